@@ -1,0 +1,35 @@
+#pragma once
+// The program's own number <-> text rules: the one mask formatter for every display pattern, the amount display
+// pattern built from the number preferences, the tolerant reader of stored number texts, and the leading-number
+// reader (locale-independent).
+
+#include <QLocale>
+#include <QString>
+
+namespace numfmt {
+
+// Formats value with a pattern in the program's mask notation ("#", "0", ",", ".", "-", "%", blank, "\x").
+// Grouping and decimal marks come from locale. Rounding is half away from zero; a negative value that rounds
+// to zero shows no sign; integer digits beyond the pattern's places are all shown (grouping continued);
+// a non-finite value shows as nonFiniteText().
+QString format(double value, const QString& pattern, const QLocale& locale = QLocale());
+
+// The fixed text shown for infinities and NaN.
+QString nonFiniteText();
+
+// The amount display pattern from the five number preferences (decimals clamped to 0..9).
+QString generateNumberFormat(qint64 useThousandsSeparator, qint64 displayDecimalPlaces,
+                             qint64 displayCurrencySymbol, const QString& currencySymbol, qint64 symbolPosition);
+
+// Reads the decimal number at the start of text ("." as decimal mark, optional sign, digits, point, digits;
+// no exponent, no "inf"/"nan"); 0 when the text does not begin with a number.
+double parseLeadingNumber(const QString& text);
+
+// Locale-aware reading of a number the user typed (grouping marks accepted); ok tells whether it was a number.
+double parseLocaleNumber(const QString& text, bool* ok = nullptr, const QLocale& locale = QLocale());
+
+} // namespace numfmt
+
+// Tolerant, locale-independent conversion of a stored number text ("." or "," as decimal mark, the other as
+// grouping mark; blanks, plus signs and common grouping spaces/apostrophes ignored).
+double Number_ParseText(const QString& text);

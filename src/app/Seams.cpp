@@ -1,0 +1,79 @@
+#include "app/Seams.h"
+
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace seams {
+
+Seams& current()
+{
+    static Seams s;
+    return s;
+}
+
+void reset()
+{
+    current() = Seams{};
+}
+
+QDate today()
+{
+    return current().today ? current().today() : QDate::currentDate();
+}
+
+QDateTime now()
+{
+    return current().now ? current().now() : QDateTime::currentDateTime();
+}
+
+void beep()
+{
+    if (current().beep)
+        current().beep();
+    else
+        QApplication::beep();
+}
+
+bool openUrl(const QUrl& url)
+{
+    return current().openUrl ? current().openUrl(url) : QDesktopServices::openUrl(url);
+}
+
+QList<ScreenInfo> screens()
+{
+    if (current().screens)
+        return current().screens();
+    QList<ScreenInfo> out;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        out.append({primary->geometry(), primary->availableGeometry()});
+    for (QScreen* s : QGuiApplication::screens())
+        if (s != primary)
+            out.append({s->geometry(), s->availableGeometry()});
+    return out;
+}
+
+QString preferencesBaseFolder()
+{
+    return current().preferencesBaseFolder ? current().preferencesBaseFolder()
+                                           : platform::preferencesBaseFolder();
+}
+
+bool darkMode()
+{
+    return current().darkMode ? current().darkMode() : platform::isDarkMode();
+}
+
+void quit()
+{
+    if (current().quit)
+        current().quit();
+    else
+        QCoreApplication::quit();
+}
+
+} // namespace seams

@@ -1,0 +1,18 @@
+#pragma once
+// What Qt does not give us directly, behind small functions. Linux forms are implemented here; the Windows and
+// macOS forms follow what the program expects of them.
+
+#include <QString>
+
+namespace platform {
+
+// The per-user folder that holds application preferences ($XDG_CONFIG_HOME or ~/.config on Linux).
+QString preferencesBaseFolder();
+
+// Whether the desktop shows a dark colour scheme.
+bool isDarkMode();
+
+// The operating system's name and version, or "Unknown".
+QString osVersionText();
+
+} // namespace platform
