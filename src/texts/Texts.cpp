@@ -41,6 +41,11 @@ void setTranslationSource(TranslationSource s)
     source() = std::move(s);
 }
 
+TranslationSource qtTranslatorSource()
+{
+    return translatorSource;
+}
+
 QString lookup(const QString& fullName, const QString& englishDefault, const QString& language)
 {
     if (const auto& s = source()) {

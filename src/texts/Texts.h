@@ -24,6 +24,9 @@ using TranslationSource = std::function<QString(const QString& fullName, const Q
 // installed QTranslators (context = module, source text = constant name).
 void setTranslationSource(TranslationSource source);
 
+// The default source: the application's installed QTranslators. It answers only for the current language.
+TranslationSource qtTranslatorSource();
+
 QString lookup(const QString& fullName, const QString& englishDefault, const QString& language = {});
 
 // Fills "%1".."%4" (values[0] into "%1", ...): each placeholder's first occurrence in the template is replaced,
