@@ -1,11 +1,11 @@
+#include "app/Main.h"
+#include "app/Startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.resize(640, 480);
-    window.show();
+    const std::unique_ptr<Main> application = Program_Startup(QApplication::arguments());
     return app.exec();
 }

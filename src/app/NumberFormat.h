@@ -9,9 +9,12 @@
 namespace numfmt {
 
 // Formats value with a pattern in the program's mask notation ("#", "0", ",", ".", "-", "%", blank, "\x").
-// Grouping and decimal marks come from locale. Rounding is half away from zero; a negative value that rounds
-// to zero shows no sign; integer digits beyond the pattern's places are all shown (grouping continued);
-// a non-finite value shows as nonFiniteText().
+// Grouping and decimal marks come from locale. Rounding is half away from zero, judged on the shortest decimal
+// text that reads back as the value (1.005 -> "1.01", 0.125 -> "0.13"); "%" shifts that text, so 0.0294 is
+// exactly 2.94 %. A negative value that rounds to zero shows no sign, and a negative value under a pattern
+// without "-" gets one in front. Integer digits beyond the pattern's places are all shown (grouping continued);
+// a digit place "#" with no significant digit shows nothing (".50 %", and 0 under "###,###" is empty).
+// A non-finite value shows as nonFiniteText().
 QString format(double value, const QString& pattern, const QLocale& locale = QLocale());
 
 // The fixed text shown for infinities and NaN.

@@ -20,7 +20,7 @@ namespace seams {
 
 // One modal message as Interface_ShowMessage shows it.
 struct MessageRequest {
-    int icon = -1; // 0 note, 1 caution, 2 stop, 3 question, other: none
+    int icon = -1; // 0 note, 1 caution, 2 stop, 3 question, -1 none (every other kind arrives as -1)
     QString title;
     QString message;
     QString explanation;

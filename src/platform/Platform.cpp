@@ -6,6 +6,12 @@
 #include <QStyleHints>
 #include <QSysInfo>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <vector>
+#endif
+
 namespace platform {
 
 QString preferencesBaseFolder()
@@ -22,9 +28,43 @@ bool isDarkMode()
     return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
 }
 
+#ifdef Q_OS_WIN
+namespace {
+using GetVersionExFn = BOOL(WINAPI*)(void*);
+
+GetVersionExFn kernelFunction(const char* name)
+{
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    FARPROC proc = kernel ? GetProcAddress(kernel, name) : nullptr;
+    return reinterpret_cast<GetVersionExFn>(reinterpret_cast<void (*)()>(proc));
+}
+
+// One query with a fresh, zeroed record of exactly `size` bytes whose first field holds that size.
+bool askVersion(GetVersionExFn fn, DWORD size)
+{
+    std::vector<DWORD> record(size / sizeof(DWORD), 0);
+    record[0] = size;
+    return fn(record.data()) != 0;
+}
+} // namespace
+#endif
+
 QString osVersionText()
 {
-    const QString text = QSysInfo::prettyProductName();
+#ifdef Q_OS_WIN
+    // The extended and basic version records, wide first; a system that answers none of them is not named.
+    // A function missing from kernel32 counts as a query that failed.
+    const GetVersionExFn wide = kernelFunction("GetVersionExW");
+    bool answered = wide && (askVersion(wide, 284) || askVersion(wide, 276));
+    if (!answered) {
+        const GetVersionExFn ansi = kernelFunction("GetVersionExA");
+        answered = ansi && (askVersion(ansi, 156) || askVersion(ansi, 148));
+    }
+    if (!answered)
+        return QStringLiteral("Unknown");
+#endif
+    // "Windows 10 Version 22H2", "macOS Sonoma (14.4)", "Debian GNU/Linux 12 (bookworm)": one line.
+    const QString text = QSysInfo::prettyProductName().simplified();
     return text.isEmpty() ? QStringLiteral("Unknown") : text;
 }
 

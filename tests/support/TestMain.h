@@ -1,16 +1,20 @@
 #pragma once
-// Test entry points. Every test executable runs under the fixture: en_US locale, a temporary preferences folder,
-// seams reset between test functions, and a watchdog that fails a test when an unexpected modal window appears.
+// Test entry point. VIMBREL_TEST_MAIN(Class) runs the test object under the fixture of Fixture.h: a
+// QApplication (offscreen under CTest), en_US locale, a temporary preferences folder and the watchdog for
+// unexpected modal windows. Helpers: MessageBoxScript.h (scripted message boxes), FakeSeams.h (clock and
+// screens).
+
+#include "support/Fixture.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QTest>
 
 #define VIMBREL_TEST_MAIN(TestObject)                                                                          \
     int main(int argc, char* argv[])                                                                           \
     {                                                                                                          \
         QApplication app(argc, argv);                                                                          \
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));                                 \
+        testsupport::Fixture fixture;                                                                          \
         TestObject tc;                                                                                         \
-        return QTest::qExec(&tc, argc, argv);                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                             \
+        return fixture.exitCode(QTest::qExec(&tc, argc, argv));                                                \
     }

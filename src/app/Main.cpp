@@ -1,0 +1,393 @@
+#include "app/Main.h"
+
+#include "app/Interface.h"
+#include "app/Main_Standins.h"
+#include "app/NumberFormat.h"
+#include "app/PrefsFile.h"
+#include "app/PrefsFolder.h"
+#include "app/PrefsUpdateRule.h"
+#include "app/RuntimeFault.h"
+#include "app/Seams.h"
+#include "texts/Texts.h"
+#include "ui/MenuBar.h"
+#include "ui/Picture.h"
+#include "ui/Pictures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+
+namespace {
+
+Main* s_app = nullptr;
+
+const QString kProductName = QStringLiteral("Vimbrel");
+const QString kMakerName = QStringLiteral("Dorveth");
+const QString kProductId = QStringLiteral("2");
+
+// The platform's line end, as the fault reports put it between their tag and the fault's kind.
+QString lineEnd()
+{
+    return QString::fromLatin1(prefs::lineEnd());
+}
+
+QString taggedFault(const char* tag, FaultKind kind)
+{
+    return QString::fromLatin1(tag) + lineEnd() + faultKindText(kind);
+}
+
+} // namespace
+
+Main* App()
+{
+    return s_app;
+}
+
+Main::Main(QObject* parent) : QObject(parent)
+{
+    OpenedDoc.append(QPointer<Dlg_Loan>());
+    WindowMenuItem.append(nullptr);
+    WindowPtr.append(QPointer<Dlg_Loan>());
+    startVersionCheck = [](bool manual) {
+        auto* checker = new cVersionChecker();
+        checker->Check(kProductId, kProductName, manual);
+    };
+}
+
+Main::~Main()
+{
+    // The menu entries live in the shared menu bar, which outlives the object.
+    for (const QPointer<cRecentMenuItem>& entry : std::as_const(RecentMenuItem))
+        delete entry.data();
+    for (const QPointer<cWindowMenuItem>& entry : std::as_const(WindowMenuItem))
+        delete entry.data();
+    if (menus::applicationHost() == this)
+        menus::setApplicationHost(nullptr);
+    if (s_app == this)
+        s_app = nullptr;
+}
+
+Main* App_Bootstrap()
+{
+    auto* app = new Main();
+    try {
+        app->Version = AppVersion::thisRelease();
+        QCoreApplication::setApplicationName(kProductName);
+        QCoreApplication::setOrganizationName(kMakerName);
+        QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                                    .arg(app->Version.major)
+                                                    .arg(app->Version.minor)
+                                                    .arg(app->Version.fix));
+        menus::setApplicationHost(app);
+    } catch (...) {
+        delete app;
+        throw;
+    }
+    s_app = app;
+    return app;
+}
+
+void App_AddMenuHandlers()
+{
+    struct Binding {
+        const char* item;
+        bool (Main::*handler)();
+    };
+    static const Binding kBindings[] = {
+        {"FileNew", &Main::_FileNew_Action},
+        {"AppleAboutMenu", &Main::_AppleAboutMenu_Action},
+        {"FileOpen", &Main::_FileOpen_Action},
+        {"FilePageSetup", &Main::_FilePageSetup_Action},
+        {"EditPreferences", &Main::_EditPreferences_Action},
+        {"HelpAppMenu", &Main::_HelpAppMenu_Action},
+        {"HelpHomePageMenu", &Main::_HelpHomePageMenu_Action},
+        {"HelpSupportMenu", &Main::_HelpSupportMenu_Action},
+        {"AppleCheckForUpdatesMenu", &Main::_AppleCheckForUpdatesMenu_Action},
+        {"HelpWhatsNewMenu", &Main::_HelpWhatsNewMenu_Action},
+    };
+    for (const Binding& b : kBindings) {
+        Main* app = App();
+        if (!app)
+            throw RuntimeFault(FaultKind::NilObject);
+        app->AddMenuHandler(QString::fromLatin1(b.item), b.handler);
+    }
+}
+
+void Main::AddMenuHandler(const QString& itemName, bool (Main::*handler)())
+{
+    for (auto& entry : m_menuHandlers) {
+        if (entry.first == itemName) {
+            entry.second = handler;
+            return;
+        }
+    }
+    m_menuHandlers.emplace_back(itemName, handler);
+}
+
+bool Main::handleMenuCommand(const QString& itemName)
+{
+    for (const auto& [name, handler] : m_menuHandlers)
+        if (name == itemName)
+            return (this->*handler)();
+    return false;
+}
+
+void Main::enableMenuItems()
+{
+    Event_MenuBarSelected();
+}
+
+// --- start-up ----------------------------------------------------------------------------------------------
+
+void Main::Event_Opening()
+{
+    try {
+        Startingup = true;
+        isSandBoxed = SandBox_IsSandboxed();
+        Prefs_CreateFolders();
+        Prefs_CopyOldFiles();
+        Prefs_AppVersion = App_GetVersionString(Version);
+        Prefs_NumberFormatStr = QStringLiteral("###,###,##0.00");
+        Prefs_ExportDelimiter = QStringLiteral("\t");
+        Window_Number = -1;
+        menus::WindowMenuUntitled(-1)->setVisible(false);
+        menus::AppleAboutMenu()->setText(texts::fill(texts::StandardMenus::kAppleAboutMenu(), {kProductName}));
+        menus::HelpAppMenu()->setText(texts::fill(texts::StandardMenus::kHelpAppHelpMenu(), {kProductName}));
+        menus::HelpHomePageMenu()->setText(texts::fill(texts::StandardMenus::kHelpHomePageMenu(), {kMakerName}));
+        Interface_initIcons();
+        Prefs_Load();
+        ++LaunchCount;
+    } catch (const RuntimeFault& fault) {
+        showRuntimeFault(QStringLiteral("[Open] ") + faultKindText(fault.kind));
+    }
+}
+
+void Main::showRuntimeFault(const QString& text)
+{
+    Interface_ShowMessage(-1, QString(), text, QString(), texts::kStandardButtons::kOkBtn(), QString(), QString(),
+                          false, false, nullptr, false);
+}
+
+// --- preferences -------------------------------------------------------------------------------------------
+
+void Main::Prefs_CreateFolders()
+{
+    try {
+        const QString base = seams::preferencesBaseFolder();
+        Folder_Prefs.clear();
+        if (base.isEmpty())
+            throw RuntimeFault(FaultKind::NilObject);
+        Folder_Prefs = prefs::createFolders(base);
+        if (Folder_Prefs.isEmpty())
+            throw RuntimeFault(FaultKind::NilObject);
+    } catch (const RuntimeFault& fault) {
+        showRuntimeFault(taggedFault("[Prefs_CreateFolder]", fault.kind));
+    }
+}
+
+void Main::Prefs_CopyOldFiles()
+{
+    try {
+        if (Folder_Prefs.isEmpty())
+            throw RuntimeFault(FaultKind::NilObject);
+        const QString base = seams::preferencesBaseFolder();
+        if (base.isEmpty())
+            throw RuntimeFault(FaultKind::NilObject);
+        // An old file that cannot be carried over stays where it is and is tried again at the next start.
+        prefs::copyOldFiles(base, Folder_Prefs);
+    } catch (const RuntimeFault& fault) {
+        showRuntimeFault(taggedFault("[Prefs_CopyOldFile]", fault.kind));
+    }
+}
+
+void Main::Prefs_Load()
+{
+    try {
+        if (Folder_Prefs.isEmpty())
+            throw RuntimeFault(FaultKind::NilObject);
+        const prefs::LoadResult result = prefs::load(Folder_Prefs, *this);
+        for (const QString& tag : result.recentTags) {
+            const QFileInfo file = resolveSavedFileReference(tag);
+            if (!file.filePath().isEmpty())
+                Interface_UpdateRecentItemMenu(file);
+        }
+        if (prefs::needsVersionRewrite(result)) {
+            Prefs_PrinterSettings.clear();
+            Prefs_Save();
+        }
+    } catch (const RuntimeFault& fault) {
+        showRuntimeFault(taggedFault("[Prefs_Load]", fault.kind));
+    }
+}
+
+QStringList Main::recentTagsOldestFirst() const
+{
+    QStringList tags;
+    for (qsizetype i = RecentMenuItem.size() - 1; i >= 0; --i) {
+        const cRecentMenuItem* entry = RecentMenuItem.at(i);
+        if (!entry || !entry->isVisible())
+            continue;
+        const QString tag = entry->data().toString();
+        if (!tag.isEmpty())
+            tags.append(tag);
+    }
+    return tags;
+}
+
+void Main::Prefs_Save()
+{
+    try {
+        if (Folder_Prefs.isEmpty())
+            throw RuntimeFault(FaultKind::NilObject);
+        const prefs::SaveResult result = prefs::save(Folder_Prefs, *this, recentTagsOldestFirst());
+        if (!result.ok) {
+            QString explanation = texts::GenericErrors::kGenericError_CreatingFileShort() + QStringLiteral("\n\n")
+                                  + QDir::toNativeSeparators(result.path);
+            if (!result.error.isEmpty())
+                explanation += QStringLiteral("\n") + result.error;
+            Interface_ShowMessage(2, texts::GenericStrings::kError(), texts::GenericErrors::kError_Unexpected(),
+                                  explanation, texts::kStandardButtons::kOkBtn(), QString(), QString(), false,
+                                  false, nullptr, true);
+        }
+    } catch (const RuntimeFault& fault) {
+        showRuntimeFault(taggedFault("[Prefs_Save]", fault.kind));
+    }
+}
+
+void Main::Interface_initIcons()
+{
+    Prefs_AppIcon = pictures::Icon_App_128x128();
+    // The same picture serves as the icon of every window and of the task bar entry.
+    if (Prefs_AppIcon && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setWindowIcon(Prefs_AppIcon->icon());
+}
+
+QString Main::Interface_GenerateNumberFormat() const
+{
+    return numfmt::generateNumberFormat(Prefs_Numbers_UseThousandsSeparator, Prefs_Numbers_DisplayDecimalPlaces,
+                                        Prefs_Numbers_DisplayCurrencySymbol, Prefs_Numbers_CurrencySymbol,
+                                        Prefs_Numbers_SymbolPosition);
+}
+
+// --- the daily update rule ---------------------------------------------------------------------------------
+
+void Main::Prefs_CheckForUpdates()
+{
+    const qint64 today = Date_ToNumber(seams::today());
+    const prefs::DailyCheck decision =
+        prefs::decideDailyCheck(Prefs_CheckForUpdatesAtLaunch, Prefs_LastUpdateCheckDate, today);
+    if (decision == prefs::DailyCheck::AlreadyRanToday || decision == prefs::DailyCheck::Off)
+        return;
+
+    // Recorded before anything is shown or started, so the rule runs once a day whatever happens next.
+    Prefs_LastUpdateCheckDate = today;
+    Prefs_Save();
+
+    if (decision == prefs::DailyCheck::Silent) {
+        startVersionCheck(false);
+        return;
+    }
+    const int answer = Interface_ShowMessage(
+        3, texts::kCheckForUpdates::kSoftwareUpdate(),
+        texts::fill(texts::kCheckForUpdates::kCheckforUpdatesatLaunchMessage(), {kProductName}),
+        texts::fill(texts::kCheckForUpdates::kCheckforUpdatesatLaunchComment(), {kProductName}),
+        texts::kStandardButtons::kActivateBtn(), texts::kStandardButtons::kDeactivateBtn(),
+        texts::kCheckForUpdates::kCheckNowBtn(), true, true, nullptr, false);
+    if (answer == 1) {
+        Prefs_CheckForUpdatesAtLaunch = 1;
+        Prefs_Save();
+        startVersionCheck(false);
+    } else if (answer == 2) {
+        startVersionCheck(true);
+    } else {
+        Prefs_CheckForUpdatesAtLaunch = 0;
+        Prefs_Save();
+    }
+}
+
+// --- application events ------------------------------------------------------------------------------------
+
+void Main::Event_Activated()
+{
+    menus::refreshEnabling();
+}
+
+void Main::Event_DocumentCreated()
+{
+    Document_Create(QFileInfo(), true, false, QString());
+    Prefs_CheckForUpdates();
+}
+
+void Main::Event_DocumentOpened(const QFileInfo& file)
+{
+    Document_Create(file, false, false, QString());
+    Prefs_CheckForUpdates();
+}
+
+void Main::Event_MenuBarSelected()
+{
+    try {
+        menus::AppleAboutMenu()->setEnabled(true);
+        menus::FileNew()->setEnabled(true);
+        menus::FileOpen()->setEnabled(true);
+        menus::FilePageSetup()->setEnabled(true);
+        menus::FileMenuRecentDocuments()->setEnabled(true);
+        if (!RecentMenuItem.isEmpty()) {
+            cRecentMenuItem* clear = menus::RecentDocumentsClearMenu();
+            clear->setVisible(true);
+            clear->setEnabled(true);
+            menus::RecentDocumentsSeparator()->setVisible(true);
+            menus::RecentDocumentNoneMenu()->setVisible(false);
+        } else {
+            menus::RecentDocumentsClearMenu()->setVisible(false);
+            menus::RecentDocumentsSeparator()->setVisible(false);
+            menus::RecentDocumentNoneMenu()->setVisible(true);
+        }
+    } catch (const RuntimeFault& fault) {
+        showRuntimeFault(QStringLiteral("[EnableMenuItem] ") + faultKindText(fault.kind));
+    }
+}
+
+bool Main::Event_AppleEventReceived(const QString& eventClass, const QString& eventID)
+{
+    if (eventClass == QLatin1String("aevt") && eventID == QLatin1String("rapp") && !Startingup
+        && MainWindowCount <= 0)
+        Document_Create(QFileInfo(), true, false, QString());
+    return false;
+}
+
+// --- application-level menu handlers -----------------------------------------------------------------------
+
+bool Main::_FileNew_Action()
+{
+    Document_Create(QFileInfo(), true, false, QString());
+    return false;
+}
+
+bool Main::_EditPreferences_Action()
+{
+    return false;
+}
+
+bool Main::_AppleCheckForUpdatesMenu_Action()
+{
+    startVersionCheck(true);
+    return false;
+}
+
+// --- small operations --------------------------------------------------------------------------------------
+
+void Main::Log_Exception(const QString&, const QString&)
+{
+}
+
+QFileInfo Main::Help_GetManual(const QString&, const QString&, const QString&)
+{
+    return QFileInfo();
+}
+
+void Main::ShowDialog(QWidget* dialog, QWidget* parent, bool modal)
+{
+    Interface_ShowDialog(dialog, parent, modal,
+                         [this](const QString& location, const QString& kind) { Log_Exception(location, kind); });
+}

@@ -1,0 +1,326 @@
+#include "app/PrefsFile.h"
+
+#include "app/NumberFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+
+namespace prefs {
+
+namespace {
+
+// Window geometry is handed to Qt as int, and the screen code adds sizes to positions: keep every stored
+// coordinate and size within what a widget can have (QWIDGETSIZE_MAX) so those sums cannot overflow.
+constexpr qint64 kMaxExtent = 16777215;
+constexpr qint64 kInt64Min = std::numeric_limits<qint64>::min();
+constexpr qint64 kInt64Max = std::numeric_limits<qint64>::max();
+
+struct IntegerKey {
+    const char* key; // as it stands before the TAB
+    qint64 PrefsRecord::*field;
+    qint64 min;
+    qint64 max;
+    qint64 fallback; // the value the setting has when the file does not set it
+};
+
+// Ranges: popup rows of the period (11 rows), interest-type (3) and compounding (12) popups; decimals as the
+// number format can show them; flags 0/1; the update setting -1/0/1; a day number up to 9999-12-31.
+const IntegerKey kIntegerKeys[] = {
+    {"\\CheckForUpdatesAtLaunch=", &PrefsRecord::Prefs_CheckForUpdatesAtLaunch, -1, 1, -1},
+    {"\\LastUpdateCheckDate=", &PrefsRecord::Prefs_LastUpdateCheckDate, 0, 99991231, 0},
+    {"\\WindowLeft=", &PrefsRecord::Prefs_Window_Left, -kMaxExtent, kMaxExtent, 0},
+    {"\\WindowTop=", &PrefsRecord::Prefs_Window_Top, -kMaxExtent, kMaxExtent, 0},
+    {"\\WindowHeight=", &PrefsRecord::Prefs_Window_Height, 0, kMaxExtent, 0},
+    {"\\WindowWidth=", &PrefsRecord::Prefs_Window_Width, 0, kMaxExtent, 0},
+    {"\\KnowledgeBaseWindow_Top=", &PrefsRecord::Prefs_KnowledgeBaseWindow_Top, -kMaxExtent, kMaxExtent, 0},
+    {"\\KnowledgeBaseWindow_Left=", &PrefsRecord::Prefs_KnowledgeBaseWindow_Left, -kMaxExtent, kMaxExtent, 0},
+    {"\\KnowledgeBaseWindow_Width=", &PrefsRecord::Prefs_KnowledgeBaseWindow_Width, 0, kMaxExtent, 0},
+    {"\\KnowledgeBaseWindow_Height=", &PrefsRecord::Prefs_KnowledgeBaseWindow_Height, 0, kMaxExtent, 0},
+    {"\\KnowledgeBaseWindow_Splitter_Top=", &PrefsRecord::Prefs_KnowledgeBaseWindow_Splitter_Top, 0, kMaxExtent, 0},
+    {"\\Numbers_UseThousandsSeparator=", &PrefsRecord::Prefs_Numbers_UseThousandsSeparator, 0, 1, 1},
+    {"\\Numbers_DisplayDecimalPlaces=", &PrefsRecord::Prefs_Numbers_DisplayDecimalPlaces, 0, 9, 2},
+    {"\\Numbers_DisplayCurrencySymbol=", &PrefsRecord::Prefs_Numbers_DisplayCurrencySymbol, 0, 1, 0},
+    {"\\Numbers_SymbolPosition=", &PrefsRecord::Prefs_Numbers_SymbolPosition, 0, 1, 0},
+    {"\\DefaultPeriod=", &PrefsRecord::Prefs_DefaultPeriod, 0, 10, 2},
+    {"\\DefaultInterestType=", &PrefsRecord::Prefs_DefaultInterestType, 0, 2, 0},
+    {"\\DefaultCompounding=", &PrefsRecord::Prefs_DefaultCompounding, 0, 11, 3},
+    {"\\LaunchCount=", &PrefsRecord::LaunchCount, 0, std::numeric_limits<qint32>::max(), 0},
+};
+
+qint64 rangeChecked(const QString& value, qint64 min, qint64 max, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 n = toInteger(value, &ok);
+    return ok && n >= min && n <= max ? n : fallback;
+}
+
+QString fromBase64(const QString& value)
+{
+    return QString::fromUtf8(QByteArray::fromBase64(value.toLatin1()));
+}
+
+QByteArray toBase64(const QString& text)
+{
+    return text.toUtf8().toBase64();
+}
+
+class Writer {
+public:
+    void integer(const char* key, qint64 value) { line(key, QByteArray::number(value)); }
+    void flag(const char* key, bool value) { line(key, value ? "1" : "0"); }
+    void base64(const char* key, const QString& value) { line(key, toBase64(value)); }
+    void text(const char* key, const QString& value) { line(key, value.toUtf8()); }
+    void keyOnly(const char* key)
+    {
+        m_out += '\\';
+        m_out += key;
+        m_out += '=';
+        m_out += lineEnd();
+    }
+    QByteArray result() const { return m_out; }
+
+private:
+    void line(const char* key, const QByteArray& value)
+    {
+        m_out += '\\';
+        m_out += key;
+        m_out += "=\t";
+        m_out += value;
+        m_out += lineEnd();
+    }
+    QByteArray m_out;
+};
+
+// A TAB would end the value and a line end would start a new setting: neither may reach the file.
+QString withoutLineBreakers(QString text)
+{
+    text.remove(QLatin1Char('\t'));
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    return text;
+}
+
+QString filePath(const QString& folder, const char* name)
+{
+    return QDir(folder).filePath(QString::fromLatin1(name));
+}
+
+} // namespace
+
+QByteArray lineEnd()
+{
+#ifdef Q_OS_WIN
+    return QByteArrayLiteral("\r\n");
+#else
+    return QByteArrayLiteral("\n");
+#endif
+}
+
+qint64 toInteger(const QString& value, bool* ok)
+{
+    const double d = numfmt::parseLeadingNumber(value);
+    const double t = std::trunc(d);
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    const bool fits = std::isfinite(t) && t >= -9223372036854775808.0 && t < 9223372036854775808.0;
+    if (ok)
+        *ok = fits;
+    return fits ? static_cast<qint64>(t) : 0;
+}
+
+QByteArray encode(const PrefsRecord& r, const QStringList& recentTagsOldestFirst)
+{
+    Writer w;
+    w.integer("FileVersion", r.Prefs_FileVersion);
+    w.integer("LaunchCount", r.LaunchCount);
+    w.flag("Reviewed", r.Reviewed);
+    w.base64("Review_Title", r.Review_Title);
+    w.base64("Review_Text", r.Review_Text);
+    w.integer("CheckForUpdatesAtLaunch", r.Prefs_CheckForUpdatesAtLaunch);
+    w.integer("LastUpdateCheckDate", r.Prefs_LastUpdateCheckDate);
+    w.base64("PrinterSetup", r.Prefs_PrinterSettings);
+    w.integer("WindowLeft", r.Prefs_Window_Left);
+    w.integer("WindowTop", r.Prefs_Window_Top);
+    w.integer("WindowHeight", r.Prefs_Window_Height);
+    w.integer("WindowWidth", r.Prefs_Window_Width);
+    w.integer("KnowledgeBaseWindow_Top", r.Prefs_KnowledgeBaseWindow_Top);
+    w.integer("KnowledgeBaseWindow_Left", r.Prefs_KnowledgeBaseWindow_Left);
+    w.integer("KnowledgeBaseWindow_Width", r.Prefs_KnowledgeBaseWindow_Width);
+    w.integer("KnowledgeBaseWindow_Height", r.Prefs_KnowledgeBaseWindow_Height);
+    w.integer("KnowledgeBaseWindow_Splitter_Top", r.Prefs_KnowledgeBaseWindow_Splitter_Top);
+    w.integer("Numbers_UseThousandsSeparator", r.Prefs_Numbers_UseThousandsSeparator);
+    w.integer("Numbers_DisplayDecimalPlaces", r.Prefs_Numbers_DisplayDecimalPlaces);
+    w.integer("Numbers_DisplayCurrencySymbol", r.Prefs_Numbers_DisplayCurrencySymbol);
+    w.text("Numbers_CurrencySymbol", withoutLineBreakers(r.Prefs_Numbers_CurrencySymbol));
+    w.integer("Numbers_SymbolPosition", r.Prefs_Numbers_SymbolPosition);
+    w.integer("DefaultPeriod", r.Prefs_DefaultPeriod);
+    w.integer("DefaultInterestType", r.Prefs_DefaultInterestType);
+    w.integer("DefaultCompounding", r.Prefs_DefaultCompounding);
+    for (const QString& tag : recentTagsOldestFirst)
+        if (!tag.isEmpty())
+            w.base64("Recent_Document", tag);
+    return w.result();
+}
+
+QByteArray firstRunContents()
+{
+    const PrefsRecord d = defaultRecord();
+    Writer w;
+    w.integer("FileVersion", kCurrentFileVersion);
+    w.integer("CheckForUpdatesAtLaunch", d.Prefs_CheckForUpdatesAtLaunch);
+    w.integer("LastUpdateCheckDate", d.Prefs_LastUpdateCheckDate);
+    w.keyOnly("PrinterSetup");
+    w.integer("WindowLeft", 0);
+    w.integer("WindowTop", 0);
+    w.integer("WindowHeight", 0);
+    w.integer("WindowWidth", 0);
+    w.integer("Numbers_UseThousandsSeparator", d.Prefs_Numbers_UseThousandsSeparator);
+    w.integer("Numbers_DisplayDecimalPlaces", d.Prefs_Numbers_DisplayDecimalPlaces);
+    w.integer("Numbers_DisplayCurrencySymbol", d.Prefs_Numbers_DisplayCurrencySymbol);
+    w.text("Numbers_CurrencySymbol", QString());
+    w.integer("Numbers_SymbolPosition", d.Prefs_Numbers_SymbolPosition);
+    w.integer("DefaultPeriod", d.Prefs_DefaultPeriod);
+    w.integer("DefaultInterestType", d.Prefs_DefaultInterestType);
+    w.integer("DefaultCompounding", d.Prefs_DefaultCompounding);
+    return w.result();
+}
+
+ParseResult parse(const QByteArray& contents, PrefsRecord& record)
+{
+    ParseResult result;
+    const QString text = QString::fromUtf8(contents);
+    qsizetype pos = 0;
+    const qsizetype size = text.size();
+    while (pos <= size) {
+        // One line, ended by CR LF, LF or CR (or the end of the text).
+        qsizetype end = pos;
+        while (end < size && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        const QString line = text.mid(pos, end - pos);
+        if (end < size && text[end] == QLatin1Char('\r') && end + 1 < size && text[end + 1] == QLatin1Char('\n'))
+            ++end;
+        pos = end + 1;
+
+        const qsizetype tab1 = line.indexOf(QLatin1Char('\t'));
+        const QString key = tab1 < 0 ? line : line.left(tab1);
+        QString value;
+        if (tab1 >= 0) {
+            const qsizetype tab2 = line.indexOf(QLatin1Char('\t'), tab1 + 1);
+            value = tab2 < 0 ? line.mid(tab1 + 1) : line.mid(tab1 + 1, tab2 - tab1 - 1);
+        }
+        if (key.isEmpty())
+            continue;
+
+        bool matched = false;
+        for (const IntegerKey& k : kIntegerKeys) {
+            if (key == QLatin1String(k.key)) {
+                record.*k.field = rangeChecked(value, k.min, k.max, k.fallback);
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        if (key == QLatin1String("\\FileVersion="))
+            result.fileVersion = rangeChecked(value, kInt64Min, kInt64Max, 0);
+        else if (key == QLatin1String("\\PrinterSetup="))
+            record.Prefs_PrinterSettings = fromBase64(value);
+        else if (key == QLatin1String("\\Numbers_CurrencySymbol="))
+            record.Prefs_Numbers_CurrencySymbol = value;
+        else if (key == QLatin1String("\\Reviewed="))
+            record.Reviewed = value == QLatin1String("1");
+        else if (key == QLatin1String("\\Review_Title="))
+            record.Review_Title = fromBase64(value);
+        else if (key == QLatin1String("\\Review_Text="))
+            record.Review_Text = fromBase64(value);
+        else if (key == QLatin1String("\\Recent_Document=")) {
+            const QString tag = fromBase64(value);
+            if (!tag.isEmpty())
+                result.recentTags.append(tag);
+        }
+    }
+    return result;
+}
+
+bool adoptLegacyIni(const QString& folder)
+{
+    const QString legacy = filePath(folder, kLegacyIniName);
+    const QString current = filePath(folder, kFileName);
+    // Never let an old file take the place of current settings.
+    if (!QFileInfo(legacy).isFile() || QFileInfo::exists(current))
+        return false;
+    return QFile::rename(legacy, current);
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // commit() does not notice a failed final flush (a full disk, a size limit) and would put a truncated file
+    // in place of the old one, so the data is flushed and checked first.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+LoadResult load(const QString& folder, PrefsRecord& record)
+{
+    LoadResult result;
+    adoptLegacyIni(folder);
+    applyLoadDefaults(record);
+
+    const QString path = filePath(folder, kFileName);
+    if (!QFileInfo::exists(path))
+        result.createdFirstRunFile = writeFileAtomically(path, firstRunContents());
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = QFileInfo::exists(path) ? ReadStatus::Unreadable : ReadStatus::Missing;
+        return result;
+    }
+    const QByteArray contents = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.status = ReadStatus::Unreadable;
+        return result;
+    }
+    file.close();
+
+    const ParseResult parsed = parse(contents, record);
+    result.status = ReadStatus::Read;
+    result.fileVersion = parsed.fileVersion;
+    result.recentTags = parsed.recentTags;
+    return result;
+}
+
+bool needsVersionRewrite(const LoadResult& result)
+{
+    return result.status != ReadStatus::Unreadable && result.fileVersion < kCurrentFileVersion;
+}
+
+SaveResult save(const QString& folder, const PrefsRecord& record, const QStringList& recentTagsOldestFirst)
+{
+    SaveResult result;
+    adoptLegacyIni(folder);
+    result.path = filePath(folder, kFileName);
+    result.ok = writeFileAtomically(result.path, encode(record, recentTagsOldestFirst), &result.error);
+    return result;
+}
+
+} // namespace prefs

@@ -1,0 +1,78 @@
+#pragma once
+// The preferences file: one "\Key=<TAB>value" line per setting, UTF-8, native line ends. The writer produces the
+// exact bytes; the reader takes any bytes, keeps the last of duplicate keys, ignores what it does not know and
+// puts every integer back to its default when it lies outside the range the program can use.
+
+#include "app/PrefsRecord.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace prefs {
+
+inline constexpr char kFileName[] = "Preferences.ini";
+inline constexpr char kLegacyIniName[] = "Vimbrel.ini";
+
+// The platform's line end ("\r\n" on Windows, "\n" elsewhere).
+QByteArray lineEnd();
+
+// The whole file for a record; recentTagsOldestFirst are the saved file references of the Recent Documents
+// entries, oldest first (empty tags are left out).
+QByteArray encode(const PrefsRecord& record, const QStringList& recentTagsOldestFirst);
+
+// The shorter file written when a start finds no preferences file.
+QByteArray firstRunContents();
+
+struct ParseResult {
+    qint64 fileVersion = 0;  // the version the file declares, 0 when it has none
+    QStringList recentTags;  // Recent Documents references in file order (oldest first); empty ones dropped
+};
+
+// Reads every known key into record; settings without a line keep their value.
+ParseResult parse(const QByteArray& contents, PrefsRecord& record);
+
+// The integer a stored value stands for: the leading number truncated toward zero, 0 when there is none.
+// ok turns false (and the result is 0) when the number lies beyond the 64-bit range.
+qint64 toInteger(const QString& value, bool* ok = nullptr);
+
+// --- The file in the preferences folder --------------------------------------------------------------------
+
+// Gives a legacy "Vimbrel.ini" the name "Preferences.ini", but only while no "Preferences.ini" exists.
+// Answers whether a rename happened.
+bool adoptLegacyIni(const QString& folder);
+
+enum class ReadStatus {
+    Read,       // the file was read (possibly just created with the first-run contents)
+    Missing,    // there is no file and none could be created
+    Unreadable, // a file exists but could not be read: it must not be replaced by defaults
+};
+
+struct LoadResult {
+    ReadStatus status = ReadStatus::Missing;
+    bool createdFirstRunFile = false;
+    qint64 fileVersion = 0;
+    QStringList recentTags; // file order
+};
+
+// Adopts a legacy file, gives the record its load defaults, writes the first-run file when there is no file,
+// then reads the file into the record.
+LoadResult load(const QString& folder, PrefsRecord& record);
+
+// Whether a load calls for rewriting the file in the current format (which also drops the printer set-up).
+// A file that exists but could not be read is never rewritten.
+bool needsVersionRewrite(const LoadResult& result);
+
+struct SaveResult {
+    bool ok = false;
+    QString path;  // the file that was (to be) written
+    QString error; // what went wrong, for the user
+};
+
+// Rewrites the whole file through a temporary file; on failure the previous file is left as it was.
+SaveResult save(const QString& folder, const PrefsRecord& record, const QStringList& recentTagsOldestFirst);
+
+// Writes bytes to path atomically (QSaveFile); answers false and sets error on any failure.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+} // namespace prefs

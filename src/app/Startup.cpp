@@ -1,0 +1,99 @@
+#include "app/Startup.h"
+
+#include "app/Interface.h"
+#include "app/Main.h"
+#include "app/RuntimeFault.h"
+#include "texts/Texts.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileOpenEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+// No exception may cross the event loop: a fault that no operation handled is shown and the program goes on.
+template <class F> void guarded(F&& f)
+{
+    QString text;
+    try {
+        f();
+        return;
+    } catch (const RuntimeFault& fault) {
+        text = faultKindText(fault.kind);
+    } catch (const std::exception& e) {
+        text = QString::fromLocal8Bit(e.what());
+    }
+    Interface_ShowMessage(-1, QString(), text, QString(), texts::kStandardButtons::kOkBtn(), QString(), QString(),
+                          false, false, nullptr, false);
+}
+
+// Delivers the opening and first-document events and the operating system's later document hand-overs.
+class Launcher : public QObject {
+public:
+    Launcher(Main* app, const QStringList& documents) : QObject(app), m_app(app), m_pending(documents)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            guarded([this] { m_app->Event_Opening(); });
+            // One more turn of the loop, so a document that the system hands over at launch counts as the
+            // launch document instead of arriving after an untitled window.
+            QTimer::singleShot(0, this, [this] { firstDocument(); });
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FileOpen && watched == QCoreApplication::instance()) {
+            const QString path = static_cast<QFileOpenEvent*>(event)->file();
+            if (!path.isEmpty()) {
+                if (m_started)
+                    guarded([&] { m_app->Event_DocumentOpened(QFileInfo(path)); });
+                else
+                    m_pending.append(path);
+            }
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void firstDocument()
+    {
+        m_started = true;
+        const QStringList documents = std::exchange(m_pending, {});
+        if (documents.isEmpty()) {
+            guarded([this] { m_app->Event_DocumentCreated(); });
+            return;
+        }
+        for (const QString& path : documents)
+            guarded([&] { m_app->Event_DocumentOpened(QFileInfo(path)); });
+    }
+
+    Main* m_app;
+    QStringList m_pending;
+    bool m_started = false;
+};
+
+} // namespace
+
+QStringList launchDocuments(const QStringList& arguments)
+{
+    QStringList documents;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments.at(i).isEmpty() && !arguments.at(i).startsWith(QLatin1Char('-')))
+            documents.append(arguments.at(i));
+    return documents;
+}
+
+std::unique_ptr<Main> Program_Startup(const QStringList& arguments)
+{
+    std::unique_ptr<Main> app(App_Bootstrap());
+    App_AddMenuHandlers();
+    new Launcher(app.get(), launchDocuments(arguments));
+    return app;
+}

@@ -1,0 +1,248 @@
+#include "loan/LoanComputation.h"
+
+#include "app/NumberFormat.h"
+#include "texts/Texts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace loan {
+
+namespace {
+
+// The raising search gives up beyond this payment: above it, adding 1 no longer changes a double.
+constexpr double kMaxRaisedPayment = 9007199254740992.0; // 2^53
+constexpr double kMaxYears = 90;
+
+// A number field reads as the user's locale writes numbers; text that holds no number reads as 0.
+double readNumber(const QString& text, const QLocale& locale)
+{
+    bool ok = false;
+    const double value = numfmt::parseLocaleNumber(text, &ok, locale);
+    return ok ? value : 0.0;
+}
+
+// Start day or year: the leading number of the field, as a whole number; nothing when out of range.
+std::optional<int> readWholeNumber(const QString& text, int lowest, int highest)
+{
+    const double value = std::trunc(numfmt::parseLeadingNumber(text));
+    if (!(value >= lowest && value <= highest))
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// A start day beyond the month's length falls on the month's last day, as the payment dates do.
+QDate startDate(const ComputationInput& input)
+{
+    const auto year = readWholeNumber(input.startYearText, 1, 9999);
+    const auto day = readWholeNumber(input.startDayText, 1, 99);
+    if (!year || !day || input.startMonthRow < 0 || input.startMonthRow > 11)
+        return QDate();
+    const QDate first(*year, input.startMonthRow + 1, 1);
+    return QDate(*year, input.startMonthRow + 1, std::min(*day, first.daysInMonth()));
+}
+
+SummaryCell summaryCell(int row, int column, double value, const QString& pattern, const QLocale& locale)
+{
+    return {row, column, value, pattern, numfmt::format(value, pattern, locale)};
+}
+
+} // namespace
+
+std::optional<qint64> countFromYears(qint64 paymentsPerYear, double years)
+{
+    const double p = static_cast<double>(paymentsPerYear);
+    const double product = p * years;
+    if (!std::isfinite(product) || product < 0 || product > static_cast<double>(kMaxPayments) + 1)
+        return std::nullopt;
+    const double nearest = std::round(product);
+    const bool nearWhole = std::fabs(product - nearest) <= p * 0.0005 + 1e-9;
+    return static_cast<qint64>(nearWhole ? nearest : std::trunc(product));
+}
+
+std::optional<qint64> raisedPaymentCount(double amount, double rate, double payment, qint64 paymentsPerYear,
+                                         qint64 timing)
+{
+    // The one-unit loop stops at the first raise k (payment + k) whose term lies strictly between 0 and 90 years.
+    // Raising the payment only shortens the term, so once a raise gets there every larger one does too: find the
+    // first one by doubling the raise and then halving the interval.
+    const double p = static_cast<double>(paymentsPerYear);
+    const auto termFits = [&](double raise) {
+        const qint64 count = Loan_getTerms(amount, rate, payment + raise, timing);
+        const double years = static_cast<double>(count) / p;
+        return years > 0 && years < kMaxYears;
+    };
+    if (!(payment < kMaxRaisedPayment) || paymentsPerYear <= 0)
+        return std::nullopt;
+    const double maxRaise = std::floor(kMaxRaisedPayment - payment);
+    double below = 0; // a raise known to fall short (the typed payment itself)
+    double fits = 1;
+    while (!termFits(fits)) {
+        below = fits;
+        if (fits >= maxRaise)
+            return std::nullopt;
+        fits = std::min(fits * 2, maxRaise);
+    }
+    while (fits - below > 1) {
+        const double middle = below + std::floor((fits - below) / 2);
+        (termFits(middle) ? fits : below) = middle;
+    }
+    return Loan_getTerms(amount, rate, payment + fits, timing);
+}
+
+QString summaryLabel(int row, int column)
+{
+    using namespace texts;
+    if (column == 0) {
+        switch (row) {
+        case 0:
+            return Multilingua::kRepaymentLabel();
+        case 1:
+            return Multilingua::kTotalPaymentsLabel();
+        case 2:
+            return Multilingua::kTotalTermsLabel();
+        }
+    } else if (column == 2) {
+        switch (row) {
+        case 0:
+            return Multilingua::kInterestLabel();
+        case 1:
+            return Multilingua::kMonthlyInterestLabel();
+        case 2:
+            return Multilingua::kTotalInterestLabel();
+        }
+    }
+    return QString();
+}
+
+QString paymentFieldPattern()
+{
+    return QStringLiteral("###,###,###,##0.00");
+}
+
+QString yearsFieldPattern()
+{
+    return QStringLiteral("###,###,###,##0.00#");
+}
+
+ComputationResult computeLoan(const ComputationInput& input)
+{
+    ComputationResult out;
+    out.cellFormat = ScheduleCellFormat(input.amountPattern, input.locale);
+    const QLocale& locale = input.locale;
+
+    const double amount = readNumber(input.amountText, locale);
+    double rate = readNumber(input.rateText, locale) / 100.0;
+    if (rate == 0)
+        rate = kZeroRateSubstitute;
+    double years = readNumber(input.yearsText, locale);
+    double payment = readNumber(input.paymentText, locale);
+    const qint64 p = input.termsYear;
+
+    // The field being edited decides what to solve: a payment being typed wins over the years, and the other way.
+    const bool editingPayment = input.editing == EditedField::Payment;
+    if (payment > 0 && editingPayment) {
+        years = 0;
+        out.yearsFieldText = QString();
+    } else if (years > 0 && input.editing == EditedField::Years) {
+        payment = 0;
+        out.paymentFieldText = QString();
+    }
+
+    const auto failed = [&]() -> ComputationResult {
+        out.ok = false;
+        out.rows.clear();
+        if (!input.silent) {
+            out.statusText = texts::Multilingua::kStatus_PleaseEnterRequiredData();
+            out.statusAlert = true;
+        }
+        return std::move(out);
+    };
+
+    if (!(amount > 0) || !(rate > 0) || p <= 0 || !(years > 0 || payment > 0) || years < 0)
+        return failed();
+    if (!std::isfinite(amount) || !std::isfinite(rate) || !std::isfinite(years) || !std::isfinite(payment))
+        return failed();
+    const QDate start = startDate(input);
+    if (!start.isValid())
+        return failed();
+    const double i = periodicRate(rate, input.interestTypeRow, input.compounding, p);
+    if (!std::isfinite(i) || !(i > 0))
+        return failed();
+
+    qint64 count = 0;
+    double exactPayment = 0;
+    if (years != 0) {
+        const auto n = countFromYears(p, years);
+        if (!n)
+            return failed();
+        count = *n;
+        exactPayment = Loan_GetTerm(amount, i, count, input.timing);
+    } else {
+        count = Loan_getTerms(amount, i, payment, input.timing);
+        if (count < 0) {
+            // The payment does not cover the interest: raise it until the term lies within 90 years.
+            const auto raised = raisedPaymentCount(amount, i, payment, p, input.timing);
+            if (!raised)
+                return failed();
+            count = *raised;
+            exactPayment = Loan_GetTerm(amount, i, count, input.timing);
+        } else {
+            exactPayment = editingPayment ? payment : Loan_GetTerm(amount, i, count, input.timing);
+        }
+        years = static_cast<double>(count) / static_cast<double>(p);
+        out.solvedTerm = true;
+    }
+    if (count < 1 || count > kMaxPayments)
+        return failed();
+
+    const double roundedPayment = roundToCents(exactPayment);
+    if (!std::isfinite(roundedPayment))
+        return failed();
+    out.rows = generateSchedule(roundedPayment, count, start, amount, i, p);
+
+    // The totals follow the rows: the rows repay the amount exactly, so what they pay in all is the amount plus their
+    // interest, summed in whole cents.
+    double interestCents = 0;
+    for (const ScheduleRow& row : out.rows)
+        interestCents += std::round(row.interest * 100.0);
+    const double totalInterest = interestCents / 100.0;
+    const double totalPayments = amount + totalInterest;
+    const double ratio = totalInterest / amount;
+    const double monthly = ratio / (12.0 * years);
+    if (!std::isfinite(totalPayments) || !std::isfinite(totalInterest) || !std::isfinite(ratio)
+        || !std::isfinite(monthly))
+        return failed();
+
+    out.ok = true;
+    out.periodicRate = i;
+    out.count = count;
+    out.payment = roundedPayment;
+    out.years = years;
+    out.totalPayments = totalPayments;
+    out.totalInterest = totalInterest;
+    out.interestRatio = ratio;
+    out.monthlyInterest = monthly;
+
+    // Written in the fields' display forms, so that the next computation reads them back in the user's locale.
+    out.paymentFieldText = numfmt::format(roundedPayment, paymentFieldPattern(), locale);
+    if (out.solvedTerm)
+        out.yearsFieldText = numfmt::format(years, yearsFieldPattern(), locale);
+
+    const QString& amountPattern = input.amountPattern;
+    out.summary = {
+        summaryCell(0, 1, roundedPayment, amountPattern, locale),
+        summaryCell(1, 1, totalPayments, amountPattern, locale),
+        summaryCell(2, 1, static_cast<double>(count), QStringLiteral("###,###"), locale),
+        summaryCell(0, 3, ratio, QStringLiteral("##.00 %"), locale),
+        summaryCell(1, 3, monthly, QStringLiteral("###,###.00 %"), locale),
+        summaryCell(2, 3, totalInterest, amountPattern, locale),
+    };
+    out.scheduleHeading = QStringLiteral("#/")
+        + numfmt::format(static_cast<double>(out.rows.size()), QStringLiteral("###,###,###,###"), locale);
+    out.statusText = texts::Multilingua::kStatus_Done();
+    out.statusAlert = false;
+    return out;
+}
+
+} // namespace loan

@@ -1,0 +1,181 @@
+#include "ui/EventHub.h"
+
+#include "ui/LayoutBuilder.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace layout {
+
+QString keyText(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Enter: return QString(QChar(3));
+    case Qt::Key_Backspace: return QString(QChar(8));
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return QString(QChar(9));
+    case Qt::Key_Return: return QString(QChar(13));
+    case Qt::Key_Escape: return QString(QChar(27));
+    case Qt::Key_Left: return QString(QChar(28));
+    case Qt::Key_Right: return QString(QChar(29));
+    case Qt::Key_Up: return QString(QChar(30));
+    case Qt::Key_Down: return QString(QChar(31));
+    case Qt::Key_Delete: return QString(QChar(127));
+    default: break;
+    }
+    return event->text().left(1);
+}
+
+EventHub::EventHub(QWidget* window) : QObject(window)
+{
+    setObjectName(QStringLiteral("qt_event_hub"));
+}
+
+EventHub* EventHub::of(const QWidget* window)
+{
+    return window ? window->findChild<EventHub*>(QStringLiteral("qt_event_hub"), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+void EventHub::report(const char* what)
+{
+    qWarning("Event handler failed: %s", what);
+}
+
+EventHub::ControlHandlers& EventHub::handlersFor(QWidget* control)
+{
+    auto it = m_controls.find(control);
+    if (it == m_controls.end()) {
+        it = m_controls.insert(control, ControlHandlers{});
+        control->installEventFilter(this);
+        connect(control, &QObject::destroyed, this, [this, control] { m_controls.remove(control); });
+    }
+    return *it;
+}
+
+void EventHub::addOpening(std::function<void()> handler)
+{
+    m_opening.append(std::move(handler));
+}
+
+void EventHub::addKeyDown(QWidget* control, std::function<bool(const QString&)> handler)
+{
+    handlersFor(control).keyDown.append(std::move(handler));
+}
+
+void EventHub::addFocusReceived(QWidget* control, std::function<void()> handler)
+{
+    handlersFor(control).focusReceived.append(std::move(handler));
+}
+
+void EventHub::addFocusLost(QWidget* control, std::function<void()> handler)
+{
+    handlersFor(control).focusLost.append(std::move(handler));
+}
+
+void EventHub::addMouseDown(QWidget* control, std::function<bool(qint64, qint64)> handler)
+{
+    handlersFor(control).mouseDown.append(std::move(handler));
+}
+
+void EventHub::addRowComparison(const QObject* list, std::function<bool(qint64, qint64, qint64, qint64&)> handler)
+{
+    m_rowComparison.insert(list, std::move(handler));
+}
+
+void EventHub::addPaintCellText(const QObject* list,
+                                std::function<bool(QPainter&, qint64, qint64, qint64, qint64)> handler)
+{
+    m_paintCellText.insert(list, std::move(handler));
+}
+
+void EventHub::addPaintCellBackground(const QObject* list, std::function<bool(QPainter&, qint64, qint64)> handler)
+{
+    m_paintCellBackground.insert(list, std::move(handler));
+}
+
+bool EventHub::rowComparison(const QObject* list, qint64 row1, qint64 row2, qint64 column, qint64& result) const
+{
+    const auto it = m_rowComparison.constFind(list);
+    if (it == m_rowComparison.constEnd())
+        return false;
+    return guard([&] { return (*it)(row1, row2, column, result); });
+}
+
+bool EventHub::paintCellText(const QObject* list, QPainter& g, qint64 row, qint64 column, qint64 x, qint64 y) const
+{
+    const auto it = m_paintCellText.constFind(list);
+    if (it == m_paintCellText.constEnd())
+        return false;
+    return guard([&] { return (*it)(g, row, column, x, y); });
+}
+
+bool EventHub::paintCellBackground(const QObject* list, QPainter& g, qint64 row, qint64 column) const
+{
+    const auto it = m_paintCellBackground.constFind(list);
+    if (it == m_paintCellBackground.constEnd())
+        return false;
+    return guard([&] { return (*it)(g, row, column); });
+}
+
+void EventHub::runOpening()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    for (const auto& handler : std::as_const(m_opening))
+        guard([&] { handler(); });
+}
+
+bool EventHub::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_live)
+        return false;
+    const auto it = m_controls.constFind(watched);
+    if (it == m_controls.constEnd())
+        return false;
+    const ControlHandlers& h = *it;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const QString key = keyText(static_cast<QKeyEvent*>(event));
+        bool consumed = false;
+        for (const auto& f : h.keyDown)
+            consumed = guard([&] { return f(key); }) || consumed;
+        return consumed;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // Menus, popups and window switching do not count as the user entering or leaving a field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason ||
+            reason == Qt::ActiveWindowFocusReason)
+            return false;
+        const auto& list = event->type() == QEvent::FocusIn ? h.focusReceived : h.focusLost;
+        for (const auto& f : list)
+            guard([&] { f(); });
+        return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint p = me->position().toPoint();
+        bool consumed = false;
+        for (const auto& f : h.mouseDown)
+            consumed = guard([&] { return f(p.x(), p.y()); }) || consumed;
+        return consumed;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void bindAll(QWidget* window, EventHub& hub, std::span<const Binding> bindings)
+{
+    for (const Binding& b : bindings)
+        b.bind(window, findControl(window, QString::fromLatin1(b.control)), hub);
+}
+
+} // namespace layout

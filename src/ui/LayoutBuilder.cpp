@@ -1,0 +1,341 @@
+#include "ui/LayoutBuilder.h"
+
+#include "ui/Anchors.h"
+#include "ui/Canvas.h"
+#include "ui/ProgressWheel.h"
+#include "ui/SeparatorLine.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QRegularExpressionValidator>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace layout {
+
+namespace {
+
+// The content area of a main window: its size hint is the built size, so the window opens at it.
+class ContentArea : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize built;
+    QSize sizeHint() const override { return built.isValid() ? built : QWidget::sizeHint(); }
+};
+
+// Re-spreads a list's columns whenever its width or its columns change.
+class ColumnWidthKeeper : public QObject {
+public:
+    explicit ColumnWidthKeeper(QTableView* list) : QObject(list), m_list(list)
+    {
+        list->viewport()->installEventFilter(this);
+        connect(list->horizontalHeader(), &QHeaderView::sectionCountChanged, this,
+                [this] { applyColumnWidths(m_list); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            applyColumnWidths(m_list);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView* m_list;
+};
+
+QString textOf(const Text& t)
+{
+    if (t.catalogue)
+        return t.catalogue(QString());
+    if (t.literal)
+        return QString::fromUtf8(t.literal);
+    return {};
+}
+
+Qt::Alignment alignmentOf(Align a)
+{
+    switch (a) {
+    case Align::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case Align::Default:
+    case Align::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QValidator* validatorFor(const char* mask, QObject* parent)
+{
+    const QString m = QString::fromLatin1(mask);
+    if (m.isEmpty())
+        return nullptr;
+    // Each "9" takes one digit; the field accepts up to that many.
+    if (m.count(QLatin1Char('9')) == m.size())
+        return new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(m.size())), parent);
+    return nullptr;
+}
+
+void setupTextField(QLineEdit* field, const ControlSpec& s)
+{
+    field->setText(textOf(s.text));
+    if (s.field.maxLength > 0)
+        field->setMaxLength(s.field.maxLength);
+    if (QValidator* v = validatorFor(s.field.mask, field))
+        field->setValidator(v);
+    field->setEchoMode(s.field.password ? QLineEdit::Password : QLineEdit::Normal);
+    field->setReadOnly(s.field.readOnly);
+    field->setFrame(s.field.border);
+    if (s.align != Align::Default)
+        field->setAlignment(alignmentOf(s.align));
+    QPalette p = field->palette();
+    if (s.backgroundColor.set)
+        p.setColor(QPalette::Base, QColor(s.backgroundColor.rgb));
+    if (s.textColor.set)
+        p.setColor(QPalette::Text, QColor(s.textColor.rgb));
+    field->setPalette(p);
+}
+
+void setupPopup(QComboBox* popup, const ControlSpec& s)
+{
+    popup->setEditable(false);
+    const QString rows = textOf(s.text);
+    if (!rows.isEmpty())
+        popup->addItems(rows.split(QStringLiteral("\r\n")));
+    if (popup->count() > 0)
+        popup->setCurrentIndex(0);
+}
+
+void setupLabel(QLabel* label, const ControlSpec& s)
+{
+    label->setText(textOf(s.text));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(false);
+    label->setAlignment(alignmentOf(s.align));
+    if (s.textColor.set) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, QColor(s.textColor.rgb));
+        label->setPalette(p);
+    }
+}
+
+void setupList(QTableView* list, const ControlSpec& s)
+{
+    const ListSpec& l = s.list;
+    auto* model = new QStandardItemModel(0, l.columnCount, list);
+    // Headings stay empty until the list's own handler names them.
+    model->setHorizontalHeaderLabels(QStringList(l.columnCount, QString()));
+    list->setModel(model);
+    list->setProperty("columnCount", l.columnCount);
+    list->setProperty("columnWidths", QString::fromLatin1(l.columnWidths));
+    list->setProperty("headingIndex", l.headingIndex);
+    list->setProperty("gridLineStyle", l.gridLineStyle);
+    list->verticalHeader()->setVisible(false);
+    if (l.defaultRowHeight > 0) {
+        list->verticalHeader()->setMinimumSectionSize(qMin(l.defaultRowHeight, 16));
+        list->verticalHeader()->setDefaultSectionSize(l.defaultRowHeight);
+    }
+    QHeaderView* header = list->horizontalHeader();
+    header->setVisible(l.header);
+    header->setHighlightSections(false);
+    header->setSectionResizeMode(l.resizableColumns ? QHeaderView::Interactive : QHeaderView::Fixed);
+    header->setStretchLastSection(true);
+    if (l.header && l.headingIndex >= 0) {
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(l.headingIndex, Qt::AscendingOrder);
+    }
+    list->setShowGrid(l.gridLineStyle != 0);
+    list->setVerticalScrollBarPolicy(l.verticalScrollbar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(l.horizontalScrollbar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setWordWrap(false);
+    list->setTabKeyNavigation(false); // Tab moves on to the next control
+    new ColumnWidthKeeper(list);
+}
+
+QWidget* createWidget(QWidget* window, QWidget* content, const ControlSpec& s)
+{
+    switch (s.kind) {
+    case Kind::Custom:
+        return s.create ? s.create(window) : nullptr;
+    case Kind::TextField:
+        return new QLineEdit(content);
+    case Kind::PopupMenu:
+        return new QComboBox(content);
+    case Kind::ListBox:
+        return new QTableView(content);
+    case Kind::Label:
+        return new QLabel(content);
+    case Kind::ProgressWheel:
+        return new ProgressWheel(content);
+    case Kind::Separator:
+        return new SeparatorLine(content);
+    case Kind::Canvas:
+        return new Canvas(content);
+    }
+    return nullptr;
+}
+
+bool takesFocus(Kind k)
+{
+    return k == Kind::TextField || k == Kind::PopupMenu || k == Kind::ListBox;
+}
+
+} // namespace
+
+QFont fontFor(FontName name, float size, bool bold, bool italic, bool underline)
+{
+    QFont f = QApplication::font();
+    if (size > 0)
+        f.setPointSizeF(size);
+    else if (name == FontName::SmallSystem && f.pointSizeF() > 0)
+        f.setPointSizeF(qMax(7.0, f.pointSizeF() - 1.0));
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    return f;
+}
+
+QWidget* applyWindow(QWidget* window, const WindowSpec& spec)
+{
+    QWidget* content = window;
+    auto* main = qobject_cast<QMainWindow*>(window);
+    if (main) {
+        content = main->centralWidget();
+        if (!content) {
+            content = new ContentArea(main);
+            content->setObjectName(QStringLiteral("qt_content_area"));
+            main->setCentralWidget(content);
+        }
+    }
+    if (spec.title)
+        window->setWindowTitle(spec.title(QString()));
+    else if (spec.literalTitle)
+        window->setWindowTitle(QString::fromUtf8(spec.literalTitle));
+    if (spec.background.set) {
+        QPalette p = content->palette();
+        p.setColor(QPalette::Window, QColor(spec.background.rgb));
+        content->setPalette(p);
+        content->setAutoFillBackground(true);
+    }
+    auto limit = [](int v) { return v >= 32000 ? QWIDGETSIZE_MAX : v; };
+    content->setMinimumSize(spec.minWidth, spec.minHeight);
+    content->setMaximumSize(limit(spec.maxWidth), limit(spec.maxHeight));
+    if (!spec.resizeable)
+        content->setFixedSize(spec.width, spec.height);
+    // The built size comes first: the controls' locks are measured against it.
+    content->resize(spec.width, spec.height);
+    if (auto* area = dynamic_cast<ContentArea*>(content))
+        area->built = QSize(spec.width, spec.height);
+    return content;
+}
+
+void fitWindow(QWidget* window)
+{
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        main->resize(main->sizeHint());
+}
+
+void createControls(QWidget* window, QWidget* content, std::span<const ControlSpec> controls)
+{
+    Anchors* anchors = Anchors::of(content);
+    if (!anchors)
+        anchors = new Anchors(content);
+    QList<std::pair<int, QWidget*>> tabbing;
+    for (const ControlSpec& s : controls) {
+        QWidget* w = createWidget(window, content, s);
+        if (!w)
+            throw RuntimeFault(FaultKind::NilObject);
+        w->setObjectName(QString::fromLatin1(s.name));
+        if (auto* bar = qobject_cast<QToolBar*>(w)) {
+            if (auto* main = qobject_cast<QMainWindow*>(window); main && bar->parentWidget() != content)
+                main->addToolBar(Qt::TopToolBarArea, bar);
+        }
+        switch (s.kind) {
+        case Kind::TextField: setupTextField(static_cast<QLineEdit*>(w), s); break;
+        case Kind::PopupMenu: setupPopup(static_cast<QComboBox*>(w), s); break;
+        case Kind::Label: setupLabel(static_cast<QLabel*>(w), s); break;
+        case Kind::ListBox: setupList(static_cast<QTableView*>(w), s); break;
+        case Kind::Custom:
+        case Kind::ProgressWheel:
+        case Kind::Separator:
+        case Kind::Canvas: break;
+        }
+        if (s.kind != Kind::Custom)
+            w->setFont(fontFor(s.font, s.fontSize, s.bold, s.italic, s.underline));
+        const bool placed = w->parentWidget() == content;
+        if (placed) {
+            w->setGeometry(s.frame.left, s.frame.top, s.frame.width, s.frame.height);
+            anchors->add(w, s.locks);
+        }
+        w->setEnabled(s.enabled);
+        if (!s.visible)
+            w->setVisible(false);
+        if (takesFocus(s.kind))
+            w->setFocusPolicy(s.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        else if (s.kind != Kind::Custom)
+            w->setFocusPolicy(Qt::NoFocus);
+        if (s.tabIndex >= 0 && w->focusPolicy() != Qt::NoFocus)
+            tabbing.append({s.tabIndex, w});
+    }
+    std::stable_sort(tabbing.begin(), tabbing.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = 1; i < tabbing.size(); ++i)
+        QWidget::setTabOrder(tabbing.at(i - 1).second, tabbing.at(i).second);
+}
+
+void applyColumnWidths(QTableView* list)
+{
+    if (!list || !list->model())
+        return;
+    const int columns = list->model()->columnCount();
+    const QStringList parts = list->property("columnWidths").toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (columns <= 0 || parts.isEmpty())
+        return;
+    const int total = list->viewport()->width();
+    int used = 0;
+    QList<int> star;
+    QList<int> widths(columns, 0);
+    for (int c = 0; c < columns; ++c) {
+        const QString p = c < parts.size() ? parts.at(c).trimmed() : QStringLiteral("*");
+        if (p.endsWith(QLatin1Char('%'))) {
+            widths[c] = int(total * p.chopped(1).toDouble() / 100.0);
+        } else if (p == QLatin1String("*")) {
+            star.append(c);
+            continue;
+        } else {
+            widths[c] = p.toInt();
+        }
+        used += widths[c];
+    }
+    const int rest = qMax(0, total - used);
+    for (int c : std::as_const(star))
+        widths[c] = star.isEmpty() ? 0 : rest / int(star.size());
+    QHeaderView* header = list->horizontalHeader();
+    for (int c = 0; c < columns; ++c)
+        if (c != columns - 1 || !header->stretchLastSection())
+            header->resizeSection(c, qMax(header->minimumSectionSize(), widths[c]));
+}
+
+QWidget* findControl(const QWidget* window, const QString& name)
+{
+    if (!window)
+        throw RuntimeFault(FaultKind::NilObject);
+    QWidget* w = window->findChild<QWidget*>(name);
+    if (!w)
+        throw RuntimeFault(FaultKind::NilObject);
+    return w;
+}
+
+} // namespace layout

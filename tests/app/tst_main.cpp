@@ -1,0 +1,365 @@
+#include "support/FakeSeams.h"
+#include "support/MessageBoxScript.h"
+#include "support/TestMain.h"
+
+#include "app/Main.h"
+#include "app/PrefsFile.h"
+#include "app/RuntimeFault.h"
+#include "app/Startup.h"
+#include "ui/MenuBar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileOpenEvent>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+namespace {
+
+QString prefsFolder()
+{
+    return QDir(seams::preferencesBaseFolder()).filePath("Dorveth/Vimbrel");
+}
+
+QString prefsFile()
+{
+    return QDir(prefsFolder()).filePath("Preferences.ini");
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writePrefs(const QByteArray& bytes)
+{
+    QVERIFY(QDir().mkpath(prefsFolder()));
+    QFile f(prefsFile());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray lines(const char* text)
+{
+    QByteArray out(text);
+    out.replace("\n", prefs::lineEnd());
+    return out;
+}
+
+QList<QMainWindow*> openWindows()
+{
+    QList<QMainWindow*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* mw = qobject_cast<QMainWindow*>(w); mw && mw->isVisible())
+            out.append(mw);
+    return out;
+}
+
+} // namespace
+
+class TestMain : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { testsupport::resetFixture(); }
+    void cleanup()
+    {
+        for (QMainWindow* w : openWindows())
+            delete w;
+    }
+
+    void appObjectLifetime()
+    {
+        QCOMPARE(App(), nullptr);
+        {
+            std::unique_ptr<Main> app(App_Bootstrap());
+            QCOMPARE(App(), app.get());
+            QCOMPARE(app->OpenedDoc.size(), 1);
+            QCOMPARE(app->WindowMenuItem.size(), 1);
+            QCOMPARE(app->WindowPtr.size(), 1);
+            QVERIFY(app->RecentMenuItem.isEmpty());
+            QVERIFY(!app->Startingup);
+            QVERIFY(!app->Transfer_Bool_Data);
+            QCOMPARE(app->Version.major, qint64(2));
+        }
+        QCOMPARE(App(), nullptr);
+        QVERIFY_THROWS_EXCEPTION(RuntimeFault, App_AddMenuHandlers());
+    }
+
+    void firstOpening()
+    {
+        testsupport::MessageBoxScript script; // nothing may be shown
+        std::unique_ptr<Main> app(App_Bootstrap());
+        app->Event_Opening();
+
+        QVERIFY(app->Startingup);
+        QCOMPARE(app->Folder_Prefs, prefsFolder());
+        QCOMPARE(app->Prefs_AppVersion, QStringLiteral("2.9.2-US (9)"));
+        QCOMPARE(app->Prefs_ExportDelimiter, QStringLiteral("\t"));
+        QCOMPARE(app->Prefs_ExportFormat, QString());
+        QCOMPARE(app->Window_Number, qint64(-1));
+        QVERIFY(!menus::WindowMenuUntitled(-1)->isVisible());
+        QCOMPARE(menus::AppleAboutMenu()->text(), QStringLiteral("About Vimbrel..."));
+        QCOMPARE(menus::HelpAppMenu()->text(), QStringLiteral("Vimbrel Help"));
+        QCOMPARE(menus::HelpHomePageMenu()->text(), QStringLiteral("Dorveth Home Page"));
+
+        // The first-run file, read back and not rewritten; the count reaches it only at the next save.
+        QCOMPARE(readAll(prefsFile()), prefs::firstRunContents());
+        QCOMPARE(static_cast<const PrefsRecord&>(*app).LaunchCount, qint64(1));
+        PrefsRecord expected = prefs::defaultRecord();
+        expected.LaunchCount = 1;
+        QCOMPARE(static_cast<const PrefsRecord&>(*app), expected);
+        QVERIFY(app->RecentMenuItem.isEmpty());
+
+        app->Prefs_Save();
+        QCOMPARE(readAll(prefsFile()), prefs::encode(expected, {}));
+    }
+
+    void amountPatternUntilFirstWindow()
+    {
+        writePrefs(lines("\\FileVersion=\t2\n\\Numbers_DisplayDecimalPlaces=\t0\n\\Numbers_UseThousandsSeparator=\t0\n"));
+        std::unique_ptr<Main> app(App_Bootstrap());
+        app->Event_Opening();
+        QCOMPARE(app->Prefs_Numbers_DisplayDecimalPlaces, qint64(0));
+        QCOMPARE(app->Prefs_NumberFormatStr, QStringLiteral("###,###,##0.00"));
+    }
+
+    void launchCounter_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<qint64>("inMemory");
+        QTest::addColumn<QByteArray>("countInFile");
+        QTest::newRow("current file") << lines("\\FileVersion=\t2\n\\LaunchCount=\t5\n") << qint64(6) << QByteArray("");
+        QTest::newRow("old file rewritten before the count") << lines("\\LaunchCount=\t5\n") << qint64(6) << QByteArray("5");
+        QTest::newRow("unusable count") << lines("\\FileVersion=\t2\n\\LaunchCount=\t-3\n") << qint64(1) << QByteArray("");
+    }
+    void launchCounter()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(qint64, inMemory);
+        QFETCH(QByteArray, countInFile);
+        writePrefs(contents);
+        std::unique_ptr<Main> app(App_Bootstrap());
+        app->Event_Opening();
+        QCOMPARE(app->LaunchCount, inMemory);
+        if (countInFile.isEmpty())
+            QCOMPARE(readAll(prefsFile()), contents); // not rewritten by the start
+        else
+            QVERIFY(readAll(prefsFile()).contains("\\LaunchCount=\t" + countInFile + prefs::lineEnd()));
+    }
+
+    void versionRule()
+    {
+        // An older file: loaded, then rewritten whole without its printer set-up.
+        writePrefs(lines("\\FileVersion=\t1\n\\PrinterSetup=\tQTQ=\n\\DefaultPeriod=\t5\n\\Extra=\t1\n"));
+        std::unique_ptr<Main> app(App_Bootstrap());
+        app->Event_Opening();
+        QCOMPARE(app->Prefs_PrinterSettings, QString());
+        QCOMPARE(app->Prefs_DefaultPeriod, qint64(5));
+        PrefsRecord stored = static_cast<const PrefsRecord&>(*app);
+        stored.LaunchCount = 0;
+        QCOMPARE(readAll(prefsFile()), prefs::encode(stored, {}));
+
+        // A current file keeps its printer set-up and is left alone.
+        app.reset();
+        const QByteArray current = lines("\\FileVersion=\t2\n\\PrinterSetup=\tQTQ=\n");
+        writePrefs(current);
+        app.reset(App_Bootstrap());
+        app->Event_Opening();
+        QCOMPARE(app->Prefs_PrinterSettings, QStringLiteral("A4"));
+        QCOMPARE(readAll(prefsFile()), current);
+    }
+
+    void unreadableFileIsNeverReplaced()
+    {
+        QVERIFY(QDir().mkpath(prefsFile())); // exists, but cannot be read as a file
+        testsupport::MessageBoxScript script; // a save attempt would fail and be reported
+        std::unique_ptr<Main> app(App_Bootstrap());
+        app->Event_Opening();
+        QVERIFY(QFileInfo(prefsFile()).isDir());
+        QCOMPARE(app->Prefs_DefaultCompounding, qint64(3));
+        QCOMPARE(app->LaunchCount, qint64(1));
+    }
+
+    void failedSaveReportedOnce()
+    {
+        QTemporaryDir dir;
+        QFile plain(dir.filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        Main app;
+        app.Folder_Prefs = dir.filePath("plain/Vimbrel");
+        app.Prefs_Save();
+        QCOMPARE(script.requests().size(), 1);
+        const seams::MessageRequest& r = script.requests().first();
+        QCOMPARE(r.icon, 2);
+        QCOMPARE(r.title, QStringLiteral("Error"));
+        QCOMPARE(r.message, QStringLiteral("An unexpected error has occurred."));
+        QVERIFY(r.explanation.startsWith(QStringLiteral("Error creating file!")));
+        QVERIFY(r.explanation.contains(QDir::toNativeSeparators(dir.filePath("plain/Vimbrel/Preferences.ini"))));
+        QCOMPARE(testsupport::MessageBoxScript::shownButtons(r), QStringList{"OK"});
+        QVERIFY(r.beep);
+    }
+
+    void saveWithoutFolder()
+    {
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        Main app;
+        app.Prefs_Save();
+        QCOMPARE(script.requests().size(), 1);
+        QCOMPARE(script.requests().first().message,
+                 "[Prefs_Save]" + QString::fromLatin1(prefs::lineEnd()) + "Nil Object Exception");
+        QCOMPARE(script.requests().first().icon, -1);
+    }
+
+    void openingFaultStopsTheLaterSteps()
+    {
+        // Not bootstrapped: the menu items cannot be looked up (step 9) and the opening ends there.
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        Main app;
+        app.Event_Opening();
+        QCOMPARE(script.requests().size(), 1);
+        QCOMPARE(script.requests().first().message, QStringLiteral("[Open] Nil Object Exception"));
+        QCOMPARE(script.requests().first().icon, -1);
+        // Done before the fault: the folder and the start-up values.
+        QVERIFY(QFileInfo(prefsFolder()).isDir());
+        QCOMPARE(app.Prefs_ExportDelimiter, QStringLiteral("\t"));
+        QCOMPARE(app.Window_Number, qint64(-1));
+        // Not done: loading and counting.
+        QVERIFY(!QFile::exists(prefsFile()));
+        QCOMPARE(app.LaunchCount, qint64(0));
+        QCOMPARE(app.Prefs_DefaultPeriod, qint64(0));
+    }
+
+    void recentDocumentsRoundTrip()
+    {
+        QTemporaryDir docs;
+        QStringList paths;
+        for (const char* name : {"A.vimb", "B.vimb", "C.vimb"}) {
+            paths << docs.filePath(name);
+            QFile f(paths.last());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QByteArray contents = lines("\\FileVersion=\t2\n");
+        for (const QString& p : paths)
+            contents += "\\Recent_Document=\t" + p.toUtf8().toBase64() + prefs::lineEnd();
+        writePrefs(contents);
+        QVERIFY(QFile::remove(paths[1])); // B is gone
+
+        std::unique_ptr<Main> app(App_Bootstrap());
+        app->Event_Opening();
+        QStringList titles;
+        for (const auto& entry : std::as_const(app->RecentMenuItem))
+            titles << entry->text();
+        QCOMPARE(titles, (QStringList{"C", "A"})); // newest first
+
+        app->Prefs_Save();
+        const QByteArray saved = readAll(prefsFile());
+        const qsizetype a = saved.indexOf(paths[0].toUtf8().toBase64());
+        const qsizetype c = saved.indexOf(paths[2].toUtf8().toBase64());
+        QVERIFY(a > 0 && c > a); // oldest first
+        QVERIFY(!saved.contains(paths[1].toUtf8().toBase64()));
+
+        // A hidden entry is not stored.
+        app->RecentMenuItem.first()->setVisible(false);
+        app->Prefs_Save();
+        QVERIFY(!readAll(prefsFile()).contains(paths[2].toUtf8().toBase64()));
+    }
+
+    void menuBarSelectedShowsRecentEntries()
+    {
+        std::unique_ptr<Main> app(App_Bootstrap());
+        app->Event_MenuBarSelected();
+        QVERIFY(menus::FileNew()->isEnabled());
+        QVERIFY(menus::RecentDocumentNoneMenu()->isVisible());
+        QVERIFY(!menus::RecentDocumentsClearMenu()->isVisible());
+        QVERIFY(!menus::RecentDocumentsSeparator()->isVisible());
+
+        QTemporaryDir docs;
+        QFile f(docs.filePath("Loan.vimb"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        app->Interface_UpdateRecentItemMenu(QFileInfo(f.fileName()));
+        app->Event_MenuBarSelected();
+        QVERIFY(!menus::RecentDocumentNoneMenu()->isVisible());
+        QVERIFY(menus::RecentDocumentsClearMenu()->isVisible());
+        QVERIFY(menus::RecentDocumentsClearMenu()->isEnabled());
+        QVERIFY(menus::RecentDocumentsSeparator()->isVisible());
+    }
+
+    void launchWithoutDocument()
+    {
+        testsupport::FakeClock clock(QDate(2026, 3, 7));
+        testsupport::MessageBoxScript script;
+        script.answer(0); // Deactivate
+        int windowsAtQuestion = -1;
+        auto& box = seams::current().messageBox;
+        const auto scripted = box;
+        box = [&](const seams::MessageRequest& r) {
+            windowsAtQuestion = int(openWindows().size());
+            return scripted(r);
+        };
+
+        std::unique_ptr<Main> app = Program_Startup({"vimbrel"});
+        QCOMPARE(app->Window_Number, qint64(0)); // nothing runs before the event loop
+        QTRY_COMPARE(script.requests().size(), 1);
+        box = scripted;
+        QVERIFY(!app->Startingup);
+        QCOMPARE(windowsAtQuestion, 1); // asked after the first window appeared
+        QCOMPARE(openWindows().size(), 1);
+        QCOMPARE(app->LaunchCount, qint64(1));
+        QCOMPARE(app->Prefs_CheckForUpdatesAtLaunch, qint64(0));
+
+        // A File > New from the menu bar reaches the bound handler.
+        MenuBar_Shared().dispatch(menus::FileNew());
+        QCOMPARE(openWindows().size(), 2);
+    }
+
+    void launchWithDocumentThenFileOpenEvent()
+    {
+        QTemporaryDir docs;
+        const QString first = docs.filePath("First.vimb");
+        const QString second = docs.filePath("Second.vimb");
+        for (const QString& p : {first, second}) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        testsupport::FakeClock clock(QDate(2026, 3, 7));
+        writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
+
+        std::unique_ptr<Main> app = Program_Startup({"vimbrel", first});
+        QTRY_COMPARE(openWindows().size(), 1);
+        QVERIFY(!app->Startingup);
+        QCOMPARE(openWindows().first()->windowTitle(), QStringLiteral("First"));
+        QCOMPARE(app->RecentMenuItem.size(), 1);
+        QVERIFY(readAll(prefsFile()).contains(first.toUtf8().toBase64()));
+
+        // The system hands over another document while the program runs.
+        QFileOpenEvent event(second);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &event);
+        QCOMPARE(openWindows().size(), 2);
+        QCOMPARE(app->RecentMenuItem.first()->text(), QStringLiteral("Second"));
+    }
+
+    void launchDocuments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("documents");
+        QTest::newRow("none") << QStringList{"vimbrel"} << QStringList{};
+        QTest::newRow("one") << QStringList{"vimbrel", "/home/u/Loan.vimb"} << QStringList{"/home/u/Loan.vimb"};
+        QTest::newRow("option skipped") << QStringList{"vimbrel", "-x", "a b.vimb"} << QStringList{"a b.vimb"};
+    }
+    void launchDocuments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, documents);
+        QCOMPARE(::launchDocuments(arguments), documents);
+    }
+};
+
+VIMBREL_TEST_MAIN(TestMain)
+#include "tst_main.moc"

@@ -1,0 +1,401 @@
+#include "support/TestMain.h"
+
+#include "app/PrefsFile.h"
+#include "app/PrefsFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+QByteArray nativeLines(const char* text)
+{
+    QByteArray out(text);
+    out.replace("\n", prefs::lineEnd());
+    return out;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QVariant fieldValue(const PrefsRecord& r, const QString& name)
+{
+    if (name == "CheckForUpdatesAtLaunch") return r.Prefs_CheckForUpdatesAtLaunch;
+    if (name == "LastUpdateCheckDate") return r.Prefs_LastUpdateCheckDate;
+    if (name == "PrinterSetup") return r.Prefs_PrinterSettings;
+    if (name == "WindowLeft") return r.Prefs_Window_Left;
+    if (name == "WindowWidth") return r.Prefs_Window_Width;
+    if (name == "KnowledgeBaseWindow_Splitter_Top") return r.Prefs_KnowledgeBaseWindow_Splitter_Top;
+    if (name == "Numbers_UseThousandsSeparator") return r.Prefs_Numbers_UseThousandsSeparator;
+    if (name == "Numbers_DisplayDecimalPlaces") return r.Prefs_Numbers_DisplayDecimalPlaces;
+    if (name == "Numbers_CurrencySymbol") return r.Prefs_Numbers_CurrencySymbol;
+    if (name == "DefaultPeriod") return r.Prefs_DefaultPeriod;
+    if (name == "DefaultInterestType") return r.Prefs_DefaultInterestType;
+    if (name == "DefaultCompounding") return r.Prefs_DefaultCompounding;
+    if (name == "LaunchCount") return r.LaunchCount;
+    if (name == "Reviewed") return r.Reviewed;
+    if (name == "Review_Title") return r.Review_Title;
+    qFatal("unknown field %s", qPrintable(name));
+}
+
+} // namespace
+
+class TestPrefsFile : public QObject {
+    Q_OBJECT
+private slots:
+    void writesExactBytes()
+    {
+        PrefsRecord r = prefs::defaultRecord();
+        r.LaunchCount = 7;
+        r.Reviewed = true;
+        r.Review_Title = QStringLiteral("Très bien");
+        r.Review_Text = QString();
+        r.Prefs_LastUpdateCheckDate = 20260307;
+        r.Prefs_PrinterSettings = QStringLiteral("A4;portrait");
+        r.Prefs_Window_Left = -12;
+        r.Prefs_Window_Top = 40;
+        r.Prefs_Window_Width = 640;
+        r.Prefs_Window_Height = 480;
+        r.Prefs_KnowledgeBaseWindow_Top = 1;
+        r.Prefs_KnowledgeBaseWindow_Left = 2;
+        r.Prefs_KnowledgeBaseWindow_Width = 3;
+        r.Prefs_KnowledgeBaseWindow_Height = 4;
+        r.Prefs_KnowledgeBaseWindow_Splitter_Top = 5;
+        r.Prefs_Numbers_DisplayCurrencySymbol = 1;
+        r.Prefs_Numbers_CurrencySymbol = QStringLiteral("€");
+        r.Prefs_Numbers_SymbolPosition = 1;
+
+        // Recent entries go in oldest first: C, B, A when A is the most recent.
+        const QByteArray bytes = prefs::encode(r, {"/docs/C.vimb", "/docs/B.vimb", "/docs/A.vimb"});
+        const QByteArray expected = nativeLines("\\FileVersion=\t2\n"
+                                                "\\LaunchCount=\t7\n"
+                                                "\\Reviewed=\t1\n"
+                                                "\\Review_Title=\tVHLDqHMgYmllbg==\n"
+                                                "\\Review_Text=\t\n"
+                                                "\\CheckForUpdatesAtLaunch=\t-1\n"
+                                                "\\LastUpdateCheckDate=\t20260307\n"
+                                                "\\PrinterSetup=\tQTQ7cG9ydHJhaXQ=\n"
+                                                "\\WindowLeft=\t-12\n"
+                                                "\\WindowTop=\t40\n"
+                                                "\\WindowHeight=\t480\n"
+                                                "\\WindowWidth=\t640\n"
+                                                "\\KnowledgeBaseWindow_Top=\t1\n"
+                                                "\\KnowledgeBaseWindow_Left=\t2\n"
+                                                "\\KnowledgeBaseWindow_Width=\t3\n"
+                                                "\\KnowledgeBaseWindow_Height=\t4\n"
+                                                "\\KnowledgeBaseWindow_Splitter_Top=\t5\n"
+                                                "\\Numbers_UseThousandsSeparator=\t1\n"
+                                                "\\Numbers_DisplayDecimalPlaces=\t2\n"
+                                                "\\Numbers_DisplayCurrencySymbol=\t1\n"
+                                                "\\Numbers_CurrencySymbol=\t\xE2\x82\xAC\n"
+                                                "\\Numbers_SymbolPosition=\t1\n"
+                                                "\\DefaultPeriod=\t2\n"
+                                                "\\DefaultInterestType=\t0\n"
+                                                "\\DefaultCompounding=\t3\n"
+                                                "\\Recent_Document=\tL2RvY3MvQy52aW1i\n"
+                                                "\\Recent_Document=\tL2RvY3MvQi52aW1i\n"
+                                                "\\Recent_Document=\tL2RvY3MvQS52aW1i\n");
+        QCOMPARE(bytes, expected);
+    }
+
+    void withoutRecentEntriesEndsAtDefaultCompounding()
+    {
+        const QByteArray bytes = prefs::encode(prefs::defaultRecord(), {QString(), QString()});
+        const QList<QByteArray> lines = bytes.split('\n');
+        QCOMPARE(lines.size(), 26); // 25 lines and the empty rest after the last line end
+        QVERIFY(lines.at(24).startsWith("\\DefaultCompounding=\t3"));
+        QVERIFY(bytes.endsWith(prefs::lineEnd()));
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    }
+
+    void currencySymbolCannotInjectALine_data()
+    {
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("tab") << QStringLiteral("\tkr") << QByteArray("kr");
+        QTest::newRow("line end with a key") << QStringLiteral("$\r\n\\LaunchCount=\t99") << QByteArray("$\\LaunchCount=99");
+        QTest::newRow("lone CR and LF") << QStringLiteral("a\rb\nc") << QByteArray("abc");
+        QTest::newRow("leading blank kept") << QStringLiteral(" kr") << QByteArray(" kr");
+    }
+    void currencySymbolCannotInjectALine()
+    {
+        QFETCH(QString, symbol);
+        QFETCH(QByteArray, written);
+        PrefsRecord r = prefs::defaultRecord();
+        r.Prefs_Numbers_CurrencySymbol = symbol;
+        r.LaunchCount = 3;
+        const QByteArray bytes = prefs::encode(r, {});
+        QVERIFY(bytes.contains("\\Numbers_CurrencySymbol=\t" + written + prefs::lineEnd()));
+        QCOMPARE(bytes.count(prefs::lineEnd()), 25);
+
+        PrefsRecord back = prefs::defaultRecord();
+        prefs::parse(bytes, back);
+        QCOMPARE(back.LaunchCount, qint64(3));
+        QCOMPARE(back.Prefs_Numbers_CurrencySymbol, QString::fromUtf8(written));
+    }
+
+    void firstRunFile()
+    {
+        const QByteArray expected = nativeLines("\\FileVersion=\t2\n"
+                                                "\\CheckForUpdatesAtLaunch=\t-1\n"
+                                                "\\LastUpdateCheckDate=\t0\n"
+                                                "\\PrinterSetup=\n"
+                                                "\\WindowLeft=\t0\n"
+                                                "\\WindowTop=\t0\n"
+                                                "\\WindowHeight=\t0\n"
+                                                "\\WindowWidth=\t0\n"
+                                                "\\Numbers_UseThousandsSeparator=\t1\n"
+                                                "\\Numbers_DisplayDecimalPlaces=\t2\n"
+                                                "\\Numbers_DisplayCurrencySymbol=\t0\n"
+                                                "\\Numbers_CurrencySymbol=\t\n"
+                                                "\\Numbers_SymbolPosition=\t0\n"
+                                                "\\DefaultPeriod=\t2\n"
+                                                "\\DefaultInterestType=\t0\n"
+                                                "\\DefaultCompounding=\t3\n");
+        QCOMPARE(prefs::firstRunContents(), expected);
+    }
+
+    void readsValues_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("expected");
+        const auto row = []<std::size_t N>(const char* name, const char (&contents)[N], const char* field,
+                                           QVariant expected) {
+            QTest::newRow(name) << QByteArray(contents, N - 1) << QString::fromLatin1(field) << expected;
+        };
+        row("value between first and second tab", "\\DefaultPeriod=\t3\t7\n", "DefaultPeriod", qint64(3));
+        row("fraction truncated", "\\DefaultPeriod=\t2.9\n", "DefaultPeriod", qint64(2));
+        row("negative fraction toward zero", "\\WindowLeft=\t-12.7\n", "WindowLeft", qint64(-12));
+        row("no number gives 0", "\\Numbers_DisplayDecimalPlaces=\tabc\n", "Numbers_DisplayDecimalPlaces", qint64(0));
+        row("line without tab: empty value", "\\PrinterSetup=\n", "PrinterSetup", QString());
+        row("base64 value", "\\PrinterSetup=\tQTQ7cG9ydHJhaXQ=\n", "PrinterSetup", QStringLiteral("A4;portrait"));
+        row("later duplicate wins", "\\DefaultCompounding=\t1\n\\DefaultCompounding=\t5\n", "DefaultCompounding", qint64(5));
+        row("blank before = ignored", "\\DefaultPeriod =\t5\n", "DefaultPeriod", qint64(2));
+        row("key without backslash ignored", "DefaultPeriod=\t5\n", "DefaultPeriod", qint64(2));
+        row("unknown key ignored", "\\Colour=\tred\n\\DefaultPeriod=\t4\n", "DefaultPeriod", qint64(4));
+        row("leading blank of symbol kept", "\\Numbers_CurrencySymbol=\t kr\n", "Numbers_CurrencySymbol", QStringLiteral(" kr"));
+        row("reviewed 1", "\\Reviewed=\t1\n", "Reviewed", true);
+        row("reviewed 0", "\\Reviewed=\t0\n", "Reviewed", false);
+        row("reviewed word", "\\Reviewed=\ttrue\n", "Reviewed", false);
+        row("reviewed empty", "\\Reviewed=\t\n", "Reviewed", false);
+        row("CR line ends", "\\LaunchCount=\t4\r\\DefaultPeriod=\t5\r", "DefaultPeriod", qint64(5));
+        row("CRLF line ends", "\\LaunchCount=\t4\r\n\\DefaultPeriod=\t5\r\n", "LaunchCount", qint64(4));
+        row("no final line end", "\\LaunchCount=\t4", "LaunchCount", qint64(4));
+        row("stray bytes survive", "\xFF\xFE\x00garbage\n\\LaunchCount=\t6\n", "LaunchCount", qint64(6));
+        row("title as UTF-8 base64", "\\Review_Title=\tVHLDqHMgYmllbg==\n", "Review_Title", QStringLiteral("Très bien"));
+        // Range checks: an unusable value falls back to the default.
+        row("decimals 9 kept", "\\Numbers_DisplayDecimalPlaces=\t9\n", "Numbers_DisplayDecimalPlaces", qint64(9));
+        row("decimals 10", "\\Numbers_DisplayDecimalPlaces=\t10\n", "Numbers_DisplayDecimalPlaces", qint64(2));
+        row("decimals two billion", "\\Numbers_DisplayDecimalPlaces=\t2000000000\n", "Numbers_DisplayDecimalPlaces", qint64(2));
+        row("decimals negative", "\\Numbers_DisplayDecimalPlaces=\t-1\n", "Numbers_DisplayDecimalPlaces", qint64(2));
+        row("period last row", "\\DefaultPeriod=\t10\n", "DefaultPeriod", qint64(10));
+        row("period beyond rows", "\\DefaultPeriod=\t11\n", "DefaultPeriod", qint64(2));
+        row("interest type beyond rows", "\\DefaultInterestType=\t3\n", "DefaultInterestType", qint64(0));
+        row("compounding last row", "\\DefaultCompounding=\t11\n", "DefaultCompounding", qint64(11));
+        row("compounding beyond rows", "\\DefaultCompounding=\t12\n", "DefaultCompounding", qint64(3));
+        row("thousands flag 5", "\\Numbers_UseThousandsSeparator=\t5\n", "Numbers_UseThousandsSeparator", qint64(1));
+        row("update setting 5", "\\CheckForUpdatesAtLaunch=\t5\n", "CheckForUpdatesAtLaunch", qint64(-1));
+        row("update setting 0", "\\CheckForUpdatesAtLaunch=\t0\n", "CheckForUpdatesAtLaunch", qint64(0));
+        row("day number", "\\LastUpdateCheckDate=\t20261231\n", "LastUpdateCheckDate", qint64(20261231));
+        row("window far off", "\\WindowLeft=\t-16777216\n", "WindowLeft", qint64(0));
+        row("window width huge", "\\WindowWidth=\t99999999999\n", "WindowWidth", qint64(0));
+        row("window width negative", "\\WindowWidth=\t-5\n", "WindowWidth", qint64(0));
+        row("splitter", "\\KnowledgeBaseWindow_Splitter_Top=\t250\n", "KnowledgeBaseWindow_Splitter_Top", qint64(250));
+        row("launch count at int64 max", "\\LaunchCount=\t9223372036854775807\n", "LaunchCount", qint64(0));
+        row("launch count beyond int64", "\\LaunchCount=\t99999999999999999999999\n", "LaunchCount", qint64(0));
+    }
+    void readsValues()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, field);
+        QFETCH(QVariant, expected);
+        PrefsRecord r = prefs::defaultRecord();
+        prefs::parse(contents, r);
+        QCOMPARE(fieldValue(r, field), expected);
+    }
+
+    void readsFileVersionAndRecentTags()
+    {
+        PrefsRecord r;
+        QCOMPARE(prefs::parse("\\LaunchCount=\t1\n", r).fileVersion, qint64(0));
+        QCOMPARE(prefs::parse("\\FileVersion=\t1\n", r).fileVersion, qint64(1));
+        const prefs::ParseResult p = prefs::parse("\\FileVersion=\t2\n"
+                                                  "\\Recent_Document=\tL2RvY3MvQy52aW1i\n"
+                                                  "\\Recent_Document=\t\n"
+                                                  "\\Recent_Document=\tL2RvY3MvQS52aW1i\n",
+                                                  r);
+        QCOMPARE(p.fileVersion, qint64(2));
+        QCOMPARE(p.recentTags, (QStringList{"/docs/C.vimb", "/docs/A.vimb"}));
+    }
+
+    void roundTrip()
+    {
+        PrefsRecord r = prefs::defaultRecord();
+        r.LaunchCount = 12;
+        r.Review_Title = QStringLiteral("Ünïcödé \t title");
+        r.Review_Text = QStringLiteral("line one\r\nline two");
+        r.Prefs_PrinterSettings = QStringLiteral("opaque\nsettings");
+        r.Prefs_Numbers_CurrencySymbol = QStringLiteral("CHF");
+        r.Prefs_Window_Left = -300;
+        r.Prefs_CheckForUpdatesAtLaunch = 1;
+        const QStringList tags{QStringLiteral("/a/ä b.vimb"), QStringLiteral("/c.vimb")};
+        PrefsRecord back;
+        prefs::applyLoadDefaults(back);
+        const prefs::ParseResult p = prefs::parse(prefs::encode(r, tags), back);
+        QCOMPARE(back, r);
+        QCOMPARE(p.recentTags, tags);
+        QCOMPARE(p.fileVersion, qint64(2));
+    }
+
+    // --- the file in its folder -----------------------------------------------------------------------
+
+    void firstLoadCreatesTheFile()
+    {
+        QTemporaryDir dir;
+        PrefsRecord r;
+        const prefs::LoadResult res = prefs::load(dir.path(), r);
+        QCOMPARE(res.status, prefs::ReadStatus::Read);
+        QVERIFY(res.createdFirstRunFile);
+        QCOMPARE(res.fileVersion, qint64(2));
+        QVERIFY(!prefs::needsVersionRewrite(res));
+        QVERIFY(res.recentTags.isEmpty());
+        QCOMPARE(r, prefs::defaultRecord());
+        QCOMPARE(readAll(dir.filePath("Preferences.ini")), prefs::firstRunContents());
+    }
+
+    void legacyIni_data()
+    {
+        QTest::addColumn<bool>("currentExists");
+        QTest::newRow("only Vimbrel.ini") << false;
+        QTest::newRow("both files") << true;
+    }
+    void legacyIni()
+    {
+        QFETCH(bool, currentExists);
+        QTemporaryDir dir;
+        writeAll(dir.filePath("Vimbrel.ini"), "\\FileVersion=\t2\n\\LaunchCount=\t41\n");
+        if (currentExists)
+            writeAll(dir.filePath("Preferences.ini"), "\\FileVersion=\t2\n\\LaunchCount=\t5\n");
+        PrefsRecord r;
+        prefs::load(dir.path(), r);
+        QCOMPARE(r.LaunchCount, currentExists ? qint64(5) : qint64(41));
+        QCOMPARE(QFile::exists(dir.filePath("Vimbrel.ini")), currentExists);
+
+        // A save does the same: the legacy file never replaces current settings.
+        r.LaunchCount = 42;
+        QVERIFY(prefs::save(dir.path(), r, {}).ok);
+        QCOMPARE(QFile::exists(dir.filePath("Vimbrel.ini")), currentExists);
+        if (currentExists)
+            QCOMPARE(readAll(dir.filePath("Vimbrel.ini")), QByteArray("\\FileVersion=\t2\n\\LaunchCount=\t41\n"));
+    }
+
+    void versionRule_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("rewrite");
+        QTest::newRow("no version line") << QByteArray("\\LaunchCount=\t3\n") << true;
+        QTest::newRow("version 1") << QByteArray("\\FileVersion=\t1\n") << true;
+        QTest::newRow("version 2") << QByteArray("\\FileVersion=\t2\n") << false;
+        QTest::newRow("version 3") << QByteArray("\\FileVersion=\t3\n") << false;
+        QTest::newRow("empty file") << QByteArray() << true;
+    }
+    void versionRule()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, rewrite);
+        QTemporaryDir dir;
+        writeAll(dir.filePath("Preferences.ini"), contents);
+        PrefsRecord r;
+        const prefs::LoadResult res = prefs::load(dir.path(), r);
+        QCOMPARE(res.status, prefs::ReadStatus::Read);
+        QVERIFY(!res.createdFirstRunFile);
+        QCOMPARE(prefs::needsVersionRewrite(res), rewrite);
+    }
+
+    void unreadableFileIsKept()
+    {
+        QTemporaryDir dir;
+        // A name that exists but cannot be read as a file (works whatever the user's rights are).
+        QVERIFY(QDir(dir.path()).mkdir("Preferences.ini"));
+        PrefsRecord r;
+        const prefs::LoadResult res = prefs::load(dir.path(), r);
+        QCOMPARE(res.status, prefs::ReadStatus::Unreadable);
+        QVERIFY(!res.createdFirstRunFile);
+        QVERIFY(!prefs::needsVersionRewrite(res));
+        QCOMPARE(r, prefs::defaultRecord());
+        QVERIFY(QFileInfo(dir.filePath("Preferences.ini")).isDir());
+    }
+
+    void savesTwiceByteIdenticalAndDropsForeignLines()
+    {
+        QTemporaryDir dir;
+        writeAll(dir.filePath("Preferences.ini"), "\\FileVersion=\t2\n\\Handmade=\tx\n");
+        PrefsRecord r = prefs::defaultRecord();
+        r.Prefs_Numbers_CurrencySymbol = QStringLiteral("€");
+        QVERIFY(prefs::save(dir.path(), r, {"/x.vimb"}).ok);
+        const QByteArray first = readAll(dir.filePath("Preferences.ini"));
+        QVERIFY(prefs::save(dir.path(), r, {"/x.vimb"}).ok);
+        QCOMPARE(readAll(dir.filePath("Preferences.ini")), first);
+        QCOMPARE(first, prefs::encode(r, {"/x.vimb"}));
+        QVERIFY(!first.contains("Handmade"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Preferences.ini"});
+    }
+
+    void failedSaveKeepsThePreviousFile()
+    {
+#ifdef Q_OS_UNIX
+        QTemporaryDir dir;
+        const QByteArray previous = prefs::encode(prefs::defaultRecord(), {});
+        writeAll(dir.filePath("Preferences.ini"), previous);
+        PrefsRecord r = prefs::defaultRecord();
+        r.Review_Text = QString(4000, QLatin1Char('x'));
+
+        // A file-size limit makes the write fail part-way, even for a privileged user.
+        rlimit old{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 512;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const prefs::SaveResult res = prefs::save(dir.path(), r, {});
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!res.ok);
+        QVERIFY(!res.error.isEmpty());
+        QCOMPARE(readAll(dir.filePath("Preferences.ini")), previous);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Preferences.ini"});
+#else
+        QSKIP("needs a file-size limit");
+#endif
+    }
+
+    void saveIntoMissingFolderFails()
+    {
+        QTemporaryDir dir;
+        writeAll(dir.filePath("plainfile"), "x");
+        const prefs::SaveResult res = prefs::save(dir.filePath("plainfile/Dorveth/Vimbrel"), prefs::defaultRecord(), {});
+        QVERIFY(!res.ok);
+        QVERIFY(!res.error.isEmpty());
+    }
+};
+
+VIMBREL_TEST_MAIN(TestPrefsFile)
+#include "tst_prefsfile.moc"

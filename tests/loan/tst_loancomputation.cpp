@@ -1,0 +1,386 @@
+#include "support/TestMain.h"
+
+#include "loan/LoanComputation.h"
+#include "texts/Texts.h"
+
+#include <cmath>
+
+using namespace loan;
+
+Q_DECLARE_METATYPE(loan::EditedField)
+
+namespace {
+
+const QLocale kUS(QLocale::English, QLocale::UnitedStates);
+const QLocale kDE(QLocale::German, QLocale::Germany);
+
+// A loan as the window would hand it over: start 15 January 2024, monthly, end of period, en_US.
+ComputationInput loanInput(const QString& amount, const QString& rate, const QString& years, const QString& payment,
+                           int interestType = Compounded, EditedField editing = EditedField::None)
+{
+    ComputationInput input;
+    input.amountText = amount;
+    input.rateText = rate;
+    input.yearsText = years;
+    input.paymentText = payment;
+    input.interestTypeRow = interestType;
+    input.termsYear = 12;
+    input.compounding = 12;
+    input.startDayText = QStringLiteral("15");
+    input.startMonthRow = 0;
+    input.startYearText = QStringLiteral("2024");
+    input.editing = editing;
+    input.locale = kUS;
+    input.amountPattern = QStringLiteral("-###,###,##0.00");
+    return input;
+}
+
+qint64 cents(double value)
+{
+    return std::llround(value * 100.0);
+}
+
+// The payment-raising loop as it runs one currency unit at a time.
+qint64 countByUnitSteps(double amount, double rate, double payment, qint64 perYear)
+{
+    for (;;) {
+        payment += 1;
+        const qint64 count = Loan_getTerms(amount, rate, payment, kTimingEnding);
+        const double years = double(count) / double(perYear);
+        if (years > 0 && years < 90)
+            return count;
+    }
+}
+
+} // namespace
+
+class TestLoanComputation : public QObject {
+    Q_OBJECT
+private slots:
+    // The payment solved for the years, and everything shown with it.
+    void paymentForYears_data()
+    {
+        QTest::addColumn<EditedField>("editing");
+        QTest::newRow("no field being edited") << EditedField::None;
+        QTest::newRow("years being edited") << EditedField::Years;
+    }
+    void paymentForYears()
+    {
+        QFETCH(EditedField, editing);
+        // A typed payment loses to the years unless it is being edited.
+        const auto result = computeLoan(loanInput("10,000.00", "12.00", "1.00", "500.00", Compounded, editing));
+        QVERIFY(result.ok);
+        QCOMPARE(result.paymentFieldText, std::optional<QString>(QStringLiteral("888.49")));
+        QVERIFY(!result.yearsFieldText);
+        QVERIFY(!result.solvedTerm);
+        QCOMPARE(result.count, qint64(12));
+        QCOMPARE(result.payment, 888.49);
+        QCOMPARE(result.rows.size(), std::size_t(12));
+
+        // The last payment is 888.47, and the totals count it as it is.
+        QStringList summary;
+        for (const SummaryCell& cell : result.summary)
+            summary << QStringLiteral("%1,%2 %3").arg(cell.row).arg(cell.column).arg(cell.text);
+        QCOMPARE(summary, (QStringList{"0,1 888.49", "1,1 10,661.86", "2,1 12", "0,3 6.62 %", "1,3 .55 %",
+                                       "2,3 661.86"}));
+        QCOMPARE(result.summary[0].pattern, QStringLiteral("-###,###,##0.00"));
+        QCOMPARE(result.summary[3].pattern, QStringLiteral("##.00 %"));
+        QCOMPARE(result.summary[4].pattern, QStringLiteral("###,###.00 %"));
+        QCOMPARE(result.scheduleHeading, QStringLiteral("#/12"));
+        QCOMPARE(result.statusText, std::optional<QString>(texts::Multilingua::kStatus_Done()));
+        QVERIFY(!result.statusAlert);
+
+        const auto last = result.rowCells(11);
+        QCOMPARE(last[0], QStringLiteral("12"));
+        QCOMPARE(last[1], kUS.toString(QDate(2025, 1, 15), QLocale::ShortFormat));
+        QCOMPARE((QStringList{last[2], last[3], last[4], last[5], last[6]}),
+                 (QStringList{"879.67", "8.80", "888.47", "0.00", ".99 %"}));
+    }
+
+    // Published payments for the rate types, through the whole computation.
+    void referencePayments_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<qint64>("compounding");
+        QTest::addColumn<QString>("years");
+        QTest::addColumn<QString>("payment");
+
+        QTest::newRow("11% nominal, semi-annual") << "85,000" << "11" << int(Nominal) << qint64(2) << "25" << "818.15";
+        QTest::newRow("14% effective") << "90,000" << "14" << int(Effective) << qint64(12) << "30" << "1,007.88";
+        QTest::newRow("12% nominal, monthly") << "800" << "12" << int(Nominal) << qint64(12) << "1" << "71.08";
+        QTest::newRow("6% nominal, monthly") << "200,000" << "6" << int(Nominal) << qint64(12) << "30" << "1,199.10";
+        QTest::newRow("5% compounded, hidden continuous") << "200,000" << "5" << int(Compounded) << qint64(365) << "30" << "1,073.64";
+        QTest::newRow("zero rate") << "12,000" << "0" << int(Nominal) << qint64(12) << "1" << "1,000.00";
+    }
+    void referencePayments()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, rate);
+        QFETCH(int, type);
+        QFETCH(qint64, compounding);
+        QFETCH(QString, years);
+        QFETCH(QString, payment);
+        ComputationInput input = loanInput(amount, rate, years, QString(), type);
+        input.compounding = compounding;
+        const auto result = computeLoan(input);
+        QVERIFY(result.ok);
+        QCOMPARE(result.paymentFieldText, std::optional<QString>(payment));
+    }
+
+    void continuousRate()
+    {
+        ComputationInput input = loanInput("60,000", "15", "", "", Nominal);
+        input.compounding = kContinuousCompounding;
+        input.yearsText = QStringLiteral("10");
+        const auto result = computeLoan(input);
+        QVERIFY(result.ok);
+        QCOMPARE(result.periodicRate, std::expm1(0.15 / 12));
+    }
+
+    void zeroRate()
+    {
+        const auto result = computeLoan(loanInput("12,000", "0", "1", ""));
+        QVERIFY(result.ok);
+        for (std::size_t row = 0; row < result.rows.size(); ++row) {
+            QCOMPARE(result.cell(row, 3), QStringLiteral("0.00"));
+            QCOMPARE(result.cell(row, 6), QStringLiteral(".00 %"));
+        }
+        QCOMPARE(result.summary[5].text, QStringLiteral("0.00"));
+        QCOMPARE(result.totalPayments, 12000.0);
+    }
+
+    // A payment being typed wins: the years are cleared and solved, the schedule uses the typed payment.
+    void termForTypedPayment()
+    {
+        const auto result = computeLoan(loanInput("200,000", "5", "30", "1,200", Compounded, EditedField::Payment));
+        QVERIFY(result.ok);
+        QVERIFY(result.solvedTerm);
+        QCOMPARE(result.count, qint64(286));
+        QCOMPARE(result.yearsFieldText, std::optional<QString>(QStringLiteral("23.833")));
+        QCOMPARE(result.paymentFieldText, std::optional<QString>(QStringLiteral("1,200.00")));
+        QCOMPARE(result.rows.front().repayment, 1200.0);
+        QVERIFY(result.rows.back().repayment < 1200.0);
+        QCOMPARE(result.rows.back().balance, 0.0);
+
+        // Totals are the rows' repayments added up, the short last one as it is.
+        double paid = 0;
+        for (const ScheduleRow& row : result.rows)
+            paid += row.repayment;
+        QCOMPARE(cents(result.totalPayments), cents(paid));
+        QCOMPARE(cents(result.totalInterest), cents(paid) - 20000000);
+    }
+
+    // Without a payment being edited, an empty years field solves the term and recomputes the payment for it.
+    void termWithoutEditing()
+    {
+        const auto result = computeLoan(loanInput("200,000", "5", "", "1,200"));
+        QVERIFY(result.ok);
+        QCOMPARE(result.count, qint64(286));
+        QCOMPARE(result.paymentFieldText, std::optional<QString>(QStringLiteral("1,198.12")));
+        QCOMPARE(result.years, 286.0 / 12);
+    }
+
+    // The solved years read back to the same count in any locale.
+    void solvedYearsReadBack_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("payment");
+        QTest::addColumn<QString>("years");
+        QTest::newRow("en_US") << kUS << "200,000" << "1,200" << "23.833";
+        QTest::newRow("de_DE") << kDE << "200.000" << "1.200" << "23,833";
+    }
+    void solvedYearsReadBack()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, amount);
+        QFETCH(QString, payment);
+        QFETCH(QString, years);
+        ComputationInput input = loanInput(amount, "5", "", payment, Compounded, EditedField::Payment);
+        input.locale = locale;
+        const auto solved = computeLoan(input);
+        QVERIFY(solved.ok);
+        QCOMPARE(solved.yearsFieldText, std::optional<QString>(years));
+
+        // Reopened: the years as shown now decide the count.
+        input.yearsText = *solved.yearsFieldText;
+        input.paymentText = *solved.paymentFieldText;
+        input.editing = EditedField::None;
+        const auto again = computeLoan(input);
+        QVERIFY(again.ok);
+        QVERIFY(!again.solvedTerm);
+        QCOMPARE(again.count, qint64(286));
+    }
+
+    void countFromYears_data()
+    {
+        QTest::addColumn<qint64>("perYear");
+        QTest::addColumn<double>("years");
+        QTest::addColumn<qint64>("expected"); // -1: none
+        QTest::newRow("23.833 monthly") << qint64(12) << 23.833 << qint64(286);
+        QTest::newRow("23.8333333") << qint64(12) << 23.8333333 << qint64(286);
+        QTest::newRow("89.583 monthly") << qint64(12) << 89.583 << qint64(1075);
+        QTest::newRow("whole years") << qint64(12) << 30.0 << qint64(360);
+        QTest::newRow("1.9999 rounds up") << qint64(12) << 1.9999 << qint64(24);
+        QTest::newRow("1.99 truncates") << qint64(12) << 1.99 << qint64(23);
+        QTest::newRow("2.04 truncates") << qint64(12) << 2.04 << qint64(24);
+        QTest::newRow("weekly 1.5") << qint64(52) << 1.5 << qint64(78);
+        QTest::newRow("weekly 0.731") << qint64(52) << 0.731 << qint64(38);
+        QTest::newRow("less than one payment") << qint64(12) << 0.05 << qint64(0);
+        QTest::newRow("negative") << qint64(12) << -1.0 << qint64(-1);
+        QTest::newRow("beyond any schedule") << qint64(52) << 1e300 << qint64(-1);
+        QTest::newRow("not a number") << qint64(12) << std::nan("") << qint64(-1);
+    }
+    void countFromYears()
+    {
+        QFETCH(qint64, perYear);
+        QFETCH(double, years);
+        QFETCH(qint64, expected);
+        const auto count = loan::countFromYears(perYear, years);
+        QCOMPARE(count.value_or(-1), expected);
+    }
+
+    // A typed payment below the interest is raised until the term fits in 90 years.
+    void raisedPayment_data()
+    {
+        QTest::addColumn<QString>("payment");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("paymentText");
+        QTest::addColumn<QString>("yearsText");
+        QTest::newRow("800 is raised to 843") << "800" << qint64(1075) << "842.98" << "89.583";
+        QTest::newRow("834 covers the interest") << "834" << qint64(1716) << "834.00" << "143.00";
+    }
+    void raisedPayment()
+    {
+        QFETCH(QString, payment);
+        QFETCH(qint64, count);
+        QFETCH(QString, paymentText);
+        QFETCH(QString, yearsText);
+        const auto result = computeLoan(loanInput("200,000", "5", "", payment, Compounded, EditedField::Payment));
+        QVERIFY(result.ok);
+        QCOMPARE(result.count, count);
+        QCOMPARE(result.paymentFieldText, std::optional<QString>(paymentText));
+        QCOMPARE(result.yearsFieldText, std::optional<QString>(yearsText));
+        QCOMPARE(qint64(result.rows.size()), count);
+    }
+
+    // The search finds the count the one-unit loop finds.
+    void raisingSearchMatchesUnitSteps_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("payment");
+        QTest::addColumn<qint64>("perYear");
+        QTest::newRow("200,000 at 5%, 800") << 200000.0 << 0.05 / 12 << 800.0 << qint64(12);
+        QTest::newRow("1,000,000 at 5%, 100 (4,115 passes)") << 1e6 << 0.05 / 12 << 100.0 << qint64(12);
+        QTest::newRow("fractional payment") << 1e6 << 0.05 / 12 << 0.37 << qint64(12);
+        QTest::newRow("weekly") << 350000.0 << 0.07 / 52 << 12.5 << qint64(52);
+        QTest::newRow("annual, high rate") << 50000.0 << 0.4 << 1.0 << qint64(1);
+        QTest::newRow("small amount") << 1.0 << 0.01 << 0.001 << qint64(12);
+    }
+    void raisingSearchMatchesUnitSteps()
+    {
+        QFETCH(double, amount);
+        QFETCH(double, rate);
+        QFETCH(double, payment);
+        QFETCH(qint64, perYear);
+        QCOMPARE(raisedPaymentCount(amount, rate, payment, perYear, kTimingEnding),
+                 std::optional<qint64>(countByUnitSteps(amount, rate, payment, perYear)));
+    }
+
+    void failedCheck_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("years");
+        QTest::addColumn<QString>("payment");
+        QTest::addColumn<qint64>("perYear");
+        QTest::addColumn<int>("type");
+
+        QTest::newRow("all empty") << "" << "" << "" << "" << qint64(12) << int(Nominal);
+        QTest::newRow("zero amount") << "0.00" << "5" << "10" << "" << qint64(12) << int(Nominal);
+        QTest::newRow("negative amount") << "-1,000" << "5" << "10" << "" << qint64(12) << int(Nominal);
+        QTest::newRow("not a number") << "abc" << "5" << "10" << "" << qint64(12) << int(Nominal);
+        QTest::newRow("negative rate") << "1,000" << "-5" << "10" << "" << qint64(12) << int(Nominal);
+        QTest::newRow("negative payment, no years") << "1,000" << "5" << "" << "-100" << qint64(12) << int(Nominal);
+        QTest::newRow("no payments per year") << "1,000" << "5" << "10" << "" << qint64(0) << int(Nominal);
+        QTest::newRow("no interest type") << "1,000" << "5" << "10" << "" << qint64(12) << -1;
+        QTest::newRow("negative years") << "1,000" << "5" << "-2" << "100" << qint64(12) << int(Nominal);
+        QTest::newRow("less than one payment") << "1,000" << "5" << "0.05" << "" << qint64(12) << int(Nominal);
+        QTest::newRow("more than 100,000 payments") << "1,000" << "5" << "2,000" << "" << qint64(52) << int(Nominal);
+        QTest::newRow("solved term beyond 100,000 payments") << "1,000,000" << "0" << "" << "1" << qint64(52) << int(Nominal);
+        QTest::newRow("no payment up to 2^53") << "1,000,000,000,000,000,000" << "5" << "" << "1" << qint64(1) << int(Compounded);
+        QTest::newRow("rate without a finite value") << "1,000" << "900,000" << "10" << "" << qint64(12) << int(Nominal);
+        QTest::newRow("totals without a finite value") << QStringLiteral("1") + QString(307, u'0') << "5" << "90" << "" << qint64(1) << int(Compounded);
+    }
+    void failedCheck()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, rate);
+        QFETCH(QString, years);
+        QFETCH(QString, payment);
+        QFETCH(qint64, perYear);
+        QFETCH(int, type);
+        ComputationInput input = loanInput(amount, rate, years, payment, type);
+        input.termsYear = perYear;
+        input.compounding = kContinuousCompounding;
+        for (const bool silent : {false, true}) {
+            input.silent = silent;
+            const auto result = computeLoan(input);
+            QVERIFY(!result.ok);
+            QVERIFY(result.rows.empty());
+            QVERIFY(!result.paymentFieldText);
+            QVERIFY(!result.yearsFieldText);
+            if (silent) {
+                QVERIFY(!result.statusText);
+            } else {
+                QCOMPARE(result.statusText,
+                         std::optional<QString>(texts::Multilingua::kStatus_PleaseEnterRequiredData()));
+                QVERIFY(result.statusAlert);
+            }
+        }
+    }
+
+    // The field being edited is cleared even when the check then fails.
+    void failedCheckKeepsClearedField()
+    {
+        ComputationInput input = loanInput("", "5", "10", "100", Nominal, EditedField::Payment);
+        const auto result = computeLoan(input);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.yearsFieldText, std::optional<QString>(QString()));
+        QVERIFY(!result.paymentFieldText);
+    }
+
+    void startDate_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<int>("monthRow");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QDate>("firstPayment"); // invalid: the check fails
+        QTest::newRow("31 January") << "31" << 0 << "2024" << QDate(2024, 2, 29);
+        QTest::newRow("day beyond the month's end") << "31" << 1 << "2023" << QDate(2023, 3, 28);
+        QTest::newRow("no day") << "" << 0 << "2024" << QDate();
+        QTest::newRow("no year") << "15" << 0 << "" << QDate();
+        QTest::newRow("no month") << "15" << -1 << "2024" << QDate();
+    }
+    void startDate()
+    {
+        QFETCH(QString, day);
+        QFETCH(int, monthRow);
+        QFETCH(QString, year);
+        QFETCH(QDate, firstPayment);
+        ComputationInput input = loanInput("1,000", "5", "1", "");
+        input.startDayText = day;
+        input.startMonthRow = monthRow;
+        input.startYearText = year;
+        const auto result = computeLoan(input);
+        QCOMPARE(result.ok, firstPayment.isValid());
+        if (result.ok)
+            QCOMPARE(result.rows.front().date, firstPayment);
+    }
+};
+
+VIMBREL_TEST_MAIN(TestLoanComputation)
+#include "tst_loancomputation.moc"
