@@ -24,6 +24,10 @@ void cVersionChecker::Check(const QString&, const QString&, bool)
     deleteLater();
 }
 
+void FileTypes_Register()
+{
+}
+
 QString savedFileReference(const QFileInfo& file)
 {
     return file.absoluteFilePath();

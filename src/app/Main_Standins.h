@@ -15,6 +15,10 @@ public:
     void Check(const QString& productId, const QString& productName, bool manual);
 };
 
+// Registers the document file types (loan document, spreadsheet text, plain text, any file) for the open and
+// save dialogs; runs once before the application object exists. This stand-in has none to register yet.
+void FileTypes_Register();
+
 // The text a Recent Documents entry keeps for its file, and the file it stands for again (an empty QFileInfo
 // when the text names none).
 QString savedFileReference(const QFileInfo& file);

@@ -1,11 +1,12 @@
 #include "app/PrefsFile.h"
 
+#include "app/SafeFile.h"
+
 #include "app/NumberFormat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -256,30 +257,6 @@ bool adoptLegacyIni(const QString& folder)
     return QFile::rename(legacy, current);
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    // commit() does not notice a failed final flush (a full disk, a size limit) and would put a truncated file
-    // in place of the old one, so the data is flushed and checked first.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 LoadResult load(const QString& folder, PrefsRecord& record)
 {
     LoadResult result;
@@ -288,7 +265,7 @@ LoadResult load(const QString& folder, PrefsRecord& record)
 
     const QString path = filePath(folder, kFileName);
     if (!QFileInfo::exists(path))
-        result.createdFirstRunFile = writeFileAtomically(path, firstRunContents());
+        result.createdFirstRunFile = safefile::writeAtomically(path, firstRunContents());
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -319,7 +296,7 @@ SaveResult save(const QString& folder, const PrefsRecord& record, const QStringL
     SaveResult result;
     adoptLegacyIni(folder);
     result.path = filePath(folder, kFileName);
-    result.ok = writeFileAtomically(result.path, encode(record, recentTagsOldestFirst), &result.error);
+    result.ok = safefile::writeAtomically(result.path, encode(record, recentTagsOldestFirst), &result.error);
     return result;
 }
 

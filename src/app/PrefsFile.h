@@ -72,7 +72,4 @@ struct SaveResult {
 // Rewrites the whole file through a temporary file; on failure the previous file is left as it was.
 SaveResult save(const QString& folder, const PrefsRecord& record, const QStringList& recentTagsOldestFirst);
 
-// Writes bytes to path atomically (QSaveFile); answers false and sets error on any failure.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-
 } // namespace prefs

@@ -1,4 +1,5 @@
 #include "app/PrefsFolder.h"
+#include "app/SafeFile.h"
 
 #include "app/PrefsFile.h"
 
@@ -52,7 +53,7 @@ CopyOutcome copyOldFiles(const QString& base, const QString& folder)
 
     QStringDecoder decode(kLegacyEncoding);
     const QString text = decode(raw);
-    if (!writeFileAtomically(copyPath, text.toUtf8()))
+    if (!safefile::writeAtomically(copyPath, text.toUtf8()))
         return CopyOutcome::WriteFailed;
     return QFile::remove(oldPath) ? CopyOutcome::Copied : CopyOutcome::DeleteFailed;
 }

@@ -2,6 +2,7 @@
 
 #include "app/Interface.h"
 #include "app/Main.h"
+#include "app/Main_Standins.h"
 #include "app/RuntimeFault.h"
 #include "texts/Texts.h"
 
@@ -92,6 +93,7 @@ QStringList launchDocuments(const QStringList& arguments)
 
 std::unique_ptr<Main> Program_Startup(const QStringList& arguments)
 {
+    FileTypes_Register();
     std::unique_ptr<Main> app(App_Bootstrap());
     App_AddMenuHandlers();
     new Launcher(app.get(), launchDocuments(arguments));

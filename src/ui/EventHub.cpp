@@ -145,15 +145,31 @@ bool EventHub::eventFilter(QObject* watched, QEvent* event)
             consumed = guard([&] { return f(key); }) || consumed;
         return consumed;
     }
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        // The field the user works in is tracked apart from Qt's focus: menus, popups and window switches
+        // move Qt's focus away and back without the user leaving the field. Such a return still counts as
+        // entering when the field was not the one being worked in (the first focus of a new window).
+        if (m_logicalFocus == watched)
+            return false;
+        QPointer<QObject> previous = m_logicalFocus;
+        m_logicalFocus = watched;
+        if (previous) {
+            const auto prev = m_controls.constFind(previous.data());
+            if (prev != m_controls.constEnd())
+                for (const auto& f : prev->focusLost)
+                    guard([&] { f(); });
+        }
+        for (const auto& f : h.focusReceived)
+            guard([&] { f(); });
+        return false;
+    }
     case QEvent::FocusOut: {
-        // Menus, popups and window switching do not count as the user entering or leaving a field.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason ||
-            reason == Qt::ActiveWindowFocusReason)
+            reason == Qt::ActiveWindowFocusReason || m_logicalFocus != watched)
             return false;
-        const auto& list = event->type() == QEvent::FocusIn ? h.focusReceived : h.focusLost;
-        for (const auto& f : list)
+        m_logicalFocus = nullptr;
+        for (const auto& f : h.focusLost)
             guard([&] { f(); });
         return false;
     }

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -95,6 +96,7 @@ private:
     QHash<const QObject*, std::function<bool(qint64, qint64, qint64, qint64&)>> m_rowComparison;
     QHash<const QObject*, std::function<bool(QPainter&, qint64, qint64, qint64, qint64)>> m_paintCellText;
     QHash<const QObject*, std::function<bool(QPainter&, qint64, qint64)>> m_paintCellBackground;
+    QPointer<QObject> m_logicalFocus;
     bool m_live = true;
     bool m_opened = false;
 };

@@ -55,12 +55,9 @@ Toolbar_Main::Toolbar_Main(QWidget* parent) : QToolBar(parent)
         if (spec.picture)
             item->setPicture(spec.picture());
         connect(item, &ToolbarItem::styleChanged, this, [this] { rebuild(); });
+        connect(item, &QAction::triggered, this, [this, item] { emit pressed(item); });
         addAction(item);
     }
-    connect(this, &QToolBar::actionTriggered, this, [this](QAction* a) {
-        if (auto* item = qobject_cast<ToolbarItem*>(a))
-            emit pressed(item);
-    });
 }
 
 QList<ToolbarItem*> Toolbar_Main::items() const

@@ -364,6 +364,14 @@ void tst_LoanWindow::eventsReachHandlers()
     QCOMPARE(amount->text(), QStringLiteral("5"));
 
     // Menus, popups and window switches do not count as leaving or entering the field.
+    amount->setFocus(Qt::TabFocusReason);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), amount);
     w.calls.clear();
     for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::MenuBarFocusReason, Qt::ActiveWindowFocusReason}) {
         QFocusEvent out(QEvent::FocusOut, reason);
