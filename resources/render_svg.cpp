@@ -38,8 +38,8 @@ int main(int argc, char* argv[])
             painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             renderer.render(&painter, QRectF(0, 0, image.width(), image.height()));
         }
-        const QString out = scale == 1 ? base + QStringLiteral(".png")
-                                       : base + QStringLiteral("@%1x.png").arg(scale);
+        const QString out =
+            scale == 1 ? base + QStringLiteral(".png") : base + QStringLiteral("@%1x.png").arg(scale);
         if (!image.save(out, "PNG")) {
             std::fprintf(stderr, "render_svg: cannot write %s\n", qPrintable(out));
             return 1;

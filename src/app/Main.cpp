@@ -8,6 +8,9 @@
 #include "app/PrefsUpdateRule.h"
 #include "app/RuntimeFault.h"
 #include "app/Seams.h"
+#include "app/WindowStandins.h"
+#include "documents/FileTypes.h"
+#include "output/RepaymentPrint.h"
 #include "texts/Texts.h"
 #include "ui/MenuBar.h"
 #include "ui/Picture.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QUrl>
 
 namespace {
 
@@ -34,6 +38,16 @@ QString lineEnd()
 QString taggedFault(const char* tag, FaultKind kind)
 {
     return QString::fromLatin1(tag) + lineEnd() + faultKindText(kind);
+}
+
+// A page of the maker's web server; the host is a build setting.
+QUrl makerWebPage(const QString& path)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(QStringLiteral(VIMBREL_SERVER_HOST));
+    url.setPath(path);
+    return url;
 }
 
 } // namespace
@@ -364,8 +378,48 @@ bool Main::_FileNew_Action()
     return false;
 }
 
+bool Main::_AppleAboutMenu_Action()
+{
+    ShowDialog(Dlg_About::ImplicitInstance(), nullptr, false);
+    return false;
+}
+
+bool Main::_FileOpen_Action()
+{
+    seams::FileDialogRequest request;
+    request.filters = QStringList{FileTypes_LoanDocumentFilter()};
+    const QString chosen = seams::fileDialog(request);
+    // No file (cancelled) makes Document_Create do nothing.
+    Document_Create(chosen.isEmpty() ? QFileInfo() : QFileInfo(chosen), false, false, QString());
+    return false;
+}
+
+bool Main::_FilePageSetup_Action()
+{
+    output::editStoredPageSetup();
+    return false;
+}
+
 bool Main::_EditPreferences_Action()
 {
+    return false;
+}
+
+bool Main::_HelpAppMenu_Action()
+{
+    Help_Show();
+    return true;
+}
+
+bool Main::_HelpHomePageMenu_Action()
+{
+    seams::openUrl(makerWebPage(QStringLiteral("/")));
+    return false;
+}
+
+bool Main::_HelpSupportMenu_Action()
+{
+    seams::openUrl(makerWebPage(QStringLiteral("/site/support/dashboard.php")));
     return false;
 }
 
@@ -375,7 +429,31 @@ bool Main::_AppleCheckForUpdatesMenu_Action()
     return false;
 }
 
+bool Main::_HelpWhatsNewMenu_Action()
+{
+    ShowWhatsNew();
+    return true;
+}
+
 // --- small operations --------------------------------------------------------------------------------------
+
+void Main::Help_Show()
+{
+    if (!QCoreApplication::instance())
+        return;
+    const QString folder = QCoreApplication::applicationDirPath();
+    if (folder.isEmpty())
+        return;
+    // Whether the document is there is the desktop's to tell.
+    seams::openUrl(QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("Readme.rtf"))));
+}
+
+void Main::ShowWhatsNew()
+{
+    auto* window = new Dlg_VersionHistory(texts::kStandardButtons::kWhatsNewBtn(), kProductId, QString(),
+                                          QStringLiteral("2.9.2"));
+    ShowDialog(window, nullptr, false);
+}
 
 void Main::Log_Exception(const QString&, const QString&)
 {

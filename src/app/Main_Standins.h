@@ -1,7 +1,6 @@
 #pragma once
-// Stand-ins for what other parts of the program will provide: the update checker and the saved form of a
-// file reference. Main's operations that belong to the loan documents, printing, the about box, help and the
-// version notes have their stand-in bodies in Main_Standins.cpp. Each goes when its real form lands.
+// Stand-ins for what other parts of the program will provide: the update checker and the review invitation;
+// the About and version-notes windows are in WindowStandins.h. Each goes when its real form lands.
 
 #include <QFileInfo>
 #include <QObject>
@@ -15,11 +14,11 @@ public:
     void Check(const QString& productId, const QString& productName, bool manual);
 };
 
-// Registers the document file types (loan document, spreadsheet text, plain text, any file) for the open and
-// save dialogs; runs once before the application object exists. This stand-in has none to register yet.
-void FileTypes_Register();
+// The document file types and the saved form of a file reference are the loan documents'.
+#include "documents/DocumentFiles.h"
+#include "documents/FileTypes.h"
 
-// The text a Recent Documents entry keeps for its file, and the file it stands for again (an empty QFileInfo
-// when the text names none).
-QString savedFileReference(const QFileInfo& file);
-QFileInfo resolveSavedFileReference(const QString& saved);
+class QWidget;
+
+// The review invitation, run once per launch for the first loan window. This stand-in invites nobody.
+void Review_ShowIfDue(QWidget* loanWindow);

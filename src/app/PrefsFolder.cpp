@@ -29,6 +29,9 @@ QString createFolders(const QString& base)
 {
     if (base.isEmpty())
         return {};
+    // A fresh account may not have the per-user configuration folder yet.
+    if (!QFileInfo(base).isDir())
+        QDir().mkpath(base);
     const QString maker = QDir(base).filePath(QString::fromLatin1(kMakerFolderName));
     ensureFolder(maker);
     const QString product = QDir(maker).filePath(QString::fromLatin1(kProductFolderName));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -41,6 +42,23 @@ void beep()
 bool openUrl(const QUrl& url)
 {
     return current().openUrl ? current().openUrl(url) : QDesktopServices::openUrl(url);
+}
+
+QString fileDialog(const FileDialogRequest& request)
+{
+    if (current().fileDialog)
+        return current().fileDialog(request);
+    QFileDialog dialog(nullptr, request.title.isEmpty() ? request.prompt : request.title, request.initialFolder);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.filters.isEmpty())
+        dialog.setNameFilters(request.filters);
+    if (!request.suggestedName.isEmpty())
+        dialog.selectFile(request.suggestedName);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 QList<ScreenInfo> screens()

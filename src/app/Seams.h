@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 namespace seams {
@@ -65,6 +66,10 @@ struct Seams {
     std::function<QString()> osVersionText;
     std::function<bool()> darkMode;
     std::function<void()> quit;
+    // The page set-up and printer dialogs: they change the printer in place and answer whether the user
+    // confirmed (tests point the printer at a PDF file).
+    std::function<bool(QPrinter& printer)> pageSetupDialog;
+    std::function<bool(QPrinter& printer)> printDialog;
 };
 
 // The seams in force (real facilities where a member is null).
@@ -77,6 +82,8 @@ QDate today();
 QDateTime now();
 void beep();
 bool openUrl(const QUrl& url);
+// The open or save dialog of the request: the chosen path, or an empty string when cancelled.
+QString fileDialog(const FileDialogRequest& request);
 QList<ScreenInfo> screens();
 QString preferencesBaseFolder();
 bool darkMode();

@@ -5,7 +5,9 @@
 
 namespace layout {
 
-Anchors::Anchors(QWidget* content) : QObject(content), m_content(content)
+Anchors::Anchors(QWidget* content)
+    : QObject(content)
+    , m_content(content)
 {
     setObjectName(QStringLiteral("qt_anchors"));
     content->installEventFilter(this);

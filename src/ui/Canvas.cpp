@@ -5,7 +5,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-Canvas::Canvas(QWidget* parent) : QWidget(parent) {}
+Canvas::Canvas(QWidget* parent)
+    : QWidget(parent)
+{
+}
 
 void Canvas::setBackdrop(const Picture* picture)
 {

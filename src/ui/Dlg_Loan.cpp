@@ -20,7 +20,13 @@
 #include <QTableView>
 #include <QWindowStateChangeEvent>
 
-Dlg_Loan::Dlg_Loan(QWidget* parent) : QMainWindow(parent)
+Dlg_Loan::Dlg_Loan(QWidget* parent)
+    : Dlg_Loan(Construction::Open, parent)
+{
+}
+
+Dlg_Loan::Dlg_Loan(Construction construction, QWidget* parent)
+    : QMainWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_events = new layout::EventHub(this);
@@ -28,7 +34,17 @@ Dlg_Loan::Dlg_Loan(QWidget* parent) : QMainWindow(parent)
     CreateControls();
     layout::fitWindow(this);
     AddMenuHandlers(this);
-    // Opening runs once the window is built and before it is first shown: the controls first, then the window.
+    if (construction == Construction::Open)
+        open();
+}
+
+void Dlg_Loan::open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    // Opening runs once the window is built and before it is first shown: the controls first, then the
+    // window.
     m_events->runOpening();
     guarded("Opening", [this] { Event_Opening(); });
 }
@@ -52,74 +68,246 @@ template <class F> void Dlg_Loan::guarded(const char* where, F&& f)
 
 // Control accessors
 
-Toolbar_Main* Dlg_Loan::ToolbarMain() const { return layout::control<Toolbar_Main>(this, QStringLiteral("ToolbarMain")); }
-QLineEdit* Dlg_Loan::ImportePrestadoField() const { return layout::control<QLineEdit>(this, QStringLiteral("ImportePrestadoField")); }
-QLineEdit* Dlg_Loan::AnosField() const { return layout::control<QLineEdit>(this, QStringLiteral("AnosField")); }
-QComboBox* Dlg_Loan::Popup_Period() const { return layout::control<QComboBox>(this, QStringLiteral("Popup_Period")); }
-QLineEdit* Dlg_Loan::InteresField() const { return layout::control<QLineEdit>(this, QStringLiteral("InteresField")); }
-QComboBox* Dlg_Loan::Popup_InterestType() const { return layout::control<QComboBox>(this, QStringLiteral("Popup_InterestType")); }
-QComboBox* Dlg_Loan::Popup_Compounding() const { return layout::control<QComboBox>(this, QStringLiteral("Popup_Compounding")); }
-QLineEdit* Dlg_Loan::ED_StartDay() const { return layout::control<QLineEdit>(this, QStringLiteral("ED_StartDay")); }
-QComboBox* Dlg_Loan::Popup_StartMonth() const { return layout::control<QComboBox>(this, QStringLiteral("Popup_StartMonth")); }
-QLineEdit* Dlg_Loan::ED_StartYear() const { return layout::control<QLineEdit>(this, QStringLiteral("ED_StartYear")); }
-QComboBox* Dlg_Loan::Popup_StartOrEnd() const { return layout::control<QComboBox>(this, QStringLiteral("Popup_StartOrEnd")); }
-QLineEdit* Dlg_Loan::ImportePlazoField() const { return layout::control<QLineEdit>(this, QStringLiteral("ImportePlazoField")); }
-QTableView* Dlg_Loan::LB_Results() const { return layout::control<QTableView>(this, QStringLiteral("LB_Results")); }
-QTableView* Dlg_Loan::LB_Payments() const { return layout::control<QTableView>(this, QStringLiteral("LB_Payments")); }
-QLabel* Dlg_Loan::StaticText1() const { return layout::control<QLabel>(this, QStringLiteral("StaticText1")); }
-QLabel* Dlg_Loan::StaticText2() const { return layout::control<QLabel>(this, QStringLiteral("StaticText2")); }
-QLabel* Dlg_Loan::StaticText3() const { return layout::control<QLabel>(this, QStringLiteral("StaticText3")); }
-QLabel* Dlg_Loan::StaticText4() const { return layout::control<QLabel>(this, QStringLiteral("StaticText4")); }
-QLabel* Dlg_Loan::StaticText6() const { return layout::control<QLabel>(this, QStringLiteral("StaticText6")); }
-QLabel* Dlg_Loan::StaticText12() const { return layout::control<QLabel>(this, QStringLiteral("StaticText12")); }
-QLabel* Dlg_Loan::StaticText13() const { return layout::control<QLabel>(this, QStringLiteral("StaticText13")); }
-QLabel* Dlg_Loan::StaticText11() const { return layout::control<QLabel>(this, QStringLiteral("StaticText11")); }
-QLabel* Dlg_Loan::StaticText15() const { return layout::control<QLabel>(this, QStringLiteral("StaticText15")); }
-ProgressWheel* Dlg_Loan::ProgressWheel1() const { return layout::control<ProgressWheel>(this, QStringLiteral("ProgressWheel1")); }
-SeparatorLine* Dlg_Loan::Separator1() const { return layout::control<SeparatorLine>(this, QStringLiteral("Separator1")); }
-QLabel* Dlg_Loan::ST_Status() const { return layout::control<QLabel>(this, QStringLiteral("ST_Status")); }
-Canvas* Dlg_Loan::CV_Status() const { return layout::control<Canvas>(this, QStringLiteral("CV_Status")); }
-SeparatorLine* Dlg_Loan::ToolbarSeparator() const { return layout::control<SeparatorLine>(this, QStringLiteral("ToolbarSeparator")); }
+Toolbar_Main* Dlg_Loan::ToolbarMain() const
+{
+    return layout::control<Toolbar_Main>(this, QStringLiteral("ToolbarMain"));
+}
+QLineEdit* Dlg_Loan::ImportePrestadoField() const
+{
+    return layout::control<QLineEdit>(this, QStringLiteral("ImportePrestadoField"));
+}
+QLineEdit* Dlg_Loan::AnosField() const
+{
+    return layout::control<QLineEdit>(this, QStringLiteral("AnosField"));
+}
+QComboBox* Dlg_Loan::Popup_Period() const
+{
+    return layout::control<QComboBox>(this, QStringLiteral("Popup_Period"));
+}
+QLineEdit* Dlg_Loan::InteresField() const
+{
+    return layout::control<QLineEdit>(this, QStringLiteral("InteresField"));
+}
+QComboBox* Dlg_Loan::Popup_InterestType() const
+{
+    return layout::control<QComboBox>(this, QStringLiteral("Popup_InterestType"));
+}
+QComboBox* Dlg_Loan::Popup_Compounding() const
+{
+    return layout::control<QComboBox>(this, QStringLiteral("Popup_Compounding"));
+}
+QLineEdit* Dlg_Loan::ED_StartDay() const
+{
+    return layout::control<QLineEdit>(this, QStringLiteral("ED_StartDay"));
+}
+QComboBox* Dlg_Loan::Popup_StartMonth() const
+{
+    return layout::control<QComboBox>(this, QStringLiteral("Popup_StartMonth"));
+}
+QLineEdit* Dlg_Loan::ED_StartYear() const
+{
+    return layout::control<QLineEdit>(this, QStringLiteral("ED_StartYear"));
+}
+QComboBox* Dlg_Loan::Popup_StartOrEnd() const
+{
+    return layout::control<QComboBox>(this, QStringLiteral("Popup_StartOrEnd"));
+}
+QLineEdit* Dlg_Loan::ImportePlazoField() const
+{
+    return layout::control<QLineEdit>(this, QStringLiteral("ImportePlazoField"));
+}
+QTableView* Dlg_Loan::LB_Results() const
+{
+    return layout::control<QTableView>(this, QStringLiteral("LB_Results"));
+}
+QTableView* Dlg_Loan::LB_Payments() const
+{
+    return layout::control<QTableView>(this, QStringLiteral("LB_Payments"));
+}
+QLabel* Dlg_Loan::StaticText1() const
+{
+    return layout::control<QLabel>(this, QStringLiteral("StaticText1"));
+}
+QLabel* Dlg_Loan::StaticText2() const
+{
+    return layout::control<QLabel>(this, QStringLiteral("StaticText2"));
+}
+QLabel* Dlg_Loan::StaticText3() const
+{
+    return layout::control<QLabel>(this, QStringLiteral("StaticText3"));
+}
+QLabel* Dlg_Loan::StaticText4() const
+{
+    return layout::control<QLabel>(this, QStringLiteral("StaticText4"));
+}
+QLabel* Dlg_Loan::StaticText6() const
+{
+    return layout::control<QLabel>(this, QStringLiteral("StaticText6"));
+}
+QLabel* Dlg_Loan::StaticText12() const
+{
+    return layout::control<QLabel>(this, QStringLiteral("StaticText12"));
+}
+QLabel* Dlg_Loan::StaticText13() const
+{
+    return layout::control<QLabel>(this, QStringLiteral("StaticText13"));
+}
+QLabel* Dlg_Loan::StaticText11() const
+{
+    return layout::control<QLabel>(this, QStringLiteral("StaticText11"));
+}
+QLabel* Dlg_Loan::StaticText15() const
+{
+    return layout::control<QLabel>(this, QStringLiteral("StaticText15"));
+}
+ProgressWheel* Dlg_Loan::ProgressWheel1() const
+{
+    return layout::control<ProgressWheel>(this, QStringLiteral("ProgressWheel1"));
+}
+SeparatorLine* Dlg_Loan::Separator1() const
+{
+    return layout::control<SeparatorLine>(this, QStringLiteral("Separator1"));
+}
+QLabel* Dlg_Loan::ST_Status() const
+{
+    return layout::control<QLabel>(this, QStringLiteral("ST_Status"));
+}
+Canvas* Dlg_Loan::CV_Status() const
+{
+    return layout::control<Canvas>(this, QStringLiteral("CV_Status"));
+}
+SeparatorLine* Dlg_Loan::ToolbarSeparator() const
+{
+    return layout::control<SeparatorLine>(this, QStringLiteral("ToolbarSeparator"));
+}
 
 // Control event handlers that share one body
 
-bool Dlg_Loan::ImportePrestadoField_KeyDown(QLineEdit* f, const QString& key) { return NumberField_KeyDown(f, key); }
-bool Dlg_Loan::AnosField_KeyDown(QLineEdit* f, const QString& key) { return NumberField_KeyDown(f, key); }
-bool Dlg_Loan::InteresField_KeyDown(QLineEdit* f, const QString& key) { return NumberField_KeyDown(f, key); }
-bool Dlg_Loan::ImportePlazoField_KeyDown(QLineEdit* f, const QString& key) { return NumberField_KeyDown(f, key); }
-void Dlg_Loan::ImportePrestadoField_FocusReceived(QLineEdit* f) { NumberField_FocusReceived(f); }
-void Dlg_Loan::AnosField_FocusReceived(QLineEdit* f) { NumberField_FocusReceived(f); }
-void Dlg_Loan::InteresField_FocusReceived(QLineEdit* f) { NumberField_FocusReceived(f); }
-void Dlg_Loan::ImportePlazoField_FocusReceived(QLineEdit* f) { NumberField_FocusReceived(f); }
-void Dlg_Loan::ImportePrestadoField_Opening(QLineEdit* f) { shared::ignoreEvent(this, f); }
-void Dlg_Loan::AnosField_Opening(QLineEdit* f) { shared::ignoreEvent(this, f); }
-void Dlg_Loan::InteresField_Opening(QLineEdit* f) { shared::ignoreEvent(this, f); }
-void Dlg_Loan::ImportePlazoField_Opening(QLineEdit* f) { shared::ignoreEvent(this, f); }
-void Dlg_Loan::ImportePrestadoField_FocusLost(QLineEdit* f) { NumberField_FocusLost(f); }
-void Dlg_Loan::AnosField_FocusLost(QLineEdit* f) { NumberField_FocusLost(f); }
-void Dlg_Loan::InteresField_FocusLost(QLineEdit* f) { NumberField_FocusLost(f); }
-bool Dlg_Loan::ImportePrestadoField_MouseDown(QLineEdit* f, qint64 x, qint64 y) { return EntryField_MouseDown(f, x, y); }
-bool Dlg_Loan::AnosField_MouseDown(QLineEdit* f, qint64 x, qint64 y) { return EntryField_MouseDown(f, x, y); }
-bool Dlg_Loan::InteresField_MouseDown(QLineEdit* f, qint64 x, qint64 y) { return EntryField_MouseDown(f, x, y); }
-bool Dlg_Loan::ED_StartDay_MouseDown(QLineEdit* f, qint64 x, qint64 y) { return EntryField_MouseDown(f, x, y); }
-bool Dlg_Loan::ED_StartYear_MouseDown(QLineEdit* f, qint64 x, qint64 y) { return EntryField_MouseDown(f, x, y); }
-bool Dlg_Loan::ImportePlazoField_MouseDown(QLineEdit* f, qint64 x, qint64 y) { return EntryField_MouseDown(f, x, y); }
-bool Dlg_Loan::ED_StartDay_KeyDown(QLineEdit* f, const QString& key) { return DateField_KeyDown(f, key); }
-bool Dlg_Loan::ED_StartYear_KeyDown(QLineEdit* f, const QString& key) { return DateField_KeyDown(f, key); }
-void Dlg_Loan::ED_StartDay_FocusReceived(QLineEdit* f) { DateField_FocusReceived(f); }
-void Dlg_Loan::ED_StartYear_FocusReceived(QLineEdit* f) { DateField_FocusReceived(f); }
-void Dlg_Loan::ED_StartDay_FocusLost(QLineEdit* f) { DateField_FocusLost(f); }
-void Dlg_Loan::ED_StartYear_FocusLost(QLineEdit* f) { DateField_FocusLost(f); }
+bool Dlg_Loan::ImportePrestadoField_KeyDown(QLineEdit* f, const QString& key)
+{
+    return NumberField_KeyDown(f, key);
+}
+bool Dlg_Loan::AnosField_KeyDown(QLineEdit* f, const QString& key)
+{
+    return NumberField_KeyDown(f, key);
+}
+bool Dlg_Loan::InteresField_KeyDown(QLineEdit* f, const QString& key)
+{
+    return NumberField_KeyDown(f, key);
+}
+bool Dlg_Loan::ImportePlazoField_KeyDown(QLineEdit* f, const QString& key)
+{
+    return NumberField_KeyDown(f, key);
+}
+void Dlg_Loan::ImportePrestadoField_FocusReceived(QLineEdit* f)
+{
+    NumberField_FocusReceived(f);
+}
+void Dlg_Loan::AnosField_FocusReceived(QLineEdit* f)
+{
+    NumberField_FocusReceived(f);
+}
+void Dlg_Loan::InteresField_FocusReceived(QLineEdit* f)
+{
+    NumberField_FocusReceived(f);
+}
+void Dlg_Loan::ImportePlazoField_FocusReceived(QLineEdit* f)
+{
+    NumberField_FocusReceived(f);
+}
+void Dlg_Loan::ImportePrestadoField_Opening(QLineEdit* f)
+{
+    shared::ignoreEvent(this, f);
+}
+void Dlg_Loan::AnosField_Opening(QLineEdit* f)
+{
+    shared::ignoreEvent(this, f);
+}
+void Dlg_Loan::InteresField_Opening(QLineEdit* f)
+{
+    shared::ignoreEvent(this, f);
+}
+void Dlg_Loan::ImportePlazoField_Opening(QLineEdit* f)
+{
+    shared::ignoreEvent(this, f);
+}
+void Dlg_Loan::ImportePrestadoField_FocusLost(QLineEdit* f)
+{
+    NumberField_FocusLost(f);
+}
+void Dlg_Loan::AnosField_FocusLost(QLineEdit* f)
+{
+    NumberField_FocusLost(f);
+}
+void Dlg_Loan::InteresField_FocusLost(QLineEdit* f)
+{
+    NumberField_FocusLost(f);
+}
+bool Dlg_Loan::ImportePrestadoField_MouseDown(QLineEdit* f, qint64 x, qint64 y)
+{
+    return EntryField_MouseDown(f, x, y);
+}
+bool Dlg_Loan::AnosField_MouseDown(QLineEdit* f, qint64 x, qint64 y)
+{
+    return EntryField_MouseDown(f, x, y);
+}
+bool Dlg_Loan::InteresField_MouseDown(QLineEdit* f, qint64 x, qint64 y)
+{
+    return EntryField_MouseDown(f, x, y);
+}
+bool Dlg_Loan::ED_StartDay_MouseDown(QLineEdit* f, qint64 x, qint64 y)
+{
+    return EntryField_MouseDown(f, x, y);
+}
+bool Dlg_Loan::ED_StartYear_MouseDown(QLineEdit* f, qint64 x, qint64 y)
+{
+    return EntryField_MouseDown(f, x, y);
+}
+bool Dlg_Loan::ImportePlazoField_MouseDown(QLineEdit* f, qint64 x, qint64 y)
+{
+    return EntryField_MouseDown(f, x, y);
+}
+bool Dlg_Loan::ED_StartDay_KeyDown(QLineEdit* f, const QString& key)
+{
+    return DateField_KeyDown(f, key);
+}
+bool Dlg_Loan::ED_StartYear_KeyDown(QLineEdit* f, const QString& key)
+{
+    return DateField_KeyDown(f, key);
+}
+void Dlg_Loan::ED_StartDay_FocusReceived(QLineEdit* f)
+{
+    DateField_FocusReceived(f);
+}
+void Dlg_Loan::ED_StartYear_FocusReceived(QLineEdit* f)
+{
+    DateField_FocusReceived(f);
+}
+void Dlg_Loan::ED_StartDay_FocusLost(QLineEdit* f)
+{
+    DateField_FocusLost(f);
+}
+void Dlg_Loan::ED_StartYear_FocusLost(QLineEdit* f)
+{
+    DateField_FocusLost(f);
+}
 
 // Menu-item accessors
 
 QMenuBar* Dlg_Loan::windowMenuBar() const
 {
+#ifdef Q_OS_MACOS
+    return MenuBar_Shared().globalBar();
+#else
     return qobject_cast<QMenuBar*>(menuWidget());
+#endif
 }
 
-#define VIMBREL_MENU_ACCESSOR(Type, Name)                                                                      \
-    Type* Dlg_Loan::Name() { return menus::lookupAs<Type>(windowMenuBar(), QStringLiteral(#Name)); }
+#define VIMBREL_MENU_ACCESSOR(Type, Name)                                                                    \
+    Type* Dlg_Loan::Name()                                                                                   \
+    {                                                                                                        \
+        return menus::lookupAs<Type>(windowMenuBar(), QStringLiteral(#Name));                                \
+    }
 
 VIMBREL_MENU_ACCESSOR(MenuItem, HelpMenu)
 VIMBREL_MENU_ACCESSOR(ApplicationMenuItem, AppleCheckForUpdatesMenu)

@@ -1,12 +1,13 @@
 #pragma once
 // The loan document window. Every open loan document is one Dlg_Loan, built hidden from its layout tables
-// (Dlg_Loan_Layout.cpp) under the shared menu bar, with the main toolbar. Its behaviour is spread over several
-// files of this one class: construction, accessors and window events here; the handlers and operations of the
-// loan computation, the documents and the output in their own files.
+// (Dlg_Loan_Layout.cpp) under the shared menu bar, with the main toolbar. Its behaviour is spread over
+// several files of this one class: construction, accessors and window events here; the handlers and
+// operations of the loan computation, the documents and the output in their own files.
 //
-// Widgets: text fields QLineEdit, popup menus QComboBox, the summary and schedule lists QTableView (each starts
-// with an empty QStandardItemModel of its column count; a model of its own may replace it), labels QLabel, the
-// status icon Canvas, the busy indicator ProgressWheel, rules SeparatorLine, the toolbar Toolbar_Main.
+// Widgets: text fields QLineEdit, popup menus QComboBox, the summary and schedule lists QTableView (each
+// starts with an empty QStandardItemModel of its column count; a model of its own may replace it), labels
+// QLabel, the status icon Canvas, the busy indicator ProgressWheel, rules SeparatorLine, the toolbar
+// Toolbar_Main.
 
 #include "ui/MenuHandlerHost.h"
 #include "ui/MenuItem.h"
@@ -41,12 +42,12 @@ public:
     static const QMetaObject* ClassRecord() { return &staticMetaObject; }
 
     // Fields
-    qint64 FullHeight = 0;          // height when the window opened; ShowList(true) goes back to it
-    qint64 WindowNumber = 0;        // number of its Window-menu entry
-    QString LoanFile;               // path of the document's file; empty until opened from or saved to one
-    qint64 Compounding = 0;         // compounding periods per year; 365 is continuous
-    qint64 TermsYear = 0;           // payments per year
-    qint64 DocumentNumber = 0;      // index in the application's list of open documents
+    qint64 FullHeight = 0;     // height when the window opened; ShowList(true) goes back to it
+    qint64 WindowNumber = 0;   // number of its Window-menu entry
+    QString LoanFile;          // path of the document's file; empty until opened from or saved to one
+    qint64 Compounding = 0;    // compounding periods per year; 365 is continuous
+    qint64 TermsYear = 0;      // payments per year
+    qint64 DocumentNumber = 0; // index in the application's list of open documents
     bool Prefs_WindowMaximized = false;
     bool Status_Saving_Document = false;
     QString SandBox_BookMark;
@@ -228,8 +229,8 @@ public:
     virtual void Repayment_AddToList(const QDate& date, double principal, double interest, double repayment,
                                      double balance);
     virtual void Repayment_PrintList();
-    virtual void Repayment_GenerateList(double amount, qint64 payments, const QDate& start, double periodicRate,
-                                        double payment);
+    virtual void Repayment_GenerateList(double amount, qint64 payments, const QDate& start,
+                                        double periodicRate, double payment);
     virtual qint64 Loan_getTerms(double amount, double periodicRate, double payment, qint64 timing);
     virtual void Interface_ShowStatus(const QString& text, bool error);
     virtual void Export_HTML();
@@ -244,6 +245,13 @@ public:
     QMenuBar* windowMenuBar() const;
 
 protected:
+    // A class derived from this one may build the window without opening it and call open() at the end of its
+    // own constructor, so that its overrides of the Opening handlers are the ones that run.
+    enum class Construction { Open, BuildOnly };
+    explicit Dlg_Loan(Construction construction, QWidget* parent = nullptr);
+    // Runs the Opening handlers of the controls, then the window's; once.
+    void open();
+
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -264,6 +272,7 @@ private:
     template <class F> void guarded(const char* where, F&& f);
 
     layout::EventHub* m_events = nullptr;
+    bool m_opened = false;
     QWidget* m_content = nullptr;
     QHash<QString, bool (Dlg_Loan::*)()> m_menuHandlers;
 };

@@ -45,7 +45,8 @@ constexpr ControlSpec toolbar(const char* name)
     return s;
 }
 
-constexpr ControlSpec textField(const char* name, Frame frame, int tab, int maxLength = 0, const char* mask = "")
+constexpr ControlSpec textField(const char* name, Frame frame, int tab, int maxLength = 0,
+                                const char* mask = "")
 {
     ControlSpec s;
     s.name = name;
@@ -60,7 +61,8 @@ constexpr ControlSpec textField(const char* name, Frame frame, int tab, int maxL
     return s;
 }
 
-constexpr ControlSpec popup(const char* name, Frame frame, int tab, const char* rows = nullptr, bool visible = true)
+constexpr ControlSpec popup(const char* name, Frame frame, int tab, const char* rows = nullptr,
+                            bool visible = true)
 {
     ControlSpec s;
     s.name = name;
@@ -115,7 +117,8 @@ constexpr ControlSpec listBox(const char* name, Frame frame, std::uint8_t locks,
     return s;
 }
 
-constexpr ControlSpec simple(const char* name, Kind kind, Frame frame, std::uint8_t locks, int tab, bool visible)
+constexpr ControlSpec simple(const char* name, Kind kind, Frame frame, std::uint8_t locks, int tab,
+                             bool visible)
 {
     ControlSpec s;
     s.name = name;
@@ -241,9 +244,13 @@ static_assert(std::size(kLoanBindings) == 46);
 void Dlg_Loan::Layout()
 {
     m_content = layout::applyWindow(this, kLoanWindow);
+#ifdef Q_OS_MACOS
+    MenuBar_Shared(); // its one parentless menu bar serves every window
+#else
     auto* bar = new QMenuBar(this);
     MenuBar_Shared().attach(bar);
     setMenuBar(bar);
+#endif
 }
 
 void Dlg_Loan::CreateControls()

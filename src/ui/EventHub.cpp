@@ -2,6 +2,7 @@
 
 #include "ui/LayoutBuilder.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,23 +13,35 @@ namespace layout {
 QString keyText(const QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Enter: return QString(QChar(3));
-    case Qt::Key_Backspace: return QString(QChar(8));
+    case Qt::Key_Enter:
+        return QString(QChar(3));
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return QString(QChar(9));
-    case Qt::Key_Return: return QString(QChar(13));
-    case Qt::Key_Escape: return QString(QChar(27));
-    case Qt::Key_Left: return QString(QChar(28));
-    case Qt::Key_Right: return QString(QChar(29));
-    case Qt::Key_Up: return QString(QChar(30));
-    case Qt::Key_Down: return QString(QChar(31));
-    case Qt::Key_Delete: return QString(QChar(127));
-    default: break;
+    case Qt::Key_Backtab:
+        return QString(QChar(9));
+    case Qt::Key_Return:
+        return QString(QChar(13));
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Up:
+        return QString(QChar(30));
+    case Qt::Key_Down:
+        return QString(QChar(31));
+    case Qt::Key_Delete:
+        return QString(QChar(127));
+    default:
+        break;
     }
     return event->text().left(1);
 }
 
-EventHub::EventHub(QWidget* window) : QObject(window)
+EventHub::EventHub(QWidget* window)
+    : QObject(window)
 {
     setObjectName(QStringLiteral("qt_event_hub"));
 }
@@ -80,7 +93,8 @@ void EventHub::addMouseDown(QWidget* control, std::function<bool(qint64, qint64)
     handlersFor(control).mouseDown.append(std::move(handler));
 }
 
-void EventHub::addRowComparison(const QObject* list, std::function<bool(qint64, qint64, qint64, qint64&)> handler)
+void EventHub::addRowComparison(const QObject* list,
+                                std::function<bool(qint64, qint64, qint64, qint64&)> handler)
 {
     m_rowComparison.insert(list, std::move(handler));
 }
@@ -91,12 +105,14 @@ void EventHub::addPaintCellText(const QObject* list,
     m_paintCellText.insert(list, std::move(handler));
 }
 
-void EventHub::addPaintCellBackground(const QObject* list, std::function<bool(QPainter&, qint64, qint64)> handler)
+void EventHub::addPaintCellBackground(const QObject* list,
+                                      std::function<bool(QPainter&, qint64, qint64)> handler)
 {
     m_paintCellBackground.insert(list, std::move(handler));
 }
 
-bool EventHub::rowComparison(const QObject* list, qint64 row1, qint64 row2, qint64 column, qint64& result) const
+bool EventHub::rowComparison(const QObject* list, qint64 row1, qint64 row2, qint64 column,
+                             qint64& result) const
 {
     const auto it = m_rowComparison.constFind(list);
     if (it == m_rowComparison.constEnd())
@@ -104,7 +120,8 @@ bool EventHub::rowComparison(const QObject* list, qint64 row1, qint64 row2, qint
     return guard([&] { return (*it)(row1, row2, column, result); });
 }
 
-bool EventHub::paintCellText(const QObject* list, QPainter& g, qint64 row, qint64 column, qint64 x, qint64 y) const
+bool EventHub::paintCellText(const QObject* list, QPainter& g, qint64 row, qint64 column, qint64 x,
+                             qint64 y) const
 {
     const auto it = m_paintCellText.constFind(list);
     if (it == m_paintCellText.constEnd())
@@ -139,6 +156,19 @@ bool EventHub::eventFilter(QObject* watched, QEvent* event)
     const ControlHandlers& h = *it;
     switch (event->type()) {
     case QEvent::KeyPress: {
+        // A modifier pressed on its own (the start of a shortcut such as Ctrl+K) is no key for the handlers.
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+            return false;
+        default:
+            break;
+        }
         const QString key = keyText(static_cast<QKeyEvent*>(event));
         bool consumed = false;
         for (const auto& f : h.keyDown)
@@ -165,8 +195,10 @@ bool EventHub::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::FocusOut: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A popup that opens may also move the focus into itself with another reason (a popup menu's list).
         if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason ||
-            reason == Qt::ActiveWindowFocusReason || m_logicalFocus != watched)
+            reason == Qt::ActiveWindowFocusReason || QApplication::activePopupWidget() ||
+            m_logicalFocus != watched)
             return false;
         m_logicalFocus = nullptr;
         for (const auto& f : h.focusLost)

@@ -4,8 +4,8 @@
 //     constexpr layout::Binding kBindings[] = {
 //         layout::on<layout::Event::KeyDown, &MyWindow::AmountField_KeyDown>("AmountField"), ...};
 //
-// and layout::bindAll() connects every entry: the control is found by name and tested against the class of the
-// handler's first parameter. One EventHub per window filters the controls' low-level events (keys, focus,
+// and layout::bindAll() connects every entry: the control is found by name and tested against the class of
+// the handler's first parameter. One EventHub per window filters the controls' low-level events (keys, focus,
 // mouse), forwards signals, keeps the list-box callbacks and runs the Opening handlers once. No exception
 // thrown by a handler leaves the hub.
 
@@ -169,7 +169,8 @@ template <Event E, auto Fn> void bindOne(QWidget* window, QWidget* control, Even
         static_assert(std::is_same_v<decltype(Fn), bool (W::*)(C*, qint64, qint64)>, "MouseDown signature");
         hub.addMouseDown(c, [w, c](qint64 x, qint64 y) { return (w->*Fn)(c, x, y); });
     } else if constexpr (E == Event::SelectionChanged) {
-        static_assert(std::is_same_v<decltype(Fn), void (W::*)(C*, int)>, "SelectionChanged: void (Popup*, int)");
+        static_assert(std::is_same_v<decltype(Fn), void (W::*)(C*, int)>,
+                      "SelectionChanged: void (Popup*, int)");
         static_assert(std::is_base_of_v<QComboBox, C>, "SelectionChanged binds a popup menu");
         QObject::connect(c, &QComboBox::currentIndexChanged, h,
                          [w, c, h](int row) { h->guard([&] { (w->*Fn)(c, row); }); });
@@ -178,7 +179,8 @@ template <Event E, auto Fn> void bindOne(QWidget* window, QWidget* control, Even
             QObject::connect(c, &C::clicked, h, [w, c, h] { h->guard([&] { (w->*Fn)(c); }); });
         } else {
             using Item = std::tuple_element_t<0, typename H::Args>;
-            QObject::connect(c, &C::pressed, h, [w, c, h](Item item) { h->guard([&] { (w->*Fn)(c, item); }); });
+            QObject::connect(c, &C::pressed, h,
+                             [w, c, h](Item item) { h->guard([&] { (w->*Fn)(c, item); }); });
         }
     } else if constexpr (E == Event::RowComparison) {
         hub.addRowComparison(c, [w, c](qint64 r1, qint64 r2, qint64 col, qint64& result) {

@@ -34,7 +34,9 @@ public:
 // Re-spreads a list's columns whenever its width or its columns change.
 class ColumnWidthKeeper : public QObject {
 public:
-    explicit ColumnWidthKeeper(QTableView* list) : QObject(list), m_list(list)
+    explicit ColumnWidthKeeper(QTableView* list)
+        : QObject(list)
+        , m_list(list)
     {
         list->viewport()->installEventFilter(this);
         connect(list->horizontalHeader(), &QHeaderView::sectionCountChanged, this,
@@ -65,10 +67,13 @@ QString textOf(const Text& t)
 Qt::Alignment alignmentOf(Align a)
 {
     switch (a) {
-    case Align::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case Align::Center:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Align::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
     case Align::Default:
-    case Align::Left: break;
+    case Align::Left:
+        break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
@@ -155,7 +160,8 @@ void setupList(QTableView* list, const ControlSpec& s)
     }
     list->setShowGrid(l.gridLineStyle != 0);
     list->setVerticalScrollBarPolicy(l.verticalScrollbar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    list->setHorizontalScrollBarPolicy(l.horizontalScrollbar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(l.horizontalScrollbar ? Qt::ScrollBarAsNeeded
+                                                             : Qt::ScrollBarAlwaysOff);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -263,14 +269,23 @@ void createControls(QWidget* window, QWidget* content, std::span<const ControlSp
                 main->addToolBar(Qt::TopToolBarArea, bar);
         }
         switch (s.kind) {
-        case Kind::TextField: setupTextField(static_cast<QLineEdit*>(w), s); break;
-        case Kind::PopupMenu: setupPopup(static_cast<QComboBox*>(w), s); break;
-        case Kind::Label: setupLabel(static_cast<QLabel*>(w), s); break;
-        case Kind::ListBox: setupList(static_cast<QTableView*>(w), s); break;
+        case Kind::TextField:
+            setupTextField(static_cast<QLineEdit*>(w), s);
+            break;
+        case Kind::PopupMenu:
+            setupPopup(static_cast<QComboBox*>(w), s);
+            break;
+        case Kind::Label:
+            setupLabel(static_cast<QLabel*>(w), s);
+            break;
+        case Kind::ListBox:
+            setupList(static_cast<QTableView*>(w), s);
+            break;
         case Kind::Custom:
         case Kind::ProgressWheel:
         case Kind::Separator:
-        case Kind::Canvas: break;
+        case Kind::Canvas:
+            break;
         }
         if (s.kind != Kind::Custom)
             w->setFont(fontFor(s.font, s.fontSize, s.bold, s.italic, s.underline));
@@ -300,7 +315,8 @@ void applyColumnWidths(QTableView* list)
     if (!list || !list->model())
         return;
     const int columns = list->model()->columnCount();
-    const QStringList parts = list->property("columnWidths").toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList parts =
+        list->property("columnWidths").toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (columns <= 0 || parts.isEmpty())
         return;
     const int total = list->viewport()->width();

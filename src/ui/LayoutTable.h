@@ -49,16 +49,16 @@ constexpr Colour rgb(QRgb value)
     return {true, value};
 }
 
-// A caption from the catalogue (looked up once, when the control is built) or a literal text. A popup's literal
-// holds its rows separated by CR LF.
+// A caption from the catalogue (looked up once, when the control is built) or a literal text. A popup's
+// literal holds its rows separated by CR LF.
 struct Text {
     CatalogueText catalogue = nullptr;
     const char* literal = nullptr;
 };
 
 struct TextFieldSpec {
-    int maxLength = 0;       // 0: no limit
-    const char* mask = "";   // "9" accepts one digit
+    int maxLength = 0;     // 0: no limit
+    const char* mask = ""; // "9" accepts one digit
     bool password = false;
     bool readOnly = false;
     bool border = true;
@@ -68,11 +68,11 @@ struct ListSpec {
     int columnCount = 1;
     const char* columnWidths = ""; // "25%,25%,*": shares of the list's width, "*" takes what remains
     bool header = false;
-    int headingIndex = -1;         // the sort heading, -1 none
+    int headingIndex = -1; // the sort heading, -1 none
     bool verticalScrollbar = true;
     bool horizontalScrollbar = false;
     bool resizableColumns = false;
-    int gridLineStyle = 0;         // 0 none, 1 horizontal, 2 vertical, 3 both
+    int gridLineStyle = 0; // 0 none, 1 horizontal, 2 vertical, 3 both
     int defaultRowHeight = -1;
 };
 

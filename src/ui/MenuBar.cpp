@@ -4,9 +4,9 @@
 #include "texts/Texts.h"
 #include "ui/MenuHandlerHost.h"
 
+#include <QActionEvent>
 #include <QApplication>
 #include <QClipboard>
-#include <QActionEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -15,7 +15,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPointer>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
@@ -32,7 +32,7 @@ struct MenuEntry {
     const char* name;
     const char* parent; // top-level menus: nullptr
     Kind kind;
-    TextFn text;        // nullptr for separators ("-")
+    TextFn text;          // nullptr for separators ("-")
     const char* shortcut; // nullptr: no shortcut set at all; "": an empty shortcut
     bool autoEnabled;
 };
@@ -51,11 +51,13 @@ constexpr std::array kMenuTable{
     MenuEntry{"FileSave", "FileMenu", Kind::Command, &SM::kFileSaveMenu, "Ctrl+S", false},
     MenuEntry{"FileSaveas", "FileMenu", Kind::Command, &SM::kFileSaveasMenu, "Ctrl+Shift+S", false},
     MenuEntry{"UntitledMenu8", "FileMenu", Kind::Separator, nullptr, nullptr, false},
-    MenuEntry{"FileMenuRecentDocuments", "FileMenu", Kind::Submenu, &SM::kWindowRecentDocumentsMenu, nullptr, false},
-    MenuEntry{"RecentDocumentNoneMenu", "FileMenuRecentDocuments", Kind::Command, &GM::kNoneItem, "", false},
-    MenuEntry{"RecentDocumentsSeparator", "FileMenuRecentDocuments", Kind::Separator, nullptr, nullptr, false},
-    MenuEntry{"RecentDocumentsClearMenu", "FileMenuRecentDocuments", Kind::RecentClear, &GM::kClearRecentMenu, "",
+    MenuEntry{"FileMenuRecentDocuments", "FileMenu", Kind::Submenu, &SM::kWindowRecentDocumentsMenu, nullptr,
               false},
+    MenuEntry{"RecentDocumentNoneMenu", "FileMenuRecentDocuments", Kind::Command, &GM::kNoneItem, "", false},
+    MenuEntry{"RecentDocumentsSeparator", "FileMenuRecentDocuments", Kind::Separator, nullptr, nullptr,
+              false},
+    MenuEntry{"RecentDocumentsClearMenu", "FileMenuRecentDocuments", Kind::RecentClear, &GM::kClearRecentMenu,
+              "", false},
     MenuEntry{"UntitledMenu7", "FileMenu", Kind::Separator, nullptr, nullptr, false},
     MenuEntry{"kFileMenukExportMenu", "FileMenu", Kind::Submenu, &GM::kFileExportMenu, nullptr, true},
     MenuEntry{"FileExportAsText", "kFileMenukExportMenu", Kind::Command, &ML::kAsText, "", true},
@@ -83,11 +85,13 @@ constexpr std::array kMenuTable{
     MenuEntry{"ComputeCompute", "ComputeMenu", Kind::Command, &GM::kComputeMenu, "Ctrl+K", false},
     // Window
     MenuEntry{"WindowMenu", nullptr, Kind::TopMenu, &SM::kWindowMenu, "", false},
-    MenuEntry{"WindowMenuUntitled", "WindowMenu", Kind::WindowEntry, &texts::GenericStrings::kUntitled, "", true},
+    MenuEntry{"WindowMenuUntitled", "WindowMenu", Kind::WindowEntry, &texts::GenericStrings::kUntitled, "",
+              true},
     // Help
     MenuEntry{"HelpMenu", nullptr, Kind::TopMenu, &SM::kHelpMenu, "", true},
     MenuEntry{"HelpAppMenu", "HelpMenu", Kind::Command, &SM::kHelpAppHelpMenu, "Ctrl+?", true},
-    MenuEntry{"HelpWhatsNewMenu", "HelpMenu", Kind::Command, &texts::kStandardButtons::kWhatsNewBtn, "", true},
+    MenuEntry{"HelpWhatsNewMenu", "HelpMenu", Kind::Command, &texts::kStandardButtons::kWhatsNewBtn, "",
+              true},
     MenuEntry{"UntitledMenu1", "HelpMenu", Kind::Separator, nullptr, nullptr, true},
     MenuEntry{"HelpHomePageMenu", "HelpMenu", Kind::Command, &SM::kHelpHomePageMenu, "", true},
     MenuEntry{"HelpSupportMenu", "HelpMenu", Kind::Command, &SM::kHelpSupportMenu, "", true},
@@ -160,24 +164,36 @@ bool editCommandAvailable(EditCommand cmd, const EditTarget& t)
     if (t.line) {
         const bool visibleText = t.line->echoMode() == QLineEdit::Normal;
         switch (cmd) {
-        case EditCommand::Undo: return !t.line->isReadOnly() && t.line->isUndoAvailable();
-        case EditCommand::Cut: return !t.line->isReadOnly() && visibleText && t.line->hasSelectedText();
-        case EditCommand::Copy: return visibleText && t.line->hasSelectedText();
-        case EditCommand::Paste: return !t.line->isReadOnly() && clipboardHasText();
-        case EditCommand::None: return false;
+        case EditCommand::Undo:
+            return !t.line->isReadOnly() && t.line->isUndoAvailable();
+        case EditCommand::Cut:
+            return !t.line->isReadOnly() && visibleText && t.line->hasSelectedText();
+        case EditCommand::Copy:
+            return visibleText && t.line->hasSelectedText();
+        case EditCommand::Paste:
+            return !t.line->isReadOnly() && clipboardHasText();
+        case EditCommand::None:
+            return false;
         }
     }
     if (t.text || t.plain) {
         const bool readOnly = t.text ? t.text->isReadOnly() : t.plain->isReadOnly();
-        const bool selection = t.text ? t.text->textCursor().hasSelection() : t.plain->textCursor().hasSelection();
-        const bool undo = t.text ? t.text->document()->isUndoAvailable() : t.plain->document()->isUndoAvailable();
+        const bool selection =
+            t.text ? t.text->textCursor().hasSelection() : t.plain->textCursor().hasSelection();
+        const bool undo =
+            t.text ? t.text->document()->isUndoAvailable() : t.plain->document()->isUndoAvailable();
         const bool canPaste = t.text ? t.text->canPaste() : t.plain->canPaste();
         switch (cmd) {
-        case EditCommand::Undo: return !readOnly && undo;
-        case EditCommand::Cut: return !readOnly && selection;
-        case EditCommand::Copy: return selection;
-        case EditCommand::Paste: return !readOnly && canPaste;
-        case EditCommand::None: return false;
+        case EditCommand::Undo:
+            return !readOnly && undo;
+        case EditCommand::Cut:
+            return !readOnly && selection;
+        case EditCommand::Copy:
+            return selection;
+        case EditCommand::Paste:
+            return !readOnly && canPaste;
+        case EditCommand::None:
+            return false;
         }
     }
     return false;
@@ -190,31 +206,58 @@ bool runEditCommand(EditCommand cmd)
         return false;
     if (t.line) {
         switch (cmd) {
-        case EditCommand::Undo: t.line->undo(); break;
-        case EditCommand::Cut: t.line->cut(); break;
-        case EditCommand::Copy: t.line->copy(); break;
-        case EditCommand::Paste: t.line->paste(); break;
-        case EditCommand::None: return false;
+        case EditCommand::Undo:
+            t.line->undo();
+            break;
+        case EditCommand::Cut:
+            t.line->cut();
+            break;
+        case EditCommand::Copy:
+            t.line->copy();
+            break;
+        case EditCommand::Paste:
+            t.line->paste();
+            break;
+        case EditCommand::None:
+            return false;
         }
         return true;
     }
     if (t.text) {
         switch (cmd) {
-        case EditCommand::Undo: t.text->undo(); break;
-        case EditCommand::Cut: t.text->cut(); break;
-        case EditCommand::Copy: t.text->copy(); break;
-        case EditCommand::Paste: t.text->paste(); break;
-        case EditCommand::None: return false;
+        case EditCommand::Undo:
+            t.text->undo();
+            break;
+        case EditCommand::Cut:
+            t.text->cut();
+            break;
+        case EditCommand::Copy:
+            t.text->copy();
+            break;
+        case EditCommand::Paste:
+            t.text->paste();
+            break;
+        case EditCommand::None:
+            return false;
         }
         return true;
     }
     if (t.plain) {
         switch (cmd) {
-        case EditCommand::Undo: t.plain->undo(); break;
-        case EditCommand::Cut: t.plain->cut(); break;
-        case EditCommand::Copy: t.plain->copy(); break;
-        case EditCommand::Paste: t.plain->paste(); break;
-        case EditCommand::None: return false;
+        case EditCommand::Undo:
+            t.plain->undo();
+            break;
+        case EditCommand::Cut:
+            t.plain->cut();
+            break;
+        case EditCommand::Copy:
+            t.plain->copy();
+            break;
+        case EditCommand::Paste:
+            t.plain->paste();
+            break;
+        case EditCommand::None:
+            return false;
         }
         return true;
     }
@@ -234,8 +277,8 @@ template <class F> bool guarded(const char* where, F&& f)
     return false;
 }
 
-// Recomputes enabling right before Qt matches a shortcut: the key may arrive before any focus or window change
-// has given us a chance, and a disabled action's shortcut would be ignored.
+// Recomputes enabling right before Qt matches a shortcut: the key may arrive before any focus or window
+// change has given us a chance, and a disabled action's shortcut would be ignored.
 class ShortcutEnabler : public QObject {
 public:
     using QObject::QObject;
@@ -245,19 +288,13 @@ protected:
     {
         if (event->type() == QEvent::ShortcutOverride) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                                                   Qt::MetaModifier);
-            if (mods != Qt::NoModifier && !m_inRefresh) {
-                m_inRefresh = true;
+            const Qt::KeyboardModifiers mods =
+                key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+            if (mods != Qt::NoModifier)
                 menus::refreshEnabling();
-                m_inRefresh = false;
-            }
         }
         return QObject::eventFilter(watched, event);
     }
-
-private:
-    bool m_inRefresh = false;
 };
 
 void walk(const QList<QAction*>& actions, const std::function<bool(MenuItem*)>& visit)
@@ -304,6 +341,7 @@ MenuBar::MenuBar() = default;
 
 MenuBar::~MenuBar()
 {
+    delete m_globalBar;
     // Menus first: each uses one of the items as its menu action.
     qDeleteAll(m_allMenus);
     qDeleteAll(m_items);
@@ -347,6 +385,10 @@ void MenuBar::build()
             parent->addAction(it);
         }
     }
+#ifdef Q_OS_MACOS
+    m_globalBar = new QMenuBar(nullptr);
+    attach(m_globalBar);
+#endif
 }
 
 bool MenuBar::eventFilter(QObject* watched, QEvent* event)
@@ -356,9 +398,10 @@ bool MenuBar::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ActionAdded) {
         auto* it = qobject_cast<MenuItem*>(static_cast<QActionEvent*>(event)->action());
         if (it && !m_connected.contains(it)) {
-            m_connected.insert(it);
+            const QObject* key = it;
+            m_connected.insert(key);
             connect(it, &QAction::triggered, this, [this, it] { dispatch(it); });
-            connect(it, &QObject::destroyed, this, [this, it] { m_connected.remove(it); });
+            connect(it, &QObject::destroyed, this, [this, key] { m_connected.remove(key); });
         }
     }
     return QObject::eventFilter(watched, event);
@@ -424,7 +467,8 @@ MenuBar& MenuBar_Shared()
         app->installEventFilter(new ShortcutEnabler(bar));
         if (auto* gui = qobject_cast<QApplication*>(app)) {
             QObject::connect(gui, &QApplication::focusChanged, bar, [] { menus::scheduleRefresh(); });
-            QObject::connect(gui, &QGuiApplication::focusWindowChanged, bar, [] { menus::scheduleRefresh(); });
+            QObject::connect(gui, &QGuiApplication::focusWindowChanged, bar,
+                             [] { menus::scheduleRefresh(); });
             QObject::connect(gui, &QGuiApplication::applicationStateChanged, bar,
                              [] { menus::scheduleRefresh(); });
         }
@@ -477,26 +521,74 @@ MenuItem* item(const QString& name, qint64 index)
     return findShared(name, &index);
 }
 
-ApplicationMenuItem* AppleCheckForUpdatesMenu() { return itemAs<ApplicationMenuItem>(QStringLiteral("AppleCheckForUpdatesMenu")); }
-ApplicationMenuItem* AppleAboutMenu() { return itemAs<ApplicationMenuItem>(QStringLiteral("AppleAboutMenu")); }
-MenuItem* HelpHomePageMenu() { return item(QStringLiteral("HelpHomePageMenu")); }
-MenuItem* HelpAppMenu() { return item(QStringLiteral("HelpAppMenu")); }
-MenuItem* WindowMenu() { return item(QStringLiteral("WindowMenu")); }
-cWindowMenuItem* WindowMenuUntitled(qint64 index) { return itemAs<cWindowMenuItem>(QStringLiteral("WindowMenuUntitled"), index); }
-MenuItem* EditSelectAllMenu() { return item(QStringLiteral("EditSelectAllMenu")); }
-MenuItem* FilePageSetup() { return item(QStringLiteral("FilePageSetup")); }
-MenuItem* FileMenuRecentDocuments() { return item(QStringLiteral("FileMenuRecentDocuments")); }
-cRecentMenuItem* RecentDocumentsClearMenu() { return itemAs<cRecentMenuItem>(QStringLiteral("RecentDocumentsClearMenu")); }
-MenuItem* RecentDocumentsSeparator() { return item(QStringLiteral("RecentDocumentsSeparator")); }
-MenuItem* RecentDocumentNoneMenu() { return item(QStringLiteral("RecentDocumentNoneMenu")); }
-MenuItem* FileClose() { return item(QStringLiteral("FileClose")); }
-MenuItem* FileOpen() { return item(QStringLiteral("FileOpen")); }
-MenuItem* FileNew() { return item(QStringLiteral("FileNew")); }
+ApplicationMenuItem* AppleCheckForUpdatesMenu()
+{
+    return itemAs<ApplicationMenuItem>(QStringLiteral("AppleCheckForUpdatesMenu"));
+}
+ApplicationMenuItem* AppleAboutMenu()
+{
+    return itemAs<ApplicationMenuItem>(QStringLiteral("AppleAboutMenu"));
+}
+MenuItem* HelpHomePageMenu()
+{
+    return item(QStringLiteral("HelpHomePageMenu"));
+}
+MenuItem* HelpAppMenu()
+{
+    return item(QStringLiteral("HelpAppMenu"));
+}
+MenuItem* WindowMenu()
+{
+    return item(QStringLiteral("WindowMenu"));
+}
+cWindowMenuItem* WindowMenuUntitled(qint64 index)
+{
+    return itemAs<cWindowMenuItem>(QStringLiteral("WindowMenuUntitled"), index);
+}
+MenuItem* EditSelectAllMenu()
+{
+    return item(QStringLiteral("EditSelectAllMenu"));
+}
+MenuItem* FilePageSetup()
+{
+    return item(QStringLiteral("FilePageSetup"));
+}
+MenuItem* FileMenuRecentDocuments()
+{
+    return item(QStringLiteral("FileMenuRecentDocuments"));
+}
+cRecentMenuItem* RecentDocumentsClearMenu()
+{
+    return itemAs<cRecentMenuItem>(QStringLiteral("RecentDocumentsClearMenu"));
+}
+MenuItem* RecentDocumentsSeparator()
+{
+    return item(QStringLiteral("RecentDocumentsSeparator"));
+}
+MenuItem* RecentDocumentNoneMenu()
+{
+    return item(QStringLiteral("RecentDocumentNoneMenu"));
+}
+MenuItem* FileClose()
+{
+    return item(QStringLiteral("FileClose"));
+}
+MenuItem* FileOpen()
+{
+    return item(QStringLiteral("FileOpen"));
+}
+MenuItem* FileNew()
+{
+    return item(QStringLiteral("FileNew"));
+}
 
 void refreshEnabling()
 {
-    if (!s_shared)
+    static bool running = false;
+    if (!s_shared || running)
         return;
+    running = true;
+    const auto done = qScopeGuard([] { running = false; });
     const EditTarget target = editTarget();
     for (MenuItem* it : s_shared->items()) {
         if (it->isSeparator())

@@ -1,10 +1,10 @@
 #pragma once
-// The program's one menu bar. MenuBar_Shared() builds it on first use and owns every QMenu and item; each loan
-// window's QMenuBar shows these same menus, so a change made to an item is seen in every window. Items are
-// found by name (their objectName). A chosen command goes to the item class's own handling, then to the front
-// window's handler for that name, then to the application's. Enabling is recomputed before a menu opens, before
-// a shortcut is matched and whenever the active window or the focus changes, because Qt ignores the shortcut of
-// a disabled action.
+// The program's one menu bar. MenuBar_Shared() builds it on first use and owns every QMenu and item; each
+// loan window's QMenuBar shows these same menus, so a change made to an item is seen in every window. Items
+// are found by name (their objectName). A chosen command goes to the item class's own handling, then to the
+// front window's handler for that name, then to the application's. Enabling is recomputed before a menu
+// opens, before a shortcut is matched and whenever the active window or the focus changes, because Qt ignores
+// the shortcut of a disabled action.
 
 #include "ui/MenuItem.h"
 
@@ -33,6 +33,8 @@ public:
 
     // Shows the shared menus in a window's own menu bar.
     void attach(QMenuBar* bar) const;
+    // On macOS the one parentless menu bar that every window shares; nullptr elsewhere.
+    QMenuBar* globalBar() const { return m_globalBar; }
 
     // Runs a chosen item: its own class first, then the front window, then the application.
     void dispatch(MenuItem* item);
@@ -49,6 +51,7 @@ private:
     QList<QMenu*> m_allMenus;
     QList<MenuItem*> m_items;
     QSet<const QObject*> m_connected;
+    QMenuBar* m_globalBar = nullptr;
 };
 
 // The one instance, built on the first call.
@@ -110,12 +113,21 @@ template <class T> T* castItem(MenuItem* it)
         throwIllegalCast();
     return typed;
 }
-template <class T> T* lookupAs(const QMenuBar* bar, const QString& name) { return castItem<T>(lookup(bar, name)); }
+template <class T> T* lookupAs(const QMenuBar* bar, const QString& name)
+{
+    return castItem<T>(lookup(bar, name));
+}
 template <class T> T* lookupAs(const QMenuBar* bar, const QString& name, qint64 index)
 {
     return castItem<T>(lookup(bar, name, index));
 }
-template <class T> T* itemAs(const QString& name) { return castItem<T>(item(name)); }
-template <class T> T* itemAs(const QString& name, qint64 index) { return castItem<T>(item(name, index)); }
+template <class T> T* itemAs(const QString& name)
+{
+    return castItem<T>(item(name));
+}
+template <class T> T* itemAs(const QString& name, qint64 index)
+{
+    return castItem<T>(item(name, index));
+}
 
 } // namespace menus

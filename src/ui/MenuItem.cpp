@@ -7,7 +7,10 @@
 #include <QMenu>
 #include <QWidget>
 
-MenuItem::MenuItem(QObject* parent) : QAction(parent) {}
+MenuItem::MenuItem(QObject* parent)
+    : QAction(parent)
+{
+}
 
 namespace {
 bool s_quitting = false;
@@ -20,7 +23,8 @@ bool QuitMenuItem::quitting()
 
 bool QuitMenuItem::menuItemSelected()
 {
-    // Every window gets its chance to refuse (unsaved changes); only when all have closed does the program end.
+    // Every window gets its chance to refuse (unsaved changes); only when all have closed does the program
+    // end.
     s_quitting = true;
     QApplication::closeAllWindows();
     s_quitting = false;

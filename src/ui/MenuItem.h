@@ -16,8 +16,8 @@ public:
 
     explicit MenuItem(QObject* parent = nullptr);
 
-    // Automatically enabled items are switched on whenever enabling is recomputed; the others stay off unless a
-    // handler enables them.
+    // Automatically enabled items are switched on whenever enabling is recomputed; the others stay off unless
+    // a handler enables them.
     bool autoEnabled() const { return m_autoEnabled; }
     void setAutoEnabled(bool on) { m_autoEnabled = on; }
 
@@ -67,7 +67,10 @@ public:
 class cRecentMenuItem : public MenuItem {
     Q_OBJECT
 public:
-    explicit cRecentMenuItem(QObject* parent = nullptr) : MenuItem(parent) {}
+    explicit cRecentMenuItem(QObject* parent = nullptr)
+        : MenuItem(parent)
+    {
+    }
     bool isClearEntry() const { return m_clearEntry; }
     bool menuItemSelected() override;
 
@@ -79,6 +82,10 @@ public:
 private:
     friend class MenuBar;
     struct ClearEntryTag {};
-    cRecentMenuItem(ClearEntryTag, QObject* parent) : MenuItem(parent), m_clearEntry(true) {}
+    cRecentMenuItem(ClearEntryTag, QObject* parent)
+        : MenuItem(parent)
+        , m_clearEntry(true)
+    {
+    }
     bool m_clearEntry = false;
 };

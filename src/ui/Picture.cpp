@@ -2,8 +2,8 @@
 
 #include <QIcon>
 #include <QImageReader>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QPixmap>
 #include <QRectF>
 

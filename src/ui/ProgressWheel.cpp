@@ -9,7 +9,9 @@ namespace {
 constexpr int kSpokes = 8;
 }
 
-ProgressWheel::ProgressWheel(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
+ProgressWheel::ProgressWheel(QWidget* parent)
+    : QWidget(parent)
+    , m_timer(new QTimer(this))
 {
     m_timer->setInterval(90);
     connect(m_timer, &QTimer::timeout, this, [this] {
@@ -44,6 +46,7 @@ void ProgressWheel::paintEvent(QPaintEvent*)
         c.setAlphaF(0.2 + 0.8 * qreal((i + kSpokes - m_step) % kSpokes) / (kSpokes - 1));
         g.setPen(QPen(c, qMax<qreal>(1.5, side / 9.0), Qt::SolidLine, Qt::RoundCap));
         const qreal a = 2 * M_PI * i / kSpokes;
-        g.drawLine(QPointF(std::cos(a) * inner, std::sin(a) * inner), QPointF(std::cos(a) * outer, std::sin(a) * outer));
+        g.drawLine(QPointF(std::cos(a) * inner, std::sin(a) * inner),
+                   QPointF(std::cos(a) * outer, std::sin(a) * outer));
     }
 }

@@ -6,7 +6,8 @@
 class SeparatorLine : public QFrame {
     Q_OBJECT
 public:
-    explicit SeparatorLine(QWidget* parent = nullptr) : QFrame(parent)
+    explicit SeparatorLine(QWidget* parent = nullptr)
+        : QFrame(parent)
     {
         setFrameShape(QFrame::HLine);
         setFrameShadow(QFrame::Sunken);

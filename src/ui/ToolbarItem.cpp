@@ -10,7 +10,10 @@ namespace {
 
 class SpacingWidget : public QWidget {
 public:
-    SpacingWidget(QWidget* parent, bool flexible, bool rule) : QWidget(parent), m_flexible(flexible), m_rule(rule)
+    SpacingWidget(QWidget* parent, bool flexible, bool rule)
+        : QWidget(parent)
+        , m_flexible(flexible)
+        , m_rule(rule)
     {
         setSizePolicy(flexible ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Preferred);
         setFocusPolicy(Qt::NoFocus);
@@ -39,7 +42,10 @@ private:
 
 } // namespace
 
-ToolbarItem::ToolbarItem(QObject* parent) : QWidgetAction(parent) {}
+ToolbarItem::ToolbarItem(QObject* parent)
+    : QWidgetAction(parent)
+{
+}
 
 void ToolbarItem::setButtonStyle(int style)
 {
@@ -60,9 +66,13 @@ void ToolbarItem::setPicture(const Picture* picture)
 QWidget* ToolbarItem::createWidget(QWidget* parent)
 {
     switch (m_style) {
-    case Space: return new SpacingWidget(parent, false, false);
-    case FlexibleSpace: return new SpacingWidget(parent, true, false);
-    case Rule: return new SpacingWidget(parent, m_flexible, true);
-    default: return nullptr; // a plain tool button
+    case Space:
+        return new SpacingWidget(parent, false, false);
+    case FlexibleSpace:
+        return new SpacingWidget(parent, true, false);
+    case Rule:
+        return new SpacingWidget(parent, m_flexible, true);
+    default:
+        return nullptr; // a plain tool button
     }
 }

@@ -23,21 +23,24 @@ const ItemSpec kItems[] = {
     {&Toolbar_Main::ComputeButton, "ComputeButton", &SB::kComputeBtn, ToolbarItem::PushButton,
      &pictures::Btn_Compute_Blue},
     {&Toolbar_Main::Separator1, "Separator1", nullptr, ToolbarItem::Space, nullptr},
-    {&Toolbar_Main::ClearButton, "ClearButton", &SB::kClearBtn, ToolbarItem::PushButton, &pictures::Btn_Clear_Red},
+    {&Toolbar_Main::ClearButton, "ClearButton", &SB::kClearBtn, ToolbarItem::PushButton,
+     &pictures::Btn_Clear_Red},
     {&Toolbar_Main::ExportButton, "ExportButton", &SB::kExportBtn, ToolbarItem::PushButton,
      &pictures::Btn_Export_Green},
     {&Toolbar_Main::Separator2, "Separator2", nullptr, ToolbarItem::Space, nullptr},
     {&Toolbar_Main::PrintButton, "PrintButton", &SB::kPrintBtn, ToolbarItem::PushButton,
      &pictures::Btn_Print_Orange},
     {&Toolbar_Main::FlexibleSpace, "FlexibleSpace", nullptr, ToolbarItem::FlexibleSpace, nullptr},
-    {&Toolbar_Main::HelpButton, "HelpButton", &SB::kHelpBtn, ToolbarItem::PushButton, &pictures::Btn_Support_Blue},
+    {&Toolbar_Main::HelpButton, "HelpButton", &SB::kHelpBtn, ToolbarItem::PushButton,
+     &pictures::Btn_Support_Blue},
     {&Toolbar_Main::PreferencesButton, "PreferencesButton", &SB::kPreferencesBtn, ToolbarItem::PushButton,
      &pictures::Btn_Prefs},
 };
 
 } // namespace
 
-Toolbar_Main::Toolbar_Main(QWidget* parent) : QToolBar(parent)
+Toolbar_Main::Toolbar_Main(QWidget* parent)
+    : QToolBar(parent)
 {
     setMovable(false);
     setFloatable(false);

@@ -39,6 +39,10 @@ private slots:
         QVERIFY(QFileInfo(folder).isDir());
         QVERIFY(QDir(folder).isEmpty());
         QCOMPARE(prefs::createFolders(QString()), QString());
+
+        // A fresh account without its configuration folder yet.
+        const QString missingBase = QDir(base.path()).filePath("home/.config");
+        QVERIFY(QFileInfo(prefs::createFolders(missingBase)).isDir());
     }
 
     void unlocksExistingFolders()

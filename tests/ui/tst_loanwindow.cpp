@@ -38,8 +38,18 @@ QString marked(const QString& fullName)
     return {};
 }
 
-// A loan window that records what reaches its handlers.
-class RecordingLoan : public Dlg_Loan {
+// A loan window as its layout builds it, before any Opening handler has run.
+class BuiltLoan : public Dlg_Loan {
+public:
+    BuiltLoan()
+        : Dlg_Loan(Construction::BuildOnly)
+    {
+    }
+    using Dlg_Loan::open;
+};
+
+// A built loan window that records what reaches its handlers.
+class RecordingLoan : public BuiltLoan {
 public:
     QStringList calls;
     bool consumeKeys = false;
@@ -91,7 +101,9 @@ private slots:
     void resizing_data();
     void resizing();
     void minimumSize();
+    void columnWidths();
     void eventsReachHandlers();
+    void openingRunsOnce();
     void menuBarIsShared();
     void toolbar();
 };
@@ -113,20 +125,34 @@ void tst_LoanWindow::controls_data()
         const char* cls;
         bool shown;
     } rows[] = {
-        {"ToolbarMain", "Toolbar_Main", true},          {"ImportePrestadoField", "QLineEdit", true},
-        {"AnosField", "QLineEdit", true},               {"Popup_Period", "QComboBox", true},
-        {"InteresField", "QLineEdit", true},            {"Popup_InterestType", "QComboBox", true},
-        {"Popup_Compounding", "QComboBox", true},       {"ED_StartDay", "QLineEdit", true},
-        {"Popup_StartMonth", "QComboBox", true},        {"ED_StartYear", "QLineEdit", true},
-        {"Popup_StartOrEnd", "QComboBox", false},       {"ImportePlazoField", "QLineEdit", true},
-        {"LB_Results", "QTableView", true},             {"LB_Payments", "QTableView", true},
-        {"StaticText1", "QLabel", true},                {"StaticText2", "QLabel", true},
-        {"StaticText3", "QLabel", true},                {"StaticText4", "QLabel", true},
-        {"StaticText6", "QLabel", true},                {"StaticText12", "QLabel", true},
-        {"StaticText13", "QLabel", true},               {"StaticText11", "QLabel", true},
-        {"StaticText15", "QLabel", true},               {"ProgressWheel1", "ProgressWheel", false},
-        {"Separator1", "SeparatorLine", true},          {"ST_Status", "QLabel", true},
-        {"CV_Status", "Canvas", true},                  {"ToolbarSeparator", "SeparatorLine", false},
+        {"ToolbarMain", "Toolbar_Main", true},
+        {"ImportePrestadoField", "QLineEdit", true},
+        {"AnosField", "QLineEdit", true},
+        {"Popup_Period", "QComboBox", true},
+        {"InteresField", "QLineEdit", true},
+        {"Popup_InterestType", "QComboBox", true},
+        {"Popup_Compounding", "QComboBox", true},
+        {"ED_StartDay", "QLineEdit", true},
+        {"Popup_StartMonth", "QComboBox", true},
+        {"ED_StartYear", "QLineEdit", true},
+        {"Popup_StartOrEnd", "QComboBox", false},
+        {"ImportePlazoField", "QLineEdit", true},
+        {"LB_Results", "QTableView", true},
+        {"LB_Payments", "QTableView", true},
+        {"StaticText1", "QLabel", true},
+        {"StaticText2", "QLabel", true},
+        {"StaticText3", "QLabel", true},
+        {"StaticText4", "QLabel", true},
+        {"StaticText6", "QLabel", true},
+        {"StaticText12", "QLabel", true},
+        {"StaticText13", "QLabel", true},
+        {"StaticText11", "QLabel", true},
+        {"StaticText15", "QLabel", true},
+        {"ProgressWheel1", "ProgressWheel", false},
+        {"Separator1", "SeparatorLine", true},
+        {"ST_Status", "QLabel", true},
+        {"CV_Status", "Canvas", true},
+        {"ToolbarSeparator", "SeparatorLine", false},
     };
     static_assert(std::size(rows) == 28);
     for (const auto& r : rows)
@@ -139,7 +165,7 @@ void tst_LoanWindow::controls()
     QFETCH(QString, className);
     QFETCH(bool, shown);
 
-    Dlg_Loan w;
+    BuiltLoan w;
     QVERIFY2(!w.isVisible(), "the window is built hidden");
     const auto found = w.findChildren<QWidget*>(name);
     QCOMPARE(found.size(), 1);
@@ -152,7 +178,7 @@ void tst_LoanWindow::controls()
 
 void tst_LoanWindow::accessorsReturnTheirOwnControl()
 {
-    Dlg_Loan w;
+    BuiltLoan w;
     const std::pair<const char*, QObject* (*)(const Dlg_Loan&)> accessors[] = {
         {"ToolbarMain", [](const Dlg_Loan& d) -> QObject* { return d.ToolbarMain(); }},
         {"ImportePrestadoField", [](const Dlg_Loan& d) -> QObject* { return d.ImportePrestadoField(); }},
@@ -192,7 +218,7 @@ void tst_LoanWindow::accessorsReturnTheirOwnControl()
 
 void tst_LoanWindow::accessorFaults()
 {
-    Dlg_Loan w;
+    BuiltLoan w;
     delete w.LB_Results();
     try {
         w.LB_Results();
@@ -224,8 +250,10 @@ void tst_LoanWindow::captions_data()
     QTest::newRow("start") << "StaticText12" << marked("Multilingua.kStartLabel") << true;
     QTest::newRow("compounding") << "StaticText13" << marked("Multilingua.kCompoundingLabel") << true;
     QTest::newRow("years") << "StaticText11" << marked("Multilingua.kYears") << false;
-    QTest::newRow("percent literal") << "StaticText15" << "%" << false;
-    QTest::newRow("status literal") << "ST_Status" << "-" << false;
+    QTest::newRow("percent literal") << "StaticText15"
+                                     << "%" << false;
+    QTest::newRow("status literal") << "ST_Status"
+                                    << "-" << false;
 }
 
 void tst_LoanWindow::captions()
@@ -234,7 +262,7 @@ void tst_LoanWindow::captions()
     QFETCH(QString, text);
     QFETCH(bool, bold);
 
-    Dlg_Loan w;
+    BuiltLoan w;
     QCOMPARE(w.windowTitle(), marked("GenericStrings.kUntitled"));
     auto* label = w.findChild<QLabel*>(name);
     QVERIFY(label);
@@ -246,13 +274,14 @@ void tst_LoanWindow::captions()
 
 void tst_LoanWindow::popupAndFieldLimits()
 {
-    Dlg_Loan w;
+    BuiltLoan w;
     QComboBox* timing = w.Popup_StartOrEnd();
     QCOMPARE(timing->count(), 2);
     QCOMPARE(timing->itemText(0), QStringLiteral("beginning"));
     QCOMPARE(timing->itemText(1), QStringLiteral("Ending"));
-    QCOMPARE(timing->currentIndex(), 1);
-    for (QComboBox* popup : {w.Popup_Period(), w.Popup_InterestType(), w.Popup_Compounding(), w.Popup_StartMonth()})
+    QCOMPARE(timing->currentIndex(), 0);
+    for (QComboBox* popup :
+         {w.Popup_Period(), w.Popup_InterestType(), w.Popup_Compounding(), w.Popup_StartMonth()})
         QCOMPARE(popup->count(), 0);
 
     w.show();
@@ -265,16 +294,17 @@ void tst_LoanWindow::popupAndFieldLimits()
 
 void tst_LoanWindow::tabOrder()
 {
-    Dlg_Loan w;
+    BuiltLoan w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.ImportePrestadoField()->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), w.ImportePrestadoField());
 
     // The hidden payment-timing popup is skipped.
-    const QStringList expected{"AnosField",        "Popup_Period",    "InteresField",    "Popup_InterestType",
-                               "Popup_Compounding", "ED_StartDay",    "Popup_StartMonth", "ED_StartYear",
-                               "ImportePlazoField", "LB_Results",     "LB_Payments",      "ImportePrestadoField"};
+    const QStringList expected{"AnosField",          "Popup_Period",      "InteresField",
+                               "Popup_InterestType", "Popup_Compounding", "ED_StartDay",
+                               "Popup_StartMonth",   "ED_StartYear",      "ImportePlazoField",
+                               "LB_Results",         "LB_Payments",       "ImportePrestadoField"};
     QStringList seen;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -291,16 +321,16 @@ void tst_LoanWindow::resizing_data()
     QTest::addColumn<QRect>("built");
     QTest::addColumn<QRect>("grown"); // content 100 wider, 50 taller
 
-    QTest::newRow("schedule stretches both ways") << "LB_Payments" << QRect(14, 183, 512, 332)
-                                                  << QRect(14, 183, 612, 382);
+    QTest::newRow("schedule stretches both ways")
+        << "LB_Payments" << QRect(14, 183, 512, 332) << QRect(14, 183, 612, 382);
     QTest::newRow("rule stretches across") << "Separator1" << QRect(-1, 22, 542, 4) << QRect(-1, 22, 642, 4);
-    QTest::newRow("wheel moves with the right edge") << "ProgressWheel1" << QRect(519, 4, 16, 16)
-                                                     << QRect(619, 4, 16, 16);
+    QTest::newRow("wheel moves with the right edge")
+        << "ProgressWheel1" << QRect(519, 4, 16, 16) << QRect(619, 4, 16, 16);
     QTest::newRow("summary stays") << "LB_Results" << QRect(14, 118, 512, 55) << QRect(14, 118, 512, 55);
     QTest::newRow("payment stays") << "ImportePlazoField" << QRect(446, 90, 80, 20) << QRect(446, 90, 80, 20);
     QTest::newRow("status stays") << "ST_Status" << QRect(25, 4, 482, 16) << QRect(25, 4, 482, 16);
-    QTest::newRow("hidden timing popup stays") << "Popup_StartOrEnd" << QRect(261, 90, 90, 20)
-                                               << QRect(261, 90, 90, 20);
+    QTest::newRow("hidden timing popup stays")
+        << "Popup_StartOrEnd" << QRect(261, 90, 90, 20) << QRect(261, 90, 90, 20);
 }
 
 void tst_LoanWindow::resizing()
@@ -309,7 +339,7 @@ void tst_LoanWindow::resizing()
     QFETCH(QRect, built);
     QFETCH(QRect, grown);
 
-    Dlg_Loan w;
+    BuiltLoan w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(contentSize(w), QSize(540, 529));
@@ -327,7 +357,7 @@ void tst_LoanWindow::resizing()
 
 void tst_LoanWindow::minimumSize()
 {
-    Dlg_Loan w;
+    BuiltLoan w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QSize frameExtra = w.size() - contentSize(w);
@@ -343,6 +373,27 @@ void tst_LoanWindow::minimumSize()
     QTRY_COMPARE(contentSize(w), QSize(540, 500));
 }
 
+void tst_LoanWindow::columnWidths()
+{
+    BuiltLoan w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int grow : {0, 200}) {
+        w.resize(w.size() + QSize(grow, 0));
+        QTableView* schedule = w.LB_Payments();
+        QTRY_COMPARE(schedule->width(), 512 + grow);
+        // "10%,15%,15%,15%,15%,*,15%": shares of the width, "*" takes what the others leave.
+        const int total = schedule->viewport()->width();
+        QCOMPARE(schedule->model()->columnCount(), 7);
+        QCOMPARE(schedule->columnWidth(0), int(total * 0.10));
+        QCOMPARE(schedule->columnWidth(1), int(total * 0.15));
+        QCOMPARE(schedule->columnWidth(5), total - int(total * 0.10) - 5 * int(total * 0.15));
+        QTableView* summary = w.LB_Results();
+        QCOMPARE(summary->model()->columnCount(), 4);
+        QCOMPARE(summary->columnWidth(2), int(summary->viewport()->width() * 0.25));
+    }
+}
+
 void tst_LoanWindow::eventsReachHandlers()
 {
     RecordingLoan w;
@@ -354,7 +405,8 @@ void tst_LoanWindow::eventsReachHandlers()
     QTest::keyClick(amount, Qt::Key_5);
     QTest::keyClick(amount, Qt::Key_Left);
     w.AnosField()->setFocus(Qt::TabFocusReason);
-    QCOMPARE(w.calls, (QStringList{"FocusReceived", "KeyDown:5", QStringLiteral("KeyDown:") + QChar(28), "FocusLost"}));
+    QCOMPARE(w.calls, (QStringList{"FocusReceived", "KeyDown:5", QStringLiteral("KeyDown:") + QChar(28),
+                                   "FocusLost"}));
     QCOMPARE(amount->text(), QStringLiteral("5"));
 
     // A handler that consumes the key keeps it out of the field.
@@ -373,7 +425,8 @@ void tst_LoanWindow::eventsReachHandlers()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(QApplication::focusWidget(), amount);
     w.calls.clear();
-    for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::MenuBarFocusReason, Qt::ActiveWindowFocusReason}) {
+    for (Qt::FocusReason reason :
+         {Qt::PopupFocusReason, Qt::MenuBarFocusReason, Qt::ActiveWindowFocusReason}) {
         QFocusEvent out(QEvent::FocusOut, reason);
         QApplication::sendEvent(amount, &out);
         QFocusEvent in(QEvent::FocusIn, reason);
@@ -394,6 +447,21 @@ void tst_LoanWindow::eventsReachHandlers()
     QCOMPARE(w.calls, (QStringList{"MouseDown", "Period:0", "Period:1"}));
 }
 
+void tst_LoanWindow::openingRunsOnce()
+{
+    // A derived window's overrides are the handlers that run; controls open first, then the window.
+    class OpeningLoan : public BuiltLoan {
+    public:
+        QStringList calls;
+        OpeningLoan() { open(); }
+        void StaticText4_Opening(QLabel* label) override { calls << label->objectName(); }
+        void Event_Opening() override { calls << QStringLiteral("window"); }
+    };
+    OpeningLoan w;
+    w.open();
+    QCOMPARE(w.calls, (QStringList{"StaticText4", "window"}));
+}
+
 void tst_LoanWindow::menuBarIsShared()
 {
     Dlg_Loan a;
@@ -412,14 +480,20 @@ void tst_LoanWindow::menuBarIsShared()
 void tst_LoanWindow::toolbar()
 {
     RecordingLoan a;
-    Dlg_Loan b;
+    BuiltLoan b;
     const QList<ToolbarItem*> items = a.ToolbarMain()->items();
-    const QStringList names{"ComputeButton", "Separator1", "ClearButton",  "ExportButton",     "Separator2",
-                            "PrintButton",   "FlexibleSpace", "HelpButton", "PreferencesButton"};
+    const QStringList names{"ComputeButton", "Separator1",    "ClearButton", "ExportButton",     "Separator2",
+                            "PrintButton",   "FlexibleSpace", "HelpButton",  "PreferencesButton"};
     QCOMPARE(items.size(), 9);
-    const QStringList captions{marked("kStandardButtons.kComputeBtn"), "Untitled", marked("kStandardButtons.kClearBtn"),
-                               marked("kStandardButtons.kExportBtn"),  "Untitled", marked("kStandardButtons.kPrintBtn"),
-                               "Untitled", marked("kStandardButtons.kHelpBtn"), marked("kStandardButtons.kPreferencesBtn")};
+    const QStringList captions{marked("kStandardButtons.kComputeBtn"),
+                               "Untitled",
+                               marked("kStandardButtons.kClearBtn"),
+                               marked("kStandardButtons.kExportBtn"),
+                               "Untitled",
+                               marked("kStandardButtons.kPrintBtn"),
+                               "Untitled",
+                               marked("kStandardButtons.kHelpBtn"),
+                               marked("kStandardButtons.kPreferencesBtn")};
     const QList<int> styles{0, 5, 0, 0, 5, 0, 6, 0, 0};
     for (qsizetype i = 0; i < items.size(); ++i) {
         QCOMPARE(items[i]->objectName(), names[i]);

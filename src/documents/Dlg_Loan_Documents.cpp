@@ -1,0 +1,386 @@
+// The loan window's part of the loan documents: Save, Save As and the writer, the question about unsaved
+// changes when the window closes, File > Close, and reading a document into a new window.
+
+#include "ui/Dlg_Loan.h"
+
+#include "app/Interface.h"
+#include "app/Main.h"
+#include "app/NumberFormat.h"
+#include "app/RuntimeFault.h"
+#include "app/SafeFile.h"
+#include "app/ScreenFit.h"
+#include "app/Seams.h"
+#include "documents/DocumentFiles.h"
+#include "documents/FileTypes.h"
+#include "documents/LoanDocument.h"
+#include "loan/LoanTables.h"
+#include "texts/Texts.h"
+#include "ui/MenuBar.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+
+namespace {
+
+namespace GE = texts::GenericErrors;
+namespace GS = texts::GenericStrings;
+namespace SB = texts::kStandardButtons;
+
+// The form the amount, rate and years fields show their numbers in.
+const QString kFieldPattern = QStringLiteral("###,###,###,##0.00#");
+
+// Whether the writer's last run put the document on disk; the callers decide on it right after the call.
+bool s_lastWriteSucceeded = false;
+
+QString lineEnd()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("\r\n");
+#else
+    return QStringLiteral("\n");
+#endif
+}
+
+void showPlainFault(const char* tag, FaultKind kind)
+{
+    Interface_ShowMessage(-1, QString(), QString::fromLatin1(tag) + lineEnd() + faultKindText(kind), QString(),
+                          SB::kOkBtn(), QString(), QString(), false, false, nullptr, false);
+}
+
+void stopAlert(const QString& message, const QString& explanation)
+{
+    Interface_ShowMessage(2, GS::kError(), message, explanation, SB::kOkBtn(), QString(), QString(), false, false,
+                          nullptr, true);
+}
+
+QString errorCodeExplanation(int code, const QString& path)
+{
+    switch (code) {
+    case 100: return GE::kError_FileDoesNotExist();
+    case 101: return GE::kError_FileNotFoundGeneric();
+    case 102: return texts::fill(GE::kError_DirectoryHasWrongPrivileges(), {documents::folderShownFor(path)});
+    case 103: return GE::kError_NotEnoughMemory();
+    case 104: return GE::kError_FileInUse();
+    case 105: return GE::kError_FilenameInvalid();
+    default: return GE::kError_Unexpected_Relaunch();
+    }
+}
+
+// A document that could not be written: the code, what it means, and the system's own words for it.
+void errorCodeAlert(const QString& path, const QString& reason)
+{
+    const int code = documents::writeErrorCode(path, reason);
+    QString explanation = errorCodeExplanation(code, path);
+    // Qt's text for "no reason known" tells the user nothing.
+    if (!reason.isEmpty() && reason != QFile().errorString())
+        explanation += QStringLiteral("\n\n") + reason;
+    stopAlert(GS::kError() + QLatin1Char(' ') + QString::number(code) + GE::kGenericError_CreatingFileShort(),
+              explanation);
+}
+
+// Sets the flag for as long as the writer runs, whichever way it ends.
+class SavingDocument {
+public:
+    explicit SavingDocument(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~SavingDocument() { m_flag = false; }
+    SavingDocument(const SavingDocument&) = delete;
+    SavingDocument& operator=(const SavingDocument&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+// The save dialog for a loan document; the chosen file as an absolute path, or empty when cancelled.
+QString askForDocumentFile(const QString& suggestedName)
+{
+    seams::FileDialogRequest request;
+    request.save = true;
+    request.suggestedName = suggestedName;
+    request.filters = QStringList{FileTypes_LoanDocumentFilter()};
+    const QString chosen = seams::fileDialog(request);
+    return chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
+}
+
+// The window's entry in the Window menu gets the window's title.
+void retitleWindowEntry(Dlg_Loan& window)
+{
+    MenuItem* entry = nullptr;
+    if (window.WindowNumber > 0) {
+        if (Main* app = App(); app && window.WindowNumber < app->WindowMenuItem.size())
+            entry = app->WindowMenuItem.at(window.WindowNumber);
+    } else {
+        entry = MenuBar_Shared().item(QStringLiteral("WindowMenuUntitled"));
+    }
+    if (entry)
+        entry->setText(window.windowTitle());
+}
+
+void cannotSaveCaution(Dlg_Loan* window)
+{
+    Interface_ShowMessage(1, GS::kWarning(), GE::kError_CantSaveFile(), QString(), SB::kOkBtn(), QString(),
+                          QString(), false, false, window, true);
+}
+
+void selectRow(QComboBox* popup, int row)
+{
+    if (row >= 0 && row < popup->count())
+        popup->setCurrentIndex(row);
+}
+
+QString fieldText(double value)
+{
+    return numfmt::format(value, kFieldPattern, QLocale());
+}
+
+} // namespace
+
+// --- saving -------------------------------------------------------------------------------------------------
+
+bool Dlg_Loan::_FileSave_Action()
+{
+    QString file = LoanFile;
+    if (file.isEmpty()) {
+        file = askForDocumentFile(documents::suggestedSaveName(windowTitle()));
+        if (file.isEmpty())
+            return false;
+    }
+    // A file that refuses writing is not taken on: the window keeps the file it had.
+    if (!documents::isWriteable(file)) {
+        cannotSaveCaution(this);
+        return false;
+    }
+    LoanFile = file;
+    setWindowTitle(documents::titleFromFileName(QFileInfo(file).fileName()));
+    retitleWindowEntry(*this);
+    menus::refreshEnabling();
+    // Replacing the file makes a new one; the desktop's tags for it are carried over.
+    const QStringList tags = documents::fileTags(file);
+    SaveLoanFile();
+    if (s_lastWriteSucceeded)
+        documents::setFileTags(file, tags);
+    return false;
+}
+
+bool Dlg_Loan::_FileSaveas_Action()
+{
+    const QString file = askForDocumentFile(documents::suggestedSaveName(windowTitle()));
+    if (file.isEmpty())
+        return false;
+    if (!documents::isWriteable(file)) {
+        cannotSaveCaution(this);
+        return false;
+    }
+    LoanFile = file;
+    setWindowTitle(documents::titleFromFileName(QFileInfo(file).fileName()).trimmed());
+    retitleWindowEntry(*this);
+    menus::refreshEnabling();
+    SaveLoanFile();
+    return false;
+}
+
+void Dlg_Loan::SaveLoanFile()
+{
+    s_lastWriteSucceeded = false;
+    SavingDocument saving(Status_Saving_Document);
+    try {
+        if (LoanFile.isEmpty()) {
+            stopAlert(GE::kError_Unexpected(), GE::kGenericError_CreatingFileShort());
+            return;
+        }
+        if (!documents::isWriteable(LoanFile)) {
+            stopAlert(GE::kError_Unexpected(),
+                      texts::fill(GE::kError_DirectoryHasWrongPrivileges(), {documents::folderShownFor(LoanFile)}));
+            return;
+        }
+
+        documents::LoanDocument document;
+        document.windowMaximized = Prefs_WindowMaximized;
+        const QRect bounds = geometry();
+        document.windowWidth = bounds.width();
+        document.windowHeight = bounds.height();
+        document.windowLeft = bounds.left();
+        document.windowTop = bounds.top();
+        document.amount = ImportePrestadoField()->text();
+        document.interest = InteresField()->text();
+        document.interestType = Popup_InterestType()->currentIndex();
+        document.years = AnosField()->text();
+        document.timesYear = TermsYear;
+        document.compounding = Compounding;
+        document.startDay = ED_StartDay()->text();
+        document.startMonth = Popup_StartMonth()->currentIndex();
+        document.startYear = ED_StartYear()->text();
+
+        // The old document is replaced only once the new one is completely on disk.
+        QString reason;
+        const bool written = safefile::writeAtomically(
+            LoanFile,
+            [&](QIODevice& device) {
+                if (!documents::writeLoanDocument(device, document))
+                    return false;
+                // A full disk first shows as a short write with no reason; the next attempt says why.
+                auto* file = qobject_cast<QFileDevice*>(&device);
+                for (int attempt = 0; file && attempt < 2 && file->bytesToWrite() > 0; ++attempt)
+                    file->flush();
+                return !file || file->bytesToWrite() == 0;
+            },
+            &reason);
+        if (!written) {
+            errorCodeAlert(LoanFile, reason);
+            return;
+        }
+
+        setWindowModified(false);
+        menus::refreshEnabling();
+        s_lastWriteSucceeded = true;
+        if (Main* app = App()) {
+            app->Interface_UpdateRecentItemMenu(QFileInfo(LoanFile));
+            app->Prefs_Save();
+        }
+    } catch (const RuntimeFault& fault) {
+        Status_Saving_Document = false;
+        showPlainFault("[SaveLoanFile]", fault.kind);
+    }
+}
+
+// --- closing ------------------------------------------------------------------------------------------------
+
+bool Dlg_Loan::_FileClose_Action()
+{
+    if (!Status_Saving_Document)
+        close();
+    return false;
+}
+
+bool Dlg_Loan::Event_CancelClosing(bool)
+{
+    if (!isWindowModified())
+        return false;
+    const int answer = Interface_ShowMessage(
+        3, GS::kCaution(), texts::kGenericAlerts::kAlert_SaveChangesBeforeClosing(),
+        texts::kGenericAlerts::kAlert_SaveChangesBeforeClosing_Explanation(), SB::kSaveBtn(), SB::kCancelBtn(),
+        QStringLiteral("&") + SB::kDoNotSaveBtn(), true, true, this, false);
+    if (answer == 1) {
+        if (LoanFile.isEmpty()) {
+            const QString chosen = askForDocumentFile(documents::titleFromFileName(windowTitle()));
+            if (chosen.isEmpty())
+                return true;
+            LoanFile = chosen;
+        }
+        setWindowTitle(QFileInfo(LoanFile).fileName());
+        const QStringList tags = documents::fileTags(LoanFile);
+        SaveLoanFile();
+        // Only a document that reached the disk lets the window go; otherwise it stays, changes and all.
+        if (s_lastWriteSucceeded) {
+            documents::setFileTags(LoanFile, tags);
+            setWindowModified(false);
+        }
+    } else if (answer == 2) {
+        setWindowModified(false);
+    } else {
+        setWindowModified(true);
+    }
+    return isWindowModified();
+}
+
+// --- opening ------------------------------------------------------------------------------------------------
+
+void Dlg_Loan::OpenLoanFile()
+{
+    // A document that cannot be read leaves a window for a new document, tied to no file, so that nothing is
+    // later saved over the file by mistake.
+    auto detachFromFile = [this] {
+        LoanFile.clear();
+        setWindowTitle(documents::untitledTitle(WindowNumber));
+        retitleWindowEntry(*this);
+    };
+    auto fileAlert = [] {
+        Interface_ShowMessage(2, GS::kError(), GE::kError_Unexpected(), GE::kGenericError_FileNotFoundUndefined(),
+                              SB::kOkBtn(), QString(), QString(), false, false, nullptr, true);
+    };
+
+    try {
+        documents::LoanDocumentValues values;
+        bool read = false;
+        if (!LoanFile.isEmpty()) {
+            QFile file(LoanFile);
+            if (file.open(QIODevice::ReadOnly)) {
+                values = documents::readLoanDocument(file);
+                read = values.readOk;
+            }
+        }
+        if (!read) {
+            fileAlert();
+            detachFromFile();
+        } else {
+            // The reader keeps only values the window can show, so every popup agrees with what is computed.
+            QRect bounds = geometry();
+            if (values.windowMaximized)
+                Prefs_WindowMaximized = *values.windowMaximized;
+            if (values.windowWidth)
+                bounds.setWidth(int(qMax<qint64>(*values.windowWidth, minimumWidth())));
+            if (values.windowHeight)
+                bounds.setHeight(int(qMax<qint64>(*values.windowHeight, minimumHeight())));
+            if (values.amount)
+                ImportePrestadoField()->setText(fieldText(*values.amount));
+            if (values.interest)
+                InteresField()->setText(fieldText(*values.interest));
+            if (values.interestType)
+                selectRow(Popup_InterestType(), *values.interestType);
+            if (values.years)
+                AnosField()->setText(fieldText(*values.years));
+            if (values.timesYear) {
+                TermsYear = *values.timesYear;
+                selectRow(Popup_Period(), loan::rowForValue(loan::periodRows(), *values.timesYear));
+            }
+            if (values.compounding) {
+                Compounding = *values.compounding;
+                selectRow(Popup_Compounding(), loan::rowForValue(loan::compoundingRows(), *values.compounding));
+            }
+            if (values.startDay)
+                ED_StartDay()->setText(*values.startDay);
+            if (values.startMonth)
+                selectRow(Popup_StartMonth(), *values.startMonth);
+            if (values.startYear)
+                ED_StartYear()->setText(*values.startYear);
+
+            qint64 left = values.windowLeft;
+            qint64 top = values.windowTop;
+            const bool placed = Screen_FitPosition(left, top);
+            if (placed) {
+                bounds.moveLeft(int(left));
+                // Versions before 2 stored the top differently.
+                if (values.fileVersion >= 2)
+                    bounds.moveTop(int(top));
+            }
+            const QList<seams::ScreenInfo> screens = seams::screens();
+            const qint64 index = Screen_IndexAt(left, top);
+            if (index >= 0 && index < screens.size()) {
+                const QRect available = screens.at(index).available;
+                if (bounds.height() > available.height())
+                    bounds.setHeight(minimumHeight());
+                if (bounds.width() > available.width())
+                    bounds.setWidth(minimumWidth());
+            }
+            // Left where a new window goes unless the document's place lies on a screen.
+            if (placed)
+                setGeometry(bounds);
+            else
+                resize(bounds.size());
+            if (Prefs_WindowMaximized)
+                setWindowState(windowState() | Qt::WindowMaximized);
+            setWindowModified(false);
+            menus::refreshEnabling();
+        }
+    } catch (const RuntimeFault& fault) {
+        showPlainFault("[OpenLoanFile]", fault.kind);
+        detachFromFile();
+    }
+
+    try {
+        Compute(true);
+    } catch (const RuntimeFault& fault) {
+        showPlainFault("[OpenLoanFile]", fault.kind);
+    }
+    show();
+}

@@ -1,0 +1,107 @@
+// The loan window's output: the three exports and the printout of its repayment list, from the File menu and
+// the toolbar. They copy what the window shows and change nothing in it.
+
+#include "ui/Dlg_Loan.h"
+
+#include "app/Interface.h"
+#include "app/Main.h"
+#include "app/RuntimeFault.h"
+#include "loan/LoanWindowStandins.h"
+#include "loan/ScheduleModel.h"
+#include "output/Dlg_ExportFormat.h"
+#include "output/ExportCommands.h"
+#include "output/RepaymentPrint.h"
+#include "texts/Texts.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+Main& application()
+{
+    Main* app = App();
+    if (!app)
+        throw RuntimeFault(FaultKind::NilObject);
+    return *app;
+}
+
+output::RepaymentListContent listContent(const Dlg_Loan& window)
+{
+    output::RepaymentListContent list;
+    list.title = window.windowTitle();
+    list.amountText = window.ImportePrestadoField()->text();
+    list.yearsText = window.AnosField()->text();
+    list.rateText = window.InteresField()->text();
+    list.frequencyText = window.Popup_Period()->currentText();
+    list.interestTypeText = window.Popup_InterestType()->currentText();
+    const QTableView* schedule = window.LB_Payments();
+    list.headings = loan::scheduleHeadings(schedule);
+    list.rows = loan::scheduleDisplayCells(schedule);
+    return list;
+}
+
+QChar exportDelimiter(const Main& app)
+{
+    return app.Prefs_ExportDelimiter.isEmpty() ? QChar(u'\t') : app.Prefs_ExportDelimiter.front();
+}
+
+// The toolbar's Export button asks through this hook; the export format dialog is its real form.
+[[maybe_unused]] const bool kExportFormatDialogInstalled = [] {
+    loanwindow::exportFormatDialog() = [] { Dlg_ExportFormat::ImplicitInstance()->ShowModal(); };
+    return true;
+}();
+
+} // namespace
+
+void Dlg_Loan::Export_Text()
+{
+    output::exportDelimitedText(this, listContent(*this), exportDelimiter(application()));
+}
+
+void Dlg_Loan::Export_Excel()
+{
+    output::exportSpreadsheetText(this, listContent(*this));
+}
+
+void Dlg_Loan::Export_HTML()
+{
+    output::exportHtmlPage(this, listContent(*this), application().Prefs_NumberFormatStr);
+}
+
+void Dlg_Loan::Repayment_PrintList()
+{
+    try {
+        const QString amountPattern = application().Prefs_NumberFormatStr;
+        output::printRepaymentList(listContent(*this), amountPattern);
+    } catch (const RuntimeFault& fault) {
+        Interface_ShowMessage(-1, QString(), QStringLiteral("[Dlg_Loan] Print (method) ") + faultKindText(fault.kind),
+                              QString(), texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false, this,
+                              false);
+    }
+}
+
+bool Dlg_Loan::_FileExportAsText_Action()
+{
+    Export_Text();
+    return true;
+}
+
+bool Dlg_Loan::_FileExportAsExcelSheet_Action()
+{
+    Export_Excel();
+    return true;
+}
+
+bool Dlg_Loan::_FileExportAsHTML_Action()
+{
+    Export_HTML();
+    return true;
+}
+
+bool Dlg_Loan::_FilePrint_Action()
+{
+    Repayment_PrintList();
+    return true;
+}

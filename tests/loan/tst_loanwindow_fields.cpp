@@ -1,0 +1,554 @@
+// The loan window's inputs at work through real widgets: the number fields' editing and display forms, the
+// decimal key, the date fields, the record of the field being edited (kept across menus, popups and window
+// switches), and the popups with their separators, preferred rows and the Compounded rule.
+
+#include "support/FakeSeams.h"
+#include "support/TestMain.h"
+
+#include "app/Main.h"
+#include "loan/LoanTables.h"
+#include "texts/Texts.h"
+#include "ui/Dlg_Loan.h"
+#include "ui/MenuBar.h"
+#include "ui/ToolbarItem.h"
+#include "ui/Toolbar_Main.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+bool showActive(QWidget& w)
+{
+    w.show();
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+}
+
+QWidget* focusedControl()
+{
+    return App()->FocusedControl.data();
+}
+
+// Restores the default locale when the test ends.
+struct LocaleGuard {
+    explicit LocaleGuard(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleGuard() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+};
+
+// Records the field being edited whenever the computation starts.
+class ComputeSpy : public Dlg_Loan {
+public:
+    QList<QWidget*> seen;
+    void Compute(bool) override { seen << App()->FocusedControl.data(); }
+};
+
+} // namespace
+
+class tst_LoanWindowFields : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void numberFieldForms_data();
+    void numberFieldForms();
+    void decimalKey_data();
+    void decimalKey();
+    void everyKeyMarksChanged_data();
+    void everyKeyMarksChanged();
+    void dateFields();
+    void focusedControlFollowsTheFocus();
+    void focusedControlKeptAcrossMenusPopupsAndWindows();
+    void computeSeesTheFieldBeingEdited();
+    void editedFieldComesBackWithItsWindow();
+
+    void popupRows();
+    void separatorPicksRowZero_data();
+    void separatorPicksRowZero();
+    void separatorIsSkippedByKeys();
+    void compoundedDisablesCompounding();
+    void preferredRows_data();
+    void preferredRows();
+    void everyPickMarksChanged_data();
+    void everyPickMarksChanged();
+    void periodLabel_data();
+    void periodLabel();
+
+private:
+    std::unique_ptr<Main> m_app;
+};
+
+void tst_LoanWindowFields::initTestCase()
+{
+    m_app.reset(App_Bootstrap());
+}
+
+void tst_LoanWindowFields::init()
+{
+    prefs::applyLoadDefaults(*m_app);
+    m_app->FocusedControl = nullptr;
+}
+
+void tst_LoanWindowFields::cleanupTestCase()
+{
+    m_app.reset();
+}
+
+// --- number and date fields --------------------------------------------------------------------------------
+
+void tst_LoanWindowFields::numberFieldForms_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("editing");
+
+    QTest::newRow("amount grouped") << "ImportePrestadoField" << "1234" << "1,234.00" << "1234.00";
+    QTest::newRow("amount third decimal") << "ImportePrestadoField" << "1234.5678" << "1,234.568"
+                                          << "1234.568";
+    QTest::newRow("amount millions") << "ImportePrestadoField" << "1234567" << "1,234,567.00" << "1234567.00";
+    QTest::newRow("payment two decimals") << "ImportePlazoField" << "1234.5678" << "1,234.57" << "1234.57";
+    QTest::newRow("rate") << "InteresField" << "5.1" << "5.10" << "5.10";
+    QTest::newRow("years empty") << "AnosField" << "" << "0.00" << "0.00";
+    QTest::newRow("years negative") << "AnosField" << "-2.5" << "-2.50" << "-2.50";
+    QTest::newRow("no number") << "InteresField" << "abc" << "0.00" << "0.00";
+    // clang-format on
+}
+
+void tst_LoanWindowFields::numberFieldForms()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, display);
+    QFETCH(QString, editing);
+
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    auto* edit = w.findChild<QLineEdit*>(field);
+    edit->setFocus(Qt::TabFocusReason);
+    // Entering shows the editing form, all selected, so typing replaces it.
+    QCOMPARE(edit->text(), QStringLiteral("0.00"));
+    QCOMPARE(edit->selectedText(), edit->text());
+    QCOMPARE(focusedControl(), edit);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, typed);
+
+    w.LB_Results()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit->text(), display);
+    QCOMPARE(focusedControl(), nullptr);
+
+    edit->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(edit->text(), editing);
+    QCOMPARE(edit->selectedText(), editing);
+    QCOMPARE(focusedControl(), edit);
+}
+
+void tst_LoanWindowFields::decimalKey_data()
+{
+    // clang-format off
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("allSelected");
+    QTest::addColumn<char>("key");
+    QTest::addColumn<QString>("after");
+
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    QTest::newRow("comma types the point") << us << "12" << false << ',' << "12.";
+    QTest::newRow("point types the point") << us << "12" << false << '.' << "12.";
+    QTest::newRow("a second mark adds nothing") << us << "12." << false << '.' << "12.";
+    QTest::newRow("nor a comma after it") << us << "1.5" << false << ',' << "1.5";
+    QTest::newRow("selection goes first") << us << "1.5" << true << ',' << ".";
+    QTest::newRow("point types the comma") << de << "12" << false << '.' << "12,";
+    QTest::newRow("comma mark once") << de << "12,5" << false << '.' << "12,5";
+    // clang-format on
+}
+
+void tst_LoanWindowFields::decimalKey()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, before);
+    QFETCH(bool, allSelected);
+    QFETCH(char, key);
+    QFETCH(QString, after);
+
+    LocaleGuard guard(locale);
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    QLineEdit* amount = w.ImportePrestadoField();
+    QCOMPARE(QApplication::focusWidget(), amount);
+    amount->setText(before);
+    if (allSelected)
+        amount->selectAll();
+    QTest::keyClick(amount, key);
+    QCOMPARE(amount->text(), after);
+    QVERIFY(w.isWindowModified());
+}
+
+void tst_LoanWindowFields::everyKeyMarksChanged_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("arrow in the amount") << "ImportePrestadoField" << int(Qt::Key_Left);
+    QTest::newRow("arrow in the payment") << "ImportePlazoField" << int(Qt::Key_Right);
+    QTest::newRow("arrow in the day") << "ED_StartDay" << int(Qt::Key_Left);
+    QTest::newRow("digit in the year") << "ED_StartYear" << int(Qt::Key_2);
+    // clang-format on
+}
+
+void tst_LoanWindowFields::everyKeyMarksChanged()
+{
+    QFETCH(QString, field);
+    QFETCH(int, key);
+
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    auto* edit = w.findChild<QLineEdit*>(field);
+    edit->setFocus(Qt::TabFocusReason);
+    QVERIFY(!w.isWindowModified());
+    QTest::keyClick(edit, Qt::Key(key));
+    QVERIFY(w.isWindowModified());
+}
+
+void tst_LoanWindowFields::dateFields()
+{
+    testsupport::FakeClock clock(QDate(2024, 3, 7));
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    QLineEdit* day = w.ED_StartDay();
+    QLineEdit* year = w.ED_StartYear();
+
+    day->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(day->selectedText(), QStringLiteral("7"));
+    QCOMPARE(focusedControl(), day);
+    QTest::keyClicks(day, QStringLiteral("31"));
+
+    // Leaving a date field keeps its text as typed.
+    year->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(day->text(), QStringLiteral("31"));
+    QCOMPARE(year->selectedText(), QStringLiteral("2024"));
+    QCOMPARE(focusedControl(), year);
+
+    w.Popup_StartMonth()->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(year->text(), QStringLiteral("2024"));
+    QCOMPARE(focusedControl(), nullptr);
+}
+
+void tst_LoanWindowFields::focusedControlFollowsTheFocus()
+{
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    QCOMPARE(focusedControl(), w.ImportePrestadoField());
+
+    // Field to field: the next field is the one being edited.
+    QTest::keyClick(w.ImportePrestadoField(), Qt::Key_Tab);
+    QCOMPARE(focusedControl(), w.AnosField());
+    // A popup or a list is no field.
+    QTest::keyClick(w.AnosField(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.Popup_Period());
+    QCOMPARE(focusedControl(), nullptr);
+    w.ImportePlazoField()->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(focusedControl(), w.ImportePlazoField());
+    QTest::keyClick(w.ImportePlazoField(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.LB_Results());
+    QCOMPARE(focusedControl(), nullptr);
+}
+
+void tst_LoanWindowFields::focusedControlKeptAcrossMenusPopupsAndWindows()
+{
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    QLineEdit* payment = w.ImportePlazoField();
+    payment->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(payment, QStringLiteral("1200"));
+
+    {
+        testsupport::AllowModal menuOpen;
+        QMenu* edit = MenuBar_Shared().menu(QStringLiteral("EditMenu"));
+        edit->popup(w.mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(edit->isVisible());
+        QCOMPARE(focusedControl(), payment);
+        edit->close();
+        QTRY_COMPARE(QApplication::focusWidget(), payment);
+
+        QComboBox* period = w.Popup_Period();
+        period->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(focusedControl(), payment);
+        period->hidePopup();
+        QTRY_COMPARE(QApplication::focusWidget(), payment);
+    }
+
+    QWidget other;
+    QVERIFY(showActive(other));
+    QCOMPARE(focusedControl(), payment);
+    QVERIFY(showActive(w));
+    QCOMPARE(QApplication::focusWidget(), payment);
+
+    // Still in its editing form: the field was never left.
+    QCOMPARE(payment->text(), QStringLiteral("1200"));
+    QCOMPARE(focusedControl(), payment);
+}
+
+void tst_LoanWindowFields::computeSeesTheFieldBeingEdited()
+{
+    ComputeSpy w;
+    QVERIFY(showActive(w));
+    QLineEdit* payment = w.ImportePlazoField();
+    payment->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(payment, QStringLiteral("1200"));
+
+    // Toolbar buttons take no focus.
+    Toolbar_Main* toolbar = w.ToolbarMain();
+    QTest::mouseClick(toolbar->widgetForAction(toolbar->ComputeButton), Qt::LeftButton);
+    QCOMPARE(w.seen, (QList<QWidget*>{payment}));
+    QCOMPARE(QApplication::focusWidget(), payment);
+
+    // The keyboard shortcut, typed in the field itself, neither leaves it nor marks the window changed.
+    w.setWindowModified(false);
+    QTest::keyClick(payment, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(w.seen, (QList<QWidget*>{payment, payment}));
+    QCOMPARE(payment->text(), QStringLiteral("1200"));
+    QVERIFY(!w.isWindowModified());
+}
+
+void tst_LoanWindowFields::editedFieldComesBackWithItsWindow()
+{
+    Dlg_Loan a;
+    QVERIFY(showActive(a));
+    a.ImportePlazoField()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(a.ImportePlazoField(), QStringLiteral("900"));
+
+    Dlg_Loan b;
+    QVERIFY(showActive(b));
+    QCOMPARE(focusedControl(), b.ImportePrestadoField());
+
+    // Back in the first window the user is still typing its payment.
+    QVERIFY(showActive(a));
+    QCOMPARE(QApplication::focusWidget(), a.ImportePlazoField());
+    QCOMPARE(focusedControl(), a.ImportePlazoField());
+    QCOMPARE(a.ImportePlazoField()->text(), QStringLiteral("900"));
+}
+
+// --- popups ------------------------------------------------------------------------------------------------
+
+void tst_LoanWindowFields::popupRows()
+{
+    testsupport::FakeClock clock(QDate(2024, 11, 30));
+    Dlg_Loan w;
+
+    const auto texts = [](const QComboBox* popup) {
+        QStringList rows;
+        for (int i = 0; i < popup->count(); ++i)
+            rows << popup->itemText(i);
+        return rows;
+    };
+    const auto tableTexts = [](std::span<const loan::ChoiceRow> rows) {
+        QStringList out;
+        for (const loan::ChoiceRow& r : rows)
+            out << r.text();
+        return out;
+    };
+    QCOMPARE(texts(w.Popup_Period()), tableTexts(loan::periodRows()));
+    QCOMPARE(texts(w.Popup_Compounding()), tableTexts(loan::compoundingRows()));
+    QCOMPARE(texts(w.Popup_InterestType()),
+             (QStringList{texts::Multilingua::kInterest_Nominal(), texts::Multilingua::kInterest_Effective(),
+                          texts::Multilingua::kInterest_Compounded()}));
+    QCOMPARE(texts(w.Popup_StartMonth()).size(), 12);
+    QCOMPARE(w.Popup_StartMonth()->itemText(0), texts::Dates::kMonthJanuary());
+    QCOMPARE(w.Popup_Period()->itemText(6), QStringLiteral("-"));
+    QCOMPARE(w.Popup_Compounding()->itemText(0), QStringLiteral("Continuous"));
+    QCOMPARE(w.Popup_Compounding()->itemText(7), QStringLiteral("-"));
+    // A separator shows as a line, not as a row to pick.
+    QCOMPARE(w.Popup_Period()->itemData(6, Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("separator"));
+    QCOMPARE(w.Popup_Compounding()->itemData(7, Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("separator"));
+
+    // The shipped defaults: Monthly, Nominal, compounding Monthly, payments at the end, the current month.
+    QCOMPARE(w.Popup_Period()->currentIndex(), 2);
+    QCOMPARE(w.TermsYear, qint64(12));
+    QCOMPARE(w.Popup_InterestType()->currentIndex(), 0);
+    QCOMPARE(w.Popup_Compounding()->currentIndex(), 3);
+    QCOMPARE(w.Compounding, qint64(12));
+    QVERIFY(w.Popup_Compounding()->isEnabled());
+    QCOMPARE(w.Popup_StartOrEnd()->currentText(), QStringLiteral("Ending"));
+    QCOMPARE(w.Popup_StartMonth()->currentIndex(), 10);
+    QVERIFY(!w.isWindowModified());
+}
+
+void tst_LoanWindowFields::separatorPicksRowZero_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("popup");
+    QTest::addColumn<int>("separator");
+    QTest::addColumn<qint64>("value");
+
+    QTest::newRow("period: Weekly") << "Popup_Period" << 6 << qint64(52);
+    QTest::newRow("compounding: Continuous") << "Popup_Compounding" << 7 << qint64(365);
+    // clang-format on
+}
+
+void tst_LoanWindowFields::separatorPicksRowZero()
+{
+    QFETCH(QString, popup);
+    QFETCH(int, separator);
+    QFETCH(qint64, value);
+
+    Dlg_Loan w;
+    auto* combo = w.findChild<QComboBox*>(popup);
+    const qint64& mirrored = popup == QLatin1String("Popup_Period") ? w.TermsYear : w.Compounding;
+    combo->setCurrentIndex(separator);
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(mirrored, value);
+    QVERIFY(w.isWindowModified());
+
+    // No row: the value stays.
+    combo->setCurrentIndex(4);
+    const qint64 before = mirrored;
+    combo->setCurrentIndex(-1);
+    QCOMPARE(mirrored, before);
+}
+
+void tst_LoanWindowFields::separatorIsSkippedByKeys()
+{
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    QComboBox* period = w.Popup_Period();
+    period->setCurrentIndex(5);
+    period->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(period, Qt::Key_Down);
+    QCOMPARE(period->currentIndex(), 7);
+    QCOMPARE(w.TermsYear, qint64(24));
+    QTest::keyClick(period, Qt::Key_Up);
+    QCOMPARE(period->currentIndex(), 5);
+    QCOMPARE(w.TermsYear, qint64(1));
+}
+
+void tst_LoanWindowFields::compoundedDisablesCompounding()
+{
+    Dlg_Loan w;
+    QComboBox* type = w.Popup_InterestType();
+    QComboBox* compounding = w.Popup_Compounding();
+    compounding->setCurrentIndex(5);
+    QCOMPARE(w.Compounding, qint64(2));
+
+    type->setCurrentIndex(loan::Compounded);
+    QVERIFY(!compounding->isEnabled());
+    QCOMPARE(compounding->currentIndex(), 5);
+    QCOMPARE(w.Compounding, qint64(2));
+
+    type->setCurrentIndex(loan::Effective);
+    QVERIFY(compounding->isEnabled());
+    QCOMPARE(compounding->currentIndex(), 5);
+    type->setCurrentIndex(loan::Compounded);
+    type->setCurrentIndex(loan::Nominal);
+    QVERIFY(compounding->isEnabled());
+}
+
+void tst_LoanWindowFields::preferredRows_data()
+{
+    // clang-format off
+    QTest::addColumn<qint64>("period");
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<qint64>("compounding");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<qint64>("termsYear");
+    QTest::addColumn<qint64>("periods");
+
+    QTest::newRow("shipped") << qint64(2) << qint64(0) << qint64(3) << QList<int>{2, 0, 3} << qint64(12)
+                             << qint64(12);
+    QTest::newRow("semiannual, effective, continuous")
+        << qint64(4) << qint64(1) << qint64(0) << QList<int>{4, 1, 0} << qint64(2) << qint64(365);
+    QTest::newRow("stored separators")
+        << qint64(6) << qint64(2) << qint64(7) << QList<int>{0, 2, 0} << qint64(52) << qint64(365);
+    QTest::newRow("rows the popups lack")
+        << qint64(11) << qint64(-1) << qint64(99) << QList<int>{2, 0, 3} << qint64(12) << qint64(12);
+    // clang-format on
+}
+
+void tst_LoanWindowFields::preferredRows()
+{
+    QFETCH(qint64, period);
+    QFETCH(qint64, type);
+    QFETCH(qint64, compounding);
+    QFETCH(QList<int>, rows);
+    QFETCH(qint64, termsYear);
+    QFETCH(qint64, periods);
+
+    m_app->Prefs_DefaultPeriod = period;
+    m_app->Prefs_DefaultInterestType = type;
+    m_app->Prefs_DefaultCompounding = compounding;
+    Dlg_Loan w;
+    QCOMPARE((QList<int>{w.Popup_Period()->currentIndex(), w.Popup_InterestType()->currentIndex(),
+                         w.Popup_Compounding()->currentIndex()}),
+             rows);
+    QCOMPARE(w.TermsYear, termsYear);
+    QCOMPARE(w.Compounding, periods);
+    QCOMPARE(w.Popup_Compounding()->isEnabled(), rows[1] != loan::Compounded);
+    QVERIFY(!w.isWindowModified());
+}
+
+void tst_LoanWindowFields::everyPickMarksChanged_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("popup");
+    QTest::addColumn<int>("row");
+
+    QTest::newRow("period") << "Popup_Period" << 3;
+    QTest::newRow("interest type") << "Popup_InterestType" << 1;
+    QTest::newRow("compounding") << "Popup_Compounding" << 8;
+    QTest::newRow("start month") << "Popup_StartMonth" << 0;
+    QTest::newRow("timing") << "Popup_StartOrEnd" << 0;
+    // clang-format on
+}
+
+void tst_LoanWindowFields::everyPickMarksChanged()
+{
+    QFETCH(QString, popup);
+    QFETCH(int, row);
+
+    testsupport::FakeClock clock(QDate(2024, 6, 1));
+    Dlg_Loan w;
+    QVERIFY(!w.isWindowModified());
+    w.findChild<QComboBox*>(popup)->setCurrentIndex(row);
+    QVERIFY(w.isWindowModified());
+}
+
+void tst_LoanWindowFields::periodLabel_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("US") << "US" << texts::Multilingua::kPeriodLabel();
+    QTest::newRow("DE") << "DE" << "Tilgung";
+    // clang-format on
+}
+
+void tst_LoanWindowFields::periodLabel()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, label);
+
+    texts::setTranslationSource([language](const QString& fullName, const QString&) {
+        return fullName == QLatin1String("Version.kLanguageCode") ? language : QString();
+    });
+    Dlg_Loan w;
+    texts::setTranslationSource({});
+    QCOMPARE(w.StaticText4()->text(), label);
+}
+
+VIMBREL_TEST_MAIN(tst_LoanWindowFields)
+#include "tst_loanwindow_fields.moc"

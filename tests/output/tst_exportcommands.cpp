@@ -1,0 +1,474 @@
+// The export commands: the save dialog's suggestion and filter, the file written (through the builders, in
+// full, replacing an old file), the HTML page handed to the launcher only under an HTML name, cancelling, and
+// every kind of write failure (stop alert, old file intact, no stray file, nothing opened). Then the same
+// commands as the loan window's File menu and toolbar run them.
+
+#include "support/MessageBoxScript.h"
+#include "support/TestMain.h"
+
+#include "app/Main.h"
+#include "app/Seams.h"
+#include "loan/ScheduleModel.h"
+#include "output/Dlg_ExportFormat.h"
+#include "output/ExportCommands.h"
+#include "output/ExportHtml.h"
+#include "output/ExportText.h"
+#include "output/RepaymentSummary.h"
+#include "ui/Dlg_Loan.h"
+#include "ui/ToolbarItem.h"
+#include "ui/Toolbar_Main.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+
+using output::RepaymentListContent;
+
+namespace {
+
+enum Kind { Text, Spreadsheet, Html };
+
+// Answers the save dialogs from a queue and records what they were asked; a question with no answer queued
+// fails the test.
+class SaveDialogScript {
+public:
+    SaveDialogScript()
+    {
+        seams::current().fileDialog = [this](const seams::FileDialogRequest& request) {
+            requests.append(request);
+            if (answers.isEmpty()) {
+                testsupport::failTest(QStringLiteral("Unexpected save dialog for ") + request.suggestedName);
+                return QString();
+            }
+            return answers.takeFirst();
+        };
+    }
+    ~SaveDialogScript() { seams::current().fileDialog = nullptr; }
+    SaveDialogScript(const SaveDialogScript&) = delete;
+    SaveDialogScript& operator=(const SaveDialogScript&) = delete;
+
+    QStringList answers;
+    QList<seams::FileDialogRequest> requests;
+};
+
+class LaunchRecord {
+public:
+    LaunchRecord()
+    {
+        seams::current().openUrl = [this](const QUrl& url) {
+            urls.append(url);
+            return true;
+        };
+    }
+    ~LaunchRecord() { testsupport::resetFixture(); }
+    LaunchRecord(const LaunchRecord&) = delete;
+    LaunchRecord& operator=(const LaunchRecord&) = delete;
+
+    QList<QUrl> urls;
+};
+
+// While it lives, a file cannot grow beyond `bytes`: writes past it fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+};
+
+const QString kPattern = QStringLiteral("###,###,##0.00");
+
+RepaymentListContent smallList()
+{
+    RepaymentListContent list;
+    list.title = QStringLiteral("Mortgage <A & B>");
+    list.amountText = QStringLiteral("200,000.00");
+    list.yearsText = QStringLiteral("25");
+    list.rateText = QStringLiteral("4.5");
+    list.frequencyText = QStringLiteral("Monthly");
+    list.interestTypeText = QStringLiteral("Nominal");
+    list.headings = {"#/2", "Date", "Principal", "Interest", "Repayment", "Balance", "Interest"};
+    list.rows = {
+        {"1", "1/31/25", "1,234.56", "812.50", "2,047.06", "248,765.44", "39.69 %"},
+        {"2", "2/28/25", "1,238.57", "808.49", "2,047.06", "247,526.87", "39.49 %"},
+    };
+    return list;
+}
+
+RepaymentListContent longList(int rows)
+{
+    RepaymentListContent list = smallList();
+    list.rows.clear();
+    for (int r = 1; r <= rows; ++r)
+        list.rows.append({QString::number(r), "1/31/25", "1,234.56", "812.50", "2,047.06", "248,765.44", "39.69 %"});
+    return list;
+}
+
+QByteArray expectedBytes(Kind kind, const RepaymentListContent& list, QChar delimiter)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    switch (kind) {
+    case Text: output::writeDelimitedText(buffer, output::textExportHeadings(), list.rows, delimiter); break;
+    case Spreadsheet: output::writeSpreadsheetText(buffer, output::textExportHeadings(), list.rows); break;
+    case Html: {
+        const QString summary = output::repaymentListSummary(list.amountText, list.yearsText, list.rateText,
+                                                             list.frequencyText, list.interestTypeText, kPattern);
+        output::writeHtmlPage(buffer, list.title, summary, list.headings, list.rows);
+        break;
+    }
+    }
+    return buffer.data();
+}
+
+void runExport(Kind kind, const RepaymentListContent& list, QChar delimiter = u';')
+{
+    switch (kind) {
+    case Text: output::exportDelimitedText(nullptr, list, delimiter); break;
+    case Spreadsheet: output::exportSpreadsheetText(nullptr, list); break;
+    case Html: output::exportHtmlPage(nullptr, list, kPattern); break;
+    }
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Shows the toolbar's export format dialog and makes the given choices in it, then leaves with Return or
+// Escape.
+void answerFormatDialog(const std::function<void(Dlg_ExportFormat*)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<Dlg_ExportFormat*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            testsupport::failTest(QStringLiteral("the export format dialog is not shown"));
+            return;
+        }
+        act(dialog);
+    });
+}
+
+} // namespace
+
+class TestExportCommands : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Main> m_app;
+
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+
+    // A loan window with a computed schedule (sorted by the interest column, so the last payment comes first) and a title.
+    std::unique_ptr<Dlg_Loan> computedWindow()
+    {
+        auto window = std::make_unique<Dlg_Loan>();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->setWindowTitle(QStringLiteral("Mortgage"));
+        window->ImportePrestadoField()->setText(QStringLiteral("200,000.00"));
+        window->InteresField()->setText(QStringLiteral("4.5"));
+        window->AnosField()->setText(QStringLiteral("1"));
+        window->Popup_Period()->setCurrentIndex(window->Popup_Period()->findText(QStringLiteral("Monthly")));
+        window->Popup_InterestType()->setCurrentIndex(
+            window->Popup_InterestType()->findText(QStringLiteral("Nominal")));
+        window->Compute(true);
+        window->LB_Payments()->model()->sort(3, Qt::AscendingOrder);
+        return window;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_app.reset(App_Bootstrap());
+        m_app->Prefs_NumberFormatStr = kPattern;
+        m_app->Prefs_ExportDelimiter = QStringLiteral("\t");
+    }
+
+    void cleanup()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_app.reset();
+        m_dir.reset();
+        testsupport::resetFixture();
+    }
+
+    void writes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("suggested");
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<bool>("opened");
+
+        const QStringList text = output::plainTextFilters();
+        const QStringList sheet = output::spreadsheetTextFilters();
+        QTest::newRow("text") << int(Text) << "list.txt" << "Mortgage <A & B>.txt" << text << false;
+        QTest::newRow("spreadsheet") << int(Spreadsheet) << "list.xls" << "Mortgage <A & B>.xls" << sheet << false;
+        QTest::newRow("html") << int(Html) << "list.html" << "Mortgage <A & B>.html" << text << true;
+        QTest::newRow("html, .HTM") << int(Html) << "LIST.HTM" << "Mortgage <A & B>.html" << text << true;
+        // Only a name the desktop shows as a page is handed over.
+        QTest::newRow("html under a .txt name") << int(Html) << "list.txt" << "Mortgage <A & B>.html" << text
+                                                << false;
+        QTest::newRow("html under a .html.sh name") << int(Html) << "list.html.sh" << "Mortgage <A & B>.html"
+                                                    << text << false;
+    }
+    void writes()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, suggested);
+        QFETCH(QStringList, filters);
+        QFETCH(bool, opened);
+
+        testsupport::MessageBoxScript messages;
+        LaunchRecord launches;
+        SaveDialogScript dialogs;
+        const QString target = path(name);
+        // An existing, longer file is replaced as a whole.
+        writeFile(target, QByteArray(64 * 1024, 'x'));
+        dialogs.answers << target;
+
+        const RepaymentListContent list = smallList();
+        runExport(Kind(kind), list);
+
+        QCOMPARE(dialogs.requests.size(), 1);
+        QVERIFY(dialogs.requests[0].save);
+        QCOMPARE(dialogs.requests[0].suggestedName, suggested);
+        QCOMPARE(dialogs.requests[0].filters, filters);
+        QCOMPARE(readAll(target), expectedBytes(Kind(kind), list, u';'));
+        QCOMPARE(folderEntries(m_dir->path()), QStringList{name});
+        QCOMPARE(launches.urls, opened ? QList<QUrl>{QUrl::fromLocalFile(target)} : QList<QUrl>{});
+        QCOMPARE(messages.requests().size(), 0);
+    }
+
+    void cancelled_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("text") << int(Text);
+        QTest::newRow("spreadsheet") << int(Spreadsheet);
+        QTest::newRow("html") << int(Html);
+    }
+    void cancelled()
+    {
+        QFETCH(int, kind);
+        testsupport::MessageBoxScript messages;
+        LaunchRecord launches;
+        SaveDialogScript dialogs;
+        dialogs.answers << QString();
+        runExport(Kind(kind), smallList());
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(folderEntries(m_dir->path()), QStringList{});
+        QCOMPARE(launches.urls.size(), 0);
+        QCOMPARE(messages.requests().size(), 0);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("failure");
+        for (const auto& [kind, label] : {std::pair{Text, "text"}, {Spreadsheet, "spreadsheet"}, {Html, "html"}}) {
+            for (const char* failure : {"missing folder", "folder is a file", "name of a folder", "folder not writable",
+                                        "disk full part way"})
+                QTest::addRow("%s, %s", label, failure) << int(kind) << QString::fromLatin1(failure);
+        }
+    }
+    void failures()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, failure);
+
+        testsupport::MessageBoxScript messages;
+        messages.answer(1);
+        LaunchRecord launches;
+        SaveDialogScript dialogs;
+        const QByteArray old("the previous export\n");
+        const QString extension = kind == Spreadsheet ? ".xls" : kind == Html ? ".html" : ".txt";
+        QString target;
+        std::unique_ptr<FileSizeLimit> limit;
+        if (failure == QLatin1String("missing folder")) {
+            target = path("no such folder/list" + extension);
+        } else if (failure == QLatin1String("folder is a file")) {
+            writeFile(path("plain"), old);
+            target = path("plain/list" + extension);
+        } else if (failure == QLatin1String("name of a folder")) {
+            QVERIFY(QDir(m_dir->path()).mkdir("list" + extension));
+            target = path("list" + extension);
+        } else if (failure == QLatin1String("folder not writable")) {
+            // Not even the superuser may create files here.
+            target = QStringLiteral("/proc/vimbrel-export") + extension;
+        } else {
+            target = path("list" + extension);
+            writeFile(target, old);
+            limit = std::make_unique<FileSizeLimit>(4096);
+        }
+        const QStringList before = folderEntries(m_dir->path());
+        dialogs.answers << target;
+
+        runExport(Kind(kind), longList(5000));
+        limit.reset();
+
+        QCOMPARE(messages.requests().size(), 1);
+        const seams::MessageRequest& shown = messages.requests().at(0);
+        QCOMPARE(shown.icon, 2);
+        QCOMPARE(shown.title, QStringLiteral("Error"));
+        QCOMPARE(shown.message, QStringLiteral("An unexpected error has occurred."));
+        QVERIFY2(shown.explanation.contains(QDir::toNativeSeparators(target)), qPrintable(shown.explanation));
+        QCOMPARE(testsupport::MessageBoxScript::shownButtons(shown), QStringList{"OK"});
+        QCOMPARE(launches.urls.size(), 0);
+        // Nothing half-written is left behind and an old file keeps its content.
+        QCOMPARE(folderEntries(m_dir->path()), before);
+        if (failure == QLatin1String("disk full part way") || failure == QLatin1String("folder is a file"))
+            QCOMPARE(readAll(failure == QLatin1String("folder is a file") ? path("plain") : target), old);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/vimbrel-export") + extension));
+    }
+
+    // --- as the loan window runs them -------------------------------------------------------------------
+
+    void fileMenuExportsTheWindowsList_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("suggested");
+        QTest::newRow("As Plain Text") << "FileExportAsText" << int(Text) << "Mortgage.txt";
+        QTest::newRow("As Excel Sheet") << "FileExportAsExcelSheet" << int(Spreadsheet) << "Mortgage.xls";
+        QTest::newRow("As HTML") << "FileExportAsHTML" << int(Html) << "Mortgage.html";
+    }
+    void fileMenuExportsTheWindowsList()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, kind);
+        QFETCH(QString, suggested);
+
+        LaunchRecord launches;
+        SaveDialogScript dialogs;
+        auto window = computedWindow();
+        // The pattern in force when the command runs formats the summary's amount.
+        m_app->Prefs_NumberFormatStr = kPattern;
+        // The last delimiter chosen in the export format dialog; only the plain-text export uses it.
+        m_app->Prefs_ExportDelimiter = QStringLiteral(";");
+        const QString target = path("out" + suggested.mid(suggested.lastIndexOf('.')));
+        dialogs.answers << target;
+
+        QVERIFY(window->handleMenuCommand(command));
+
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests[0].suggestedName, suggested);
+        RepaymentListContent shown;
+        shown.title = QStringLiteral("Mortgage");
+        shown.amountText = window->ImportePrestadoField()->text();
+        shown.yearsText = window->AnosField()->text();
+        shown.rateText = window->InteresField()->text();
+        shown.frequencyText = window->Popup_Period()->currentText();
+        shown.interestTypeText = window->Popup_InterestType()->currentText();
+        shown.headings = loan::scheduleHeadings(window->LB_Payments());
+        shown.rows = loan::scheduleDisplayCells(window->LB_Payments());
+        QCOMPARE(shown.rows.size(), 12);
+        QVERIFY2(shown.rows.first()[0] != QLatin1String("1"), "the list's own (sorted) order is exported");
+        QCOMPARE(readAll(target), expectedBytes(Kind(kind), shown, u';'));
+        if (kind == Html) {
+            QVERIFY(readAll(target).contains(
+                "Repayment list (Monthly) for an amount of 200,000.00 in 1 year(s) with an interest rate of 4.5% "
+                "(nominal)"));
+            QCOMPARE(launches.urls.size(), 1);
+        }
+    }
+
+    void toolbarExportAsksForTheFormat_data()
+    {
+        QTest::addColumn<QStringList>("choices"); // "txt" / "html" and a delimiter row; "escape" cancels
+        QTest::addColumn<QString>("expectedFirstLine");
+
+        QTest::newRow("Return: spreadsheet text")
+            << QStringList{} << "N#\tDate\tPrincipal\tInterest\tRepayment\tBalance\tInterest";
+        QTest::newRow("plain text with colons")
+            << QStringList{"txt", "2"} << "N#:Date:Principal:Interest:Repayment:Balance:Interest";
+        QTest::newRow("HTML page") << QStringList{"html"} << "<html>";
+        QTest::newRow("Escape: nothing") << QStringList{"escape"} << QString();
+    }
+    void toolbarExportAsksForTheFormat()
+    {
+        QFETCH(QStringList, choices);
+        QFETCH(QString, expectedFirstLine);
+
+        testsupport::AllowModal allowDialog;
+        LaunchRecord launches;
+        SaveDialogScript dialogs;
+        auto window = computedWindow();
+        // A comma left from an earlier showing must not reach this one.
+        m_app->Prefs_ExportDelimiter = QStringLiteral(",");
+        const QString target = path(choices.contains("html") ? "out.html" : "out.txt");
+        if (!expectedFirstLine.isEmpty())
+            dialogs.answers << target;
+
+        answerFormatDialog([choices](Dlg_ExportFormat* dialog) {
+            for (const QString& choice : choices) {
+                if (choice == QLatin1String("txt"))
+                    dialog->Radio_PlainText()->click();
+                else if (choice == QLatin1String("html"))
+                    dialog->Radio_HTML()->click();
+                else if (choice == QLatin1String("escape"))
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                else
+                    dialog->Popup_Delimiter()->setCurrentIndex(choice.toInt());
+            }
+            if (dialog->isVisible())
+                QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        window->ToolbarMain()->ExportButton->trigger();
+
+        if (expectedFirstLine.isEmpty()) {
+            QCOMPARE(dialogs.requests.size(), 0);
+            QCOMPARE(folderEntries(m_dir->path()), QStringList{});
+            return;
+        }
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(readAll(target).split('\n').first(), expectedFirstLine.toUtf8());
+    }
+};
+
+VIMBREL_TEST_MAIN(TestExportCommands)
+#include "tst_exportcommands.moc"
