@@ -71,7 +71,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString resources = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Vimbrel Resources"));
+    const QString resources =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Vimbrel Resources"));
     if (QDir(resources).exists())
         pictures::setFolder(resources);
     std::unique_ptr<Main> application(App_Bootstrap());

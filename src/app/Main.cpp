@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/PrefsRecord.h"
 
 #include "app/Interface.h"
 #include "app/Main_Standins.h"
@@ -59,6 +60,9 @@ Main* App()
 
 Main::Main(QObject* parent) : QObject(parent)
 {
+    // The defaults hold until the preferences are read, and stay when they cannot be: amounts then still show
+    // with grouping and two decimals, never as bare integers.
+    prefs::applyLoadDefaults(*this);
     OpenedDoc.append(QPointer<Dlg_Loan>());
     WindowMenuItem.append(nullptr);
     WindowPtr.append(QPointer<Dlg_Loan>());

@@ -2,14 +2,22 @@
 
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 namespace safefile {
 
 bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error)
 {
     QSaveFile file(path);
     auto fail = [&] {
-        if (error)
-            *error = file.errorString();
+        if (error) {
+            // A failed flush leaves Qt without a reason of its own; the system's is still in errno.
+            const int systemError = errno;
+            *error = file.error() == QFileDevice::NoError || file.errorString() == QLatin1String("Unknown error")
+                         ? QString::fromLocal8Bit(std::strerror(systemError ? systemError : EIO))
+                         : file.errorString();
+        }
         return false;
     };
     if (!file.open(QIODevice::WriteOnly))

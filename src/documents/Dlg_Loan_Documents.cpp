@@ -11,6 +11,7 @@
 #include "app/ScreenFit.h"
 #include "app/Seams.h"
 #include "documents/DocumentFiles.h"
+#include "documents/DocumentWindows.h"
 #include "documents/FileTypes.h"
 #include "documents/LoanDocument.h"
 #include "loan/LoanTables.h"
@@ -315,12 +316,13 @@ void Dlg_Loan::OpenLoanFile()
         } else {
             // The reader keeps only values the window can show, so every popup agrees with what is computed.
             QRect bounds = geometry();
+            const QSize minimum = documents::minimumWindowSize(this);
             if (values.windowMaximized)
                 Prefs_WindowMaximized = *values.windowMaximized;
             if (values.windowWidth)
-                bounds.setWidth(int(qMax<qint64>(*values.windowWidth, minimumWidth())));
+                bounds.setWidth(int(qMax<qint64>(*values.windowWidth, minimum.width())));
             if (values.windowHeight)
-                bounds.setHeight(int(qMax<qint64>(*values.windowHeight, minimumHeight())));
+                bounds.setHeight(int(qMax<qint64>(*values.windowHeight, minimum.height())));
             if (values.amount)
                 ImportePrestadoField()->setText(fieldText(*values.amount));
             if (values.interest)
@@ -358,9 +360,9 @@ void Dlg_Loan::OpenLoanFile()
             if (index >= 0 && index < screens.size()) {
                 const QRect available = screens.at(index).available;
                 if (bounds.height() > available.height())
-                    bounds.setHeight(minimumHeight());
+                    bounds.setHeight(minimum.height());
                 if (bounds.width() > available.width())
-                    bounds.setWidth(minimumWidth());
+                    bounds.setWidth(minimum.width());
             }
             // Left where a new window goes unless the document's place lies on a screen.
             if (placed)

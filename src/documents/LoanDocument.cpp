@@ -79,7 +79,12 @@ double leadingNumber(QByteArrayView value)
 
 std::optional<double> fieldNumber(QByteArrayView value)
 {
-    const double number = Number_ParseText(QString::fromUtf8(value));
+    QString text = QString::fromUtf8(value);
+    // Fields show the Arabic-script marks in locales that use them; the stored-number reader knows only the
+    // Latin ones.
+    text.remove(QChar(0x066C));
+    text.replace(QChar(0x066B), QLatin1Char('.'));
+    const double number = Number_ParseText(text);
     if (!std::isfinite(number))
         return std::nullopt;
     return number;

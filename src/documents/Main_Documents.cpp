@@ -9,6 +9,7 @@
 #include "app/ScreenFit.h"
 #include "app/Seams.h"
 #include "documents/DocumentFiles.h"
+#include "documents/DocumentWindows.h"
 #include "texts/Texts.h"
 #include "ui/Dlg_Loan.h"
 #include "ui/MenuBar.h"
@@ -54,7 +55,7 @@ QMenu* recentSubmenu()
     return MenuBar_Shared().menu(QStringLiteral("FileMenuRecentDocuments"));
 }
 
-// Takes an entry out of the submenu and deletes it.
+// Takes an entry out of the submenu and lets it go; it may be the very entry being chosen.
 void discardRecentEntry(cRecentMenuItem* entry)
 {
     if (!entry)
@@ -62,7 +63,7 @@ void discardRecentEntry(cRecentMenuItem* entry)
     entry->setVisible(false);
     if (QMenu* submenu = recentSubmenu())
         submenu->removeAction(entry);
-    delete entry;
+    entry->deleteLater();
 }
 
 void recentEntryChosen(const QVariant& tag)
@@ -190,8 +191,9 @@ void Main::Document_SetSize()
     Dlg_Loan* window = LoanDlg;
     if (!window)
         throw RuntimeFault(FaultKind::NilObject);
-    const qint64 minWidth = window->minimumWidth();
-    const qint64 minHeight = window->minimumHeight();
+    const QSize minimum = documents::minimumWindowSize(window);
+    const qint64 minWidth = minimum.width();
+    const qint64 minHeight = minimum.height();
     const QRect frame = window->frameGeometry();
     qint64 left = frame.left();
     qint64 top = frame.top();

@@ -107,8 +107,8 @@ bool Dlg_Loan::LB_Payments_RowComparison(QTableView* list, qint64 row1, qint64 r
     if (row1 < 0 || row1 >= rows || row2 < 0 || row2 >= rows)
         throw RuntimeFault(FaultKind::OutOfBounds);
     // The values behind the cells, so that no currency symbol, grouping or date form can upset the order.
-    result = loan::ScheduleModel::compareValues(model->row(static_cast<int>(row1)), model->row(static_cast<int>(row2)),
-                                                static_cast<int>(column));
+    result = loan::ScheduleModel::compareValues(model->row(static_cast<int>(row1)),
+                                                model->row(static_cast<int>(row2)), static_cast<int>(column));
     return true;
 }
 

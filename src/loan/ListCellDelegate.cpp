@@ -26,6 +26,12 @@ ListCellDelegate::Column& ListCellDelegate::column(int c)
     return m_columns[static_cast<std::size_t>(c)];
 }
 
+ListCellDelegate::Column ListCellDelegate::columnAt(int c) const
+{
+    return c >= 0 && static_cast<std::size_t>(c) < m_columns.size() ? m_columns[static_cast<std::size_t>(c)]
+                                                                     : Column{};
+}
+
 void ListCellDelegate::setColumnAlignment(int c, Alignment alignment)
 {
     if (c >= 0)
@@ -34,8 +40,7 @@ void ListCellDelegate::setColumnAlignment(int c, Alignment alignment)
 
 ListCellDelegate::Alignment ListCellDelegate::columnAlignment(int c) const
 {
-    return c >= 0 && static_cast<std::size_t>(c) < m_columns.size() ? m_columns[static_cast<std::size_t>(c)].alignment
-                                                                     : Alignment::Default;
+    return columnAt(c).alignment;
 }
 
 void ListCellDelegate::setColumnAlignmentOffset(int c, int offset)
@@ -46,10 +51,11 @@ void ListCellDelegate::setColumnAlignmentOffset(int c, int offset)
 
 int ListCellDelegate::columnAlignmentOffset(int c) const
 {
-    return c >= 0 && static_cast<std::size_t>(c) < m_columns.size() ? m_columns[static_cast<std::size_t>(c)].offset : 0;
+    return columnAt(c).offset;
 }
 
-int ListCellDelegate::decimalTextLeft(const QString& text, QChar decimalMark, const QFontMetrics& metrics, int markX)
+int ListCellDelegate::decimalTextLeft(const QString& text, QChar decimalMark, const QFontMetrics& metrics,
+                                      int markX)
 {
     qsizetype mark = text.indexOf(decimalMark);
     if (mark < 0)
@@ -57,7 +63,8 @@ int ListCellDelegate::decimalTextLeft(const QString& text, QChar decimalMark, co
     return markX - metrics.horizontalAdvance(text.left(mark));
 }
 
-void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -77,7 +84,8 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         return done;
     };
 
-    const bool backgroundPainted = inCell([&] { return m_hub && m_hub->paintCellBackground(m_list, *painter, row, col); });
+    const bool backgroundPainted =
+        inCell([&] { return m_hub && m_hub->paintCellBackground(m_list, *painter, row, col); });
     if (!backgroundPainted) {
         QStyleOptionViewItem panel = opt;
         panel.text.clear();

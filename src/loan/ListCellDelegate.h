@@ -43,6 +43,7 @@ private:
         int offset = 0;
     };
     Column& column(int c);
+    Column columnAt(int c) const;
 
     QTableView* m_list;
     QPointer<layout::EventHub> m_hub;

@@ -83,7 +83,9 @@ void ScheduleModel::setHeading(int column, const QString& text)
 
 QString ScheduleModel::heading(int column) const
 {
-    return column >= 0 && column < kScheduleColumnCount ? m_headings[static_cast<std::size_t>(column)] : QString();
+    if (column < 0 || column >= kScheduleColumnCount)
+        return QString();
+    return m_headings[static_cast<std::size_t>(column)];
 }
 
 ScheduleCells ScheduleModel::headings() const
@@ -205,7 +207,8 @@ void ScheduleModel::sort(int column, Qt::SortOrder order)
     const auto compare = [&](int a, int b) {
         qint64 result = 0;
         if (!(m_comparator && m_comparator(a, b, column, result)))
-            result = compareValues(m_rows[static_cast<std::size_t>(a)], m_rows[static_cast<std::size_t>(b)], column);
+            result = compareValues(m_rows[static_cast<std::size_t>(a)], m_rows[static_cast<std::size_t>(b)],
+                                   column);
         return order == Qt::AscendingOrder ? result < 0 : result > 0;
     };
     std::stable_sort(positions.begin(), positions.end(), compare);

@@ -28,8 +28,7 @@ namespace SB = texts::kStandardButtons;
 
 const QString kTab = QStringLiteral("\t");
 
-QString delimiterRows(const QString& language)
-{
+QString delimiterRows(const QString& language) {
     return QStringList{GS::kDelTab(language), GS::kDelComma(language), GS::kDelColon(language),
                        GS::kDelSemicolon(language)}
         .join(QStringLiteral("\r\n"));
@@ -49,8 +48,7 @@ constexpr WindowSpec kWindow{
 
 // Group boxes, radio buttons and push buttons are made here; the builder names, frames and tab-orders them.
 constexpr ControlSpec custom(const char* name, Frame frame, int tab, CatalogueText caption,
-                             QWidget* (*create)(QWidget*))
-{
+                             QWidget* (*create)(QWidget*)) {
     ControlSpec s;
     s.name = name;
     s.kind = Kind::Custom;
@@ -61,24 +59,20 @@ constexpr ControlSpec custom(const char* name, Frame frame, int tab, CatalogueTe
     return s;
 }
 
-QWidget* makeGroupBox(QWidget* window)
-{
+QWidget* makeGroupBox(QWidget* window) {
     return new QGroupBox(window);
 }
 
-QWidget* makeRadioInGroup(QWidget* window)
-{
+QWidget* makeRadioInGroup(QWidget* window) {
     auto* group = window->findChild<QGroupBox*>(QStringLiteral("GroupBox1"));
     return group ? new QRadioButton(group) : nullptr;
 }
 
-QWidget* makeButton(QWidget* window)
-{
+QWidget* makeButton(QWidget* window) {
     return new QPushButton(window);
 }
 
-constexpr ControlSpec label(const char* name, Frame frame, int tab, CatalogueText caption)
-{
+constexpr ControlSpec label(const char* name, Frame frame, int tab, CatalogueText caption) {
     ControlSpec s;
     s.name = name;
     s.kind = Kind::Label;
@@ -91,8 +85,7 @@ constexpr ControlSpec label(const char* name, Frame frame, int tab, CatalogueTex
     return s;
 }
 
-constexpr ControlSpec popup(const char* name, Frame frame, int tab, CatalogueText rows)
-{
+constexpr ControlSpec popup(const char* name, Frame frame, int tab, CatalogueText rows) {
     ControlSpec s;
     s.name = name;
     s.kind = Kind::PopupMenu;
@@ -126,8 +119,7 @@ constexpr Binding kBindings[] = {
     on<Event::SelectionChanged, &W::Popup_Delimiter_SelectionChanged>("Popup_Delimiter"),
 };
 
-QString textOf(const Text& t)
-{
+QString textOf(const Text& t) {
     if (t.catalogue)
         return t.catalogue(QString());
     return t.literal ? QString::fromUtf8(t.literal) : QString();
@@ -135,8 +127,7 @@ QString textOf(const Text& t)
 
 // What the builder leaves to the maker of a custom control: its caption, its font and, inside another
 // control, its place.
-void finishCustomControls(QWidget* window)
-{
+void finishCustomControls(QWidget* window) {
     for (const ControlSpec& s : kControls) {
         if (s.kind != Kind::Custom)
             continue;
@@ -155,8 +146,7 @@ void finishCustomControls(QWidget* window)
 }
 
 // Tab indexes count within a control's parent: the radio buttons come in the group box's place.
-void orderTabbing(QWidget* window)
-{
+void orderTabbing(QWidget* window) {
     auto indexOf = [](const QString& name) {
         for (const ControlSpec& s : kControls)
             if (name == QLatin1String(s.name))
@@ -181,23 +171,21 @@ void orderTabbing(QWidget* window)
         QWidget::setTabOrder(std::get<2>(chain.at(i - 1)), std::get<2>(chain.at(i)));
 }
 
-Main& app()
-{
+Main& app() {
     Main* main = App();
     if (!main)
         throw RuntimeFault(FaultKind::NilObject);
     return *main;
 }
 
-QString withoutPeriods(QString caption)
-{
+QString withoutPeriods(QString caption) {
     return caption.remove(QLatin1Char('.'));
 }
 
 } // namespace
 
-Dlg_ExportFormat::Dlg_ExportFormat(QWidget* parent) : QDialog(parent)
-{
+Dlg_ExportFormat::Dlg_ExportFormat(QWidget* parent)
+    : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     // No close box: Export (Return) and Cancel (Escape) are the ways out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
@@ -208,36 +196,30 @@ Dlg_ExportFormat::Dlg_ExportFormat(QWidget* parent) : QDialog(parent)
     m_events->guard([this] { Event_Opening(); });
 }
 
-Dlg_ExportFormat::~Dlg_ExportFormat()
-{
+Dlg_ExportFormat::~Dlg_ExportFormat() {
     m_events->shutDown();
 }
 
-Dlg_ExportFormat* Dlg_ExportFormat::ImplicitInstance()
-{
+Dlg_ExportFormat* Dlg_ExportFormat::ImplicitInstance() {
     static QPointer<Dlg_ExportFormat> instance;
     if (!instance || instance->m_closed)
         instance = new Dlg_ExportFormat();
     return instance;
 }
 
-void Dlg_ExportFormat::ShowModal()
-{
+void Dlg_ExportFormat::ShowModal() {
     Interface_ShowDialog(this, nullptr, true);
 }
 
-void Dlg_ExportFormat::Layout()
-{
+void Dlg_ExportFormat::Layout() {
     applyWindow(this, kWindow);
 }
 
-void Dlg_ExportFormat::CreateControls()
-{
+void Dlg_ExportFormat::CreateControls() {
     _CreateControls0();
 }
 
-void Dlg_ExportFormat::_CreateControls0()
-{
+void Dlg_ExportFormat::_CreateControls0() {
     createControls(this, this, kControls);
     finishCustomControls(this);
     orderTabbing(this);
@@ -262,81 +244,87 @@ void Dlg_ExportFormat::_CreateControls0()
     }
 }
 
-QGroupBox* Dlg_ExportFormat::GroupBox1() const { return control<QGroupBox>(this, QStringLiteral("GroupBox1")); }
-QRadioButton* Dlg_ExportFormat::Radio_Excel() const { return control<QRadioButton>(this, QStringLiteral("Radio_Excel")); }
-QRadioButton* Dlg_ExportFormat::Radio_PlainText() const { return control<QRadioButton>(this, QStringLiteral("Radio_PlainText")); }
-QRadioButton* Dlg_ExportFormat::Radio_HTML() const { return control<QRadioButton>(this, QStringLiteral("Radio_HTML")); }
-QPushButton* Dlg_ExportFormat::Push_Export() const { return control<QPushButton>(this, QStringLiteral("Push_Export")); }
-QPushButton* Dlg_ExportFormat::Push_Cancel() const { return control<QPushButton>(this, QStringLiteral("Push_Cancel")); }
-QLabel* Dlg_ExportFormat::ST_Delimiter() const { return control<QLabel>(this, QStringLiteral("ST_Delimiter")); }
-QComboBox* Dlg_ExportFormat::Popup_Delimiter() const { return control<QComboBox>(this, QStringLiteral("Popup_Delimiter")); }
+QGroupBox* Dlg_ExportFormat::GroupBox1() const {
+    return control<QGroupBox>(this, QStringLiteral("GroupBox1"));
+}
+QRadioButton* Dlg_ExportFormat::Radio_Excel() const {
+    return control<QRadioButton>(this, QStringLiteral("Radio_Excel"));
+}
+QRadioButton* Dlg_ExportFormat::Radio_PlainText() const {
+    return control<QRadioButton>(this, QStringLiteral("Radio_PlainText"));
+}
+QRadioButton* Dlg_ExportFormat::Radio_HTML() const {
+    return control<QRadioButton>(this, QStringLiteral("Radio_HTML"));
+}
+QPushButton* Dlg_ExportFormat::Push_Export() const {
+    return control<QPushButton>(this, QStringLiteral("Push_Export"));
+}
+QPushButton* Dlg_ExportFormat::Push_Cancel() const {
+    return control<QPushButton>(this, QStringLiteral("Push_Cancel"));
+}
+QLabel* Dlg_ExportFormat::ST_Delimiter() const {
+    return control<QLabel>(this, QStringLiteral("ST_Delimiter"));
+}
+QComboBox* Dlg_ExportFormat::Popup_Delimiter() const {
+    return control<QComboBox>(this, QStringLiteral("Popup_Delimiter"));
+}
 
-void Dlg_ExportFormat::Radio_Excel_Opening(QRadioButton* button)
-{
+void Dlg_ExportFormat::Radio_Excel_Opening(QRadioButton* button) {
     app().Prefs_ExportFormat = QStringLiteral("xls");
     button->setText(withoutPeriods(button->text()));
 }
 
-void Dlg_ExportFormat::Radio_Excel_ValueChanged(QRadioButton*)
-{
+void Dlg_ExportFormat::Radio_Excel_ValueChanged(QRadioButton*) {
     app().Prefs_ExportFormat = QStringLiteral("xls");
     app().Prefs_ExportDelimiter = kTab;
     Popup_Delimiter()->setEnabled(false);
     ST_Delimiter()->setEnabled(false);
 }
 
-void Dlg_ExportFormat::Radio_PlainText_ValueChanged(QRadioButton*)
-{
+void Dlg_ExportFormat::Radio_PlainText_ValueChanged(QRadioButton*) {
     app().Prefs_ExportFormat = QStringLiteral("txt");
     Popup_Delimiter()->setEnabled(true);
     ST_Delimiter()->setEnabled(true);
 }
 
-void Dlg_ExportFormat::Radio_PlainText_Opening(QRadioButton* button)
-{
+void Dlg_ExportFormat::Radio_PlainText_Opening(QRadioButton* button) {
     button->setText(withoutPeriods(button->text()));
 }
 
-void Dlg_ExportFormat::Radio_HTML_ValueChanged(QRadioButton*)
-{
+void Dlg_ExportFormat::Radio_HTML_ValueChanged(QRadioButton*) {
     app().Prefs_ExportFormat = QStringLiteral("html");
     app().Prefs_ExportDelimiter = kTab;
     Popup_Delimiter()->setEnabled(false);
     ST_Delimiter()->setEnabled(false);
 }
 
-void Dlg_ExportFormat::Radio_HTML_Opening(QRadioButton* button)
-{
+void Dlg_ExportFormat::Radio_HTML_Opening(QRadioButton* button) {
     Radio_PlainText_Opening(button);
 }
 
-void Dlg_ExportFormat::Push_Export_Pressed(QPushButton*)
-{
+void Dlg_ExportFormat::Push_Export_Pressed(QPushButton*) {
     app().Transfer_Bool_Data = true;
     accept();
 }
 
-void Dlg_ExportFormat::Push_Cancel_Pressed(QPushButton*)
-{
+void Dlg_ExportFormat::Push_Cancel_Pressed(QPushButton*) {
     app().Transfer_Bool_Data = false;
     reject();
 }
 
-void Dlg_ExportFormat::Popup_Delimiter_Opening(QComboBox* popup)
-{
+void Dlg_ExportFormat::Popup_Delimiter_Opening(QComboBox* popup) {
     popup->setCurrentIndex(0);
     app().Prefs_ExportDelimiter = kTab;
 }
 
-void Dlg_ExportFormat::Popup_Delimiter_SelectionChanged(QComboBox*, int row)
-{
-    static const QString kDelimiters[] = {kTab, QStringLiteral(","), QStringLiteral(":"), QStringLiteral(";")};
+void Dlg_ExportFormat::Popup_Delimiter_SelectionChanged(QComboBox*, int row) {
+    static const QString kDelimiters[] = {kTab, QStringLiteral(","), QStringLiteral(":"),
+                                          QStringLiteral(";")};
     if (row >= 0 && row < static_cast<int>(std::size(kDelimiters)))
         app().Prefs_ExportDelimiter = kDelimiters[row];
 }
 
-void Dlg_ExportFormat::Event_Opening()
-{
+void Dlg_ExportFormat::Event_Opening() {
     // Whatever ends this showing, only Export may leave true behind.
     app().Transfer_Bool_Data = false;
     Interface_SwapControlPositions(Push_Cancel(), Push_Export());
@@ -344,15 +332,13 @@ void Dlg_ExportFormat::Event_Opening()
     Interface_AdjustButtonHeights(Push_Cancel());
 }
 
-void Dlg_ExportFormat::reject()
-{
+void Dlg_ExportFormat::reject() {
     if (Main* main = App())
         main->Transfer_Bool_Data = false;
     QDialog::reject();
 }
 
-void Dlg_ExportFormat::done(int result)
-{
+void Dlg_ExportFormat::done(int result) {
     m_closed = true;
     QDialog::done(result);
 }

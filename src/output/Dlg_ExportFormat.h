@@ -1,7 +1,7 @@
 #pragma once
-// The export format dialog the toolbar's Export button opens: the user picks spreadsheet text, delimited plain
-// text (with its field delimiter) or an HTML page, then Export or Cancel. The dialog exports nothing; it
-// leaves its result in the application object: Prefs_ExportFormat ("xls", "txt", "html"),
+// The export format dialog the toolbar's Export button opens: the user picks spreadsheet text, delimited
+// plain text (with its field delimiter) or an HTML page, then Export or Cancel. The dialog exports nothing;
+// it leaves its result in the application object: Prefs_ExportFormat ("xls", "txt", "html"),
 // Prefs_ExportDelimiter (TAB, ",", ":", ";") and Transfer_Bool_Data (true only after Export). Both choices
 // reach the application object the moment the user makes them. Every showing starts afresh: Excel selected,
 // the delimiter popup disabled on "Tab".

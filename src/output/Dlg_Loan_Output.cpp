@@ -19,16 +19,14 @@
 
 namespace {
 
-Main& application()
-{
+Main& application() {
     Main* app = App();
     if (!app)
         throw RuntimeFault(FaultKind::NilObject);
     return *app;
 }
 
-output::RepaymentListContent listContent(const Dlg_Loan& window)
-{
+output::RepaymentListContent listContent(const Dlg_Loan& window) {
     output::RepaymentListContent list;
     list.title = window.windowTitle();
     list.amountText = window.ImportePrestadoField()->text();
@@ -42,8 +40,7 @@ output::RepaymentListContent listContent(const Dlg_Loan& window)
     return list;
 }
 
-QChar exportDelimiter(const Main& app)
-{
+QChar exportDelimiter(const Main& app) {
     return app.Prefs_ExportDelimiter.isEmpty() ? QChar(u'\t') : app.Prefs_ExportDelimiter.front();
 }
 
@@ -55,53 +52,45 @@ QChar exportDelimiter(const Main& app)
 
 } // namespace
 
-void Dlg_Loan::Export_Text()
-{
+void Dlg_Loan::Export_Text() {
     output::exportDelimitedText(this, listContent(*this), exportDelimiter(application()));
 }
 
-void Dlg_Loan::Export_Excel()
-{
+void Dlg_Loan::Export_Excel() {
     output::exportSpreadsheetText(this, listContent(*this));
 }
 
-void Dlg_Loan::Export_HTML()
-{
+void Dlg_Loan::Export_HTML() {
     output::exportHtmlPage(this, listContent(*this), application().Prefs_NumberFormatStr);
 }
 
-void Dlg_Loan::Repayment_PrintList()
-{
+void Dlg_Loan::Repayment_PrintList() {
     try {
         const QString amountPattern = application().Prefs_NumberFormatStr;
         output::printRepaymentList(listContent(*this), amountPattern);
     } catch (const RuntimeFault& fault) {
-        Interface_ShowMessage(-1, QString(), QStringLiteral("[Dlg_Loan] Print (method) ") + faultKindText(fault.kind),
-                              QString(), texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false, this,
-                              false);
+        Interface_ShowMessage(
+            -1, QString(), QStringLiteral("[Dlg_Loan] Print (method) ") + faultKindText(fault.kind),
+            QString(), texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false, this, false);
     }
 }
 
-bool Dlg_Loan::_FileExportAsText_Action()
-{
+bool Dlg_Loan::_FileExportAsText_Action() {
     Export_Text();
     return true;
 }
 
-bool Dlg_Loan::_FileExportAsExcelSheet_Action()
-{
+bool Dlg_Loan::_FileExportAsExcelSheet_Action() {
     Export_Excel();
     return true;
 }
 
-bool Dlg_Loan::_FileExportAsHTML_Action()
-{
+bool Dlg_Loan::_FileExportAsHTML_Action() {
     Export_HTML();
     return true;
 }
 
-bool Dlg_Loan::_FilePrint_Action()
-{
+bool Dlg_Loan::_FilePrint_Action() {
     Repayment_PrintList();
     return true;
 }

@@ -20,8 +20,7 @@ namespace output {
 namespace {
 
 // The chosen path, or an empty string when the user cancelled.
-QString chooseSaveFile(const QString& suggestedName, const QStringList& filters)
-{
+QString chooseSaveFile(const QString& suggestedName, const QStringList& filters) {
     seams::FileDialogRequest request;
     request.save = true;
     request.suggestedName = suggestedName;
@@ -30,21 +29,20 @@ QString chooseSaveFile(const QString& suggestedName, const QStringList& filters)
     return seams::fileDialog(request);
 }
 
-void reportWriteFailure(QWidget* parent, const QString& path, const QString& reason)
-{
-    QString explanation =
-        texts::GenericErrors::kGenericError_CreatingFileShort() + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+void reportWriteFailure(QWidget* parent, const QString& path, const QString& reason) {
+    QString explanation = texts::GenericErrors::kGenericError_CreatingFileShort() + QStringLiteral("\n\n") +
+                          QDir::toNativeSeparators(path);
     if (!reason.isEmpty())
         explanation += QStringLiteral("\n") + reason;
-    Interface_ShowMessage(2, texts::GenericStrings::kError(), texts::GenericErrors::kError_Unexpected(), explanation,
-                          texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false, parent, true);
+    Interface_ShowMessage(2, texts::GenericStrings::kError(), texts::GenericErrors::kError_Unexpected(),
+                          explanation, texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false,
+                          parent, true);
 }
 
 // Asks for the file and writes it; answers the path written, or an empty string when the user cancelled or
 // the file could not be written (which has been reported).
 QString saveExport(QWidget* parent, const QString& suggestedName, const QStringList& filters,
-                   const std::function<bool(QIODevice&)>& write)
-{
+                   const std::function<bool(QIODevice&)>& write) {
     const QString path = chooseSaveFile(suggestedName, filters);
     if (path.isEmpty())
         return {};
@@ -58,14 +56,12 @@ QString saveExport(QWidget* parent, const QString& suggestedName, const QStringL
 
 // Only a page the desktop will show as a page is handed over; a name the user gave another extension is
 // left alone rather than run by whatever that extension is bound to.
-bool namesHtmlPage(const QString& path)
-{
-    return path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)
-        || path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive);
+bool namesHtmlPage(const QString& path) {
+    return path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive);
 }
 
-QString withPatterns(const QString& name, const QStringList& extensions)
-{
+QString withPatterns(const QString& name, const QStringList& extensions) {
     QStringList patterns;
     for (const QString& ext : extensions)
         patterns.append(QLatin1Char('*') + ext);
@@ -74,42 +70,38 @@ QString withPatterns(const QString& name, const QStringList& extensions)
 
 } // namespace
 
-QStringList plainTextFilters()
-{
+QStringList plainTextFilters() {
     static const QStringList extensions = {
-        QStringLiteral(".asc"), QStringLiteral(".ascii"), QStringLiteral(".bas"),  QStringLiteral(".c"),
-        QStringLiteral(".class"), QStringLiteral(".cp"),  QStringLiteral(".cpp"),  QStringLiteral(".h"),
-        QStringLiteral(".hp"),  QStringLiteral(".hpp"),   QStringLiteral(".i3"),   QStringLiteral(".java"),
-        QStringLiteral(".m2"),  QStringLiteral(".m3"),    QStringLiteral(".mak"),  QStringLiteral(".text"),
+        QStringLiteral(".asc"),   QStringLiteral(".ascii"), QStringLiteral(".bas"), QStringLiteral(".c"),
+        QStringLiteral(".class"), QStringLiteral(".cp"),    QStringLiteral(".cpp"), QStringLiteral(".h"),
+        QStringLiteral(".hp"),    QStringLiteral(".hpp"),   QStringLiteral(".i3"),  QStringLiteral(".java"),
+        QStringLiteral(".m2"),    QStringLiteral(".m3"),    QStringLiteral(".mak"), QStringLiteral(".text"),
         QStringLiteral(".txt")};
     return {withPatterns(QStringLiteral("text/plain"), extensions)};
 }
 
-QStringList spreadsheetTextFilters()
-{
+QStringList spreadsheetTextFilters() {
     return {withPatterns(QStringLiteral("MS Excel Text"), {QStringLiteral(".xls")})};
 }
 
-void exportDelimitedText(QWidget* parent, const RepaymentListContent& list, QChar delimiter)
-{
+void exportDelimitedText(QWidget* parent, const RepaymentListContent& list, QChar delimiter) {
     saveExport(parent, list.title + QStringLiteral(".txt"), plainTextFilters(), [&](QIODevice& device) {
         return writeDelimitedText(device, textExportHeadings(), list.rows, delimiter);
     });
 }
 
-void exportSpreadsheetText(QWidget* parent, const RepaymentListContent& list)
-{
+void exportSpreadsheetText(QWidget* parent, const RepaymentListContent& list) {
     saveExport(parent, list.title + QStringLiteral(".xls"), spreadsheetTextFilters(), [&](QIODevice& device) {
         return writeSpreadsheetText(device, textExportHeadings(), list.rows);
     });
 }
 
-void exportHtmlPage(QWidget* parent, const RepaymentListContent& list, const QString& amountPattern)
-{
+void exportHtmlPage(QWidget* parent, const RepaymentListContent& list, const QString& amountPattern) {
     const QString path =
         saveExport(parent, list.title + QStringLiteral(".html"), plainTextFilters(), [&](QIODevice& device) {
-            const QString summary = repaymentListSummary(list.amountText, list.yearsText, list.rateText,
-                                                         list.frequencyText, list.interestTypeText, amountPattern);
+            const QString summary =
+                repaymentListSummary(list.amountText, list.yearsText, list.rateText, list.frequencyText,
+                                     list.interestTypeText, amountPattern);
             return writeHtmlPage(device, list.title, summary, list.headings, list.rows);
         });
     if (!path.isEmpty() && namesHtmlPage(path))

@@ -27,7 +27,8 @@ namespace output {
 
 namespace {
 
-// --- the stored set-up text ---------------------------------------------------------------------------------
+// --- the stored set-up text
+// ---------------------------------------------------------------------------------
 
 constexpr int kSetupVersion = 1;
 
@@ -46,32 +47,28 @@ constexpr std::array<UnitName, 6> kUnits{{
     {"cicero", QPageSize::Cicero, QPageLayout::Cicero},
 }};
 
-QString unitName(QPageSize::Unit unit)
-{
+QString unitName(QPageSize::Unit unit) {
     for (const UnitName& u : kUnits)
         if (u.paper == unit)
             return QString::fromLatin1(u.name);
     return {};
 }
 
-QString unitName(QPageLayout::Unit unit)
-{
+QString unitName(QPageLayout::Unit unit) {
     for (const UnitName& u : kUnits)
         if (u.margins == unit)
             return QString::fromLatin1(u.name);
     return {};
 }
 
-const UnitName* unitNamed(const QString& name)
-{
+const UnitName* unitNamed(const QString& name) {
     for (const UnitName& u : kUnits)
         if (name == QLatin1String(u.name))
             return &u;
     return nullptr;
 }
 
-std::optional<QPageSize> storedPaper(const QJsonObject& o)
-{
+std::optional<QPageSize> storedPaper(const QJsonObject& o) {
     const UnitName* unit = unitNamed(o.value(QLatin1String("paperUnit")).toString());
     const double width = o.value(QLatin1String("paperWidth")).toDouble(-1);
     const double height = o.value(QLatin1String("paperHeight")).toDouble(-1);
@@ -82,7 +79,8 @@ std::optional<QPageSize> storedPaper(const QJsonObject& o)
     return size.isValid() ? std::optional<QPageSize>(size) : std::nullopt;
 }
 
-// --- drawing ------------------------------------------------------------------------------------------------
+// --- drawing
+// ------------------------------------------------------------------------------------------------
 
 constexpr int kTitleBarHeight = 30;
 constexpr int kRowHeight = 14;
@@ -91,8 +89,7 @@ constexpr int kBottomMargin = 20;
 const QColor kTitleBar(100, 100, 100);
 const QColor kStripe(240, 240, 240);
 
-QFont helvetica(int size, bool bold)
-{
+QFont helvetica(int size, bool bold) {
     QFont font(QStringLiteral("Helvetica"));
     // Sizes are in points; the painter is scaled to points, so the font is sized in those units.
     font.setPixelSize(size);
@@ -105,13 +102,13 @@ QFont helvetica(int size, bool bold)
 // printed, and the print job starts only with the first page that is printed.
 class Sheets {
 public:
-    Sheets(QPrinter& printer, int firstPage) : m_printer(printer), m_firstPage(firstPage) {}
+    Sheets(QPrinter& printer, int firstPage)
+        : m_printer(printer)
+        , m_firstPage(firstPage) {}
 
     int page() const { return m_page; }
-    bool failed() const { return m_failed; }
 
-    void setFont(int size, bool bold)
-    {
+    void setFont(int size, bool bold) {
         if (m_font.pixelSize() == size && m_font.bold() == bold)
             return;
         m_font = helvetica(size, bold);
@@ -123,40 +120,34 @@ public:
     double width(const QString& text) const { return m_metrics.horizontalAdvance(text); }
     double ascent() const { return m_metrics.ascent(); }
 
-    void text(double x, double baseline, const QString& text, const QColor& colour)
-    {
+    void text(double x, double baseline, const QString& text, const QColor& colour) {
         if (!begun())
             return;
         m_painter.setPen(colour);
         m_painter.drawText(QPointF(x, baseline), text);
     }
-    void rightAligned(double edge, double baseline, const QString& text)
-    {
+    void rightAligned(double edge, double baseline, const QString& text) {
         this->text(edge - width(text), baseline, text, Qt::black);
     }
-    void fill(const QRectF& rect, const QColor& colour)
-    {
+    void fill(const QRectF& rect, const QColor& colour) {
         if (begun())
             m_painter.fillRect(rect, colour);
     }
-    void line(const QPointF& from, const QPointF& to)
-    {
+    void line(const QPointF& from, const QPointF& to) {
         if (!begun())
             return;
         m_painter.setPen(QPen(Qt::black, 0));
         m_painter.drawLine(from, to);
     }
 
-    void nextPage()
-    {
+    void nextPage() {
         if (m_painter.isActive() && !m_printer.newPage())
             m_failed = true;
         ++m_page;
     }
 
     // Ends the job; false when it could not be started or finished.
-    bool finish()
-    {
+    bool finish() {
         if (!m_painter.isActive())
             return !m_failed;
         const bool ended = m_painter.end();
@@ -165,8 +156,7 @@ public:
 
 private:
     // True when drawing reaches paper: the page is in the chosen range and the job has started.
-    bool begun()
-    {
+    bool begun() {
         if (m_failed || m_page < m_firstPage)
             return false;
         if (m_painter.isActive())
@@ -190,15 +180,13 @@ private:
     bool m_failed = false;
 };
 
-QString pageLabel(int page)
-{
-    return QStringLiteral("- ") + texts::GenericStrings::kPage() + QLatin1Char(' ') + QString::number(page)
-         + QStringLiteral(" -");
+QString pageLabel(int page) {
+    return QStringLiteral("- ") + texts::GenericStrings::kPage() + QLatin1Char(' ') + QString::number(page) +
+           QStringLiteral(" -");
 }
 
 // Lays the list out on the printer's pages; false when the job could not be started or finished.
-bool printPages(QPrinter& printer, const RepaymentListContent& list, const QString& summary)
-{
+bool printPages(QPrinter& printer, const RepaymentListContent& list, const QString& summary) {
     // Positions are measured from the top left corner of the printable area, in points.
     const QRectF area = printer.pageLayout().paintRect(QPageLayout::Point);
     const int left = 0;
@@ -207,9 +195,13 @@ bool printPages(QPrinter& printer, const RepaymentListContent& list, const QStri
     const int height = static_cast<int>(area.height());
     const int pageWidth = width;
 
-    const std::array<int, kExportColumnCount> edges = {
-        left + (width * 6) / 100,  left + (width * 20) / 100, left + (width * 35) / 100, left + (width * 50) / 100,
-        left + (width * 65) / 100, left + (width * 85) / 100, width - 5};
+    const std::array<int, kExportColumnCount> edges = {left + (width * 6) / 100,
+                                                       left + (width * 20) / 100,
+                                                       left + (width * 35) / 100,
+                                                       left + (width * 50) / 100,
+                                                       left + (width * 65) / 100,
+                                                       left + (width * 85) / 100,
+                                                       width - 5};
 
     int firstPage = 1;
     int lastPage = INT_MAX; // all pages: the list decides where the printout ends
@@ -228,7 +220,8 @@ bool printPages(QPrinter& printer, const RepaymentListContent& list, const QStri
 
     sheets.fill(QRectF(left, top, width, kTitleBarHeight), kTitleBar);
     sheets.setFont(18, true);
-    sheets.text(left + 10, top + kTitleBarHeight - (kTitleBarHeight - sheets.ascent()) / 2.0, list.title, Qt::white);
+    sheets.text(left + 10, top + kTitleBarHeight - (kTitleBarHeight - sheets.ascent()) / 2.0, list.title,
+                Qt::white);
 
     sheets.setFont(9, true);
     double y = top + kTitleBarHeight + 15;
@@ -263,18 +256,17 @@ bool printPages(QPrinter& printer, const RepaymentListContent& list, const QStri
     return sheets.finish();
 }
 
-void reportPrintFailure(const QPrinter& printer)
-{
+void reportPrintFailure(const QPrinter& printer) {
     QString explanation;
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        explanation = texts::GenericErrors::kGenericError_CreatingFileShort() + QStringLiteral("\n\n")
-                    + QDir::toNativeSeparators(printer.outputFileName());
-    Interface_ShowMessage(2, texts::GenericStrings::kError(), texts::GenericErrors::kError_Unexpected(), explanation,
-                          texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false, nullptr, true);
+        explanation = texts::GenericErrors::kGenericError_CreatingFileShort() + QStringLiteral("\n\n") +
+                      QDir::toNativeSeparators(printer.outputFileName());
+    Interface_ShowMessage(2, texts::GenericStrings::kError(), texts::GenericErrors::kError_Unexpected(),
+                          explanation, texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false,
+                          nullptr, true);
 }
 
-Main& application()
-{
+Main& application() {
     Main* app = App();
     if (!app)
         throw RuntimeFault(FaultKind::NilObject);
@@ -283,8 +275,7 @@ Main& application()
 
 } // namespace
 
-QString printerSetupText(const QPrinter& printer)
-{
+QString printerSetupText(const QPrinter& printer) {
     const QPageLayout layout = printer.pageLayout();
     const QPageSize paper = layout.pageSize();
     const QSizeF paperSize = paper.definitionSize();
@@ -306,8 +297,7 @@ QString printerSetupText(const QPrinter& printer)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-void restorePrinterSetup(QPrinter& printer, const QString& text)
-{
+void restorePrinterSetup(QPrinter& printer, const QString& text) {
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     if (!doc.isObject())
         return;
@@ -343,27 +333,24 @@ void restorePrinterSetup(QPrinter& printer, const QString& text)
     }
 }
 
-bool showPageSetupDialog(QPrinter& printer)
-{
+bool showPageSetupDialog(QPrinter& printer) {
     if (const auto dialog = seams::current().pageSetupDialog)
         return dialog(printer);
     QPageSetupDialog dialog(&printer, nullptr);
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool showPrintDialog(QPrinter& printer)
-{
+bool showPrintDialog(QPrinter& printer) {
     if (const auto dialog = seams::current().printDialog)
         return dialog(printer);
     QPrintDialog dialog(&printer, nullptr);
     return dialog.exec() == QDialog::Accepted;
 }
 
-void printRepaymentList(const RepaymentListContent& list, const QString& amountPattern)
-{
+void printRepaymentList(const RepaymentListContent& list, const QString& amountPattern) {
     Main& app = application();
-    const QString summary = repaymentListSummary(list.amountText, list.yearsText, list.rateText, list.frequencyText,
-                                                 list.interestTypeText, amountPattern);
+    const QString summary = repaymentListSummary(list.amountText, list.yearsText, list.rateText,
+                                                 list.frequencyText, list.interestTypeText, amountPattern);
 
     QPrinter printer(QPrinter::HighResolution);
     if (!app.Prefs_PrinterSettings.isEmpty()) {
@@ -381,8 +368,7 @@ void printRepaymentList(const RepaymentListContent& list, const QString& amountP
         reportPrintFailure(printer);
 }
 
-void editStoredPageSetup()
-{
+void editStoredPageSetup() {
     Main& app = application();
     QPrinter printer(QPrinter::HighResolution);
     restorePrinterSetup(printer, app.Prefs_PrinterSettings);

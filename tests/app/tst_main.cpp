@@ -232,7 +232,9 @@ private slots:
         // Not done: loading and counting.
         QVERIFY(!QFile::exists(prefsFile()));
         QCOMPARE(app.LaunchCount, qint64(0));
-        QCOMPARE(app.Prefs_DefaultPeriod, qint64(0));
+        // Settings never read keep their defaults (monthly, grouped amounts with two decimals).
+        QCOMPARE(app.Prefs_DefaultPeriod, qint64(2));
+        QCOMPARE(app.Interface_GenerateNumberFormat(), QStringLiteral("-###,###,##0.00"));
     }
 
     void recentDocumentsRoundTrip()

@@ -143,8 +143,8 @@ private slots:
                                      "[Prefs_Load]" + eol + "Nil Object Exception"}));
         QCOMPARE(app->Folder_Prefs, QString());
         QCOMPARE(app->LaunchCount, qint64(1));
-        // The load ended before its defaults: the settings keep their start values.
-        QCOMPARE(app->Prefs_DefaultPeriod, qint64(0));
+        // The load ended early: the settings keep the defaults they started with.
+        QCOMPARE(app->Prefs_DefaultPeriod, qint64(2));
     }
 };
 

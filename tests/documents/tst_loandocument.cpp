@@ -239,7 +239,11 @@ private slots:
         const QList<QLocale> locales = {QLocale(QLocale::English, QLocale::UnitedStates),
                                         QLocale(QLocale::German, QLocale::Germany),
                                         QLocale(QLocale::French, QLocale::France),
-                                        QLocale(QLocale::German, QLocale::Switzerland)};
+                                        QLocale(QLocale::German, QLocale::Switzerland),
+                                        QLocale(QLocale::English, QLocale::India),
+                                        QLocale(QLocale::Arabic, QLocale::Egypt),
+                                        QLocale(QLocale::Persian, QLocale::Iran),
+                                        QLocale(QLocale::Spanish, QLocale::Spain)};
         for (const QLocale& locale : locales) {
             for (double value : {250000.0, 1234567.891, 7.125, 0.5}) {
                 QTest::addRow("%s %g", qPrintable(locale.name()), value) << locale << value;

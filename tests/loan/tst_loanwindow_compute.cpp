@@ -123,6 +123,11 @@ struct Session {
 
 enum class Command { Toolbar, Shortcut, MenuCommand };
 
+template <class T> bool ordered(Qt::SortOrder order, const T& before, const T& after)
+{
+    return order == Qt::AscendingOrder ? !(after < before) : !(before < after);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
@@ -180,7 +185,8 @@ private slots:
         QCOMPARE(s.w().LB_Payments()->horizontalHeader()->length(), s.w().LB_Payments()->viewport()->width());
     }
 
-    // A payment still being typed wins over the years: the term is solved for it, and its last row repays the rest.
+    // A payment still being typed wins over the years: the term is solved for it, and its last row repays the
+    // rest.
     void termForPaymentBeingTyped()
     {
         Session s;
@@ -223,7 +229,8 @@ private slots:
         s.beeps = 0;
         s.window->statuses.clear();
         s.w().Compute(silent);
-        QCOMPARE(s.window->statuses, (QStringList{ML::kStatus_Calculating(), ML::kStatus_PleaseEnterRequiredData()}));
+        QCOMPARE(s.window->statuses,
+                 (QStringList{ML::kStatus_Calculating(), ML::kStatus_PleaseEnterRequiredData()}));
         QCOMPARE(s.w().ST_Status()->text(), ML::kStatus_PleaseEnterRequiredData());
         QCOMPARE(s.w().CV_Status()->backdrop(), alert ? pictures::IconAlert() : pictures::IconNote());
         QCOMPARE(s.beeps, alert ? 1 : 0);
@@ -314,12 +321,12 @@ private slots:
                     continue;
                 const QVariant before = model.index(row - 1, column).data(loan::ScheduleModel::ValueRole);
                 const QVariant after = model.index(row, column).data(loan::ScheduleModel::ValueRole);
-                const bool inOrder = column == 1
-                    ? (order == Qt::AscendingOrder ? before.toDate() <= after.toDate() : before.toDate() >= after.toDate())
-                    : (order == Qt::AscendingOrder ? before.toDouble() <= after.toDouble()
-                                                   : before.toDouble() >= after.toDouble());
+                const bool inOrder = column == 1 ? ordered(order, before.toDate(), after.toDate())
+                                                 : ordered(order, before.toDouble(), after.toDouble());
                 QVERIFY2(inOrder, qPrintable(QStringLiteral("rows %1 and %2: %3, %4")
-                                                 .arg(row - 1).arg(row).arg(shown[row - 1][column], shown[row][column])));
+                                                 .arg(row - 1)
+                                                 .arg(row)
+                                                 .arg(shown[row - 1][column], shown[row][column])));
             }
             QCOMPARE(numbers.size(), 24);
         }
@@ -337,7 +344,8 @@ private slots:
         s.w().Compute(false);
         QTableView* list = s.w().LB_Payments();
         QHeaderView* header = list->horizontalHeader();
-        const QPoint section(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2);
+        const QPoint section(header->sectionViewportPosition(3) + header->sectionSize(3) / 2,
+                             header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, section);
         QCOMPARE(header->sortIndicatorSection(), 3);
         const bool ascending = header->sortIndicatorOrder() == Qt::AscendingOrder;
@@ -408,7 +416,8 @@ private slots:
             QVERIFY(!s.w().LB_Payments_PaintCellText(list, g, row, 0, 0, 0));
             QCOMPARE(g.pen().color().name(), row == 2 ? QStringLiteral("#ffffff") : QStringLiteral("#000000"));
             g.end();
-            QCOMPARE(QColor(cell.pixel(19, 9)).name(), row == 2 ? QStringLiteral("#2e8af7") : QStringLiteral("#ffffff"));
+            QCOMPARE(QColor(cell.pixel(19, 9)).name(),
+                     row == 2 ? QStringLiteral("#2e8af7") : QStringLiteral("#ffffff"));
         }
     }
 

@@ -45,8 +45,7 @@ enum Kind { Text, Spreadsheet, Html };
 // fails the test.
 class SaveDialogScript {
 public:
-    SaveDialogScript()
-    {
+    SaveDialogScript() {
         seams::current().fileDialog = [this](const seams::FileDialogRequest& request) {
             requests.append(request);
             if (answers.isEmpty()) {
@@ -66,8 +65,7 @@ public:
 
 class LaunchRecord {
 public:
-    LaunchRecord()
-    {
+    LaunchRecord() {
         seams::current().openUrl = [this](const QUrl& url) {
             urls.append(url);
             return true;
@@ -83,16 +81,14 @@ public:
 // While it lives, a file cannot grow beyond `bytes`: writes past it fail as on a full disk.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
+    explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &m_before);
         m_signal = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = m_before;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit()
-    {
+    ~FileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &m_before);
         std::signal(SIGXFSZ, m_signal);
     }
@@ -106,8 +102,7 @@ private:
 
 const QString kPattern = QStringLiteral("###,###,##0.00");
 
-RepaymentListContent smallList()
-{
+RepaymentListContent smallList() {
     RepaymentListContent list;
     list.title = QStringLiteral("Mortgage <A & B>");
     list.amountText = QStringLiteral("200,000.00");
@@ -123,25 +118,29 @@ RepaymentListContent smallList()
     return list;
 }
 
-RepaymentListContent longList(int rows)
-{
+RepaymentListContent longList(int rows) {
     RepaymentListContent list = smallList();
     list.rows.clear();
     for (int r = 1; r <= rows; ++r)
-        list.rows.append({QString::number(r), "1/31/25", "1,234.56", "812.50", "2,047.06", "248,765.44", "39.69 %"});
+        list.rows.append(
+            {QString::number(r), "1/31/25", "1,234.56", "812.50", "2,047.06", "248,765.44", "39.69 %"});
     return list;
 }
 
-QByteArray expectedBytes(Kind kind, const RepaymentListContent& list, QChar delimiter)
-{
+QByteArray expectedBytes(Kind kind, const RepaymentListContent& list, QChar delimiter) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     switch (kind) {
-    case Text: output::writeDelimitedText(buffer, output::textExportHeadings(), list.rows, delimiter); break;
-    case Spreadsheet: output::writeSpreadsheetText(buffer, output::textExportHeadings(), list.rows); break;
+    case Text:
+        output::writeDelimitedText(buffer, output::textExportHeadings(), list.rows, delimiter);
+        break;
+    case Spreadsheet:
+        output::writeSpreadsheetText(buffer, output::textExportHeadings(), list.rows);
+        break;
     case Html: {
-        const QString summary = output::repaymentListSummary(list.amountText, list.yearsText, list.rateText,
-                                                             list.frequencyText, list.interestTypeText, kPattern);
+        const QString summary =
+            output::repaymentListSummary(list.amountText, list.yearsText, list.rateText, list.frequencyText,
+                                         list.interestTypeText, kPattern);
         output::writeHtmlPage(buffer, list.title, summary, list.headings, list.rows);
         break;
     }
@@ -149,37 +148,38 @@ QByteArray expectedBytes(Kind kind, const RepaymentListContent& list, QChar deli
     return buffer.data();
 }
 
-void runExport(Kind kind, const RepaymentListContent& list, QChar delimiter = u';')
-{
+void runExport(Kind kind, const RepaymentListContent& list, QChar delimiter = u';') {
     switch (kind) {
-    case Text: output::exportDelimitedText(nullptr, list, delimiter); break;
-    case Spreadsheet: output::exportSpreadsheetText(nullptr, list); break;
-    case Html: output::exportHtmlPage(nullptr, list, kPattern); break;
+    case Text:
+        output::exportDelimitedText(nullptr, list, delimiter);
+        break;
+    case Spreadsheet:
+        output::exportSpreadsheetText(nullptr, list);
+        break;
+    case Html:
+        output::exportHtmlPage(nullptr, list, kPattern);
+        break;
     }
 }
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-QStringList folderEntries(const QString& folder)
-{
+QStringList folderEntries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Shows the toolbar's export format dialog and makes the given choices in it, then leaves with Return or
 // Escape.
-void answerFormatDialog(const std::function<void(Dlg_ExportFormat*)>& act)
-{
+void answerFormatDialog(const std::function<void(Dlg_ExportFormat*)>& act) {
     QTimer::singleShot(0, [act] {
         auto* dialog = qobject_cast<Dlg_ExportFormat*>(QApplication::activeModalWidget());
         if (!dialog) {
@@ -201,9 +201,9 @@ private:
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
-    // A loan window with a computed schedule (sorted by the interest column, so the last payment comes first) and a title.
-    std::unique_ptr<Dlg_Loan> computedWindow()
-    {
+    // A loan window with a computed schedule (sorted by the interest column, so the last payment comes first)
+    // and a title.
+    std::unique_ptr<Dlg_Loan> computedWindow() {
         auto window = std::make_unique<Dlg_Loan>();
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setWindowTitle(QStringLiteral("Mortgage"));
@@ -219,8 +219,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_app.reset(App_Bootstrap());
@@ -228,16 +227,14 @@ private slots:
         m_app->Prefs_ExportDelimiter = QStringLiteral("\t");
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_app.reset();
         m_dir.reset();
         testsupport::resetFixture();
     }
 
-    void writes_data()
-    {
+    void writes_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("suggested");
@@ -246,18 +243,21 @@ private slots:
 
         const QStringList text = output::plainTextFilters();
         const QStringList sheet = output::spreadsheetTextFilters();
-        QTest::newRow("text") << int(Text) << "list.txt" << "Mortgage <A & B>.txt" << text << false;
-        QTest::newRow("spreadsheet") << int(Spreadsheet) << "list.xls" << "Mortgage <A & B>.xls" << sheet << false;
-        QTest::newRow("html") << int(Html) << "list.html" << "Mortgage <A & B>.html" << text << true;
-        QTest::newRow("html, .HTM") << int(Html) << "LIST.HTM" << "Mortgage <A & B>.html" << text << true;
+        QTest::newRow("text") << int(Text) << "list.txt"
+                              << "Mortgage <A & B>.txt" << text << false;
+        QTest::newRow("spreadsheet") << int(Spreadsheet) << "list.xls"
+                                     << "Mortgage <A & B>.xls" << sheet << false;
+        QTest::newRow("html") << int(Html) << "list.html"
+                              << "Mortgage <A & B>.html" << text << true;
+        QTest::newRow("html, .HTM") << int(Html) << "LIST.HTM"
+                                    << "Mortgage <A & B>.html" << text << true;
         // Only a name the desktop shows as a page is handed over.
-        QTest::newRow("html under a .txt name") << int(Html) << "list.txt" << "Mortgage <A & B>.html" << text
-                                                << false;
-        QTest::newRow("html under a .html.sh name") << int(Html) << "list.html.sh" << "Mortgage <A & B>.html"
-                                                    << text << false;
+        QTest::newRow("html under a .txt name") << int(Html) << "list.txt"
+                                                << "Mortgage <A & B>.html" << text << false;
+        QTest::newRow("html under a .html.sh name") << int(Html) << "list.html.sh"
+                                                    << "Mortgage <A & B>.html" << text << false;
     }
-    void writes()
-    {
+    void writes() {
         QFETCH(int, kind);
         QFETCH(QString, name);
         QFETCH(QString, suggested);
@@ -285,15 +285,13 @@ private slots:
         QCOMPARE(messages.requests().size(), 0);
     }
 
-    void cancelled_data()
-    {
+    void cancelled_data() {
         QTest::addColumn<int>("kind");
         QTest::newRow("text") << int(Text);
         QTest::newRow("spreadsheet") << int(Spreadsheet);
         QTest::newRow("html") << int(Html);
     }
-    void cancelled()
-    {
+    void cancelled() {
         QFETCH(int, kind);
         testsupport::MessageBoxScript messages;
         LaunchRecord launches;
@@ -306,18 +304,17 @@ private slots:
         QCOMPARE(messages.requests().size(), 0);
     }
 
-    void failures_data()
-    {
+    void failures_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("failure");
-        for (const auto& [kind, label] : {std::pair{Text, "text"}, {Spreadsheet, "spreadsheet"}, {Html, "html"}}) {
-            for (const char* failure : {"missing folder", "folder is a file", "name of a folder", "folder not writable",
-                                        "disk full part way"})
+        for (const auto& [kind, label] :
+             {std::pair{Text, "text"}, {Spreadsheet, "spreadsheet"}, {Html, "html"}}) {
+            for (const char* failure : {"missing folder", "folder is a file", "name of a folder",
+                                        "folder not writable", "disk full part way"})
                 QTest::addRow("%s, %s", label, failure) << int(kind) << QString::fromLatin1(failure);
         }
     }
-    void failures()
-    {
+    void failures() {
         QFETCH(int, kind);
         QFETCH(QString, failure);
 
@@ -368,8 +365,7 @@ private slots:
 
     // --- as the loan window runs them -------------------------------------------------------------------
 
-    void fileMenuExportsTheWindowsList_data()
-    {
+    void fileMenuExportsTheWindowsList_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("suggested");
@@ -377,8 +373,7 @@ private slots:
         QTest::newRow("As Excel Sheet") << "FileExportAsExcelSheet" << int(Spreadsheet) << "Mortgage.xls";
         QTest::newRow("As HTML") << "FileExportAsHTML" << int(Html) << "Mortgage.html";
     }
-    void fileMenuExportsTheWindowsList()
-    {
+    void fileMenuExportsTheWindowsList() {
         QFETCH(QString, command);
         QFETCH(int, kind);
         QFETCH(QString, suggested);
@@ -410,15 +405,14 @@ private slots:
         QVERIFY2(shown.rows.first()[0] != QLatin1String("1"), "the list's own (sorted) order is exported");
         QCOMPARE(readAll(target), expectedBytes(Kind(kind), shown, u';'));
         if (kind == Html) {
-            QVERIFY(readAll(target).contains(
-                "Repayment list (Monthly) for an amount of 200,000.00 in 1 year(s) with an interest rate of 4.5% "
-                "(nominal)"));
+            QVERIFY(readAll(target).contains("Repayment list (Monthly) for an amount of 200,000.00 in 1 "
+                                             "year(s) with an interest rate of 4.5% "
+                                             "(nominal)"));
             QCOMPARE(launches.urls.size(), 1);
         }
     }
 
-    void toolbarExportAsksForTheFormat_data()
-    {
+    void toolbarExportAsksForTheFormat_data() {
         QTest::addColumn<QStringList>("choices"); // "txt" / "html" and a delimiter row; "escape" cancels
         QTest::addColumn<QString>("expectedFirstLine");
 
@@ -429,8 +423,7 @@ private slots:
         QTest::newRow("HTML page") << QStringList{"html"} << "<html>";
         QTest::newRow("Escape: nothing") << QStringList{"escape"} << QString();
     }
-    void toolbarExportAsksForTheFormat()
-    {
+    void toolbarExportAsksForTheFormat() {
         QFETCH(QStringList, choices);
         QFETCH(QString, expectedFirstLine);
 

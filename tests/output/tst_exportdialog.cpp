@@ -24,8 +24,7 @@ const QString kTab = QStringLiteral("\t");
 
 // Applies a choice as the user would make it: "xls", "txt", "html" press a radio button, "0".."3" pick a row
 // of the delimiter popup.
-void choose(Dlg_ExportFormat* dialog, const QString& choice)
-{
+void choose(Dlg_ExportFormat* dialog, const QString& choice) {
     if (choice == QLatin1String("xls"))
         dialog->Radio_Excel()->click();
     else if (choice == QLatin1String("txt"))
@@ -36,8 +35,7 @@ void choose(Dlg_ExportFormat* dialog, const QString& choice)
         dialog->Popup_Delimiter()->setCurrentIndex(choice.toInt());
 }
 
-QStringList popupRows(const QComboBox* popup)
-{
+QStringList popupRows(const QComboBox* popup) {
     QStringList rows;
     for (int i = 0; i < popup->count(); ++i)
         rows << popup->itemText(i);
@@ -45,8 +43,7 @@ QStringList popupRows(const QComboBox* popup)
 }
 
 // Shows the dialog modally as the toolbar does and runs act inside that showing; act must close it.
-void showModal(const std::function<void(Dlg_ExportFormat*)>& act)
-{
+void showModal(const std::function<void(Dlg_ExportFormat*)>& act) {
     testsupport::AllowModal allow;
     QPointer<Dlg_ExportFormat> dialog = Dlg_ExportFormat::ImplicitInstance();
     QTimer::singleShot(0, dialog, [&act, dialog] { act(dialog); });
@@ -60,14 +57,12 @@ void showModal(const std::function<void(Dlg_ExportFormat*)>& act)
     QVERIFY(!dialog || !dialog->isVisible());
 }
 
-void pressKey(Dlg_ExportFormat* dialog, Qt::Key key)
-{
+void pressKey(Dlg_ExportFormat* dialog, Qt::Key key) {
     QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
     QTest::keyClick(target, key);
 }
 
-void dropClosedWindows()
-{
+void dropClosedWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -80,8 +75,7 @@ private:
     std::unique_ptr<Main> m_app;
 
     // The state every showing starts in, whatever the application object held before.
-    void verifyStartingState(Dlg_ExportFormat* dialog)
-    {
+    void verifyStartingState(Dlg_ExportFormat* dialog) {
         QVERIFY(dialog->Radio_Excel()->isChecked());
         QVERIFY(!dialog->Radio_PlainText()->isChecked());
         QVERIFY(!dialog->Radio_HTML()->isChecked());
@@ -94,29 +88,25 @@ private:
     }
 
     // What a previous export left behind.
-    void leaveOtherValues()
-    {
+    void leaveOtherValues() {
         m_app->Prefs_ExportFormat = QStringLiteral("txt");
         m_app->Prefs_ExportDelimiter = QStringLiteral(";");
         m_app->Transfer_Bool_Data = true;
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         m_app.reset(App_Bootstrap());
         m_app->Prefs_ExportDelimiter = kTab;
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         dropClosedWindows();
         texts::setTranslationSource(texts::qtTranslatorSource());
         m_app.reset();
     }
 
-    void builtFromItsLayout()
-    {
+    void builtFromItsLayout() {
         QPointer<Dlg_ExportFormat> dialog = Dlg_ExportFormat::ImplicitInstance();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Format"));
         QCOMPARE(dialog->size(), QSize(310, 227));
@@ -133,8 +123,7 @@ private slots:
         QCOMPARE(dialog->Radio_HTML()->text(), QStringLiteral("As HTML"));
         QCOMPARE(dialog->ST_Delimiter()->text(), QStringLiteral("Field Delimiter:"));
         QVERIFY(dialog->ST_Delimiter()->alignment() & Qt::AlignRight);
-        QCOMPARE(popupRows(dialog->Popup_Delimiter()),
-                 (QStringList{"Tab", "Comma", "Colon", "Semicolon"}));
+        QCOMPARE(popupRows(dialog->Popup_Delimiter()), (QStringList{"Tab", "Comma", "Colon", "Semicolon"}));
         // Opening swaps the two buttons: Export on the left, Cancel on the right, heights as declared.
         QCOMPARE(dialog->Push_Export()->text(), QStringLiteral("Export"));
         QCOMPARE(dialog->Push_Export()->geometry(), QRect(101, 187, 90, 20));
@@ -145,8 +134,7 @@ private slots:
         dialog->reject();
     }
 
-    void everyShowingStartsAfresh()
-    {
+    void everyShowingStartsAfresh() {
         leaveOtherValues();
         showModal([this](Dlg_ExportFormat* dialog) {
             verifyStartingState(dialog);
@@ -170,8 +158,7 @@ private slots:
         third->reject();
     }
 
-    void choices_data()
-    {
+    void choices_data() {
         QTest::addColumn<QStringList>("choices");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("delimiter");
@@ -179,19 +166,21 @@ private slots:
         QTest::addColumn<QString>("popupShows");
 
         QTest::newRow("plain text") << QStringList{"txt"} << "txt" << kTab << true << "Tab";
-        QTest::newRow("plain text, comma") << QStringList{"txt", "1"} << "txt" << "," << true << "Comma";
-        QTest::newRow("plain text, colon") << QStringList{"txt", "2"} << "txt" << ":" << true << "Colon";
-        QTest::newRow("plain text, semicolon, tab") << QStringList{"txt", "3", "0"} << "txt" << kTab << true << "Tab";
+        QTest::newRow("plain text, comma") << QStringList{"txt", "1"} << "txt"
+                                           << "," << true << "Comma";
+        QTest::newRow("plain text, colon") << QStringList{"txt", "2"} << "txt"
+                                           << ":" << true << "Colon";
+        QTest::newRow("plain text, semicolon, tab")
+            << QStringList{"txt", "3", "0"} << "txt" << kTab << true << "Tab";
         // Excel writes TAB; the popup keeps showing the old row until the user picks one again.
         QTest::newRow("plain text, comma, excel, plain text")
             << QStringList{"txt", "1", "xls", "txt"} << "txt" << kTab << true << "Comma";
         QTest::newRow("html") << QStringList{"html"} << "html" << kTab << false << "Tab";
-        QTest::newRow("plain text, semicolon, html") << QStringList{"txt", "3", "html"} << "html" << kTab << false
-                                                     << "Semicolon";
+        QTest::newRow("plain text, semicolon, html")
+            << QStringList{"txt", "3", "html"} << "html" << kTab << false << "Semicolon";
         QTest::newRow("plain text, excel") << QStringList{"txt", "xls"} << "xls" << kTab << false << "Tab";
     }
-    void choices()
-    {
+    void choices() {
         QFETCH(QStringList, choices);
         QFETCH(QString, format);
         QFETCH(QString, delimiter);
@@ -209,8 +198,7 @@ private slots:
         dialog->reject();
     }
 
-    void leaving_data()
-    {
+    void leaving_data() {
         QTest::addColumn<QStringList>("choices");
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("exported");
@@ -220,17 +208,21 @@ private slots:
         QTest::newRow("Return at once") << QStringList{} << "return" << true << "xls" << kTab;
         QTest::newRow("Escape at once") << QStringList{} << "escape" << false << "xls" << kTab;
         QTest::newRow("Export after html") << QStringList{"html"} << "export" << true << "html" << kTab;
-        QTest::newRow("Return after plain text, colon") << QStringList{"txt", "2"} << "return" << true << "txt" << ":";
+        QTest::newRow("Return after plain text, colon")
+            << QStringList{"txt", "2"} << "return" << true << "txt"
+            << ":";
         // Cancel keeps what was chosen: a File-menu export afterwards uses that delimiter.
-        QTest::newRow("Cancel after plain text, semicolon") << QStringList{"txt", "3"} << "cancel" << false << "txt"
-                                                            << ";";
-        QTest::newRow("Escape after plain text, comma") << QStringList{"txt", "1"} << "escape" << false << "txt"
-                                                        << ",";
+        QTest::newRow("Cancel after plain text, semicolon")
+            << QStringList{"txt", "3"} << "cancel" << false << "txt"
+            << ";";
+        QTest::newRow("Escape after plain text, comma")
+            << QStringList{"txt", "1"} << "escape" << false << "txt"
+            << ",";
         // A previous Export's true never survives a showing that ends without Export.
-        QTest::newRow("closed by the window system") << QStringList{"html"} << "close" << false << "html" << kTab;
+        QTest::newRow("closed by the window system")
+            << QStringList{"html"} << "close" << false << "html" << kTab;
     }
-    void leaving()
-    {
+    void leaving() {
         QFETCH(QStringList, choices);
         QFETCH(QString, way);
         QFETCH(bool, exported);
@@ -261,8 +253,7 @@ private slots:
         QVERIFY2(shown.isNull(), "a closed dialog goes away");
     }
 
-    void translatedCaptionsLoseEveryPeriod()
-    {
+    void translatedCaptionsLoseEveryPeriod() {
         texts::setTranslationSource([](const QString& fullName, const QString&) -> QString {
             if (fullName == QLatin1String("Multilingua.kAsExcelSheet"))
                 return QStringLiteral("Als .Excel-Tabelle...");

@@ -32,15 +32,14 @@ using output::RepaymentListContent;
 namespace {
 
 const QString kPattern = QStringLiteral("###,###,##0.00");
-const QString kSummary = QStringLiteral(
-    "Repayment list (Monthly) for an amount of 200,000.00 in 25 year(s) with an interest rate of 4.5% (nominal)");
+const QString kSummary = QStringLiteral("Repayment list (Monthly) for an amount of 200,000.00 in 25 year(s) "
+                                        "with an interest rate of 4.5% (nominal)");
 
 // Answers the page set-up and printer dialogs. The printer dialog sends the printout to a PDF file, with an
 // optional page range and an optional change of the page (to see that it is not stored).
 class PrintScript {
 public:
-    PrintScript()
-    {
+    PrintScript() {
         seams::current().pageSetupDialog = [this](QPrinter& printer) {
             ++pageSetupShown;
             if (setUpPage)
@@ -63,8 +62,7 @@ public:
             return true;
         };
     }
-    ~PrintScript()
-    {
+    ~PrintScript() {
         seams::current().pageSetupDialog = nullptr;
         seams::current().printDialog = nullptr;
     }
@@ -83,32 +81,28 @@ public:
     QPageLayout pageAtPrintDialog;
 };
 
-QPageLayout a4WithoutMargins()
-{
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+QPageLayout a4WithoutMargins() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Point);
 }
 
-QPageLayout letterLandscape()
-{
+QPageLayout letterLandscape() {
     return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(0.5, 0.5, 0.5, 0.75),
                        QPageLayout::Inch);
 }
 
-QString setupTextOf(const QPageLayout& layout)
-{
+QString setupTextOf(const QPageLayout& layout) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageLayout(layout);
     return output::printerSetupText(printer);
 }
 
-QString rowLabel(int row)
-{
+QString rowLabel(int row) {
     return QStringLiteral("R%1").arg(row, 4, 10, QLatin1Char('0'));
 }
 
-RepaymentListContent listOf(int rows)
-{
+RepaymentListContent listOf(int rows) {
     RepaymentListContent list;
     list.title = QStringLiteral("Tuesday Mortgage");
     list.amountText = QStringLiteral("200,000.00");
@@ -116,19 +110,19 @@ RepaymentListContent listOf(int rows)
     list.rateText = QStringLiteral("4.5");
     list.frequencyText = QStringLiteral("Monthly");
     list.interestTypeText = QStringLiteral("Nominal");
-    list.headings = {QStringLiteral("#/%1").arg(rows), "Date", "Principal", "Interest", "Repayment", "Balance",
-                     "Share"};
+    list.headings = {
+        QStringLiteral("#/%1").arg(rows), "Date", "Principal", "Interest", "Repayment", "Balance", "Share"};
     for (int r = 1; r <= rows; ++r)
         list.rows.append({rowLabel(r), "1/31/25", "1,234.56", "812.50", "2,047.06", "248,765.44", "39.69 %"});
     return list;
 }
 
-QString run(const QString& program, const QStringList& arguments)
-{
+QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(process.readAllStandardError()));
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(program, QString::fromUtf8(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -137,13 +131,12 @@ struct PdfInfo {
     QSizeF pageSize; // points
 };
 
-PdfInfo pdfInfo(const QString& path)
-{
+PdfInfo pdfInfo(const QString& path) {
     PdfInfo info;
     const QString text = run(QStringLiteral("pdfinfo"), {path});
-    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
-                                                             QRegularExpression::MultilineOption)
-                                              .match(text);
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
+            .match(text);
     if (pages.hasMatch())
         info.pages = pages.captured(1).toInt();
     const QRegularExpressionMatch size =
@@ -155,34 +148,32 @@ PdfInfo pdfInfo(const QString& path)
     return info;
 }
 
-QString pageText(const QString& path, int page)
-{
+QString pageText(const QString& path, int page) {
     return run(QStringLiteral("pdftotext"),
                {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                 QString::number(page), path, QStringLiteral("-")});
 }
 
 // The row labels on a page, top to bottom.
-QStringList rowsOn(const QString& text)
-{
+QStringList rowsOn(const QString& text) {
     QStringList out;
-    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("\\bR\\d{4}\\b")).globalMatch(text);
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("\\bR\\d{4}\\b")).globalMatch(text);
     while (it.hasNext())
         out << it.next().captured(0);
     return out;
 }
 
-QStringList labelsOn(const QString& text)
-{
+QStringList labelsOn(const QString& text) {
     QStringList out;
-    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("- Page \\d+ -")).globalMatch(text);
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("- Page \\d+ -")).globalMatch(text);
     while (it.hasNext())
         out << it.next().captured(0);
     return out;
 }
 
-QStringList rowRange(int first, int last)
-{
+QStringList rowRange(int first, int last) {
     QStringList out;
     for (int r = first; r <= last; ++r)
         out << rowLabel(r);
@@ -199,11 +190,12 @@ private:
     std::unique_ptr<Main> m_app;
 
     QString pdfPath() const { return m_dir->filePath(QStringLiteral("out.pdf")); }
-    QString prefsFile() const { return QDir(m_app->Folder_Prefs).filePath(QStringLiteral("Preferences.ini")); }
+    QString prefsFile() const {
+        return QDir(m_app->Folder_Prefs).filePath(QStringLiteral("Preferences.ini"));
+    }
 
 private slots:
-    void init()
-    {
+    void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_app.reset(App_Bootstrap());
@@ -212,8 +204,7 @@ private slots:
         m_app->Prefs_NumberFormatStr = kPattern;
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_app.reset();
         m_dir.reset();
@@ -222,8 +213,7 @@ private slots:
 
     // A4 without margins is 842 points high: the first page holds rows 1 to 53 under the title, the summary
     // and the headings; later pages hold 57 rows under their own headings.
-    void longListPagesBreakWhereTheyFill()
-    {
+    void longListPagesBreakWhereTheyFill() {
         PrintScript script;
         script.pdf = pdfPath();
         m_app->Prefs_PrinterSettings = setupTextOf(a4WithoutMargins());
@@ -243,16 +233,15 @@ private slots:
             const QString text = pageText(pdfPath(), page);
             QCOMPARE(rowsOn(text), expectedRows.at(page - 1));
             QCOMPARE(labelsOn(text), QStringList{QStringLiteral("- Page %1 -").arg(page)});
-            QVERIFY2(text.contains(QStringLiteral("#/200")) && text.contains(QStringLiteral("Principal"))
-                         && text.contains(QStringLiteral("Share")),
+            QVERIFY2(text.contains(QStringLiteral("#/200")) && text.contains(QStringLiteral("Principal")) &&
+                         text.contains(QStringLiteral("Share")),
                      qPrintable(QStringLiteral("headings missing on page %1").arg(page)));
             QCOMPARE(text.contains(QStringLiteral("Tuesday Mortgage")), page == 1);
             QCOMPARE(text.contains(kSummary), page == 1);
         }
     }
 
-    void emptyListPrintsOnePage()
-    {
+    void emptyListPrintsOnePage() {
         PrintScript script;
         script.pdf = pdfPath();
         m_app->Prefs_PrinterSettings = setupTextOf(a4WithoutMargins());
@@ -267,22 +256,21 @@ private slots:
         QVERIFY2(!text.contains(QStringLiteral("Principal")), "no headings without rows");
     }
 
-    void pageRanges_data()
-    {
+    void pageRanges_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QStringList>("firstRows");
 
         QTest::newRow("last page 1") << 1 << 1 << QStringList{"- Page 1 -"} << QStringList{"R0001"};
-        QTest::newRow("pages 1 to 2") << 1 << 2 << QStringList{"- Page 1 -", "- Page 2 -"}
-                                      << QStringList{"R0001", "R0054"};
-        QTest::newRow("pages 2 to 3") << 2 << 3 << QStringList{"- Page 2 -", "- Page 3 -"}
-                                      << QStringList{"R0054", "R0111"};
-        QTest::newRow("page 4 to beyond the end") << 4 << 9 << QStringList{"- Page 4 -"} << QStringList{"R0168"};
+        QTest::newRow("pages 1 to 2")
+            << 1 << 2 << QStringList{"- Page 1 -", "- Page 2 -"} << QStringList{"R0001", "R0054"};
+        QTest::newRow("pages 2 to 3")
+            << 2 << 3 << QStringList{"- Page 2 -", "- Page 3 -"} << QStringList{"R0054", "R0111"};
+        QTest::newRow("page 4 to beyond the end")
+            << 4 << 9 << QStringList{"- Page 4 -"} << QStringList{"R0168"};
     }
-    void pageRanges()
-    {
+    void pageRanges() {
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(QStringList, labels);
@@ -300,12 +288,12 @@ private slots:
             const QString text = pageText(pdfPath(), i + 1);
             QCOMPARE(labelsOn(text), QStringList{labels.at(i)});
             QCOMPARE(rowsOn(text).value(0), firstRows.at(i));
-            QCOMPARE(text.contains(QStringLiteral("Tuesday Mortgage")), labels.at(i) == QLatin1String("- Page 1 -"));
+            QCOMPARE(text.contains(QStringLiteral("Tuesday Mortgage")),
+                     labels.at(i) == QLatin1String("- Page 1 -"));
         }
     }
 
-    void pageSetupIsAskedForOnce_data()
-    {
+    void pageSetupIsAskedForOnce_data() {
         QTest::addColumn<bool>("confirmPageSetup");
         QTest::addColumn<bool>("confirmPrint");
         QTest::addColumn<bool>("stored");
@@ -316,8 +304,7 @@ private slots:
         QTest::newRow("set-up confirmed, printer dialog cancelled") << true << false << true << 1;
         QTest::newRow("set-up cancelled") << false << true << false << 0;
     }
-    void pageSetupIsAskedForOnce()
-    {
+    void pageSetupIsAskedForOnce() {
         QFETCH(bool, confirmPageSetup);
         QFETCH(bool, confirmPrint);
         QFETCH(bool, stored);
@@ -357,8 +344,7 @@ private slots:
         QCOMPARE(qRound(info.pageSize.height()), 612);
     }
 
-    void printerDialogChoicesAreNotStored()
-    {
+    void printerDialogChoicesAreNotStored() {
         PrintScript script;
         script.pdf = pdfPath();
         script.changeOrientation = true;
@@ -373,18 +359,17 @@ private slots:
         QVERIFY(!QFileInfo::exists(prefsFile()));
     }
 
-    void setupTextRestoresTheSameSetup_data()
-    {
+    void setupTextRestoresTheSameSetup_data() {
         QTest::addColumn<QPageLayout>("layout");
-        QTest::newRow("A4 portrait, millimetres") << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                                                 QMarginsF(10.5, 12, 8.25, 20), QPageLayout::Millimeter);
+        QTest::newRow("A4 portrait, millimetres")
+            << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10.5, 12, 8.25, 20),
+                           QPageLayout::Millimeter);
         QTest::newRow("Letter landscape, inches") << letterLandscape();
         QTest::newRow("custom paper") << QPageLayout(
             QPageSize(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
             QPageLayout::Portrait, QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
     }
-    void setupTextRestoresTheSameSetup()
-    {
+    void setupTextRestoresTheSameSetup() {
         QFETCH(QPageLayout, layout);
         const QString text = setupTextOf(layout);
 
@@ -396,8 +381,7 @@ private slots:
         QCOMPARE(output::printerSetupText(restored), text);
     }
 
-    void unreadableSetupTextKeepsThePrintersOwn()
-    {
+    void unreadableSetupTextKeepsThePrintersOwn() {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QPageLayout before = printer.pageLayout();
@@ -406,14 +390,12 @@ private slots:
         QVERIFY(printer.pageLayout().isEquivalentTo(before));
     }
 
-    void pageSetupCommandStoresWhatIsConfirmed_data()
-    {
+    void pageSetupCommandStoresWhatIsConfirmed_data() {
         QTest::addColumn<bool>("confirm");
         QTest::newRow("confirmed") << true;
         QTest::newRow("cancelled") << false;
     }
-    void pageSetupCommandStoresWhatIsConfirmed()
-    {
+    void pageSetupCommandStoresWhatIsConfirmed() {
         QFETCH(bool, confirm);
         const QString before = setupTextOf(letterLandscape());
         m_app->Prefs_PrinterSettings = before;
@@ -431,8 +413,7 @@ private slots:
         QCOMPARE(QFileInfo::exists(prefsFile()), confirm);
     }
 
-    void printoutThatCannotBeWrittenIsReported()
-    {
+    void printoutThatCannotBeWrittenIsReported() {
         testsupport::MessageBoxScript messages;
         messages.answer(1);
         PrintScript script;
@@ -449,14 +430,12 @@ private slots:
 
     // --- as the loan window runs it -----------------------------------------------------------------------
 
-    void fileMenuAndToolbarPrintTheWindow_data()
-    {
+    void fileMenuAndToolbarPrintTheWindow_data() {
         QTest::addColumn<bool>("toolbar");
         QTest::newRow("File > Print") << false;
         QTest::newRow("toolbar Print") << true;
     }
-    void fileMenuAndToolbarPrintTheWindow()
-    {
+    void fileMenuAndToolbarPrintTheWindow() {
         QFETCH(bool, toolbar);
         PrintScript script;
         script.pdf = pdfPath();
@@ -468,7 +447,8 @@ private slots:
         window.InteresField()->setText(QStringLiteral("4.5"));
         window.AnosField()->setText(QStringLiteral("25"));
         window.Popup_Period()->setCurrentIndex(window.Popup_Period()->findText(QStringLiteral("Monthly")));
-        window.Popup_InterestType()->setCurrentIndex(window.Popup_InterestType()->findText(QStringLiteral("Nominal")));
+        window.Popup_InterestType()->setCurrentIndex(
+            window.Popup_InterestType()->findText(QStringLiteral("Nominal")));
         window.Compute(true);
         m_app->Prefs_NumberFormatStr = kPattern;
 
@@ -483,11 +463,11 @@ private slots:
         QVERIFY(first.contains(QStringLiteral("Tuesday Mortgage")));
         QVERIFY2(first.contains(kSummary), qPrintable(first.left(600)));
         QVERIFY(first.contains(QStringLiteral("#/300")));
-        QCOMPARE(labelsOn(pageText(pdfPath(), info.pages)), QStringList{QStringLiteral("- Page %1 -").arg(info.pages)});
+        QCOMPARE(labelsOn(pageText(pdfPath(), info.pages)),
+                 QStringList{QStringLiteral("- Page %1 -").arg(info.pages)});
     }
 
-    void faultWhilePrintingIsShown()
-    {
+    void faultWhilePrintingIsShown() {
         testsupport::MessageBoxScript messages;
         messages.answer(1);
         PrintScript script;
@@ -499,7 +479,8 @@ private slots:
         window.Repayment_PrintList();
 
         QCOMPARE(messages.requests().size(), 1);
-        QCOMPARE(messages.requests()[0].message, QStringLiteral("[Dlg_Loan] Print (method) Nil Object Exception"));
+        QCOMPARE(messages.requests()[0].message,
+                 QStringLiteral("[Dlg_Loan] Print (method) Nil Object Exception"));
         QCOMPARE(script.printDialogShown, 0);
         QVERIFY(!QFileInfo::exists(pdfPath()));
     }

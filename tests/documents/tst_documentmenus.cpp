@@ -1,0 +1,257 @@
+// The Window menu (window numbers, titles, entries that bring their window to the front) and the Recent
+// Documents submenu (order, one entry per document, the limit of 26, missing files, "Clear Menu").
+
+#include "documents/DocumentTestKit.h"
+#include "support/MessageBoxScript.h"
+#include "support/TestMain.h"
+
+#include "ui/MenuBar.h"
+
+#include <QMenu>
+#include <QTemporaryDir>
+
+using namespace doctest;
+
+namespace {
+
+QString prefsFile()
+{
+    return QDir(seams::preferencesBaseFolder()).filePath(QStringLiteral("Dorveth/Vimbrel/Preferences.ini"));
+}
+
+QMenu* windowMenu()
+{
+    return MenuBar_Shared().menu(QStringLiteral("WindowMenu"));
+}
+
+QMenu* recentMenu()
+{
+    return MenuBar_Shared().menu(QStringLiteral("FileMenuRecentDocuments"));
+}
+
+// The captions of the submenu's document entries, top to bottom (the built-in items carry names).
+QStringList recentMenuTitles()
+{
+    QStringList titles;
+    for (QAction* a : recentMenu()->actions())
+        if (a->objectName().isEmpty() && a->isVisible())
+            titles << a->text();
+    return titles;
+}
+
+QString makeDocument(const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    writeFile(path, documentLines({"FileVersion\t2"}));
+    return path;
+}
+
+} // namespace
+
+class tst_DocumentMenus : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { testsupport::resetFixture(); }
+
+    void windowNumbersAndTitles();
+    void windowEntryBringsItsWindowToFront();
+    void recentOrderAndLimit();
+    void recentEntryChosen();
+    void clearMenu();
+};
+
+void tst_DocumentMenus::windowNumbersAndTitles()
+{
+    AppUnderTest app;
+    testsupport::MessageBoxScript box;
+    QTemporaryDir dir;
+    MenuItem* builtIn = MenuBar_Shared().item(QStringLiteral("WindowMenuUntitled"));
+    QVERIFY(!builtIn->isVisible());
+
+    // A document opened as the first window takes number 0 and the built-in entry.
+    Dlg_Loan* w0 = app.open(makeDocument(dir, QStringLiteral("Plan.vimb.old.vimb")));
+    QVERIFY(w0);
+    QCOMPARE(w0->WindowNumber, qint64(0));
+    QCOMPARE(w0->windowTitle(), QStringLiteral("Plan"));
+    QVERIFY(builtIn->isVisible());
+    QCOMPARE(builtIn->text(), QStringLiteral("Plan"));
+    QCOMPARE(builtIn->data().toString(), QStringLiteral("0"));
+    QVERIFY(app->WindowMenuItem.at(0).isNull());
+    QCOMPARE(app->WindowPtr.at(0), w0);
+
+    Dlg_Loan* w1 = app.newDocument();
+    Dlg_Loan* w2 = app.newDocument();
+    Dlg_Loan* w3 = app.open(makeDocument(dir, QStringLiteral(".vimb")));
+    QCOMPARE(w1->windowTitle(), QStringLiteral("untitled 1"));
+    QCOMPARE(w2->windowTitle(), QStringLiteral("untitled 2"));
+    QCOMPARE(w3->windowTitle(), QStringLiteral("untitled 3"));
+    QCOMPARE(app->WindowMenuItem.size(), 4);
+    QCOMPARE(app->WindowPtr.size(), 4);
+    // The entries follow the built-in one in the order the windows came.
+    QStringList captions;
+    QStringList tags;
+    for (QAction* a : windowMenu()->actions()) {
+        captions << a->text();
+        tags << a->data().toString();
+    }
+    QCOMPARE(captions, (QStringList{"Plan", "untitled 1", "untitled 2", "untitled 3"}));
+    QCOMPARE(tags, (QStringList{"0", "1", "2", "3"}));
+    QCOMPARE(app->WindowMenuItem.at(2)->text(), QStringLiteral("untitled 2"));
+    QCOMPARE(w0->DocumentNumber, qint64(1));
+    QCOMPARE(w3->DocumentNumber, qint64(4));
+
+    // Numbers are never given twice.
+    QVERIFY(w1->close());
+    flushDeletes();
+    Dlg_Loan* w4 = app.newDocument();
+    QCOMPARE(w4->WindowNumber, qint64(4));
+    QCOMPARE(w4->windowTitle(), QStringLiteral("untitled 4"));
+    QCOMPARE(w4->DocumentNumber, qint64(5));
+    QVERIFY(app->OpenedDoc.at(2).isNull());
+}
+
+void tst_DocumentMenus::windowEntryBringsItsWindowToFront()
+{
+    AppUnderTest app;
+    testsupport::MessageBoxScript box;
+    Dlg_Loan* w0 = app.newDocument();
+    Dlg_Loan* w1 = app.newDocument();
+    Dlg_Loan* w2 = app.newDocument();
+    w2->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), w2);
+
+    MenuBar_Shared().dispatch(qobject_cast<MenuItem*>(app->WindowMenuItem.at(1).data()));
+    QTRY_COMPARE(QApplication::activeWindow(), w1);
+    MenuBar_Shared().dispatch(MenuBar_Shared().item(QStringLiteral("WindowMenuUntitled")));
+    QTRY_COMPARE(QApplication::activeWindow(), w0);
+}
+
+void tst_DocumentMenus::recentOrderAndLimit()
+{
+    AppUnderTest app;
+    testsupport::MessageBoxScript box;
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 28; ++i)
+        paths << makeDocument(dir, QStringLiteral("D%1.vimb").arg(i, 2, 10, QLatin1Char('0')));
+    auto update = [&](int i) { app->Interface_UpdateRecentItemMenu(QFileInfo(paths[i])); };
+
+    update(0);
+    update(1);
+    update(2);
+    QCOMPARE(app.recentTitles(), (QStringList{"D02", "D01", "D00"}));
+    QCOMPARE(recentMenuTitles(), app.recentTitles());
+    // The newest entries stand above the submenu's own items.
+    QCOMPARE(recentMenu()->actions().at(3)->objectName(), QStringLiteral("RecentDocumentNoneMenu"));
+
+    // Opened or saved again: one entry for the document, on top.
+    update(0);
+    QCOMPARE(app.recentTitles(), (QStringList{"D00", "D02", "D01"}));
+    QCOMPARE(recentMenuTitles(), app.recentTitles());
+
+    // A file that is not there is not listed.
+    app->Interface_UpdateRecentItemMenu(QFileInfo(dir.filePath(QStringLiteral("gone.vimb"))));
+    app->Interface_UpdateRecentItemMenu(QFileInfo());
+    QCOMPARE(app->RecentMenuItem.size(), 3);
+
+    for (int i = 3; i < 26; ++i)
+        update(i);
+    QCOMPARE(app->RecentMenuItem.size(), 26);
+    // A listed document again: still 26 different documents, none pushed out.
+    update(5);
+    QCOMPARE(app->RecentMenuItem.size(), 26);
+    QCOMPARE(app.recentTitles().first(), QStringLiteral("D05"));
+    QVERIFY(app.recentTitles().contains(QStringLiteral("D01")));
+    const QStringList titles = app.recentTitles();
+    QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), 26);
+
+    // A 27th document pushes out the oldest.
+    update(26);
+    QCOMPARE(app->RecentMenuItem.size(), 26);
+    QCOMPARE(app.recentTitles().first(), QStringLiteral("D26"));
+    QVERIFY(!app.recentTitles().contains(QStringLiteral("D01")));
+    QCOMPARE(recentMenuTitles(), app.recentTitles());
+
+    app->Prefs_Save();
+    QCOMPARE(readFile(prefsFile()).count("Recent_Document="), 26);
+}
+
+void tst_DocumentMenus::recentEntryChosen()
+{
+    AppUnderTest app;
+    QTemporaryDir dir;
+    const QString plan = makeDocument(dir, QStringLiteral("Plan.vimb"));
+    const QString named = makeDocument(dir, QStringLiteral("Clear Menu.vimb"));
+    const QString gone = makeDocument(dir, QStringLiteral("Gone.vimb"));
+    for (const QString& p : {gone, plan, named})
+        app->Interface_UpdateRecentItemMenu(QFileInfo(p));
+    QCOMPARE(app.recentTitles(), (QStringList{"Clear Menu", "Plan", "Gone"}));
+    auto entry = [&](const QString& title) -> MenuItem* {
+        for (const auto& e : std::as_const(app->RecentMenuItem))
+            if (e->text() == title)
+                return e.data();
+        return nullptr;
+    };
+
+    {
+        // The file went away: a caution, and the entry stays.
+        testsupport::MessageBoxScript box;
+        box.answer(1);
+        QVERIFY(QFile::remove(gone));
+        MenuBar_Shared().dispatch(entry(QStringLiteral("Gone")));
+        QCOMPARE(box.requests().size(), 1);
+        QCOMPARE(box.requests()[0].icon, 1);
+        QCOMPARE(box.requests()[0].title, QStringLiteral("Warning"));
+        QCOMPARE(box.requests()[0].message, QStringLiteral("Selected file cannot be found."));
+        QVERIFY(loanWindows().isEmpty());
+        QCOMPARE(app->RecentMenuItem.size(), 3);
+    }
+
+    testsupport::MessageBoxScript box;
+    // A document that happens to be called "Clear Menu" opens like any other.
+    MenuBar_Shared().dispatch(entry(QStringLiteral("Clear Menu")));
+    QCOMPARE(loanWindows().size(), 1);
+    QCOMPARE(loanWindows().first()->LoanFile, named);
+
+    // Chosen from the menu, the entry makes way for a new one on top.
+    entry(QStringLiteral("Plan"))->trigger();
+    flushDeletes();
+    QCOMPARE(loanWindows().size(), 2);
+    QCOMPARE(recentMenuTitles(), (QStringList{"Plan", "Clear Menu", "Gone"}));
+    QCOMPARE(app.recentTitles(), (QStringList{"Plan", "Clear Menu", "Gone"}));
+
+    // Already open: its window comes to the front and the list stays as it is.
+    Dlg_Loan* planWindow = app->LoanDlg;
+    Dlg_Loan* namedWindow = loanWindows().first() == planWindow ? loanWindows().last() : loanWindows().first();
+    planWindow->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), planWindow);
+    MenuBar_Shared().dispatch(entry(QStringLiteral("Clear Menu")));
+    QTRY_COMPARE(QApplication::activeWindow(), namedWindow);
+    QCOMPARE(loanWindows().size(), 2);
+    QCOMPARE(app.recentTitles(), (QStringList{"Plan", "Clear Menu", "Gone"}));
+    QVERIFY(box.requests().isEmpty());
+}
+
+void tst_DocumentMenus::clearMenu()
+{
+    AppUnderTest app;
+    testsupport::MessageBoxScript box;
+    QTemporaryDir dir;
+    for (const char* name : {"A.vimb", "B.vimb"})
+        app->Interface_UpdateRecentItemMenu(QFileInfo(makeDocument(dir, QString::fromLatin1(name))));
+    app->Prefs_Save();
+    QVERIFY(readFile(prefsFile()).contains("Recent_Document="));
+    app->Event_MenuBarSelected();
+    QVERIFY(MenuBar_Shared().item(QStringLiteral("RecentDocumentsClearMenu"))->isVisible());
+
+    MenuBar_Shared().dispatch(MenuBar_Shared().item(QStringLiteral("RecentDocumentsClearMenu")));
+    QVERIFY(app->RecentMenuItem.isEmpty());
+    QVERIFY(recentMenuTitles().isEmpty());
+    QVERIFY(!readFile(prefsFile()).contains("Recent_Document="));
+    app->Event_MenuBarSelected();
+    QVERIFY(MenuBar_Shared().item(QStringLiteral("RecentDocumentNoneMenu"))->isVisible());
+    QVERIFY(!MenuBar_Shared().item(QStringLiteral("RecentDocumentsClearMenu"))->isVisible());
+}
+
+VIMBREL_TEST_MAIN(tst_DocumentMenus)
+#include "tst_documentmenus.moc"
