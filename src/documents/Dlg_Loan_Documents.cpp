@@ -45,26 +45,33 @@ QString lineEnd()
 
 void showPlainFault(const char* tag, FaultKind kind)
 {
-    Interface_ShowMessage(-1, QString(), QString::fromLatin1(tag) + lineEnd() + faultKindText(kind), QString(),
-                          SB::kOkBtn(), QString(), QString(), false, false, nullptr, false);
+    Interface_ShowMessage(-1, QString(), QString::fromLatin1(tag) + lineEnd() + faultKindText(kind),
+                          QString(), SB::kOkBtn(), QString(), QString(), false, false, nullptr, false);
 }
 
 void stopAlert(const QString& message, const QString& explanation)
 {
-    Interface_ShowMessage(2, GS::kError(), message, explanation, SB::kOkBtn(), QString(), QString(), false, false,
-                          nullptr, true);
+    Interface_ShowMessage(2, GS::kError(), message, explanation, SB::kOkBtn(), QString(), QString(), false,
+                          false, nullptr, true);
 }
 
 QString errorCodeExplanation(int code, const QString& path)
 {
     switch (code) {
-    case 100: return GE::kError_FileDoesNotExist();
-    case 101: return GE::kError_FileNotFoundGeneric();
-    case 102: return texts::fill(GE::kError_DirectoryHasWrongPrivileges(), {documents::folderShownFor(path)});
-    case 103: return GE::kError_NotEnoughMemory();
-    case 104: return GE::kError_FileInUse();
-    case 105: return GE::kError_FilenameInvalid();
-    default: return GE::kError_Unexpected_Relaunch();
+    case 100:
+        return GE::kError_FileDoesNotExist();
+    case 101:
+        return GE::kError_FileNotFoundGeneric();
+    case 102:
+        return texts::fill(GE::kError_DirectoryHasWrongPrivileges(), {documents::folderShownFor(path)});
+    case 103:
+        return GE::kError_NotEnoughMemory();
+    case 104:
+        return GE::kError_FileInUse();
+    case 105:
+        return GE::kError_FilenameInvalid();
+    default:
+        return GE::kError_Unexpected_Relaunch();
     }
 }
 
@@ -83,7 +90,11 @@ void errorCodeAlert(const QString& path, const QString& reason)
 // Sets the flag for as long as the writer runs, whichever way it ends.
 class SavingDocument {
 public:
-    explicit SavingDocument(bool& flag) : m_flag(flag) { m_flag = true; }
+    explicit SavingDocument(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
     ~SavingDocument() { m_flag = false; }
     SavingDocument(const SavingDocument&) = delete;
     SavingDocument& operator=(const SavingDocument&) = delete;
@@ -136,7 +147,7 @@ QString fieldText(double value)
 
 } // namespace
 
-// --- saving -------------------------------------------------------------------------------------------------
+// --- saving ------------------------------------------------------------------------------------------------
 
 bool Dlg_Loan::_FileSave_Action()
 {
@@ -190,8 +201,8 @@ void Dlg_Loan::SaveLoanFile()
             return;
         }
         if (!documents::isWriteable(LoanFile)) {
-            stopAlert(GE::kError_Unexpected(),
-                      texts::fill(GE::kError_DirectoryHasWrongPrivileges(), {documents::folderShownFor(LoanFile)}));
+            stopAlert(GE::kError_Unexpected(), texts::fill(GE::kError_DirectoryHasWrongPrivileges(),
+                                                           {documents::folderShownFor(LoanFile)}));
             return;
         }
 
@@ -244,7 +255,7 @@ void Dlg_Loan::SaveLoanFile()
     }
 }
 
-// --- closing ------------------------------------------------------------------------------------------------
+// --- closing -----------------------------------------------------------------------------------------------
 
 bool Dlg_Loan::_FileClose_Action()
 {
@@ -259,8 +270,8 @@ bool Dlg_Loan::Event_CancelClosing(bool)
         return false;
     const int answer = Interface_ShowMessage(
         3, GS::kCaution(), texts::kGenericAlerts::kAlert_SaveChangesBeforeClosing(),
-        texts::kGenericAlerts::kAlert_SaveChangesBeforeClosing_Explanation(), SB::kSaveBtn(), SB::kCancelBtn(),
-        QStringLiteral("&") + SB::kDoNotSaveBtn(), true, true, this, false);
+        texts::kGenericAlerts::kAlert_SaveChangesBeforeClosing_Explanation(), SB::kSaveBtn(),
+        SB::kCancelBtn(), QStringLiteral("&") + SB::kDoNotSaveBtn(), true, true, this, false);
     if (answer == 1) {
         if (LoanFile.isEmpty()) {
             const QString chosen = askForDocumentFile(documents::titleFromFileName(windowTitle()));
@@ -284,7 +295,7 @@ bool Dlg_Loan::Event_CancelClosing(bool)
     return isWindowModified();
 }
 
-// --- opening ------------------------------------------------------------------------------------------------
+// --- opening -----------------------------------------------------------------------------------------------
 
 void Dlg_Loan::OpenLoanFile()
 {
@@ -296,8 +307,9 @@ void Dlg_Loan::OpenLoanFile()
         retitleWindowEntry(*this);
     };
     auto fileAlert = [] {
-        Interface_ShowMessage(2, GS::kError(), GE::kError_Unexpected(), GE::kGenericError_FileNotFoundUndefined(),
-                              SB::kOkBtn(), QString(), QString(), false, false, nullptr, true);
+        Interface_ShowMessage(2, GS::kError(), GE::kError_Unexpected(),
+                              GE::kGenericError_FileNotFoundUndefined(), SB::kOkBtn(), QString(), QString(),
+                              false, false, nullptr, true);
     };
 
     try {
@@ -337,7 +349,8 @@ void Dlg_Loan::OpenLoanFile()
             }
             if (values.compounding) {
                 Compounding = *values.compounding;
-                selectRow(Popup_Compounding(), loan::rowForValue(loan::compoundingRows(), *values.compounding));
+                selectRow(Popup_Compounding(),
+                          loan::rowForValue(loan::compoundingRows(), *values.compounding));
             }
             if (values.startDay)
                 ED_StartDay()->setText(*values.startDay);

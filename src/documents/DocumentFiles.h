@@ -15,7 +15,8 @@ inline constexpr char kDocumentExtension[] = ".vimb";
 // The name up to the first ".vimb" (the whole name when it has none).
 QString titleFromFileName(const QString& fileName);
 
-// What Save and Save As suggest: the title up to ".vimb" followed by ".vimb", or the untitled text followed by
+// What Save and Save As suggest: the title up to ".vimb" followed by ".vimb", or the untitled text followed
+// by
 // ".vimb" when that part is blank.
 QString suggestedSaveName(const QString& title);
 

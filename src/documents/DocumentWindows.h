@@ -7,8 +7,8 @@
 
 namespace documents {
 
-// The smallest size a loan window can take. Its layout sets it only once activated, which happens at the first
-// show; a window is placed and sized before that.
+// The smallest size a loan window can take. Its layout sets it only once activated, which happens at the
+// first show; a window is placed and sized before that.
 inline QSize minimumWindowSize(QWidget* window)
 {
     if (QLayout* layout = window->layout())

@@ -36,8 +36,8 @@ const Registry& registry()
                      "com.dorveth.vimbrel.loan-document"),
             makeType(QStringLiteral("MS Excel Text"), ".xls", "TEXT", "XCEL", true, "", ""),
             makeType(QStringLiteral("text/plain"),
-                     ".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;.text;.txt", "TEXT",
-                     "????", true, "", ""),
+                     ".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;.text;.txt",
+                     "TEXT", "????", true, "", ""),
             makeType(QStringLiteral("special/any"), ".*", "????", "", true, "", "public.data"),
         };
         for (const FileType& t : built.types)

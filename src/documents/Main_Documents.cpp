@@ -37,8 +37,9 @@ QString lineEnd()
 
 void showPlainFault(const char* tag, FaultKind kind)
 {
-    Interface_ShowMessage(-1, QString(), QString::fromLatin1(tag) + lineEnd() + faultKindText(kind), QString(),
-                          texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false, nullptr, false);
+    Interface_ShowMessage(-1, QString(), QString::fromLatin1(tag) + lineEnd() + faultKindText(kind),
+                          QString(), texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false,
+                          nullptr, false);
 }
 
 void bringToFront(QWidget* window)
@@ -76,8 +77,8 @@ void recentEntryChosen(const QVariant& tag)
         if (file.filePath().isEmpty() || !file.exists()) {
             Interface_ShowMessage(1, texts::GenericStrings::kWarning(),
                                   texts::GenericErrors::kGenericError_FileNotFoundUndefined(), QString(),
-                                  texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false, nullptr,
-                                  true);
+                                  texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false,
+                                  nullptr, true);
             return;
         }
         app->Document_Create(file, false, false, QString());
@@ -121,7 +122,7 @@ const bool s_menuHandlersInstalled = [] {
 
 } // namespace
 
-// --- window creation ----------------------------------------------------------------------------------------
+// --- window creation ---------------------------------------------------------------------------------------
 
 void Main::Document_Create(const QFileInfo& file, bool newDocument, bool, const QString& bookmark)
 {
@@ -184,7 +185,7 @@ bool Main::Document_AlreadyOpened(const QFileInfo& file)
     return false;
 }
 
-// --- placement ----------------------------------------------------------------------------------------------
+// --- placement ---------------------------------------------------------------------------------------------
 
 void Main::Document_SetSize()
 {
@@ -252,7 +253,7 @@ void Main::Document_SetSize()
     Prefs_Window_Height = height;
 }
 
-// --- Window menu --------------------------------------------------------------------------------------------
+// --- Window menu -------------------------------------------------------------------------------------------
 
 void Main::Interface_UpdateWindowsMenu(const QString& title)
 {
@@ -294,7 +295,7 @@ void Main::Interface_UpdateWindowsMenu(const QString& title)
     }
 }
 
-// --- Recent Documents ---------------------------------------------------------------------------------------
+// --- Recent Documents --------------------------------------------------------------------------------------
 
 void Main::Interface_UpdateRecentItemMenu(const QFileInfo& file)
 {
@@ -304,7 +305,8 @@ void Main::Interface_UpdateRecentItemMenu(const QFileInfo& file)
         // The list holds each document once: an older entry for the same file goes.
         for (qsizetype i = RecentMenuItem.size() - 1; i >= 0; --i) {
             cRecentMenuItem* entry = RecentMenuItem.at(i);
-            const QFileInfo listed = entry ? resolveSavedFileReference(entry->data().toString()) : QFileInfo();
+            const QFileInfo listed =
+                entry ? resolveSavedFileReference(entry->data().toString()) : QFileInfo();
             if (!entry || documents::sameFile(listed.filePath(), file.filePath())) {
                 RecentMenuItem.removeAt(i);
                 discardRecentEntry(entry);

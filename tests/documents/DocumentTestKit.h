@@ -92,12 +92,14 @@ private:
 // answer queued fails the test; answers left over fail it too.
 class FileDialogScript {
 public:
-    FileDialogScript() : m_previous(seams::current().fileDialog)
+    FileDialogScript()
+        : m_previous(seams::current().fileDialog)
     {
         seams::current().fileDialog = [this](const seams::FileDialogRequest& r) {
             m_requests.append(r);
             if (m_answers.isEmpty()) {
-                testsupport::failTest(QStringLiteral("Unexpected file dialog for \"%1\"").arg(r.suggestedName));
+                testsupport::failTest(
+                    QStringLiteral("Unexpected file dialog for \"%1\"").arg(r.suggestedName));
                 return QString();
             }
             return m_answers.takeFirst();
@@ -178,7 +180,8 @@ private:
 class OrdinaryUser {
 public:
     static constexpr uid_t kNobody = 65534;
-    OrdinaryUser() : m_previous(geteuid())
+    OrdinaryUser()
+        : m_previous(geteuid())
     {
         m_active = m_previous == 0 && seteuid(kNobody) == 0;
     }

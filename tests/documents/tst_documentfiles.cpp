@@ -57,11 +57,16 @@ void tst_DocumentFiles::titles_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("title");
-    QTest::newRow("document") << "Plan.vimb" << "Plan";
-    QTest::newRow("first occurrence") << "Plan.vimb.old.vimb" << "Plan";
-    QTest::newRow("no extension") << "Budget" << "Budget";
-    QTest::newRow("only the extension") << ".vimb" << "";
-    QTest::newRow("letter case counts") << "Plan.VIMB" << "Plan.VIMB";
+    QTest::newRow("document") << "Plan.vimb"
+                              << "Plan";
+    QTest::newRow("first occurrence") << "Plan.vimb.old.vimb"
+                                      << "Plan";
+    QTest::newRow("no extension") << "Budget"
+                                  << "Budget";
+    QTest::newRow("only the extension") << ".vimb"
+                                        << "";
+    QTest::newRow("letter case counts") << "Plan.VIMB"
+                                        << "Plan.VIMB";
 }
 
 void tst_DocumentFiles::titles()
@@ -75,12 +80,18 @@ void tst_DocumentFiles::suggestedNames_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("suggested");
-    QTest::newRow("untitled 2") << "untitled 2" << "untitled 2.vimb";
-    QTest::newRow("document title") << "Plan" << "Plan.vimb";
-    QTest::newRow("title with the extension") << "Plan.vimb.old" << "Plan.vimb";
-    QTest::newRow("blank before the extension stays") << " Plan .vimb" << "Plan .vimb";
-    QTest::newRow("empty") << "" << "untitled.vimb";
-    QTest::newRow("blanks") << "   " << "untitled.vimb";
+    QTest::newRow("untitled 2") << "untitled 2"
+                                << "untitled 2.vimb";
+    QTest::newRow("document title") << "Plan"
+                                    << "Plan.vimb";
+    QTest::newRow("title with the extension") << "Plan.vimb.old"
+                                              << "Plan.vimb";
+    QTest::newRow("blank before the extension stays") << " Plan .vimb"
+                                                      << "Plan .vimb";
+    QTest::newRow("empty") << ""
+                           << "untitled.vimb";
+    QTest::newRow("blanks") << "   "
+                            << "untitled.vimb";
 }
 
 void tst_DocumentFiles::suggestedNames()
@@ -151,7 +162,8 @@ void tst_DocumentFiles::writeErrorCodes()
     QFETCH(int, error);
     QFETCH(int, code);
     QTemporaryDir dir;
-    const QString folder = where == QLatin1String("folder") ? dir.path() : dir.filePath(QStringLiteral("gone"));
+    const QString folder =
+        where == QLatin1String("folder") ? dir.path() : dir.filePath(QStringLiteral("gone"));
     const QString reason = error ? qt_error_string(error) : QString();
     QCOMPARE(documents::writeErrorCode(folder + QStringLiteral("/Plan.vimb"), reason), code);
 }
@@ -159,7 +171,8 @@ void tst_DocumentFiles::writeErrorCodes()
 void tst_DocumentFiles::desktopKnowsTheDocumentType()
 {
     QMimeDatabase db;
-    const QMimeType type = db.mimeTypeForFile(QStringLiteral("/nowhere/Plan.vimb"), QMimeDatabase::MatchExtension);
+    const QMimeType type =
+        db.mimeTypeForFile(QStringLiteral("/nowhere/Plan.vimb"), QMimeDatabase::MatchExtension);
     QCOMPARE(type.name(), QStringLiteral("application/x-vimbrel-document"));
     QCOMPARE(type.comment(), QStringLiteral("Vimbrel Documents"));
     QVERIFY(type.inherits(QStringLiteral("text/plain")));
@@ -183,7 +196,8 @@ void tst_DocumentFiles::desktopEntryOpensDocuments()
     QCOMPARE(entry.value(QStringLiteral("Exec")).toString(), QStringLiteral("vimbrel %F"));
     QCOMPARE(entry.value(QStringLiteral("Icon")).toString(), QStringLiteral("vimbrel"));
     // The reader stops a value at ";"; the entry's own list ends with one.
-    QCOMPARE(entry.value(QStringLiteral("MimeType")).toString(), QStringLiteral("application/x-vimbrel-document"));
+    QCOMPARE(entry.value(QStringLiteral("MimeType")).toString(),
+             QStringLiteral("application/x-vimbrel-document"));
     QCOMPARE(entry.value(QStringLiteral("Terminal")).toString(), QStringLiteral("false"));
 }
 

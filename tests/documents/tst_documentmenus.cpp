@@ -222,7 +222,8 @@ void tst_DocumentMenus::recentEntryChosen()
 
     // Already open: its window comes to the front and the list stays as it is.
     Dlg_Loan* planWindow = app->LoanDlg;
-    Dlg_Loan* namedWindow = loanWindows().first() == planWindow ? loanWindows().last() : loanWindows().first();
+    Dlg_Loan* namedWindow =
+        loanWindows().first() == planWindow ? loanWindows().last() : loanWindows().first();
     planWindow->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), planWindow);
     MenuBar_Shared().dispatch(entry(QStringLiteral("Clear Menu")));

@@ -27,7 +27,8 @@ QString prefsFile()
     return QDir(seams::preferencesBaseFolder()).filePath(QStringLiteral("Dorveth/Vimbrel/Preferences.ini"));
 }
 
-// What a test reads off a window: a field's text, a popup's row, a field of the window, or a popup's enabling.
+// What a test reads off a window: a field's text, a popup's row, a field of the window, or a popup's
+// enabling.
 QString observed(Dlg_Loan* w, const QString& what)
 {
     if (what == QLatin1String("TermsYear"))
@@ -47,7 +48,8 @@ QString observed(Dlg_Loan* w, const QString& what)
 void verifyPopupsAgree(Dlg_Loan* w)
 {
     QCOMPARE(w->Popup_Period()->currentIndex(), loan::rowForValue(loan::periodRows(), w->TermsYear));
-    QCOMPARE(w->Popup_Compounding()->currentIndex(), loan::rowForValue(loan::compoundingRows(), w->Compounding));
+    QCOMPARE(w->Popup_Compounding()->currentIndex(),
+             loan::rowForValue(loan::compoundingRows(), w->Compounding));
     QVERIFY(w->Popup_InterestType()->currentIndex() >= 0 && w->Popup_InterestType()->currentIndex() < 3);
     QVERIFY(w->Popup_StartMonth()->currentIndex() >= 0 && w->Popup_StartMonth()->currentIndex() < 12);
 }
@@ -111,9 +113,10 @@ void tst_DocumentOpen::roundTrip()
     QVERIFY(saved.endsWith('\n'));
 
     QStringList inputs;
-    const QStringList controls{"ImportePrestadoField", "InteresField", "AnosField", "Popup_InterestType",
-                               "Popup_Period", "Popup_Compounding", "ED_StartDay", "Popup_StartMonth",
-                               "ED_StartYear", "TermsYear", "Compounding", "Popup_Compounding.enabled"};
+    const QStringList controls{
+        "ImportePrestadoField", "InteresField",      "AnosField",   "Popup_InterestType",
+        "Popup_Period",         "Popup_Compounding", "ED_StartDay", "Popup_StartMonth",
+        "ED_StartYear",         "TermsYear",         "Compounding", "Popup_Compounding.enabled"};
     for (const QString& c : controls)
         inputs << observed(w, c);
     QVERIFY(w->close());
@@ -177,23 +180,35 @@ void tst_DocumentOpen::linesReachTheWindow_data()
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("amount with either mark") << documentLines({"Loan_Amount\t250.000,00"}) << "ImportePrestadoField"
-                                             << "250,000.00";
-    QTest::newRow("amount without TAB") << documentLines({"Loan_Amount"}) << "ImportePrestadoField" << "0.00";
-    QTest::newRow("years 30") << documentLines({"Loan_Years\t30"}) << "AnosField" << "30.00";
-    QTest::newRow("years 7,125") << documentLines({"Loan_Years\t7,125"}) << "AnosField" << "7.125";
+    QTest::newRow("amount with either mark")
+        << documentLines({"Loan_Amount\t250.000,00"}) << "ImportePrestadoField"
+        << "250,000.00";
+    QTest::newRow("amount without TAB") << documentLines({"Loan_Amount"}) << "ImportePrestadoField"
+                                        << "0.00";
+    QTest::newRow("years 30") << documentLines({"Loan_Years\t30"}) << "AnosField"
+                              << "30.00";
+    QTest::newRow("years 7,125") << documentLines({"Loan_Years\t7,125"}) << "AnosField"
+                                 << "7.125";
     QTest::newRow("the last of two wins") << documentLines({"Loan_Years\t1", "Loan_Years\t2"}) << "AnosField"
                                           << "2.00";
-    QTest::newRow("semimonthly: row 7") << documentLines({"Loan_TimesYear\t24"}) << "Popup_Period" << "7";
-    QTest::newRow("semimonthly: 24 a year") << documentLines({"Loan_TimesYear\t24"}) << "TermsYear" << "24";
-    QTest::newRow("continuous: row 0") << documentLines({"Loan_Compounding\t365"}) << "Popup_Compounding" << "0";
-    QTest::newRow("compounded: row 2") << documentLines({"Loan_InterestType\t2"}) << "Popup_InterestType" << "2";
+    QTest::newRow("semimonthly: row 7") << documentLines({"Loan_TimesYear\t24"}) << "Popup_Period"
+                                        << "7";
+    QTest::newRow("semimonthly: 24 a year") << documentLines({"Loan_TimesYear\t24"}) << "TermsYear"
+                                            << "24";
+    QTest::newRow("continuous: row 0") << documentLines({"Loan_Compounding\t365"}) << "Popup_Compounding"
+                                       << "0";
+    QTest::newRow("compounded: row 2") << documentLines({"Loan_InterestType\t2"}) << "Popup_InterestType"
+                                       << "2";
     QTest::newRow("compounded: no compounding choice")
-        << documentLines({"Loan_InterestType\t2"}) << "Popup_Compounding.enabled" << "false";
-    QTest::newRow("December") << documentLines({"Loan_Start_Month\t11"}) << "Popup_StartMonth" << "11";
+        << documentLines({"Loan_InterestType\t2"}) << "Popup_Compounding.enabled"
+        << "false";
+    QTest::newRow("December") << documentLines({"Loan_Start_Month\t11"}) << "Popup_StartMonth"
+                              << "11";
     QTest::newRow("Loan_Pane, CR LF, second TAB")
-        << QByteArray("Loan_Pane\tx\r\nLoan_Start_Day\t12\tjunk\r\n") << "ED_StartDay" << "12";
-    QTest::newRow("start year as typed") << documentLines({"Loan_Start_Year\t2O27"}) << "ED_StartYear" << "2O27";
+        << QByteArray("Loan_Pane\tx\r\nLoan_Start_Day\t12\tjunk\r\n") << "ED_StartDay"
+        << "12";
+    QTest::newRow("start year as typed") << documentLines({"Loan_Start_Year\t2O27"}) << "ED_StartYear"
+                                         << "2O27";
 }
 
 void tst_DocumentOpen::linesReachTheWindow()
@@ -229,8 +244,8 @@ void tst_DocumentOpen::placement_data()
                           "WindowTop\t300"})
         << QRect(200, -2, 700, 600);
     QTest::newRow("above the usable area: pulled down")
-        << documentLines({"FileVersion\t2", "WindowWidth\t700", "WindowHeight\t600", "WindowLeft\t10",
-                          "WindowTop\t0"})
+        << documentLines(
+               {"FileVersion\t2", "WindowWidth\t700", "WindowHeight\t600", "WindowLeft\t10", "WindowTop\t0"})
         << QRect(10, 30, 700, 600);
     QTest::newRow("narrower than the minimum")
         << documentLines({"FileVersion\t2", "WindowWidth\t100", "WindowHeight\t600", "WindowLeft\t200",
@@ -263,8 +278,8 @@ void tst_DocumentOpen::placement()
         probe.show();
         created = probe.geometry();
     }
-    const QRect want(expected.x() == -1 ? created.x() : expected.x(), expected.y() == -1 ? created.y() : expected.y(),
-                     expected.width(), expected.height());
+    const QRect want(expected.x() == -1 ? created.x() : expected.x(),
+                     expected.y() == -1 ? created.y() : expected.y(), expected.width(), expected.height());
     Dlg_Loan* w = app.open(path);
     QVERIFY(w);
     const QRect got = w->geometry();
@@ -297,9 +312,10 @@ void tst_DocumentOpen::hostileDocuments_data()
     QTest::newRow("rows out of range") << documentLines({"Loan_InterestType\t3", "Loan_InterestType\t-1",
                                                          "Loan_Start_Month\t12", "Loan_Start_Month\t-1"})
                                        << true;
-    QTest::newRow("frequencies not offered") << documentLines({"Loan_TimesYear\t5", "Loan_TimesYear\t365",
-                                                               "Loan_Compounding\t7", "Loan_Compounding\t-12"})
-                                             << true;
+    QTest::newRow("frequencies not offered")
+        << documentLines(
+               {"Loan_TimesYear\t5", "Loan_TimesYear\t365", "Loan_Compounding\t7", "Loan_Compounding\t-12"})
+        << true;
     QTest::newRow("a folder") << QByteArray("<folder>") << false;
     QTest::newRow("missing") << QByteArray("<missing>") << false;
 }

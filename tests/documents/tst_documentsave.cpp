@@ -165,14 +165,19 @@ void tst_DocumentSave::saveFailures_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("explanation");
 
-    QTest::newRow("disk full") << "full" << 2 << "Error" << "Error 27Error creating file!"
-                               << "An unexpected error has occurred. Please quit and restart the application.\n\n"
-                                  "File too large";
+    QTest::newRow("disk full")
+        << "full" << 2 << "Error"
+        << "Error 27Error creating file!"
+        << "An unexpected error has occurred. Please quit and restart the application.\n\n"
+           "File too large";
     QTest::newRow("read-only folder") << "readOnlyFolder" << 1 << "Warning"
-                                      << "The file can't be saved because it is locked or read only." << "";
+                                      << "The file can't be saved because it is locked or read only."
+                                      << "";
     QTest::newRow("locked file") << "readOnlyFile" << 1 << "Warning"
-                                 << "The file can't be saved because it is locked or read only." << "";
-    QTest::newRow("folder gone") << "folderGone" << 2 << "Error" << "Error 100Error creating file!"
+                                 << "The file can't be saved because it is locked or read only."
+                                 << "";
+    QTest::newRow("folder gone") << "folderGone" << 2 << "Error"
+                                 << "Error 100Error creating file!"
                                  << "File does not exist.\n\nNo such file or directory";
 }
 
@@ -186,7 +191,8 @@ void tst_DocumentSave::saveFailures()
 
     AppUnderTest app;
     QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(dir.path(),
+                                  QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther));
     const QString folder = dir.filePath(QStringLiteral("docs"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = QDir(folder).filePath(QStringLiteral("Plan.vimb"));
@@ -206,13 +212,14 @@ void tst_DocumentSave::saveFailures()
     } else if (failure == QLatin1String("folderGone")) {
         QVERIFY(QDir(folder).removeRecursively());
     } else {
-        // Only the one refuses writing: a writable file in a read-only folder, or a read-only file in a folder
-        // anyone may write to.
+        // Only the one refuses writing: a writable file in a read-only folder, or a read-only file in a
+        // folder anyone may write to.
         const bool folderReadOnly = failure == QLatin1String("readOnlyFolder");
         const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
         const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
         const QFile::Permissions search = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-        QVERIFY(QFile::setPermissions(folder, readable | search | (folderReadOnly ? QFile::Permissions() : writable)));
+        QVERIFY(QFile::setPermissions(folder, readable | search |
+                                                  (folderReadOnly ? QFile::Permissions() : writable)));
         QVERIFY(QFile::setPermissions(path, readable | (folderReadOnly ? writable : QFile::Permissions())));
         user = std::make_unique<OrdinaryUser>();
         if (!user->active() && geteuid() == 0)
@@ -264,8 +271,8 @@ void tst_DocumentSave::closeQuestion_data()
 {
     QTest::addColumn<bool>("changed");
     QTest::addColumn<bool>("hasFile");
-    QTest::addColumn<int>("answer");        // -1: no question
-    QTest::addColumn<QString>("dialog");    // "": no dialog, "cancel", "choose"
+    QTest::addColumn<int>("answer");     // -1: no question
+    QTest::addColumn<QString>("dialog"); // "": no dialog, "cancel", "choose"
     QTest::addColumn<bool>("writeFails");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("written");
@@ -340,8 +347,9 @@ void tst_DocumentSave::closeQuestion()
         QCOMPARE(q.title, QStringLiteral("Caution"));
         QCOMPARE(q.message, QStringLiteral("Do you want to save changes to this document before closing?"));
         QCOMPARE(q.explanation, QStringLiteral("If you don’t save, your changes will be lost."));
-        QCOMPARE(testsupport::MessageBoxScript::shownButtons(q),
-                 (QStringList{QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("&Don't Save")}));
+        QCOMPARE(
+            testsupport::MessageBoxScript::shownButtons(q),
+            (QStringList{QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("&Don't Save")}));
         QVERIFY(!q.beep);
     } else {
         QVERIFY(box.requests().isEmpty());

@@ -15,7 +15,8 @@ namespace {
 
 QList<seams::ScreenInfo> screenOfHeight(int availableHeight, int availableTop = 0)
 {
-    return {{QRect(0, 0, 1920, availableTop + availableHeight + 40), QRect(0, availableTop, 1920, availableHeight)}};
+    return {{QRect(0, 0, 1920, availableTop + availableHeight + 40),
+             QRect(0, availableTop, 1920, availableHeight)}};
 }
 
 QRect remembered(const AppUnderTest& app)
@@ -98,12 +99,16 @@ void tst_WindowPlacement::rememberedFrame_data()
     // A null rectangle: the frame a new window has; a width or height of 0: the window's minimum.
     QTest::addColumn<QRect>("expected");
     QTest::newRow("on the screen") << QRect(100, 120, 800, 600) << QRect(100, 120, 800, 600);
-    QTest::newRow("short but usable: raised to the minimum") << QRect(100, 120, 800, 450) << QRect(100, 120, 800, 0);
+    QTest::newRow("short but usable: raised to the minimum")
+        << QRect(100, 120, 800, 450) << QRect(100, 120, 800, 0);
     QTest::newRow("height 399: from the screen") << QRect(100, 120, 800, 399) << QRect(100, 120, 700, 867);
     QTest::newRow("width 539: from the screen") << QRect(100, 120, 539, 600) << QRect(100, 120, 700, 867);
-    QTest::newRow("taller than the screen: the minimum") << QRect(100, 120, 800, 1100) << QRect(100, 120, 800, 0);
-    QTest::newRow("wider than the screen: the minimum") << QRect(100, 120, 2000, 600) << QRect(100, 120, 0, 600);
-    QTest::newRow("above the usable area: pulled down") << QRect(100, -50, 800, 600) << QRect(100, 0, 800, 600);
+    QTest::newRow("taller than the screen: the minimum")
+        << QRect(100, 120, 800, 1100) << QRect(100, 120, 800, 0);
+    QTest::newRow("wider than the screen: the minimum")
+        << QRect(100, 120, 2000, 600) << QRect(100, 120, 0, 600);
+    QTest::newRow("above the usable area: pulled down")
+        << QRect(100, -50, 800, 600) << QRect(100, 0, 800, 600);
     QTest::newRow("off every screen: where a new window goes") << QRect(5000, 5000, 800, 600) << QRect();
 }
 
