@@ -30,17 +30,6 @@ const QString kProductName = QStringLiteral("Vimbrel");
 const QString kMakerName = QStringLiteral("Dorveth");
 const QString kProductId = QStringLiteral("2");
 
-// The platform's line end, as the fault reports put it between their tag and the fault's kind.
-QString lineEnd()
-{
-    return QString::fromLatin1(prefs::lineEnd());
-}
-
-QString taggedFault(const char* tag, FaultKind kind)
-{
-    return QString::fromLatin1(tag) + lineEnd() + faultKindText(kind);
-}
-
 // A page of the maker's web server; the host is a build setting.
 QUrl makerWebPage(const QString& path)
 {
@@ -186,6 +175,12 @@ void Main::showRuntimeFault(const QString& text)
                           false, false, nullptr, false);
 }
 
+void Main::showRuntimeFault(const char* tag, FaultKind kind)
+{
+    // The platform's line end between the tag and the fault's kind.
+    showRuntimeFault(QString::fromLatin1(tag) + QString::fromLatin1(prefs::lineEnd()) + faultKindText(kind));
+}
+
 // --- preferences -------------------------------------------------------------------------------------------
 
 void Main::Prefs_CreateFolders()
@@ -199,7 +194,7 @@ void Main::Prefs_CreateFolders()
         if (Folder_Prefs.isEmpty())
             throw RuntimeFault(FaultKind::NilObject);
     } catch (const RuntimeFault& fault) {
-        showRuntimeFault(taggedFault("[Prefs_CreateFolder]", fault.kind));
+        showRuntimeFault("[Prefs_CreateFolder]", fault.kind);
     }
 }
 
@@ -214,7 +209,7 @@ void Main::Prefs_CopyOldFiles()
         // An old file that cannot be carried over stays where it is and is tried again at the next start.
         prefs::copyOldFiles(base, Folder_Prefs);
     } catch (const RuntimeFault& fault) {
-        showRuntimeFault(taggedFault("[Prefs_CopyOldFile]", fault.kind));
+        showRuntimeFault("[Prefs_CopyOldFile]", fault.kind);
     }
 }
 
@@ -234,7 +229,7 @@ void Main::Prefs_Load()
             Prefs_Save();
         }
     } catch (const RuntimeFault& fault) {
-        showRuntimeFault(taggedFault("[Prefs_Load]", fault.kind));
+        showRuntimeFault("[Prefs_Load]", fault.kind);
     }
 }
 
@@ -268,7 +263,7 @@ void Main::Prefs_Save()
                                   false, nullptr, true);
         }
     } catch (const RuntimeFault& fault) {
-        showRuntimeFault(taggedFault("[Prefs_Save]", fault.kind));
+        showRuntimeFault("[Prefs_Save]", fault.kind);
     }
 }
 

@@ -6,6 +6,7 @@
 // calls Prefs_Save().
 
 #include "app/PrefsRecord.h"
+#include "app/RuntimeFault.h"
 #include "app/VersionInfo.h"
 #include "ui/MenuHandlerHost.h"
 #include "ui/MenuItem.h"
@@ -112,9 +113,12 @@ public:
     // Starts a version check with the update checker (manual: shows its progress and every outcome).
     std::function<void(bool manual)> startVersionCheck;
 
-private:
-    // Shows the one plain message of a caught run-time fault.
+    // Shows the one plain message of a caught run-time fault: the text, or the tag and the fault's kind on
+    // two lines.
     static void showRuntimeFault(const QString& text);
+    static void showRuntimeFault(const char* tag, FaultKind kind);
+
+private:
     // The Recent Documents tags to store, oldest first, without hidden or empty entries.
     QStringList recentTagsOldestFirst() const;
 

@@ -34,21 +34,6 @@ const QString kFieldPattern = QStringLiteral("###,###,###,##0.00#");
 // Whether the writer's last run put the document on disk; the callers decide on it right after the call.
 bool s_lastWriteSucceeded = false;
 
-QString lineEnd()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("\r\n");
-#else
-    return QStringLiteral("\n");
-#endif
-}
-
-void showPlainFault(const char* tag, FaultKind kind)
-{
-    Interface_ShowMessage(-1, QString(), QString::fromLatin1(tag) + lineEnd() + faultKindText(kind),
-                          QString(), SB::kOkBtn(), QString(), QString(), false, false, nullptr, false);
-}
-
 void stopAlert(const QString& message, const QString& explanation)
 {
     Interface_ShowMessage(2, GS::kError(), message, explanation, SB::kOkBtn(), QString(), QString(), false,
@@ -125,13 +110,23 @@ void retitleWindowEntry(Dlg_Loan& window)
         entry = MenuBar_Shared().item(QStringLiteral("WindowMenuUntitled"));
     }
     if (entry)
-        entry->setText(window.windowTitle());
+        entry->setText(window.documentTitle());
 }
 
-void cannotSaveCaution(Dlg_Loan* window)
+// Takes on the file chosen for Save or Save As and titles the window and its Window-menu entry after it. A
+// file that refuses writing is not taken on: the window keeps the file it had.
+bool takeDocumentFile(Dlg_Loan& window, const QString& file, const QString& title)
 {
-    Interface_ShowMessage(1, GS::kWarning(), GE::kError_CantSaveFile(), QString(), SB::kOkBtn(), QString(),
-                          QString(), false, false, window, true);
+    if (!documents::isWriteable(file)) {
+        Interface_ShowMessage(1, GS::kWarning(), GE::kError_CantSaveFile(), QString(), SB::kOkBtn(),
+                              QString(), QString(), false, false, &window, true);
+        return false;
+    }
+    window.LoanFile = file;
+    window.setDocumentTitle(title);
+    retitleWindowEntry(window);
+    menus::refreshEnabling();
+    return true;
 }
 
 void selectRow(QComboBox* popup, int row)
@@ -153,19 +148,12 @@ bool Dlg_Loan::_FileSave_Action()
 {
     QString file = LoanFile;
     if (file.isEmpty()) {
-        file = askForDocumentFile(documents::suggestedSaveName(windowTitle()));
+        file = askForDocumentFile(documents::suggestedSaveName(documentTitle()));
         if (file.isEmpty())
             return false;
     }
-    // A file that refuses writing is not taken on: the window keeps the file it had.
-    if (!documents::isWriteable(file)) {
-        cannotSaveCaution(this);
+    if (!takeDocumentFile(*this, file, documents::titleFromFileName(QFileInfo(file).fileName())))
         return false;
-    }
-    LoanFile = file;
-    setWindowTitle(documents::titleFromFileName(QFileInfo(file).fileName()));
-    retitleWindowEntry(*this);
-    menus::refreshEnabling();
     // Replacing the file makes a new one; the desktop's tags for it are carried over.
     const QStringList tags = documents::fileTags(file);
     SaveLoanFile();
@@ -176,17 +164,11 @@ bool Dlg_Loan::_FileSave_Action()
 
 bool Dlg_Loan::_FileSaveas_Action()
 {
-    const QString file = askForDocumentFile(documents::suggestedSaveName(windowTitle()));
+    const QString file = askForDocumentFile(documents::suggestedSaveName(documentTitle()));
     if (file.isEmpty())
         return false;
-    if (!documents::isWriteable(file)) {
-        cannotSaveCaution(this);
+    if (!takeDocumentFile(*this, file, documents::titleFromFileName(QFileInfo(file).fileName()).trimmed()))
         return false;
-    }
-    LoanFile = file;
-    setWindowTitle(documents::titleFromFileName(QFileInfo(file).fileName()).trimmed());
-    retitleWindowEntry(*this);
-    menus::refreshEnabling();
     SaveLoanFile();
     return false;
 }
@@ -251,7 +233,7 @@ void Dlg_Loan::SaveLoanFile()
         }
     } catch (const RuntimeFault& fault) {
         Status_Saving_Document = false;
-        showPlainFault("[SaveLoanFile]", fault.kind);
+        Main::showRuntimeFault("[SaveLoanFile]", fault.kind);
     }
 }
 
@@ -274,12 +256,12 @@ bool Dlg_Loan::Event_CancelClosing(bool)
         SB::kCancelBtn(), QStringLiteral("&") + SB::kDoNotSaveBtn(), true, true, this, false);
     if (answer == 1) {
         if (LoanFile.isEmpty()) {
-            const QString chosen = askForDocumentFile(documents::titleFromFileName(windowTitle()));
+            const QString chosen = askForDocumentFile(documents::titleFromFileName(documentTitle()));
             if (chosen.isEmpty())
                 return true;
             LoanFile = chosen;
         }
-        setWindowTitle(QFileInfo(LoanFile).fileName());
+        setDocumentTitle(QFileInfo(LoanFile).fileName());
         const QStringList tags = documents::fileTags(LoanFile);
         SaveLoanFile();
         // Only a document that reached the disk lets the window go; otherwise it stays, changes and all.
@@ -303,7 +285,7 @@ void Dlg_Loan::OpenLoanFile()
     // later saved over the file by mistake.
     auto detachFromFile = [this] {
         LoanFile.clear();
-        setWindowTitle(documents::untitledTitle(WindowNumber));
+        setDocumentTitle(documents::untitledTitle(WindowNumber));
         retitleWindowEntry(*this);
     };
     auto fileAlert = [] {
@@ -388,14 +370,14 @@ void Dlg_Loan::OpenLoanFile()
             menus::refreshEnabling();
         }
     } catch (const RuntimeFault& fault) {
-        showPlainFault("[OpenLoanFile]", fault.kind);
+        Main::showRuntimeFault("[OpenLoanFile]", fault.kind);
         detachFromFile();
     }
 
     try {
         Compute(true);
     } catch (const RuntimeFault& fault) {
-        showPlainFault("[OpenLoanFile]", fault.kind);
+        Main::showRuntimeFault("[OpenLoanFile]", fault.kind);
     }
     show();
 }

@@ -26,22 +26,6 @@ namespace {
 constexpr qsizetype kRecentLimit = 26;
 constexpr qint64 kCascadeStep = 25;
 
-QString lineEnd()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("\r\n");
-#else
-    return QStringLiteral("\n");
-#endif
-}
-
-void showPlainFault(const char* tag, FaultKind kind)
-{
-    Interface_ShowMessage(-1, QString(), QString::fromLatin1(tag) + lineEnd() + faultKindText(kind),
-                          QString(), texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false,
-                          nullptr, false);
-}
-
 void bringToFront(QWidget* window)
 {
     if (window->isMinimized())
@@ -149,14 +133,14 @@ void Main::Document_Create(const QFileInfo& file, bool newDocument, bool, const 
     auto* window = new Dlg_Loan();
     LoanDlg = window;
     QPointer<Dlg_Loan> guard(window);
-    window->setWindowTitle(documents::titleFromFileName(file.fileName()));
+    window->setDocumentTitle(documents::titleFromFileName(file.fileName()));
     window->LoanFile = file.absoluteFilePath();
     window->SandBox_BookMark = bookmark;
     if (Startingup) {
         Review_ShowIfDue(window);
         Startingup = false;
     }
-    Interface_UpdateWindowsMenu(window->windowTitle());
+    Interface_UpdateWindowsMenu(window->documentTitle());
     window->OpenLoanFile();
     // A document that could not be read leaves its window as a new document, not tied to the file.
     if (guard && !guard->LoanFile.isEmpty()) {
@@ -268,12 +252,12 @@ void Main::Interface_UpdateWindowsMenu(const QString& title)
             WindowPtr.append(QPointer<Dlg_Loan>());
 
         if (title.isEmpty())
-            window->setWindowTitle(documents::untitledTitle(number));
+            window->setDocumentTitle(documents::untitledTitle(number));
         window->WindowNumber = number;
         if (number < 1) {
             cWindowMenuItem* builtIn = menus::WindowMenuUntitled(-1);
             builtIn->setVisible(true);
-            builtIn->setText(window->windowTitle());
+            builtIn->setText(window->documentTitle());
             builtIn->setData(QString::number(number));
             builtIn->setAutoEnabled(true);
         } else {
@@ -282,7 +266,7 @@ void Main::Interface_UpdateWindowsMenu(const QString& title)
                 throw RuntimeFault(FaultKind::NilObject);
             auto* entry = new cWindowMenuItem(windowMenu);
             WindowMenuItem[number] = entry;
-            entry->setText(window->windowTitle());
+            entry->setText(window->documentTitle());
             entry->setAutoEnabled(true);
             entry->setCheckable(true);
             windowMenu->addAction(entry);
@@ -291,7 +275,7 @@ void Main::Interface_UpdateWindowsMenu(const QString& title)
         WindowPtr[number] = window;
         menus::refreshEnabling();
     } catch (const RuntimeFault& fault) {
-        showPlainFault("[Interface_UpdateWindowsMenu]", fault.kind);
+        showRuntimeFault("[Interface_UpdateWindowsMenu]", fault.kind);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "loan/LoanTables.h"
 #include "loan/LoanWindowMarks.h"
 #include "loan/LoanWindowStandins.h"
+#include "output/Dlg_ExportFormat.h"
 #include "texts/Texts.h"
 #include "ui/Anchors.h"
 #include "ui/MenuBar.h"
@@ -26,7 +27,7 @@ const QString kScheduleHeading = QStringLiteral("#/#");
 
 void runExport(Dlg_Loan& window)
 {
-    loanwindow::exportFormatDialog()();
+    Dlg_ExportFormat::ImplicitInstance()->ShowModal();
     Main* app = App();
     if (!app || !app->Transfer_Bool_Data)
         return;

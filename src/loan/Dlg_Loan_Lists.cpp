@@ -87,13 +87,6 @@ void Dlg_Loan::LB_Payments_Opening(QTableView* list)
     QHeaderView* header = list->horizontalHeader();
     header->setSortIndicator(0, Qt::AscendingOrder);
     list->setSortingEnabled(true);
-    // The stretched last column never shrinks below the size it had when stretching began; from the smallest
-    // size, it fills exactly what the other columns leave instead of running past the list's right edge.
-    if (header->stretchLastSection()) {
-        header->setStretchLastSection(false);
-        header->resizeSection(loan::kScheduleColumnCount - 1, header->minimumSectionSize());
-        header->setStretchLastSection(true);
-    }
     layout::applyColumnWidths(list);
 }
 

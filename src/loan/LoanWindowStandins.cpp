@@ -1,19 +1,6 @@
 #include "loan/LoanWindowStandins.h"
 
-#include "app/Main.h"
-
 namespace loanwindow {
-
-std::function<void()>& exportFormatDialog()
-{
-    static std::function<void()> hook = [] {
-        if (Main* app = App()) {
-            app->Prefs_ExportFormat = QStringLiteral("xls");
-            app->Transfer_Bool_Data = true;
-        }
-    };
-    return hook;
-}
 
 std::function<void()>& preferencesWindow()
 {

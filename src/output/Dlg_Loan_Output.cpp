@@ -6,9 +6,7 @@
 #include "app/Interface.h"
 #include "app/Main.h"
 #include "app/RuntimeFault.h"
-#include "loan/LoanWindowStandins.h"
 #include "loan/ScheduleModel.h"
-#include "output/Dlg_ExportFormat.h"
 #include "output/ExportCommands.h"
 #include "output/RepaymentPrint.h"
 #include "texts/Texts.h"
@@ -28,7 +26,7 @@ Main& application() {
 
 output::RepaymentListContent listContent(const Dlg_Loan& window) {
     output::RepaymentListContent list;
-    list.title = window.windowTitle();
+    list.title = window.documentTitle();
     list.amountText = window.ImportePrestadoField()->text();
     list.yearsText = window.AnosField()->text();
     list.rateText = window.InteresField()->text();
@@ -43,12 +41,6 @@ output::RepaymentListContent listContent(const Dlg_Loan& window) {
 QChar exportDelimiter(const Main& app) {
     return app.Prefs_ExportDelimiter.isEmpty() ? QChar(u'\t') : app.Prefs_ExportDelimiter.front();
 }
-
-// The toolbar's Export button asks through this hook; the export format dialog is its real form.
-[[maybe_unused]] const bool kExportFormatDialogInstalled = [] {
-    loanwindow::exportFormatDialog() = [] { Dlg_ExportFormat::ImplicitInstance()->ShowModal(); };
-    return true;
-}();
 
 } // namespace
 

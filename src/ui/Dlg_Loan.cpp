@@ -66,6 +66,28 @@ template <class F> void Dlg_Loan::guarded(const char* where, F&& f)
     }
 }
 
+// Title
+
+namespace {
+// Where Qt puts the changed mark; a pair of them stands for one as typed.
+const QString kChangedMarkPlace = QStringLiteral("[*]");
+} // namespace
+
+void Dlg_Loan::setDocumentTitle(const QString& title)
+{
+    QString shown = title;
+    shown.replace(kChangedMarkPlace, kChangedMarkPlace + kChangedMarkPlace);
+    setWindowTitle(shown + kChangedMarkPlace);
+}
+
+QString Dlg_Loan::documentTitle() const
+{
+    QString title = windowTitle();
+    if (title.endsWith(kChangedMarkPlace))
+        title.chop(kChangedMarkPlace.size());
+    return title.replace(kChangedMarkPlace + kChangedMarkPlace, kChangedMarkPlace);
+}
+
 // Control accessors
 
 Toolbar_Main* Dlg_Loan::ToolbarMain() const

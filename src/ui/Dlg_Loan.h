@@ -188,6 +188,12 @@ public:
     virtual MenuItem* FileOpen();
     virtual MenuItem* FileNew();
 
+    // The document's title. The title bar shows it with the desktop's changed mark while the window holds
+    // unsaved changes (setWindowModified); documentTitle() gives it back without the mark's placeholder, for
+    // the Window menu, suggested file names and what is printed or exported.
+    void setDocumentTitle(const QString& title);
+    QString documentTitle() const;
+
     // Binds this window's menu actions to their items' names; the argument must be a loan window.
     virtual void AddMenuHandlers(QObject* window);
 

@@ -2,6 +2,7 @@
 
 #include "ui/Anchors.h"
 #include "ui/Canvas.h"
+#include "ui/Dlg_Loan.h"
 #include "ui/ProgressWheel.h"
 #include "ui/SeparatorLine.h"
 
@@ -225,10 +226,14 @@ QWidget* applyWindow(QWidget* window, const WindowSpec& spec)
             main->setCentralWidget(content);
         }
     }
-    if (spec.title)
-        window->setWindowTitle(spec.title(QString()));
-    else if (spec.literalTitle)
-        window->setWindowTitle(QString::fromUtf8(spec.literalTitle));
+    if (spec.title || spec.literalTitle) {
+        const QString title = spec.title ? spec.title(QString()) : QString::fromUtf8(spec.literalTitle);
+        // A loan window's title also carries the place of its changed mark.
+        if (auto* loan = qobject_cast<Dlg_Loan*>(window))
+            loan->setDocumentTitle(title);
+        else
+            window->setWindowTitle(title);
+    }
     if (spec.background.set) {
         QPalette p = content->palette();
         p.setColor(QPalette::Window, QColor(spec.background.rgb));
@@ -339,9 +344,17 @@ void applyColumnWidths(QTableView* list)
     for (int c : std::as_const(star))
         widths[c] = star.isEmpty() ? 0 : rest / int(star.size());
     QHeaderView* header = list->horizontalHeader();
-    for (int c = 0; c < columns; ++c)
-        if (c != columns - 1 || !header->stretchLastSection())
-            header->resizeSection(c, qMax(header->minimumSectionSize(), widths[c]));
+    const int last = columns - 1;
+    int others = 0;
+    for (int c = 0; c < last; ++c) {
+        header->resizeSection(c, qMax(header->minimumSectionSize(), widths[c]));
+        others += header->sectionSize(c);
+    }
+    // A stretched last column never shrinks below the size it was last given, so it is given exactly what the
+    // others leave: stretching alone would keep its first size and run past the list's right edge.
+    if (header->stretchLastSection())
+        widths[last] = total - others;
+    header->resizeSection(last, qMax(header->minimumSectionSize(), widths[last]));
 }
 
 QWidget* findControl(const QWidget* window, const QString& name)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <array>
 #include <memory>
@@ -92,7 +93,19 @@ QString folder()
 {
     if (!folderSetting().isEmpty())
         return folderSetting();
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Vimbrel Resources"));
+    return folderFor(QCoreApplication::applicationDirPath());
+}
+
+QString folderFor(const QString& programFolder)
+{
+    const QDir program(programFolder);
+    const QString beside = program.filePath(QStringLiteral("Vimbrel Resources"));
+    if (QFileInfo(beside).isDir())
+        return beside;
+    // An installed program lives in <prefix>/bin with its data in <prefix>/share.
+    const QString installed =
+        QDir::cleanPath(program.filePath(QStringLiteral("../share/vimbrel/Vimbrel Resources")));
+    return QFileInfo(installed).isDir() ? installed : beside;
 }
 
 void setFolder(const QString& path)

@@ -11,8 +11,11 @@ class Picture;
 
 namespace pictures {
 
-// The folder that holds the picture files: "Vimbrel Resources" beside the executable unless set.
+// The folder that holds the picture files: folderFor() the executable's folder unless set.
 QString folder();
+// The picture folder of a program in programFolder: "Vimbrel Resources" beside it, or where that is missing
+// and the program is installed, "../share/vimbrel/Vimbrel Resources" from it.
+QString folderFor(const QString& programFolder);
 // Sets the folder (an empty path goes back to the default). Pictures already built are kept.
 void setFolder(const QString& path);
 

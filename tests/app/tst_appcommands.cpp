@@ -1,7 +1,9 @@
 #include "support/FakeSeams.h"
+#include "support/FileHelpers.h"
 #include "support/MessageBoxScript.h"
 #include "support/TestMain.h"
 
+#include "app/CountingMain.h"
 #include "app/Main.h"
 #include "app/Seams.h"
 #include "app/WindowStandins.h"
@@ -22,16 +24,8 @@
 
 namespace {
 
-QString prefsFile()
-{
-    return QDir(seams::preferencesBaseFolder()).filePath("Dorveth/Vimbrel/Preferences.ini");
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::preferencesFile;
+using testsupport::readFile;
 
 QList<QMainWindow*> loanWindows()
 {
@@ -61,29 +55,6 @@ std::unique_ptr<Main> runningApp()
     app->Startingup = false;
     return app;
 }
-
-// Counts the preferences writes and carries them out.
-class CountingMain : public Main {
-public:
-    int saves = 0;
-    void Prefs_Save() override
-    {
-        ++saves;
-        Main::Prefs_Save();
-    }
-};
-
-// Records the launcher's requests and answers as a desktop without a handler would.
-struct LaunchRecorder {
-    QList<QUrl> urls;
-    LaunchRecorder()
-    {
-        seams::current().openUrl = [this](const QUrl& url) {
-            urls.append(url);
-            return false;
-        };
-    }
-};
 
 } // namespace
 
@@ -118,7 +89,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(bool, handled);
         testsupport::MessageBoxScript script; // none of them asks or reports anything
-        LaunchRecorder launcher;
+        testsupport::LaunchRecorder launcher(false);
         seams::current().fileDialog = [](const seams::FileDialogRequest&) { return QString(); };
         seams::current().pageSetupDialog = [](QPrinter&) { return false; };
         auto app = runningApp();
@@ -172,7 +143,7 @@ private slots:
         QCOMPARE(app->MainWindowCount, qint64(1));
         QCOMPARE(app->RecentMenuItem.size(), 1);
         QCOMPARE(app->RecentMenuItem.first()->text(), QStringLiteral("House"));
-        QVERIFY(readAll(prefsFile()).contains(path.toUtf8().toBase64()));
+        QVERIFY(readFile(preferencesFile()).contains(path.toUtf8().toBase64()));
     }
 
     void pageSetup_data()
@@ -191,7 +162,7 @@ private slots:
                                      QPageLayout::Millimeter));
         const QString stored = output::printerSetupText(a5);
         app->Prefs_PrinterSettings = stored;
-        QFile::remove(prefsFile());
+        QFile::remove(preferencesFile());
 
         int shown = 0;
         QString chosen;
@@ -211,17 +182,17 @@ private slots:
         QCOMPARE(shown, 1);
         if (!confirm) {
             QCOMPARE(app->Prefs_PrinterSettings, stored);
-            QVERIFY(!QFile::exists(prefsFile()));
+            QVERIFY(!QFile::exists(preferencesFile()));
             return;
         }
         QVERIFY(chosen != stored);
         QCOMPARE(app->Prefs_PrinterSettings, chosen);
-        QVERIFY(readAll(prefsFile()).contains("\\PrinterSetup=\t" + chosen.toUtf8().toBase64()));
+        QVERIFY(readFile(preferencesFile()).contains("\\PrinterSetup=\t" + chosen.toUtf8().toBase64()));
     }
 
     void webPagesGoToTheLauncher()
     {
-        LaunchRecorder launcher;
+        testsupport::LaunchRecorder launcher(false);
         Main app;
         QVERIFY(!app._HelpHomePageMenu_Action());
         QVERIFY(!app._HelpSupportMenu_Action());
@@ -240,7 +211,7 @@ private slots:
     void helpOpensTheReadmeBesideTheProgram()
     {
         testsupport::MessageBoxScript script; // a missing document is not reported
-        LaunchRecorder launcher;
+        testsupport::LaunchRecorder launcher(false);
         Main app;
         QVERIFY(app._HelpAppMenu_Action());
         QCOMPARE(launcher.urls,

@@ -1,4 +1,5 @@
 #include "support/FakeSeams.h"
+#include "support/FileHelpers.h"
 #include "support/MessageBoxScript.h"
 #include "support/TestMain.h"
 
@@ -6,6 +7,7 @@
 #include "app/PrefsFile.h"
 #include "app/RuntimeFault.h"
 #include "app/Startup.h"
+#include "ui/Dlg_Loan.h"
 #include "ui/MenuBar.h"
 
 #include <QDir>
@@ -16,26 +18,18 @@
 
 namespace {
 
+using testsupport::preferencesFile;
+using testsupport::readFile;
+
 QString prefsFolder()
 {
     return QDir(seams::preferencesBaseFolder()).filePath("Dorveth/Vimbrel");
 }
 
-QString prefsFile()
-{
-    return QDir(prefsFolder()).filePath("Preferences.ini");
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writePrefs(const QByteArray& bytes)
 {
     QVERIFY(QDir().mkpath(prefsFolder()));
-    QFile f(prefsFile());
+    QFile f(preferencesFile());
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
@@ -104,7 +98,7 @@ private slots:
         QCOMPARE(menus::HelpHomePageMenu()->text(), QStringLiteral("Dorveth Home Page"));
 
         // The first-run file, read back and not rewritten; the count reaches it only at the next save.
-        QCOMPARE(readAll(prefsFile()), prefs::firstRunContents());
+        QCOMPARE(readFile(preferencesFile()), prefs::firstRunContents());
         QCOMPARE(static_cast<const PrefsRecord&>(*app).LaunchCount, qint64(1));
         PrefsRecord expected = prefs::defaultRecord();
         expected.LaunchCount = 1;
@@ -112,7 +106,7 @@ private slots:
         QVERIFY(app->RecentMenuItem.isEmpty());
 
         app->Prefs_Save();
-        QCOMPARE(readAll(prefsFile()), prefs::encode(expected, {}));
+        QCOMPARE(readFile(preferencesFile()), prefs::encode(expected, {}));
     }
 
     void amountPatternUntilFirstWindow()
@@ -143,9 +137,10 @@ private slots:
         app->Event_Opening();
         QCOMPARE(app->LaunchCount, inMemory);
         if (countInFile.isEmpty())
-            QCOMPARE(readAll(prefsFile()), contents); // not rewritten by the start
+            QCOMPARE(readFile(preferencesFile()), contents); // not rewritten by the start
         else
-            QVERIFY(readAll(prefsFile()).contains("\\LaunchCount=\t" + countInFile + prefs::lineEnd()));
+            QVERIFY(
+                readFile(preferencesFile()).contains("\\LaunchCount=\t" + countInFile + prefs::lineEnd()));
     }
 
     void versionRule()
@@ -158,7 +153,7 @@ private slots:
         QCOMPARE(app->Prefs_DefaultPeriod, qint64(5));
         PrefsRecord stored = static_cast<const PrefsRecord&>(*app);
         stored.LaunchCount = 0;
-        QCOMPARE(readAll(prefsFile()), prefs::encode(stored, {}));
+        QCOMPARE(readFile(preferencesFile()), prefs::encode(stored, {}));
 
         // A current file keeps its printer set-up and is left alone.
         app.reset();
@@ -167,16 +162,16 @@ private slots:
         app.reset(App_Bootstrap());
         app->Event_Opening();
         QCOMPARE(app->Prefs_PrinterSettings, QStringLiteral("A4"));
-        QCOMPARE(readAll(prefsFile()), current);
+        QCOMPARE(readFile(preferencesFile()), current);
     }
 
     void unreadableFileIsNeverReplaced()
     {
-        QVERIFY(QDir().mkpath(prefsFile())); // exists, but cannot be read as a file
+        QVERIFY(QDir().mkpath(preferencesFile())); // exists, but cannot be read as a file
         testsupport::MessageBoxScript script; // a save attempt would fail and be reported
         std::unique_ptr<Main> app(App_Bootstrap());
         app->Event_Opening();
-        QVERIFY(QFileInfo(prefsFile()).isDir());
+        QVERIFY(QFileInfo(preferencesFile()).isDir());
         QCOMPARE(app->Prefs_DefaultCompounding, qint64(3));
         QCOMPARE(app->LaunchCount, qint64(1));
     }
@@ -230,7 +225,7 @@ private slots:
         QCOMPARE(app.Prefs_ExportDelimiter, QStringLiteral("\t"));
         QCOMPARE(app.Window_Number, qint64(-1));
         // Not done: loading and counting.
-        QVERIFY(!QFile::exists(prefsFile()));
+        QVERIFY(!QFile::exists(preferencesFile()));
         QCOMPARE(app.LaunchCount, qint64(0));
         // Settings never read keep their defaults (monthly, grouped amounts with two decimals).
         QCOMPARE(app.Prefs_DefaultPeriod, qint64(2));
@@ -260,7 +255,7 @@ private slots:
         QCOMPARE(titles, (QStringList{"C", "A"})); // newest first
 
         app->Prefs_Save();
-        const QByteArray saved = readAll(prefsFile());
+        const QByteArray saved = readFile(preferencesFile());
         const qsizetype a = saved.indexOf(paths[0].toUtf8().toBase64());
         const qsizetype c = saved.indexOf(paths[2].toUtf8().toBase64());
         QVERIFY(a > 0 && c > a); // oldest first
@@ -269,7 +264,7 @@ private slots:
         // A hidden entry is not stored.
         app->RecentMenuItem.first()->setVisible(false);
         app->Prefs_Save();
-        QVERIFY(!readAll(prefsFile()).contains(paths[2].toUtf8().toBase64()));
+        QVERIFY(!readFile(preferencesFile()).contains(paths[2].toUtf8().toBase64()));
     }
 
     void menuBarSelectedShowsRecentEntries()
@@ -336,9 +331,11 @@ private slots:
         std::unique_ptr<Main> app = Program_Startup({"vimbrel", first});
         QTRY_COMPARE(openWindows().size(), 1);
         QVERIFY(!app->Startingup);
-        QCOMPARE(openWindows().first()->windowTitle(), QStringLiteral("First"));
+        auto* window = qobject_cast<Dlg_Loan*>(openWindows().first());
+        QVERIFY(window);
+        QCOMPARE(window->documentTitle(), QStringLiteral("First"));
         QCOMPARE(app->RecentMenuItem.size(), 1);
-        QVERIFY(readAll(prefsFile()).contains(first.toUtf8().toBase64()));
+        QVERIFY(readFile(preferencesFile()).contains(first.toUtf8().toBase64()));
 
         // The system hands over another document while the program runs.
         QFileOpenEvent event(second);

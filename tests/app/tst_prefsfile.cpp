@@ -1,3 +1,4 @@
+#include "support/FileHelpers.h"
 #include "support/TestMain.h"
 
 #include "app/PrefsFile.h"
@@ -14,24 +15,14 @@
 
 namespace {
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 QByteArray nativeLines(const char* text)
 {
     QByteArray out(text);
     out.replace("\n", prefs::lineEnd());
     return out;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 QVariant fieldValue(const PrefsRecord& r, const QString& name)
@@ -277,7 +268,7 @@ private slots:
         QVERIFY(!prefs::needsVersionRewrite(res));
         QVERIFY(res.recentTags.isEmpty());
         QCOMPARE(r, prefs::defaultRecord());
-        QCOMPARE(readAll(dir.filePath("Preferences.ini")), prefs::firstRunContents());
+        QCOMPARE(readFile(dir.filePath("Preferences.ini")), prefs::firstRunContents());
     }
 
     void legacyIni_data()
@@ -290,9 +281,9 @@ private slots:
     {
         QFETCH(bool, currentExists);
         QTemporaryDir dir;
-        writeAll(dir.filePath("Vimbrel.ini"), "\\FileVersion=\t2\n\\LaunchCount=\t41\n");
+        QVERIFY(writeFile(dir.filePath("Vimbrel.ini"), "\\FileVersion=\t2\n\\LaunchCount=\t41\n"));
         if (currentExists)
-            writeAll(dir.filePath("Preferences.ini"), "\\FileVersion=\t2\n\\LaunchCount=\t5\n");
+            QVERIFY(writeFile(dir.filePath("Preferences.ini"), "\\FileVersion=\t2\n\\LaunchCount=\t5\n"));
         PrefsRecord r;
         prefs::load(dir.path(), r);
         QCOMPARE(r.LaunchCount, currentExists ? qint64(5) : qint64(41));
@@ -303,7 +294,7 @@ private slots:
         QVERIFY(prefs::save(dir.path(), r, {}).ok);
         QCOMPARE(QFile::exists(dir.filePath("Vimbrel.ini")), currentExists);
         if (currentExists)
-            QCOMPARE(readAll(dir.filePath("Vimbrel.ini")), QByteArray("\\FileVersion=\t2\n\\LaunchCount=\t41\n"));
+            QCOMPARE(readFile(dir.filePath("Vimbrel.ini")), QByteArray("\\FileVersion=\t2\n\\LaunchCount=\t41\n"));
     }
 
     void versionRule_data()
@@ -321,7 +312,7 @@ private slots:
         QFETCH(QByteArray, contents);
         QFETCH(bool, rewrite);
         QTemporaryDir dir;
-        writeAll(dir.filePath("Preferences.ini"), contents);
+        QVERIFY(writeFile(dir.filePath("Preferences.ini"), contents));
         PrefsRecord r;
         const prefs::LoadResult res = prefs::load(dir.path(), r);
         QCOMPARE(res.status, prefs::ReadStatus::Read);
@@ -346,13 +337,13 @@ private slots:
     void savesTwiceByteIdenticalAndDropsForeignLines()
     {
         QTemporaryDir dir;
-        writeAll(dir.filePath("Preferences.ini"), "\\FileVersion=\t2\n\\Handmade=\tx\n");
+        QVERIFY(writeFile(dir.filePath("Preferences.ini"), "\\FileVersion=\t2\n\\Handmade=\tx\n"));
         PrefsRecord r = prefs::defaultRecord();
         r.Prefs_Numbers_CurrencySymbol = QStringLiteral("€");
         QVERIFY(prefs::save(dir.path(), r, {"/x.vimb"}).ok);
-        const QByteArray first = readAll(dir.filePath("Preferences.ini"));
+        const QByteArray first = readFile(dir.filePath("Preferences.ini"));
         QVERIFY(prefs::save(dir.path(), r, {"/x.vimb"}).ok);
-        QCOMPARE(readAll(dir.filePath("Preferences.ini")), first);
+        QCOMPARE(readFile(dir.filePath("Preferences.ini")), first);
         QCOMPARE(first, prefs::encode(r, {"/x.vimb"}));
         QVERIFY(!first.contains("Handmade"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Preferences.ini"});
@@ -363,7 +354,7 @@ private slots:
 #ifdef Q_OS_UNIX
         QTemporaryDir dir;
         const QByteArray previous = prefs::encode(prefs::defaultRecord(), {});
-        writeAll(dir.filePath("Preferences.ini"), previous);
+        QVERIFY(writeFile(dir.filePath("Preferences.ini"), previous));
         PrefsRecord r = prefs::defaultRecord();
         r.Review_Text = QString(4000, QLatin1Char('x'));
 
@@ -380,7 +371,7 @@ private slots:
 
         QVERIFY(!res.ok);
         QVERIFY(!res.error.isEmpty());
-        QCOMPARE(readAll(dir.filePath("Preferences.ini")), previous);
+        QCOMPARE(readFile(dir.filePath("Preferences.ini")), previous);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Preferences.ini"});
 #else
         QSKIP("needs a file-size limit");
@@ -390,7 +381,7 @@ private slots:
     void saveIntoMissingFolderFails()
     {
         QTemporaryDir dir;
-        writeAll(dir.filePath("plainfile"), "x");
+        QVERIFY(writeFile(dir.filePath("plainfile"), "x"));
         const prefs::SaveResult res = prefs::save(dir.filePath("plainfile/Dorveth/Vimbrel"), prefs::defaultRecord(), {});
         QVERIFY(!res.ok);
         QVERIFY(!res.error.isEmpty());

@@ -1,3 +1,4 @@
+#include "support/FileHelpers.h"
 #include "support/MessageBoxScript.h"
 #include "support/TestMain.h"
 
@@ -11,18 +12,8 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 } // namespace
 
@@ -73,12 +64,12 @@ private slots:
         QTemporaryDir base;
         const QString folder = prefs::createFolders(base.path());
         const QString oldPath = QDir(base.path()).filePath("Vimbrel Preferences");
-        writeAll(oldPath, oldText);
+        QVERIFY(writeFile(oldPath, oldText));
 
         QCOMPARE(prefs::copyOldFiles(base.path(), folder), prefs::CopyOutcome::Copied);
         QVERIFY(!QFile::exists(oldPath));
         QVERIFY(QFile::exists(QDir(folder).filePath("Preferences")));
-        QCOMPARE(readAll(QDir(folder).filePath("Preferences")), oldText);
+        QCOMPARE(readFile(QDir(folder).filePath("Preferences")), oldText);
         QVERIFY(!QFile::exists(QDir(folder).filePath("Preferences.ini")));
 
         // At the next start there is nothing left to do.
@@ -90,35 +81,35 @@ private slots:
         QTemporaryDir base;
         const QString folder = prefs::createFolders(base.path());
         const QString oldPath = QDir(base.path()).filePath("Vimbrel Preferences");
-        writeAll(oldPath, "old");
-        writeAll(QDir(folder).filePath("Preferences"), "copy");
+        QVERIFY(writeFile(oldPath, "old"));
+        QVERIFY(writeFile(QDir(folder).filePath("Preferences"), "copy"));
         QCOMPARE(prefs::copyOldFiles(base.path(), folder), prefs::CopyOutcome::NothingToDo);
-        QCOMPARE(readAll(oldPath), QByteArray("old"));
-        QCOMPARE(readAll(QDir(folder).filePath("Preferences")), QByteArray("copy"));
+        QCOMPARE(readFile(oldPath), QByteArray("old"));
+        QCOMPARE(readFile(QDir(folder).filePath("Preferences")), QByteArray("copy"));
     }
 
     void failedCopyKeepsOldFile()
     {
         QTemporaryDir base;
         const QString oldPath = QDir(base.path()).filePath("Vimbrel Preferences");
-        writeAll(oldPath, "old settings");
+        QVERIFY(writeFile(oldPath, "old settings"));
         // A folder that cannot hold the copy: its path runs through a plain file.
-        writeAll(QDir(base.path()).filePath("Dorveth"), "not a folder");
+        QVERIFY(writeFile(QDir(base.path()).filePath("Dorveth"), "not a folder"));
         const QString folder = QDir(base.path()).filePath("Dorveth/Vimbrel");
         QCOMPARE(prefs::copyOldFiles(base.path(), folder), prefs::CopyOutcome::WriteFailed);
-        QCOMPARE(readAll(oldPath), QByteArray("old settings"));
+        QCOMPARE(readFile(oldPath), QByteArray("old settings"));
     }
 
     void openingMigratesBeforeLoading()
     {
         const QString base = seams::preferencesBaseFolder();
-        writeAll(QDir(base).filePath("Vimbrel Preferences"), "legacy\r\n");
+        QVERIFY(writeFile(QDir(base).filePath("Vimbrel Preferences"), "legacy\r\n"));
         testsupport::MessageBoxScript script; // no message may appear
         std::unique_ptr<Main> app(App_Bootstrap());
         app->Event_Opening();
         const QString folder = QDir(base).filePath("Dorveth/Vimbrel");
         QCOMPARE(app->Folder_Prefs, folder);
-        QCOMPARE(readAll(QDir(folder).filePath("Preferences")), QByteArray("legacy\r\n"));
+        QCOMPARE(readFile(QDir(folder).filePath("Preferences")), QByteArray("legacy\r\n"));
         QVERIFY(!QFile::exists(QDir(base).filePath("Vimbrel Preferences")));
         QVERIFY(QFile::exists(QDir(folder).filePath("Preferences.ini")));
     }

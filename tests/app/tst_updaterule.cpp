@@ -2,6 +2,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/TestMain.h"
 
+#include "app/CountingMain.h"
 #include "app/Main.h"
 #include "app/PrefsFile.h"
 #include "app/PrefsUpdateRule.h"
@@ -11,17 +12,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// Counts saves and records what the file held when the question was asked.
-class CountingMain : public Main {
-public:
-    int saves = 0;
-    void Prefs_Save() override
-    {
-        ++saves;
-        Main::Prefs_Save();
-    }
-};
 
 struct CheckStart {
     bool manual;

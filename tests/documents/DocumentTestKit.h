@@ -1,10 +1,12 @@
 #pragma once
 // What the loan document tests share: an application object set up as at start-up, the loan windows it made,
-// a scripted file dialog, file helpers, and the injected write failures (a file size limit, a user without
-// write rights).
+// document lines, a user without write rights, and under short names the shared scripted file dialog, file
+// helpers, file size limit and preferences file.
 
 #include "app/Main.h"
 #include "app/Seams.h"
+#include "support/FileDialogScript.h"
+#include "support/FileHelpers.h"
 #include "support/Fixture.h"
 #include "ui/Dlg_Loan.h"
 
@@ -14,12 +16,17 @@
 #include <QPointer>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace doctest {
+
+using testsupport::FileDialogScript;
+using testsupport::FileSizeLimit;
+using testsupport::folderEntries;
+using testsupport::preferencesFile;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 inline QList<Dlg_Loan*> loanWindows()
 {
@@ -88,54 +95,6 @@ private:
     std::unique_ptr<Main> m_app;
 };
 
-// Answers file dialogs from a queue (an empty answer is a cancel) and records every request. A dialog with no
-// answer queued fails the test; answers left over fail it too.
-class FileDialogScript {
-public:
-    FileDialogScript()
-        : m_previous(seams::current().fileDialog)
-    {
-        seams::current().fileDialog = [this](const seams::FileDialogRequest& r) {
-            m_requests.append(r);
-            if (m_answers.isEmpty()) {
-                testsupport::failTest(
-                    QStringLiteral("Unexpected file dialog for \"%1\"").arg(r.suggestedName));
-                return QString();
-            }
-            return m_answers.takeFirst();
-        };
-    }
-    ~FileDialogScript()
-    {
-        seams::current().fileDialog = m_previous;
-        if (!m_answers.isEmpty())
-            testsupport::failTest(QStringLiteral("A file dialog that was expected never came"));
-    }
-    FileDialogScript& answer(const QString& path)
-    {
-        m_answers.append(path);
-        return *this;
-    }
-    const QList<seams::FileDialogRequest>& requests() const { return m_requests; }
-
-private:
-    QStringList m_answers;
-    QList<seams::FileDialogRequest> m_requests;
-    std::function<QString(const seams::FileDialogRequest&)> m_previous;
-};
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // Lines joined with the platform's line end, the last one ended too.
 inline QByteArray documentLines(const QList<QByteArray>& lines)
 {
@@ -149,31 +108,6 @@ inline QByteArray documentLines(const QList<QByteArray>& lines)
         out += l + end;
     return out;
 }
-
-// While one lives, no file of this process may grow beyond `bytes` (writes past it fail with "File too large"
-// instead of killing the process), which also holds for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = SIG_DFL;
-};
 
 // While one lives, files are written with the rights of an ordinary user, so that read-only files and
 // folders refuse writing even when the tests run as root. Without the rights to switch, active() is false.
@@ -198,11 +132,5 @@ private:
     uid_t m_previous;
     bool m_active = false;
 };
-
-// The files in a folder, for seeing that a failed save left no temporary file behind.
-inline QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-}
 
 } // namespace doctest

@@ -14,11 +14,6 @@ using namespace doctest;
 
 namespace {
 
-QString prefsFile()
-{
-    return QDir(seams::preferencesBaseFolder()).filePath(QStringLiteral("Dorveth/Vimbrel/Preferences.ini"));
-}
-
 QMenu* windowMenu()
 {
     return MenuBar_Shared().menu(QStringLiteral("WindowMenu"));
@@ -42,7 +37,8 @@ QStringList recentMenuTitles()
 QString makeDocument(const QTemporaryDir& dir, const QString& name)
 {
     const QString path = dir.filePath(name);
-    writeFile(path, documentLines({"FileVersion\t2"}));
+    if (!writeFile(path, documentLines({"FileVersion\t2"})))
+        testsupport::failTest(QStringLiteral("cannot write ") + path);
     return path;
 }
 
@@ -72,7 +68,7 @@ void tst_DocumentMenus::windowNumbersAndTitles()
     Dlg_Loan* w0 = app.open(makeDocument(dir, QStringLiteral("Plan.vimb.old.vimb")));
     QVERIFY(w0);
     QCOMPARE(w0->WindowNumber, qint64(0));
-    QCOMPARE(w0->windowTitle(), QStringLiteral("Plan"));
+    QCOMPARE(w0->documentTitle(), QStringLiteral("Plan"));
     QVERIFY(builtIn->isVisible());
     QCOMPARE(builtIn->text(), QStringLiteral("Plan"));
     QCOMPARE(builtIn->data().toString(), QStringLiteral("0"));
@@ -82,9 +78,9 @@ void tst_DocumentMenus::windowNumbersAndTitles()
     Dlg_Loan* w1 = app.newDocument();
     Dlg_Loan* w2 = app.newDocument();
     Dlg_Loan* w3 = app.open(makeDocument(dir, QStringLiteral(".vimb")));
-    QCOMPARE(w1->windowTitle(), QStringLiteral("untitled 1"));
-    QCOMPARE(w2->windowTitle(), QStringLiteral("untitled 2"));
-    QCOMPARE(w3->windowTitle(), QStringLiteral("untitled 3"));
+    QCOMPARE(w1->documentTitle(), QStringLiteral("untitled 1"));
+    QCOMPARE(w2->documentTitle(), QStringLiteral("untitled 2"));
+    QCOMPARE(w3->documentTitle(), QStringLiteral("untitled 3"));
     QCOMPARE(app->WindowMenuItem.size(), 4);
     QCOMPARE(app->WindowPtr.size(), 4);
     // The entries follow the built-in one in the order the windows came.
@@ -105,7 +101,7 @@ void tst_DocumentMenus::windowNumbersAndTitles()
     flushDeletes();
     Dlg_Loan* w4 = app.newDocument();
     QCOMPARE(w4->WindowNumber, qint64(4));
-    QCOMPARE(w4->windowTitle(), QStringLiteral("untitled 4"));
+    QCOMPARE(w4->documentTitle(), QStringLiteral("untitled 4"));
     QCOMPARE(w4->DocumentNumber, qint64(5));
     QVERIFY(app->OpenedDoc.at(2).isNull());
 }
@@ -173,7 +169,7 @@ void tst_DocumentMenus::recentOrderAndLimit()
     QCOMPARE(recentMenuTitles(), app.recentTitles());
 
     app->Prefs_Save();
-    QCOMPARE(readFile(prefsFile()).count("Recent_Document="), 26);
+    QCOMPARE(readFile(preferencesFile()).count("Recent_Document="), 26);
 }
 
 void tst_DocumentMenus::recentEntryChosen()
@@ -241,14 +237,14 @@ void tst_DocumentMenus::clearMenu()
     for (const char* name : {"A.vimb", "B.vimb"})
         app->Interface_UpdateRecentItemMenu(QFileInfo(makeDocument(dir, QString::fromLatin1(name))));
     app->Prefs_Save();
-    QVERIFY(readFile(prefsFile()).contains("Recent_Document="));
+    QVERIFY(readFile(preferencesFile()).contains("Recent_Document="));
     app->Event_MenuBarSelected();
     QVERIFY(MenuBar_Shared().item(QStringLiteral("RecentDocumentsClearMenu"))->isVisible());
 
     MenuBar_Shared().dispatch(MenuBar_Shared().item(QStringLiteral("RecentDocumentsClearMenu")));
     QVERIFY(app->RecentMenuItem.isEmpty());
     QVERIFY(recentMenuTitles().isEmpty());
-    QVERIFY(!readFile(prefsFile()).contains("Recent_Document="));
+    QVERIFY(!readFile(preferencesFile()).contains("Recent_Document="));
     app->Event_MenuBarSelected();
     QVERIFY(MenuBar_Shared().item(QStringLiteral("RecentDocumentNoneMenu"))->isVisible());
     QVERIFY(!MenuBar_Shared().item(QStringLiteral("RecentDocumentsClearMenu"))->isVisible());

@@ -22,11 +22,6 @@ namespace {
 
 const QList<seams::ScreenInfo> kOneScreen = {{QRect(0, 0, 1920, 1080), QRect(0, 30, 1920, 1050)}};
 
-QString prefsFile()
-{
-    return QDir(seams::preferencesBaseFolder()).filePath(QStringLiteral("Dorveth/Vimbrel/Preferences.ini"));
-}
-
 // What a test reads off a window: a field's text, a popup's row, a field of the window, or a popup's
 // enabling.
 QString observed(Dlg_Loan* w, const QString& what)
@@ -127,7 +122,7 @@ void tst_DocumentOpen::roundTrip()
     QVERIFY(again);
     QVERIFY(again->isVisible());
     QVERIFY(!again->isWindowModified());
-    QCOMPARE(again->windowTitle(), QStringLiteral("Round trip"));
+    QCOMPARE(again->documentTitle(), QStringLiteral("Round trip"));
     QCOMPARE(again->LoanFile, path);
     QStringList reread;
     for (const QString& c : controls)
@@ -332,7 +327,7 @@ void tst_DocumentOpen::hostileDocuments()
         QVERIFY(QDir().mkpath(path));
     else if (document != "<missing>")
         QVERIFY(writeFile(path, document));
-    const QByteArray prefsBefore = readFile(prefsFile());
+    const QByteArray prefsBefore = readFile(preferencesFile());
 
     testsupport::MessageBoxScript box;
     if (!readable)
@@ -345,7 +340,7 @@ void tst_DocumentOpen::hostileDocuments()
     verifyPopupsAgree(w);
     if (readable) {
         QCOMPARE(w->LoanFile, path);
-        QCOMPARE(w->windowTitle(), QStringLiteral("Hostile"));
+        QCOMPARE(w->documentTitle(), QStringLiteral("Hostile"));
         QCOMPARE(app.recentTitles(), QStringList{QStringLiteral("Hostile")});
         QVERIFY(!w->isWindowModified());
         QVERIFY(w->width() >= w->minimumWidth() && w->height() >= w->minimumHeight());
@@ -359,10 +354,10 @@ void tst_DocumentOpen::hostileDocuments()
     QCOMPARE(alert.explanation, QStringLiteral("Selected file cannot be found."));
     // The window is a new document: no file of its own, nothing that a Save could write over.
     QVERIFY(w->LoanFile.isEmpty());
-    QCOMPARE(w->windowTitle(), QStringLiteral("untitled"));
+    QCOMPARE(w->documentTitle(), QStringLiteral("untitled"));
     QCOMPARE(MenuBar_Shared().item(QStringLiteral("WindowMenuUntitled"))->text(), QStringLiteral("untitled"));
     QVERIFY(app->RecentMenuItem.isEmpty());
-    QCOMPARE(readFile(prefsFile()), prefsBefore);
+    QCOMPARE(readFile(preferencesFile()), prefsBefore);
     QVERIFY(!app->Document_AlreadyOpened(QFileInfo(path)));
 }
 
@@ -381,9 +376,9 @@ void tst_DocumentOpen::alreadyOpenComesToFront()
     Dlg_Loan* wa = app.open(a);
     Dlg_Loan* wb = app.open(b);
     QVERIFY(wa && wb);
-    QCOMPARE(wb->windowTitle(), QStringLiteral("Budget"));
+    QCOMPARE(wb->documentTitle(), QStringLiteral("Budget"));
     QCOMPARE(app.recentTitles(), (QStringList{QStringLiteral("Budget"), QStringLiteral("Plan")}));
-    const QByteArray prefsBefore = readFile(prefsFile());
+    const QByteArray prefsBefore = readFile(preferencesFile());
     wb->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), wb);
 
@@ -394,7 +389,7 @@ void tst_DocumentOpen::alreadyOpenComesToFront()
     QTRY_COMPARE(QApplication::activeWindow(), wa);
     QCOMPARE(app->Window_Number, numberBefore);
     QCOMPARE(app.recentTitles(), (QStringList{QStringLiteral("Budget"), QStringLiteral("Plan")}));
-    QCOMPARE(readFile(prefsFile()), prefsBefore);
+    QCOMPARE(readFile(preferencesFile()), prefsBefore);
     QVERIFY(!app->Document_AlreadyOpened(QFileInfo()));
 }
 

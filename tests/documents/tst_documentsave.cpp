@@ -17,11 +17,6 @@ using namespace doctest;
 
 namespace {
 
-QString prefsFile()
-{
-    return QDir(seams::preferencesBaseFolder()).filePath(QStringLiteral("Dorveth/Vimbrel/Preferences.ini"));
-}
-
 // Inputs a user could have typed and chosen; the popups' own handlers mark the window changed.
 void fillInputs(Dlg_Loan* w)
 {
@@ -83,10 +78,10 @@ void tst_DocumentSave::saveWritesTheWindow()
 
     QVERIFY(!w->isWindowModified());
     QCOMPARE(w->LoanFile, path);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Plan"));
+    QCOMPARE(w->documentTitle(), QStringLiteral("Plan"));
     QCOMPARE(MenuBar_Shared().item(QStringLiteral("WindowMenuUntitled"))->text(), QStringLiteral("Plan"));
     QCOMPARE(app.recentTitles(), QStringList{QStringLiteral("Plan")});
-    QVERIFY(readFile(prefsFile()).contains(path.toUtf8().toBase64()));
+    QVERIFY(readFile(preferencesFile()).contains(path.toUtf8().toBase64()));
     QVERIFY(!w->Status_Saving_Document);
 
     // The window has its file now: Save writes at once, even with nothing changed.
@@ -118,7 +113,7 @@ void tst_DocumentSave::saveAs()
     w->_FileSaveas_Action();
     QCOMPARE(dialogs.requests().last().suggestedName, QStringLiteral("First.vimb"));
     QCOMPARE(w->LoanFile, first);
-    QCOMPARE(w->windowTitle(), QStringLiteral("First"));
+    QCOMPARE(w->documentTitle(), QStringLiteral("First"));
     QVERIFY(w->isWindowModified());
     w->_FileSave_Action(); // no dialog: still its file
     QCOMPARE(dialogs.requests().size(), 2);
@@ -128,7 +123,7 @@ void tst_DocumentSave::saveAs()
     dialogs.answer(second);
     w->_FileSaveas_Action();
     QCOMPARE(w->LoanFile, second);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Second"));
+    QCOMPARE(w->documentTitle(), QStringLiteral("Second"));
     QVERIFY(readFile(second).contains("Loan_Amount\t99.00\n"));
     QCOMPARE(readFile(first), firstBytes);
     QCOMPARE(app.recentTitles(), (QStringList{QStringLiteral("  Second "), QStringLiteral("First")}));
@@ -203,7 +198,7 @@ void tst_DocumentSave::saveFailures()
     QCOMPARE(app.recentTitles(), QStringList{QStringLiteral("Plan")});
     app->RecentMenuItem.clear(); // only a successful save may list the file again
     fillInputs(w);
-    const QStringList filesBefore = filesIn(folder);
+    const QStringList filesBefore = folderEntries(folder);
 
     std::unique_ptr<FileSizeLimit> limit;
     std::unique_ptr<OrdinaryUser> user;
@@ -262,7 +257,7 @@ void tst_DocumentSave::saveFailures()
         QVERIFY(!QFileInfo::exists(folder));
     } else {
         QCOMPARE(readFile(path), kOldDocument);
-        QCOMPARE(filesIn(folder), filesBefore);
+        QCOMPARE(folderEntries(folder), filesBefore);
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -4,12 +4,14 @@
 
 #include "support/FakeSeams.h"
 #include "support/MessageBoxScript.h"
+#include "support/ModalAnswer.h"
 #include "support/TestMain.h"
 
 #include "app/Main.h"
 #include "app/PrefsFile.h"
 #include "loan/LoanComputation.h"
 #include "loan/LoanWindowStandins.h"
+#include "output/Dlg_ExportFormat.h"
 #include "texts/Texts.h"
 #include "ui/Dlg_Loan.h"
 #include "ui/MenuBar.h"
@@ -23,6 +25,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
@@ -347,14 +351,20 @@ void tst_LoanWindowCommands::exportSequence()
     QFETCH(QString, format);
     QFETCH(QStringList, calls);
 
-    int shown = 0;
-    HookGuard<std::function<void()>> dialog(loanwindow::exportFormatDialog(), [&] {
-        ++shown;
-        m_app->Transfer_Bool_Data = exported;
-        m_app->Prefs_ExportFormat = format;
-    });
     CommandSpy w;
     QVERIFY(showActive(w));
+    testsupport::AllowModal allowDialog;
+    int shown = 0;
+    testsupport::answerModal<Dlg_ExportFormat>([&](Dlg_ExportFormat* dialog) {
+        ++shown;
+        if (format == QLatin1String("txt"))
+            dialog->Radio_PlainText()->click();
+        else if (format == QLatin1String("html"))
+            dialog->Radio_HTML()->click();
+        else if (format != QLatin1String("xls"))
+            m_app->Prefs_ExportFormat = format; // a value the dialog itself never offers
+        (exported ? dialog->Push_Export() : dialog->Push_Cancel())->click();
+    });
     press(w, w.ToolbarMain()->ExportButton);
     QCOMPARE(shown, 1);
     QCOMPARE(w.calls, calls);

@@ -65,6 +65,7 @@ private slots:
     void everyKeyMarksChanged_data();
     void everyKeyMarksChanged();
     void dateFields();
+    void clickingIntoAFieldSelectsItsText();
     void focusedControlFollowsTheFocus();
     void focusedControlKeptAcrossMenusPopupsAndWindows();
     void computeSeesTheFieldBeingEdited();
@@ -243,6 +244,21 @@ void tst_LoanWindowFields::dateFields()
     w.Popup_StartMonth()->setFocus(Qt::MouseFocusReason);
     QCOMPARE(year->text(), QStringLiteral("2024"));
     QCOMPARE(focusedControl(), nullptr);
+}
+
+void tst_LoanWindowFields::clickingIntoAFieldSelectsItsText()
+{
+    // A user clicks into the empty rate field after typing the term and types 6: the rate is 6, not 0.060.
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    QTest::keyClicks(w.AnosField(), QStringLiteral("30"));
+    for (QLineEdit* field : {w.InteresField(), w.ED_StartDay()}) {
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, field->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTRY_COMPARE(field->selectedText(), field->text());
+        QTest::keyClicks(field, QStringLiteral("6"));
+        QCOMPARE(field->text(), QStringLiteral("6"));
+    }
 }
 
 void tst_LoanWindowFields::focusedControlFollowsTheFocus()

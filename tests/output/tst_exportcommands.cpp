@@ -3,7 +3,11 @@
 // every kind of write failure (stop alert, old file intact, no stray file, nothing opened). Then the same
 // commands as the loan window's File menu and toolbar run them.
 
+#include "support/FakeSeams.h"
+#include "support/FileDialogScript.h"
+#include "support/FileHelpers.h"
 #include "support/MessageBoxScript.h"
+#include "support/ModalAnswer.h"
 #include "support/TestMain.h"
 
 #include "app/Main.h"
@@ -28,77 +32,18 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <csignal>
-#include <functional>
 #include <memory>
-#include <sys/resource.h>
 
 using output::RepaymentListContent;
+using testsupport::FileSizeLimit;
+using testsupport::folderEntries;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
 enum Kind { Text, Spreadsheet, Html };
-
-// Answers the save dialogs from a queue and records what they were asked; a question with no answer queued
-// fails the test.
-class SaveDialogScript {
-public:
-    SaveDialogScript() {
-        seams::current().fileDialog = [this](const seams::FileDialogRequest& request) {
-            requests.append(request);
-            if (answers.isEmpty()) {
-                testsupport::failTest(QStringLiteral("Unexpected save dialog for ") + request.suggestedName);
-                return QString();
-            }
-            return answers.takeFirst();
-        };
-    }
-    ~SaveDialogScript() { seams::current().fileDialog = nullptr; }
-    SaveDialogScript(const SaveDialogScript&) = delete;
-    SaveDialogScript& operator=(const SaveDialogScript&) = delete;
-
-    QStringList answers;
-    QList<seams::FileDialogRequest> requests;
-};
-
-class LaunchRecord {
-public:
-    LaunchRecord() {
-        seams::current().openUrl = [this](const QUrl& url) {
-            urls.append(url);
-            return true;
-        };
-    }
-    ~LaunchRecord() { testsupport::resetFixture(); }
-    LaunchRecord(const LaunchRecord&) = delete;
-    LaunchRecord& operator=(const LaunchRecord&) = delete;
-
-    QList<QUrl> urls;
-};
-
-// While it lives, a file cannot grow beyond `bytes`: writes past it fail as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-};
 
 const QString kPattern = QStringLiteral("###,###,##0.00");
 
@@ -162,34 +107,6 @@ void runExport(Kind kind, const RepaymentListContent& list, QChar delimiter = u'
     }
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QStringList folderEntries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Shows the toolbar's export format dialog and makes the given choices in it, then leaves with Return or
-// Escape.
-void answerFormatDialog(const std::function<void(Dlg_ExportFormat*)>& act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<Dlg_ExportFormat*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            testsupport::failTest(QStringLiteral("the export format dialog is not shown"));
-            return;
-        }
-        act(dialog);
-    });
-}
-
 } // namespace
 
 class TestExportCommands : public QObject {
@@ -206,7 +123,7 @@ private:
     std::unique_ptr<Dlg_Loan> computedWindow() {
         auto window = std::make_unique<Dlg_Loan>();
         window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->setWindowTitle(QStringLiteral("Mortgage"));
+        window->setDocumentTitle(QStringLiteral("Mortgage"));
         window->ImportePrestadoField()->setText(QStringLiteral("200,000.00"));
         window->InteresField()->setText(QStringLiteral("4.5"));
         window->AnosField()->setText(QStringLiteral("1"));
@@ -265,21 +182,21 @@ private slots:
         QFETCH(bool, opened);
 
         testsupport::MessageBoxScript messages;
-        LaunchRecord launches;
-        SaveDialogScript dialogs;
+        testsupport::LaunchRecorder launches(true);
+        testsupport::FileDialogScript dialogs;
         const QString target = path(name);
         // An existing, longer file is replaced as a whole.
-        writeFile(target, QByteArray(64 * 1024, 'x'));
-        dialogs.answers << target;
+        QVERIFY(writeFile(target, QByteArray(64 * 1024, 'x')));
+        dialogs.answer(target);
 
         const RepaymentListContent list = smallList();
         runExport(Kind(kind), list);
 
-        QCOMPARE(dialogs.requests.size(), 1);
-        QVERIFY(dialogs.requests[0].save);
-        QCOMPARE(dialogs.requests[0].suggestedName, suggested);
-        QCOMPARE(dialogs.requests[0].filters, filters);
-        QCOMPARE(readAll(target), expectedBytes(Kind(kind), list, u';'));
+        QCOMPARE(dialogs.requests().size(), 1);
+        QVERIFY(dialogs.requests()[0].save);
+        QCOMPARE(dialogs.requests()[0].suggestedName, suggested);
+        QCOMPARE(dialogs.requests()[0].filters, filters);
+        QCOMPARE(readFile(target), expectedBytes(Kind(kind), list, u';'));
         QCOMPARE(folderEntries(m_dir->path()), QStringList{name});
         QCOMPARE(launches.urls, opened ? QList<QUrl>{QUrl::fromLocalFile(target)} : QList<QUrl>{});
         QCOMPARE(messages.requests().size(), 0);
@@ -294,11 +211,11 @@ private slots:
     void cancelled() {
         QFETCH(int, kind);
         testsupport::MessageBoxScript messages;
-        LaunchRecord launches;
-        SaveDialogScript dialogs;
-        dialogs.answers << QString();
+        testsupport::LaunchRecorder launches(true);
+        testsupport::FileDialogScript dialogs;
+        dialogs.answer(QString());
         runExport(Kind(kind), smallList());
-        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests().size(), 1);
         QCOMPARE(folderEntries(m_dir->path()), QStringList{});
         QCOMPARE(launches.urls.size(), 0);
         QCOMPARE(messages.requests().size(), 0);
@@ -320,8 +237,8 @@ private slots:
 
         testsupport::MessageBoxScript messages;
         messages.answer(1);
-        LaunchRecord launches;
-        SaveDialogScript dialogs;
+        testsupport::LaunchRecorder launches(true);
+        testsupport::FileDialogScript dialogs;
         const QByteArray old("the previous export\n");
         const QString extension = kind == Spreadsheet ? ".xls" : kind == Html ? ".html" : ".txt";
         QString target;
@@ -329,7 +246,7 @@ private slots:
         if (failure == QLatin1String("missing folder")) {
             target = path("no such folder/list" + extension);
         } else if (failure == QLatin1String("folder is a file")) {
-            writeFile(path("plain"), old);
+            QVERIFY(writeFile(path("plain"), old));
             target = path("plain/list" + extension);
         } else if (failure == QLatin1String("name of a folder")) {
             QVERIFY(QDir(m_dir->path()).mkdir("list" + extension));
@@ -339,11 +256,11 @@ private slots:
             target = QStringLiteral("/proc/vimbrel-export") + extension;
         } else {
             target = path("list" + extension);
-            writeFile(target, old);
+            QVERIFY(writeFile(target, old));
             limit = std::make_unique<FileSizeLimit>(4096);
         }
         const QStringList before = folderEntries(m_dir->path());
-        dialogs.answers << target;
+        dialogs.answer(target);
 
         runExport(Kind(kind), longList(5000));
         limit.reset();
@@ -359,7 +276,7 @@ private slots:
         // Nothing half-written is left behind and an old file keeps its content.
         QCOMPARE(folderEntries(m_dir->path()), before);
         if (failure == QLatin1String("disk full part way") || failure == QLatin1String("folder is a file"))
-            QCOMPARE(readAll(failure == QLatin1String("folder is a file") ? path("plain") : target), old);
+            QCOMPARE(readFile(failure == QLatin1String("folder is a file") ? path("plain") : target), old);
         QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/vimbrel-export") + extension));
     }
 
@@ -378,20 +295,20 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, suggested);
 
-        LaunchRecord launches;
-        SaveDialogScript dialogs;
+        testsupport::LaunchRecorder launches(true);
+        testsupport::FileDialogScript dialogs;
         auto window = computedWindow();
         // The pattern in force when the command runs formats the summary's amount.
         m_app->Prefs_NumberFormatStr = kPattern;
         // The last delimiter chosen in the export format dialog; only the plain-text export uses it.
         m_app->Prefs_ExportDelimiter = QStringLiteral(";");
         const QString target = path("out" + suggested.mid(suggested.lastIndexOf('.')));
-        dialogs.answers << target;
+        dialogs.answer(target);
 
         QVERIFY(window->handleMenuCommand(command));
 
-        QCOMPARE(dialogs.requests.size(), 1);
-        QCOMPARE(dialogs.requests[0].suggestedName, suggested);
+        QCOMPARE(dialogs.requests().size(), 1);
+        QCOMPARE(dialogs.requests()[0].suggestedName, suggested);
         RepaymentListContent shown;
         shown.title = QStringLiteral("Mortgage");
         shown.amountText = window->ImportePrestadoField()->text();
@@ -403,9 +320,9 @@ private slots:
         shown.rows = loan::scheduleDisplayCells(window->LB_Payments());
         QCOMPARE(shown.rows.size(), 12);
         QVERIFY2(shown.rows.first()[0] != QLatin1String("1"), "the list's own (sorted) order is exported");
-        QCOMPARE(readAll(target), expectedBytes(Kind(kind), shown, u';'));
+        QCOMPARE(readFile(target), expectedBytes(Kind(kind), shown, u';'));
         if (kind == Html) {
-            QVERIFY(readAll(target).contains("Repayment list (Monthly) for an amount of 200,000.00 in 1 "
+            QVERIFY(readFile(target).contains("Repayment list (Monthly) for an amount of 200,000.00 in 1 "
                                              "year(s) with an interest rate of 4.5% "
                                              "(nominal)"));
             QCOMPARE(launches.urls.size(), 1);
@@ -428,16 +345,16 @@ private slots:
         QFETCH(QString, expectedFirstLine);
 
         testsupport::AllowModal allowDialog;
-        LaunchRecord launches;
-        SaveDialogScript dialogs;
+        testsupport::LaunchRecorder launches(true);
+        testsupport::FileDialogScript dialogs;
         auto window = computedWindow();
         // A comma left from an earlier showing must not reach this one.
         m_app->Prefs_ExportDelimiter = QStringLiteral(",");
         const QString target = path(choices.contains("html") ? "out.html" : "out.txt");
         if (!expectedFirstLine.isEmpty())
-            dialogs.answers << target;
+            dialogs.answer(target);
 
-        answerFormatDialog([choices](Dlg_ExportFormat* dialog) {
+        testsupport::answerModal<Dlg_ExportFormat>([choices](Dlg_ExportFormat* dialog) {
             for (const QString& choice : choices) {
                 if (choice == QLatin1String("txt"))
                     dialog->Radio_PlainText()->click();
@@ -454,12 +371,12 @@ private slots:
         window->ToolbarMain()->ExportButton->trigger();
 
         if (expectedFirstLine.isEmpty()) {
-            QCOMPARE(dialogs.requests.size(), 0);
+            QCOMPARE(dialogs.requests().size(), 0);
             QCOMPARE(folderEntries(m_dir->path()), QStringList{});
             return;
         }
-        QCOMPARE(dialogs.requests.size(), 1);
-        QCOMPARE(readAll(target).split('\n').first(), expectedFirstLine.toUtf8());
+        QCOMPARE(dialogs.requests().size(), 1);
+        QCOMPARE(readFile(target).split('\n').first(), expectedFirstLine.toUtf8());
     }
 };
 

@@ -442,7 +442,7 @@ private slots:
         m_app->Prefs_PrinterSettings = setupTextOf(a4WithoutMargins());
         Dlg_Loan window;
         window.setAttribute(Qt::WA_DeleteOnClose, false);
-        window.setWindowTitle(QStringLiteral("Tuesday Mortgage"));
+        window.setDocumentTitle(QStringLiteral("Tuesday Mortgage"));
         window.ImportePrestadoField()->setText(QStringLiteral("200,000.00"));
         window.InteresField()->setText(QStringLiteral("4.5"));
         window.AnosField()->setText(QStringLiteral("25"));

@@ -28,4 +28,17 @@ FakeScreens::~FakeScreens()
     seams::current().screens = m_previous;
 }
 
+LaunchRecorder::LaunchRecorder(bool opens) : m_previous(seams::current().openUrl)
+{
+    seams::current().openUrl = [this, opens](const QUrl& url) {
+        urls.append(url);
+        return opens;
+    };
+}
+
+LaunchRecorder::~LaunchRecorder()
+{
+    seams::current().openUrl = m_previous;
+}
+
 } // namespace testsupport

@@ -1,13 +1,16 @@
 #pragma once
-// A settable clock and a settable set of screens, installed while the object lives (keep it a local of the
-// test function; the previous seam comes back afterwards).
+// A settable clock, a settable set of screens and a recording launcher, installed while the object lives
+// (keep it a local of the test function; the previous seam comes back afterwards).
 //
 //     testsupport::FakeClock clock(QDate(2024, 2, 29));   // seams::today(), seams::now() at noon
 //     testsupport::FakeScreens screens({{QRect(0, 0, 1920, 1080), QRect(0, 25, 1920, 1055)}});
+//     testsupport::LaunchRecorder launcher(true);          // seams::openUrl() records and succeeds
 
 #include "app/Seams.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QUrl>
 
 #include <functional>
 
@@ -44,6 +47,21 @@ public:
 private:
     QList<seams::ScreenInfo> m_screens;
     std::function<QList<seams::ScreenInfo>()> m_previous;
+};
+
+// Records what the launcher is asked to open and answers every request with `opens`: true as a desktop that
+// opens it, false as one without a handler for it.
+class LaunchRecorder {
+public:
+    explicit LaunchRecorder(bool opens);
+    ~LaunchRecorder();
+    LaunchRecorder(const LaunchRecorder&) = delete;
+    LaunchRecorder& operator=(const LaunchRecorder&) = delete;
+
+    QList<QUrl> urls;
+
+private:
+    std::function<bool(const QUrl&)> m_previous;
 };
 
 } // namespace testsupport

@@ -101,6 +101,11 @@ QString preferencesFolder()
     return g_prefsFolder;
 }
 
+QString preferencesFile()
+{
+    return QDir(seams::preferencesBaseFolder()).filePath(QStringLiteral("Dorveth/Vimbrel/Preferences.ini"));
+}
+
 Fixture::Fixture() : m_prefs(new QTemporaryDir), m_watchdog(new QTimer)
 {
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);

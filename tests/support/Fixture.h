@@ -34,6 +34,8 @@ void resetFixture();
 
 // The temporary folder that stands in for the per-user preferences folder.
 QString preferencesFolder();
+// Where the program keeps its preferences file, below the preferences folder that the seams give now.
+QString preferencesFile();
 
 // Fails the running test with a message; usable from callbacks outside the test function's own code
 // (timers, seams, destructors). Outside any test function it logs the message and fails the executable.

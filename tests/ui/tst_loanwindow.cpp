@@ -7,6 +7,7 @@
 #include "texts/Texts.h"
 #include "ui/Canvas.h"
 #include "ui/Dlg_Loan.h"
+#include "ui/MarkedTexts.h"
 #include "ui/MenuBar.h"
 #include "ui/Picture.h"
 #include "ui/Pictures.h"
@@ -17,26 +18,19 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
 #include <memory>
 
 namespace {
-
-// Every catalogue lookup answers "«English»", so a caption taken from the catalogue is told from a literal.
-QString marked(const QString& fullName)
-{
-    for (const texts::Entry& e : texts::catalogue())
-        if (fullName == QLatin1String(e.module) + QLatin1Char('.') + QLatin1String(e.constant))
-            return QStringLiteral("«%1»").arg(QString::fromUtf8(e.english));
-    return {};
-}
 
 // A loan window as its layout builds it, before any Opening handler has run.
 class BuiltLoan : public Dlg_Loan {
@@ -96,6 +90,8 @@ private slots:
     void accessorFaults();
     void captions_data();
     void captions();
+    void changedMarkInTitle_data();
+    void changedMarkInTitle();
     void popupAndFieldLimits();
     void tabOrder();
     void resizing_data();
@@ -263,13 +259,41 @@ void tst_LoanWindow::captions()
     QFETCH(bool, bold);
 
     BuiltLoan w;
-    QCOMPARE(w.windowTitle(), marked("GenericStrings.kUntitled"));
+    QCOMPARE(w.documentTitle(), marked("GenericStrings.kUntitled"));
     auto* label = w.findChild<QLabel*>(name);
     QVERIFY(label);
     QCOMPARE(label->text(), text);
     QCOMPARE(label->font().bold(), bold);
     // Input captions end just before their input.
     QCOMPARE(bool(label->alignment() & Qt::AlignRight), bold);
+}
+
+void tst_LoanWindow::changedMarkInTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("built") << QString();
+    QTest::newRow("plain") << "Plan";
+    QTest::newRow("placeholder in the name") << "Plan [*] or [*][*]";
+}
+
+// The title bar shows the desktop's changed mark; the document's title never carries its placeholder.
+void tst_LoanWindow::changedMarkInTitle()
+{
+    QFETCH(QString, title);
+
+    BuiltLoan w;
+    if (title.isEmpty())
+        title = marked("GenericStrings.kUntitled");
+    else
+        w.setDocumentTitle(title);
+    QCOMPARE(w.documentTitle(), title);
+    QVERIFY(w.windowHandle() || w.winId());
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("placeholder")));
+    w.setWindowModified(true);
+    QCOMPARE(w.windowHandle()->title(), title + QLatin1Char('*'));
+    QCOMPARE(w.documentTitle(), title);
+    w.setWindowModified(false);
+    QCOMPARE(w.windowHandle()->title(), title);
 }
 
 void tst_LoanWindow::popupAndFieldLimits()
@@ -388,6 +412,9 @@ void tst_LoanWindow::columnWidths()
         QCOMPARE(schedule->columnWidth(0), int(total * 0.10));
         QCOMPARE(schedule->columnWidth(1), int(total * 0.15));
         QCOMPARE(schedule->columnWidth(5), total - int(total * 0.10) - 5 * int(total * 0.15));
+        // The stretched last column ends at the list's right edge, also where its share is narrower than the
+        // size it started with.
+        QCOMPARE(schedule->horizontalHeader()->length(), total);
         QTableView* summary = w.LB_Results();
         QCOMPARE(summary->model()->columnCount(), 4);
         QCOMPARE(summary->columnWidth(2), int(summary->viewport()->width() * 0.25));

@@ -8,6 +8,7 @@
 #include "app/Seams.h"
 #include "texts/Texts.h"
 #include "ui/Dlg_Loan.h"
+#include "ui/MarkedTexts.h"
 #include "ui/MenuBar.h"
 #include "ui/MenuHandlerHost.h"
 
@@ -18,14 +19,6 @@
 #include <QTest>
 
 namespace {
-
-QString marked(const QString& fullName)
-{
-    for (const texts::Entry& e : texts::catalogue())
-        if (fullName == QLatin1String(e.module) + QLatin1Char('.') + QLatin1String(e.constant))
-            return QStringLiteral("«%1»").arg(QString::fromUtf8(e.english));
-    return {};
-}
 
 class FakeApplication : public MenuHandlerHost {
 public:

@@ -53,6 +53,7 @@ private slots:
     void windowBuildsWithoutPictures();
     void fileNames_data();
     void fileNames();
+    void folderBesideOrInstalled();
     void sharedAndReadOnce();
     void missingOrUnreadableFiles();
     void allPicturesLoad(); // after the two above: it builds every picture
@@ -135,6 +136,24 @@ void tst_Pictures::allPicturesLoad()
     // The denser representation serves a 1.5x screen; the densest one anything denser.
     QCOMPARE(pictures::Icon_App_128x128()->representation(1.5).size(), QSize(256, 256));
     QCOMPARE(pictures::Btn_Prefs()->representation(3).size(), QSize(64, 64));
+}
+
+// The folder beside the program comes first; an installed program finds its pictures in its share folder.
+void tst_Pictures::folderBesideOrInstalled()
+{
+    QTemporaryDir prefix;
+    const QDir root(prefix.path());
+    QVERIFY(root.mkpath(QStringLiteral("bin")));
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    const QString beside = root.filePath(QStringLiteral("bin/Vimbrel Resources"));
+    const QString installed = root.filePath(QStringLiteral("share/vimbrel/Vimbrel Resources"));
+
+    QCOMPARE(pictures::folderFor(bin), beside); // neither: where the pictures were looked for
+    QVERIFY(root.mkpath(installed));
+    QCOMPARE(pictures::folderFor(bin), installed);
+    QCOMPARE(pictures::folderFor(bin + QLatin1Char('/')), installed);
+    QVERIFY(root.mkpath(beside));
+    QCOMPARE(pictures::folderFor(bin), beside);
 }
 
 void tst_Pictures::sharedAndReadOnce()
