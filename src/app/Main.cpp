@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "platform/Platform.h"
 #include "app/PrefsRecord.h"
 
 #include "app/Interface.h"
@@ -444,7 +445,7 @@ void Main::Help_Show()
     if (folder.isEmpty())
         return;
     // Whether the document is there is the desktop's to tell.
-    seams::openUrl(QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("Readme.rtf"))));
+    seams::openUrl(QUrl::fromLocalFile(platform::shippedPath(folder, QStringLiteral("Readme.rtf"))));
 }
 
 void Main::ShowWhatsNew()

@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QStandardPaths>
@@ -48,6 +50,16 @@ bool askVersion(GetVersionExFn fn, DWORD size)
 }
 } // namespace
 #endif
+
+QString shippedPath(const QString& programFolder, const QString& name)
+{
+    const QDir program(programFolder);
+    const QString beside = program.filePath(name);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir::cleanPath(program.filePath(QStringLiteral("../share/vimbrel/") + name));
+    return QFileInfo::exists(installed) ? installed : beside;
+}
 
 QString osVersionText()
 {

@@ -15,4 +15,9 @@ bool isDarkMode();
 // The operating system's name and version, or "Unknown".
 QString osVersionText();
 
+// Where a file or folder shipped with the program lies: beside the program while it runs from its build
+// folder, or in <prefix>/share/vimbrel when installed to <prefix>/bin. Answers the place beside the program
+// when neither exists.
+QString shippedPath(const QString& programFolder, const QString& name);
+
 } // namespace platform

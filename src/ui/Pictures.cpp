@@ -2,6 +2,8 @@
 
 #include "ui/Picture.h"
 
+#include "platform/Platform.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -98,14 +100,7 @@ QString folder()
 
 QString folderFor(const QString& programFolder)
 {
-    const QDir program(programFolder);
-    const QString beside = program.filePath(QStringLiteral("Vimbrel Resources"));
-    if (QFileInfo(beside).isDir())
-        return beside;
-    // An installed program lives in <prefix>/bin with its data in <prefix>/share.
-    const QString installed =
-        QDir::cleanPath(program.filePath(QStringLiteral("../share/vimbrel/Vimbrel Resources")));
-    return QFileInfo(installed).isDir() ? installed : beside;
+    return platform::shippedPath(programFolder, QStringLiteral("Vimbrel Resources"));
 }
 
 void setFolder(const QString& path)
