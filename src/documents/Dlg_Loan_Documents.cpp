@@ -195,10 +195,10 @@ void Dlg_Loan::SaveLoanFile()
         document.windowHeight = bounds.height();
         document.windowLeft = bounds.left();
         document.windowTop = bounds.top();
-        document.amount = ImportePrestadoField()->text();
-        document.interest = InteresField()->text();
+        document.amount = documents::storedFieldText(ImportePrestadoField()->text());
+        document.interest = documents::storedFieldText(InteresField()->text());
         document.interestType = Popup_InterestType()->currentIndex();
-        document.years = AnosField()->text();
+        document.years = documents::storedFieldText(AnosField()->text());
         document.timesYear = TermsYear;
         document.compounding = Compounding;
         document.startDay = ED_StartDay()->text();

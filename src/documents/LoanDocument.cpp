@@ -80,9 +80,10 @@ double leadingNumber(QByteArrayView value)
 std::optional<double> fieldNumber(QByteArrayView value)
 {
     QString text = QString::fromUtf8(value);
-    // Fields show the Arabic-script marks in locales that use them; the stored-number reader knows only the
-    // Latin ones.
+    // Fields show the Arabic-script marks and the Adlam grouping mark (U+2E41) in locales that use them; the
+    // stored-number reader knows only the Latin ones.
     text.remove(QChar(0x066C));
+    text.remove(QChar(0x2E41));
     text.replace(QChar(0x066B), QLatin1Char('.'));
     const double number = Number_ParseText(text);
     if (!std::isfinite(number))
@@ -245,6 +246,18 @@ LoanDocumentValues readLoanDocument(QIODevice& device)
     LoanDocumentValues values;
     values.readOk = forEachLine(device, [&values](QByteArrayView line) { applyLine(values, line); });
     return values;
+}
+
+QString storedFieldText(const QString& shown, const QLocale& locale)
+{
+    bool ok = false;
+    const double meant = numfmt::parseLocaleNumber(shown, &ok, locale);
+    if (!ok || !std::isfinite(meant))
+        return shown;
+    const std::optional<double> read = fieldNumber(shown.toUtf8());
+    if (read && *read == meant)
+        return shown;
+    return numfmt::format(meant, QStringLiteral("0.00#######"), locale);
 }
 
 } // namespace documents

@@ -4,6 +4,7 @@
 // The writer gives the exact bytes; the reader accepts any bytes and answers only the values it could take,
 // so that the window keeps a new window's setting for everything else.
 
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -62,6 +63,12 @@ struct LoanDocumentValues {
     std::optional<int> startMonth;      // a row of the start-month popup: 0 January .. 11 December
     std::optional<QString> startYear;
 };
+
+// The text to store for a number field that shows `shown` under `locale`. The shown text is kept when the
+// document reader takes it for the number the user meant (or it is no number at all); a text it would take
+// for another number — such as a pasted "1,234" under en_US, which it would read as 1.234 — is stored as the
+// number without grouping marks instead.
+QString storedFieldText(const QString& shown, const QLocale& locale = QLocale());
 
 // Reads a document from the device's current position to its end. Lines end at CR LF, LF or CR; a line's key
 // is the text before its first TAB, its value the text up to the second TAB; unknown keys are skipped.

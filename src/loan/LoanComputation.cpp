@@ -13,6 +13,9 @@ namespace {
 // The raising search gives up beyond this payment: above it, adding 1 no longer changes a double.
 constexpr double kMaxRaisedPayment = 9007199254740992.0; // 2^53
 constexpr double kMaxYears = 90;
+// Up to 2^46 a double in currency units still tells neighbouring cents apart (and the same figure in cents stays
+// below 2^53, where whole numbers are exact). Larger figures would show wrong cents, so they are refused.
+constexpr double kMaxExactAmount = 70368744177664.0; // 2^46
 
 // A number field reads as the user's locale writes numbers; text that holds no number reads as 0.
 double readNumber(const QString& text, const QLocale& locale)
@@ -201,17 +204,25 @@ ComputationResult computeLoan(const ComputationInput& input)
         return failed();
     out.rows = generateSchedule(roundedPayment, count, start, amount, i, p);
 
+    const auto holdsCents = [](double value) { return std::fabs(value) < kMaxExactAmount; };
+    for (const ScheduleRow& row : out.rows) {
+        if (!holdsCents(row.principal) || !holdsCents(row.interest) || !holdsCents(row.repayment)
+            || !holdsCents(row.balance))
+            return failed();
+    }
+
     // The totals follow the rows: the rows repay the amount exactly, so what they pay in all is the amount plus their
-    // interest, summed in whole cents.
+    // interest. Both are added up in whole cents and divided once, so the sum carries no binary error of its own.
     double interestCents = 0;
     for (const ScheduleRow& row : out.rows)
         interestCents += std::round(row.interest * 100.0);
     const double totalInterest = interestCents / 100.0;
-    const double totalPayments = amount + totalInterest;
+    const double totalPayments = (roundedUnits(amount, 2) + interestCents) / 100.0;
     const double ratio = totalInterest / amount;
     const double monthly = ratio / (12.0 * years);
     if (!std::isfinite(totalPayments) || !std::isfinite(totalInterest) || !std::isfinite(ratio)
-        || !std::isfinite(monthly))
+        || !std::isfinite(monthly) || !holdsCents(roundedPayment) || !holdsCents(totalPayments)
+        || !holdsCents(totalInterest))
         return failed();
 
     out.ok = true;

@@ -49,7 +49,8 @@ struct SummaryCell {
 };
 
 struct ComputationResult {
-    // False when the inputs were incomplete or gave no loan; then there are no rows and no summary.
+    // False when the inputs were incomplete or gave no loan (also one whose figures reach 2^46, where cents can no
+    // longer be told apart); then there are no rows and no summary.
     bool ok = false;
     // Texts for the payment and years fields; nothing = leave the field as it is.
     std::optional<QString> paymentFieldText;

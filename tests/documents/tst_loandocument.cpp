@@ -243,6 +243,7 @@ private slots:
                                         QLocale(QLocale::English, QLocale::India),
                                         QLocale(QLocale::Arabic, QLocale::Egypt),
                                         QLocale(QLocale::Persian, QLocale::Iran),
+                                        QLocale(QLocale::Fulah, QLocale::AdlamScript, QLocale::Senegal),
                                         QLocale(QLocale::Spanish, QLocale::Spain)};
         for (const QLocale& locale : locales) {
             for (double value : {250000.0, 1234567.891, 7.125, 0.5}) {
@@ -259,6 +260,42 @@ private slots:
         const LoanDocumentValues values = read(written(document));
         QVERIFY2(values.amount, qPrintable(document.amount));
         QCOMPARE(*values.amount, value);
+    }
+
+    // A number field can hold a text the user pasted in, with the locale's grouping marks; it must be stored
+    // so that it reads back as the number the user meant.
+    void storedFieldTextReadsBackAsMeant_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("meant");
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale de(QLocale::German, QLocale::Germany);
+        QTest::newRow("en_US pasted grouping") << us << "1,234" << 1234.0;
+        QTest::newRow("en_US two groups") << us << "1,234,567" << 1234567.0;
+        QTest::newRow("en_US display form") << us << "1,234.50" << 1234.5;
+        QTest::newRow("en_US editing form") << us << "1234.567" << 1234.567;
+        QTest::newRow("de_DE pasted grouping") << de << "1.234" << 1234.0;
+        QTest::newRow("de_DE display form") << de << "1.234,50" << 1234.5;
+        QTest::newRow("de_DE decimal comma") << de << "12,5" << 12.5;
+    }
+    void storedFieldTextReadsBackAsMeant()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, shown);
+        QFETCH(double, meant);
+        LoanDocument document = sampleDocument();
+        document.amount = documents::storedFieldText(shown, locale);
+        const LoanDocumentValues values = read(written(document));
+        QVERIFY2(values.amount, qPrintable(document.amount));
+        QCOMPARE(*values.amount, meant);
+    }
+    void storedFieldTextKeepsWhatReadsBack()
+    {
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        for (const QString& shown : {QString(), QStringLiteral("abc"), QStringLiteral("1,234.50"),
+                                     QStringLiteral("0.00"), QStringLiteral("30")})
+            QCOMPARE(documents::storedFieldText(shown, us), shown);
     }
 
     void readerTolerance_data()

@@ -52,6 +52,24 @@ qint64 countByUnitSteps(double amount, double rate, double payment, qint64 perYe
     }
 }
 
+// An amount as shown under en_US, in whole cents, read digit by digit (no binary rounding on the way).
+qint64 shownCents(const QString& text)
+{
+    QString digits = text;
+    digits.remove(u',');
+    const bool negative = digits.startsWith(u'-');
+    if (negative)
+        digits.remove(0, 1);
+    const qsizetype point = digits.indexOf(u'.');
+    bool wholeOk = false;
+    bool centsOk = false;
+    const qint64 whole = digits.left(point).toLongLong(&wholeOk) * 100;
+    const qint64 cents = digits.mid(point + 1).toLongLong(&centsOk);
+    if (point < 1 || digits.size() - point != 3 || !wholeOk || !centsOk)
+        qFatal("not an amount: %s", qPrintable(text));
+    return negative ? -(whole + cents) : whole + cents;
+}
+
 } // namespace
 
 class TestLoanComputation : public QObject {
@@ -127,6 +145,44 @@ private slots:
         const auto result = computeLoan(input);
         QVERIFY(result.ok);
         QCOMPARE(result.paymentFieldText, std::optional<QString>(payment));
+    }
+
+    // The summary's totals are the schedule's figures as shown, added up: to the cent, also for amounts so
+    // large that a double in currency units holds only a few bits below the cent.
+    void totalsAddUpTheShownRows_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("years");
+        QTest::addColumn<qint64>("perYear");
+        QTest::newRow("10,000 at 12% over a year") << "10,000" << "12" << "1" << qint64(12);
+        QTest::newRow("20 trillion at 7.25%, yearly") << "20,000,000,000,000" << "7.25" << "30" << qint64(1);
+        QTest::newRow("12 trillion at 18%, monthly") << "12,345,678,901,234.56" << "18" << "30" << qint64(12);
+        QTest::newRow("45 trillion at 1%, quarterly") << "45,678,912,345,678.91" << "1" << "2" << qint64(4);
+    }
+    void totalsAddUpTheShownRows()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, rate);
+        QFETCH(QString, years);
+        QFETCH(qint64, perYear);
+        ComputationInput input = loanInput(amount, rate, years, QString());
+        input.termsYear = perYear;
+        const auto result = computeLoan(input);
+        QVERIFY(result.ok);
+        qint64 paid = 0;
+        qint64 interest = 0;
+        qint64 principal = 0;
+        for (std::size_t row = 0; row < result.rows.size(); ++row) {
+            const auto cells = result.rowCells(row);
+            QCOMPARE(shownCents(cells[2]) + shownCents(cells[3]), shownCents(cells[4]));
+            principal += shownCents(cells[2]);
+            interest += shownCents(cells[3]);
+            paid += shownCents(cells[4]);
+        }
+        QCOMPARE(principal, shownCents(amount.contains(u'.') ? amount : amount + QStringLiteral(".00")));
+        QCOMPARE(shownCents(result.summary[1].text), paid);
+        QCOMPARE(shownCents(result.summary[5].text), interest);
     }
 
     void continuousRate()
@@ -313,6 +369,10 @@ private slots:
         QTest::newRow("solved term beyond 100,000 payments") << "1,000,000" << "0" << "" << "1" << qint64(52) << int(Nominal);
         QTest::newRow("no payment up to 2^53") << "1,000,000,000,000,000,000" << "5" << "" << "1" << qint64(1) << int(Compounded);
         QTest::newRow("rate without a finite value") << "1,000" << "900,000" << "10" << "" << qint64(12) << int(Nominal);
+        QTest::newRow("figures beyond what a double holds to the cent")
+            << "1,000,000,000,000,000" << "5" << "30" << "" << qint64(12) << int(Compounded);
+        QTest::newRow("rows beyond what a double holds to the cent")
+            << "1,000,000,000,000" << "500" << "7" << "" << qint64(1) << int(Nominal);
         QTest::newRow("totals without a finite value") << QStringLiteral("1") + QString(307, u'0') << "5" << "90" << "" << qint64(1) << int(Compounded);
     }
     void failedCheck()
