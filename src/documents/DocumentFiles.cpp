@@ -137,11 +137,15 @@ QStringList fileTags(const QString& path)
 {
 #ifdef Q_OS_LINUX
     const QByteArray native = QFile::encodeName(path);
-    char buffer[4096];
-    const ssize_t got = getxattr(native.constData(), kTagsAttribute, buffer, sizeof buffer);
+    // Ask for the size first: tags of any length come back whole, so a save never drops them.
+    const ssize_t size = getxattr(native.constData(), kTagsAttribute, nullptr, 0);
+    if (size <= 0)
+        return {};
+    QByteArray buffer(qsizetype(size), Qt::Uninitialized);
+    const ssize_t got = getxattr(native.constData(), kTagsAttribute, buffer.data(), size_t(buffer.size()));
     if (got <= 0)
         return {};
-    return QString::fromUtf8(buffer, got).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return QString::fromUtf8(buffer.constData(), qsizetype(got)).split(QLatin1Char(','), Qt::SkipEmptyParts);
 #else
     Q_UNUSED(path);
     return {};
