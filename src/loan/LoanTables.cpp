@@ -27,20 +27,17 @@ const std::array<ChoiceRow, 11> kPeriodRows = {{
     {&Multilingua::kPeriod_FourMonths, nullptr, 3},
 }};
 
-const std::array<ChoiceRow, 12> kCompoundingRows = {{
-    {nullptr, "Continuous", kContinuousCompounding},
-    {&Dates::kDatePeriod_Weekly, nullptr, 52},
-    {&Dates::kDatePeriod_TwoWeekly, nullptr, 26},
-    {&Dates::kDatePeriod_Monthly, nullptr, 12},
-    {&Dates::kDatePeriod_Quarterly, nullptr, 4},
-    {&Dates::kDatePeriod_Semiannually, nullptr, 2},
-    {&Dates::kDatePeriod_Annually, nullptr, 1},
-    separatorRow(),
-    {&Dates::kDatePeriod_Semimonthly, nullptr, 24},
-    {&Multilingua::kPeriod_FourWeeks, nullptr, 13},
-    {&Multilingua::kPeriod_TwoMonths, nullptr, 6},
-    {&Multilingua::kPeriod_FourMonths, nullptr, 3},
-}};
+// The compounding popup offers continuous compounding, then the same frequencies as the period popup.
+constexpr std::array<ChoiceRow, 12> compoundingRowsFrom(const std::array<ChoiceRow, 11>& periods)
+{
+    std::array<ChoiceRow, 12> rows{};
+    rows[0] = {nullptr, "Continuous", kContinuousCompounding};
+    for (std::size_t i = 0; i < periods.size(); ++i)
+        rows[i + 1] = periods[i];
+    return rows;
+}
+
+const std::array<ChoiceRow, 12> kCompoundingRows = compoundingRowsFrom(kPeriodRows);
 
 const std::array<ChoiceRow, 3> kInterestTypeRows = {{
     {&Multilingua::kInterest_Nominal, nullptr, Nominal},
