@@ -53,6 +53,8 @@ QString fileDialog(const FileDialogRequest& request)
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.filters.isEmpty())
         dialog.setNameFilters(request.filters);
+    if (request.save && !request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.suggestedName.isEmpty())
         dialog.selectFile(request.suggestedName);
     if (dialog.exec() != QDialog::Accepted)

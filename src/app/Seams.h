@@ -40,6 +40,8 @@ struct FileDialogRequest {
     QString suggestedName;
     QString initialFolder;
     QStringList filters; // Qt name filters, "Loan Document (*.vimb)"
+    // Added to a typed name that has no extension of its own ("vimb"), as a desktop save dialog does.
+    QString defaultSuffix;
 };
 
 struct ScreenInfo {

@@ -95,6 +95,8 @@ QString askForDocumentFile(const QString& suggestedName)
     request.save = true;
     request.suggestedName = suggestedName;
     request.filters = QStringList{FileTypes_LoanDocumentFilter()};
+    // A name typed without extension still becomes a document that File > Open lists.
+    request.defaultSuffix = QString::fromLatin1(documents::kDocumentExtension).mid(1);
     const QString chosen = seams::fileDialog(request);
     return chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
 }

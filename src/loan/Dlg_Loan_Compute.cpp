@@ -191,6 +191,9 @@ void Dlg_Loan::Compute(bool silent)
     }
 
     rows.setRows(std::move(result.rows), result.cellFormat);
+    // The list lays out the new rows later and would keep the old scroll position: a new schedule starts at its
+    // first payment.
+    schedule->scrollToTop();
     writeSummary(LB_Results(), result.summary);
     rows.setHeading(0, result.scheduleHeading);
     Interface_ShowStatus(result.statusText.value_or(ML::kStatus_Done()), false);

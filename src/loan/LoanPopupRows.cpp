@@ -1,5 +1,7 @@
 #include "loan/LoanPopupRows.h"
 
+#include "ui/SeparatorStyle.h"
+
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -10,6 +12,7 @@ void fillChoicePopup(QComboBox* popup, std::span<const ChoiceRow> rows)
 {
     const QSignalBlocker quiet(popup);
     popup->clear();
+    popup->setStyle(SeparatorStyle::shared());
     for (const ChoiceRow& row : rows) {
         const int index = popup->count();
         popup->addItem(row.text());

@@ -9,6 +9,7 @@
 #include "texts/Texts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QStandardPaths>
 #include <QUrl>
@@ -25,6 +26,8 @@ QString chooseSaveFile(const QString& suggestedName, const QStringList& filters)
     request.save = true;
     request.suggestedName = suggestedName;
     request.filters = filters;
+    // The suggested name carries the format's extension; a name typed without one gets it too.
+    request.defaultSuffix = QFileInfo(suggestedName).suffix();
     request.initialFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return seams::fileDialog(request);
 }

@@ -3,6 +3,7 @@
 #include "app/RuntimeFault.h"
 #include "texts/Texts.h"
 #include "ui/MenuHandlerHost.h"
+#include "ui/SeparatorStyle.h"
 
 #include <QActionEvent>
 #include <QApplication>
@@ -370,6 +371,7 @@ void MenuBar::build()
         if (e.kind == Kind::TopMenu || e.kind == Kind::Submenu) {
             auto* m = new QMenu();
             m->setObjectName(QString::fromLatin1(e.name));
+            m->setStyle(SeparatorStyle::shared());
             m->installEventFilter(this);
             it->setMenu(m);
             m_allMenus.append(m);

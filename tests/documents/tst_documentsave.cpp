@@ -42,6 +42,8 @@ private slots:
     void init() { testsupport::resetFixture(); }
 
     void saveWritesTheWindow();
+    void saveThroughTheDialog_data();
+    void saveThroughTheDialog();
     void saveAs();
     void saveKeepsTags();
     void saveFailures_data();
@@ -90,6 +92,39 @@ void tst_DocumentSave::saveWritesTheWindow()
     QCOMPARE(dialogs.requests().size(), 1);
     QCOMPARE(readFile(path), written);
     QCOMPARE(app.recentTitles(), QStringList{QStringLiteral("Plan")});
+}
+
+void tst_DocumentSave::saveThroughTheDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("bare name gets the extension") << "Plan"
+                                                  << "Plan.vimb";
+    QTest::newRow("extension typed") << "Plan.vimb"
+                                     << "Plan.vimb";
+}
+
+// The real save dialog, answered from the keyboard: what the user types becomes a document File > Open lists.
+void tst_DocumentSave::saveThroughTheDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    AppUnderTest app;
+    testsupport::MessageBoxScript box;
+    QTemporaryDir dir;
+
+    Dlg_Loan* w = app.newDocument();
+    fillInputs(w);
+    {
+        testsupport::AllowModal allow;
+        testsupport::typeIntoFileDialog(dir.path(), typed);
+        w->_FileSave_Action();
+    }
+
+    QCOMPARE(folderEntries(dir.path()), QStringList{written});
+    QCOMPARE(QFileInfo(w->LoanFile).fileName(), written);
+    QCOMPARE(w->documentTitle(), QStringLiteral("Plan"));
+    QVERIFY(!w->isWindowModified());
 }
 
 void tst_DocumentSave::saveAs()

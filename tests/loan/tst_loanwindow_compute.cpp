@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -362,6 +363,25 @@ private slots:
         QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         for (int row = 0; row < s.schedule().rowCount(); ++row)
             QCOMPARE(s.schedule().row(row).number, qint64(row + 1));
+    }
+
+    // A new computation shows its schedule from the first payment, wherever the user had scrolled the last one.
+    void recomputeShowsFirstPayment()
+    {
+        Session s;
+        s.enterLoan("250000", "25", "5.5", loan::Nominal);
+        s.pressToolbar("ComputeButton");
+        QTableView* list = s.w().LB_Payments();
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0); // the list has laid out its rows
+        list->scrollToBottom();
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+
+        s.type(s.w().AnosField(), QStringLiteral("20"));
+        s.pressToolbar("ComputeButton");
+        QCoreApplication::processEvents();
+        QCOMPARE(s.schedule().rowCount(), 240);
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        QCOMPARE(list->rowAt(0), 0);
     }
 
     void rowComparison_data()

@@ -202,6 +202,29 @@ private slots:
         QCOMPARE(messages.requests().size(), 0);
     }
 
+    void typedNameWithoutExtension_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("text") << int(Text) << "list.txt";
+        QTest::newRow("spreadsheet") << int(Spreadsheet) << "list.xls";
+        QTest::newRow("html") << int(Html) << "list.html";
+    }
+    // The real save dialog, answered from the keyboard with a bare name: the file gets the format's extension.
+    void typedNameWithoutExtension() {
+        QFETCH(int, kind);
+        QFETCH(QString, written);
+        testsupport::MessageBoxScript messages;
+        testsupport::LaunchRecorder launches(true);
+        {
+            testsupport::AllowModal allow;
+            testsupport::typeIntoFileDialog(m_dir->path(), QStringLiteral("list"));
+            runExport(Kind(kind), smallList());
+        }
+        QCOMPARE(folderEntries(m_dir->path()), QStringList{written});
+        QCOMPARE(readFile(path(written)), expectedBytes(Kind(kind), smallList(), u';'));
+        QCOMPARE(messages.requests().size(), 0);
+    }
+
     void cancelled_data() {
         QTest::addColumn<int>("kind");
         QTest::newRow("text") << int(Text);

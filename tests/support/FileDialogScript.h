@@ -34,4 +34,8 @@ private:
     std::function<QString(const seams::FileDialogRequest&)> m_previous;
 };
 
+// Answers the next real file dialog (one shown with no script installed) as a user does: it types name, in
+// folder, into the file-name box and presses Return. Hold an AllowModal until the dialog has closed.
+void typeIntoFileDialog(const QString& folder, const QString& name);
+
 } // namespace testsupport
