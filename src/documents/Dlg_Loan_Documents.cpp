@@ -131,6 +131,28 @@ bool takeDocumentFile(Dlg_Loan& window, const QString& file, const QString& titl
     return true;
 }
 
+// The file and title a window had before Save or Save As took on a new file; a write that fails gives them
+// back, so the window never names a document that is not on disk and still leads to the one that is.
+class DocumentFileBefore {
+public:
+    explicit DocumentFileBefore(const Dlg_Loan& window)
+        : m_file(window.LoanFile)
+        , m_title(window.documentTitle())
+    {
+    }
+    void restore(Dlg_Loan& window) const
+    {
+        window.LoanFile = m_file;
+        window.setDocumentTitle(m_title);
+        retitleWindowEntry(window);
+        menus::refreshEnabling();
+    }
+
+private:
+    QString m_file;
+    QString m_title;
+};
+
 void selectRow(QComboBox* popup, int row)
 {
     if (row >= 0 && row < popup->count())
@@ -154,6 +176,7 @@ bool Dlg_Loan::_FileSave_Action()
         if (file.isEmpty())
             return false;
     }
+    const DocumentFileBefore before(*this);
     if (!takeDocumentFile(*this, file, documents::titleFromFileName(QFileInfo(file).fileName())))
         return false;
     // Replacing the file makes a new one; the desktop's tags for it are carried over.
@@ -161,6 +184,8 @@ bool Dlg_Loan::_FileSave_Action()
     SaveLoanFile();
     if (s_lastWriteSucceeded)
         documents::setFileTags(file, tags);
+    else
+        before.restore(*this);
     return false;
 }
 
@@ -169,9 +194,12 @@ bool Dlg_Loan::_FileSaveas_Action()
     const QString file = askForDocumentFile(documents::suggestedSaveName(documentTitle()));
     if (file.isEmpty())
         return false;
+    const DocumentFileBefore before(*this);
     if (!takeDocumentFile(*this, file, documents::titleFromFileName(QFileInfo(file).fileName()).trimmed()))
         return false;
     SaveLoanFile();
+    if (!s_lastWriteSucceeded)
+        before.restore(*this);
     return false;
 }
 

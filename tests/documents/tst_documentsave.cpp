@@ -48,6 +48,8 @@ private slots:
     void saveKeepsTags();
     void saveFailures_data();
     void saveFailures();
+    void failedSaveKeepsTheWindowsFile_data();
+    void failedSaveKeepsTheWindowsFile();
     void closeQuestion_data();
     void closeQuestion();
     void quitStoppedByCancel();
@@ -295,6 +297,60 @@ void tst_DocumentSave::saveFailures()
         QCOMPARE(folderEntries(folder), filesBefore);
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void tst_DocumentSave::failedSaveKeepsTheWindowsFile_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<bool>("hadFile");
+    QTest::newRow("Save As of a document") << true << true;
+    QTest::newRow("Save As of a new document") << true << false;
+    QTest::newRow("first Save of a new document") << false << false;
+}
+
+// A file chosen in the dialog that cannot be written is not taken on: the window keeps the file, title and
+// Window-menu entry it had, so the next Save still goes where the document really is.
+void tst_DocumentSave::failedSaveKeepsTheWindowsFile()
+{
+    QFETCH(bool, saveAs);
+    QFETCH(bool, hadFile);
+
+    AppUnderTest app;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Plan.vimb"));
+    QVERIFY(writeFile(path, kOldDocument));
+    app.newDocument();
+    Dlg_Loan* w = hadFile ? app.open(path) : app.newDocument();
+    QVERIFY(w);
+    fillInputs(w);
+    const QString fileBefore = w->LoanFile;
+    const QString titleBefore = w->documentTitle();
+    auto windowEntry = [&] { return app->WindowMenuItem.at(w->WindowNumber)->text(); };
+    QCOMPARE(windowEntry(), titleBefore);
+
+    FileDialogScript dialogs;
+    testsupport::MessageBoxScript box;
+    dialogs.answer(dir.filePath(QStringLiteral("gone/Other.vimb")));
+    box.answer(1); // the writer's alert
+    if (saveAs)
+        w->_FileSaveas_Action();
+    else
+        w->_FileSave_Action();
+    QCOMPARE(box.requests().size(), 1);
+    QCOMPARE(box.requests()[0].icon, 2);
+
+    QCOMPARE(w->LoanFile, fileBefore);
+    QCOMPARE(w->documentTitle(), titleBefore);
+    QCOMPARE(windowEntry(), titleBefore);
+    QVERIFY(w->isWindowModified());
+    QCOMPARE(readFile(path), kOldDocument);
+    QVERIFY(!app->Document_AlreadyOpened(QFileInfo(dir.filePath(QStringLiteral("gone/Other.vimb")))));
+    if (hadFile) {
+        w->_FileSave_Action(); // no dialog: the document's own file
+        QCOMPARE(dialogs.requests().size(), 1);
+        QVERIFY(readFile(path).contains("Loan_TimesYear\t24"));
+        QVERIFY(!w->isWindowModified());
+    }
 }
 
 void tst_DocumentSave::closeQuestion_data()
