@@ -115,11 +115,7 @@ QString filePath(const QString& folder, const char* name)
 
 QByteArray lineEnd()
 {
-#ifdef Q_OS_WIN
-    return QByteArrayLiteral("\r\n");
-#else
-    return QByteArrayLiteral("\n");
-#endif
+    return QByteArray(safefile::kNativeLineEnd);
 }
 
 qint64 toInteger(const QString& value, bool* ok)

@@ -4,12 +4,21 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
 class QIODevice;
 
 namespace safefile {
+
+// The line end of every text file the program writes: the platform's own.
+inline constexpr char kNativeLineEnd[] =
+#ifdef Q_OS_WIN
+    "\r\n";
+#else
+    "\n";
+#endif
 
 // Writes bytes to path; answers false and sets error (the system's reason) on any failure.
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);

@@ -1,6 +1,7 @@
 #include "documents/LoanDocument.h"
 
 #include "app/NumberFormat.h"
+#include "app/SafeFile.h"
 #include "loan/LoanTables.h"
 
 #include <QByteArrayView>
@@ -13,12 +14,7 @@ namespace documents {
 
 namespace {
 
-constexpr char kLineEnd[] =
-#ifdef Q_OS_WIN
-    "\r\n";
-#else
-    "\n";
-#endif
+using safefile::kNativeLineEnd;
 
 // A line longer than anything the writer makes is read only up to this length, so that a hostile file cannot
 // make the reader hold an unbounded line; the rest of it is skipped up to its line end.
@@ -211,7 +207,7 @@ bool writeLoanDocument(QIODevice& device, const LoanDocument& document)
         out += key;
         out += '\t';
         out += value;
-        out += kLineEnd;
+        out += kNativeLineEnd;
     };
     line("FileVersion", QByteArray::number(kLoanDocumentVersion));
     line("WindowMaximized", document.windowMaximized ? "1" : "0");

@@ -2,6 +2,8 @@
 // The repayment list as the exports receive it: the list's headings and cell texts, already in the order the
 // list shows them. The exports copy these texts; they compute and format nothing.
 
+#include "app/SafeFile.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,11 +18,6 @@ using ExportRows = QList<ExportRow>;
 using ExportHeadings = std::array<QString, kExportColumnCount>;
 
 // The line end of text files the program writes: the platform's own.
-inline constexpr char kNativeLineEnd[] =
-#ifdef Q_OS_WIN
-    "\r\n";
-#else
-    "\n";
-#endif
+using safefile::kNativeLineEnd;
 
 } // namespace output
