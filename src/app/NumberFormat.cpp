@@ -412,3 +412,19 @@ double Number_ParseText(const QString& text)
     }
     return numfmt::parseLeadingNumber(t);
 }
+
+namespace numfmt {
+
+std::optional<qint64> clampedWhole(double value, qint64 lo, qint64 hi)
+{
+    if (std::isnan(value))
+        return std::nullopt;
+    // double(hi) may round up (2^63 for the largest qint64), so a value equal to it is already out of range.
+    if (value <= double(lo))
+        return lo;
+    if (value >= double(hi))
+        return hi;
+    return qint64(std::trunc(value));
+}
+
+} // namespace numfmt

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+
 namespace numfmt {
 
 // Formats value with a pattern in the program's mask notation ("#", "0", ",", ".", "-", "%", blank, "\x").
@@ -30,6 +32,10 @@ double parseLeadingNumber(const QString& text);
 
 // Locale-aware reading of a number the user typed (grouping marks accepted); ok tells whether it was a number.
 double parseLocaleNumber(const QString& text, bool* ok = nullptr, const QLocale& locale = QLocale());
+
+// The one checked conversion of a double to an integer: cut toward zero and clamped into [lo, hi]; NaN gives
+// nothing. Infinities and values beyond the 64-bit range clamp like any other.
+std::optional<qint64> clampedWhole(double value, qint64 lo, qint64 hi);
 
 } // namespace numfmt
 

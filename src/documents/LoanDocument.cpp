@@ -32,17 +32,7 @@ QByteArray fieldText(const QString& text)
     return clean.toUtf8();
 }
 
-// Cuts a number to a whole number (toward zero) and clamps it into [lo, hi]; NaN gives nothing.
-std::optional<qint64> clampedWhole(double value, qint64 lo, qint64 hi)
-{
-    if (std::isnan(value))
-        return std::nullopt;
-    if (value <= double(lo))
-        return lo;
-    if (value >= double(hi))
-        return hi;
-    return qint64(std::trunc(value));
-}
+using numfmt::clampedWhole;
 
 // Cuts a number to a whole number; anything whose whole part lies outside [lo, hi] gives nothing.
 std::optional<int> wholeWithin(double value, int lo, int hi)

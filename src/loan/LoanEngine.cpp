@@ -16,8 +16,6 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr qint64 kMinCount = std::numeric_limits<qint64>::min();
 constexpr qint64 kMaxCount = std::numeric_limits<qint64>::max();
-// 2^63 as a double: the first value beyond the 64-bit range.
-constexpr double kTwoTo63 = 9223372036854775808.0;
 // Beyond this many units the digits no longer fit a 64-bit integer.
 constexpr double kMaxExactUnits = 4.0e18;
 
@@ -80,13 +78,7 @@ qint64 Loan_getTerms(double amount, double rate, double payment, qint64 /*timing
     if (!(x < 1))
         return kMinCount;
     const double count = std::ceil(-std::log1p(-x) / std::log1p(rate));
-    if (std::isnan(count))
-        return kMinCount;
-    if (count >= kTwoTo63)
-        return kMaxCount;
-    if (count < -kTwoTo63)
-        return kMinCount;
-    return static_cast<qint64>(count);
+    return numfmt::clampedWhole(count, kMinCount, kMaxCount).value_or(kMinCount);
 }
 
 double roundedUnits(double value, int decimals)
