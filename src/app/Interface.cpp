@@ -2,8 +2,10 @@
 
 #include "app/RuntimeFault.h"
 #include "app/Seams.h"
+#include "texts/Texts.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
@@ -182,4 +184,19 @@ void Interface_ShowDialog(QWidget* dialog, QWidget* parent, bool modal, const Fa
         if (log)
             log(QStringLiteral("[Main] ShowDialog (method)"), faultKindText(fault.kind));
     }
+}
+
+void Interface_ShowError(const QString& message, const QString& explanation, QWidget* parent)
+{
+    Interface_ShowMessage(2, texts::GenericStrings::kError(), message, explanation,
+                          texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false, parent, true);
+}
+
+void Interface_ShowFileNotWritten(const QString& path, const QString& reason, QWidget* parent)
+{
+    QString explanation = texts::GenericErrors::kGenericError_CreatingFileShort() + QStringLiteral("\n\n")
+                          + QDir::toNativeSeparators(path);
+    if (!reason.isEmpty())
+        explanation += QStringLiteral("\n") + reason;
+    Interface_ShowError(texts::GenericErrors::kError_Unexpected(), explanation, parent);
 }

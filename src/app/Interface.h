@@ -19,6 +19,12 @@ int Interface_ShowMessage(qint64 icon, const QString& title, const QString& mess
                           const QString& cancelCaption, const QString& alternateCaption, bool cancelVisible,
                           bool alternateVisible, QWidget* parent, bool beep);
 
+// The error alert: stop icon, the title "Error", one OK button, after a beep.
+void Interface_ShowError(const QString& message, const QString& explanation, QWidget* parent = nullptr);
+
+// The error alert for a file that could not be written: where, then the system's reason when there is one.
+void Interface_ShowFileNotWritten(const QString& path, const QString& reason, QWidget* parent = nullptr);
+
 // Receives the location tag and the kind text of a run-time fault that Interface_ShowDialog swallowed.
 using FaultLog = std::function<void(const QString& location, const QString& kindText)>;
 

@@ -19,7 +19,6 @@
 #include "ui/Pictures.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <QUrl>
 
@@ -254,15 +253,8 @@ void Main::Prefs_Save()
         if (Folder_Prefs.isEmpty())
             throw RuntimeFault(FaultKind::NilObject);
         const prefs::SaveResult result = prefs::save(Folder_Prefs, *this, recentTagsOldestFirst());
-        if (!result.ok) {
-            QString explanation = texts::GenericErrors::kGenericError_CreatingFileShort() + QStringLiteral("\n\n")
-                                  + QDir::toNativeSeparators(result.path);
-            if (!result.error.isEmpty())
-                explanation += QStringLiteral("\n") + result.error;
-            Interface_ShowMessage(2, texts::GenericStrings::kError(), texts::GenericErrors::kError_Unexpected(),
-                                  explanation, texts::kStandardButtons::kOkBtn(), QString(), QString(), false,
-                                  false, nullptr, true);
-        }
+        if (!result.ok)
+            Interface_ShowFileNotWritten(result.path, result.error);
     } catch (const RuntimeFault& fault) {
         showRuntimeFault("[Prefs_Save]", fault.kind);
     }

@@ -34,12 +34,6 @@ const QString kFieldPattern = QStringLiteral("###,###,###,##0.00#");
 // Whether the writer's last run put the document on disk; the callers decide on it right after the call.
 bool s_lastWriteSucceeded = false;
 
-void stopAlert(const QString& message, const QString& explanation)
-{
-    Interface_ShowMessage(2, GS::kError(), message, explanation, SB::kOkBtn(), QString(), QString(), false,
-                          false, nullptr, true);
-}
-
 QString errorCodeExplanation(int code, const QString& path)
 {
     switch (code) {
@@ -68,8 +62,8 @@ void errorCodeAlert(const QString& path, const QString& reason)
     // Qt's text for "no reason known" tells the user nothing.
     if (!reason.isEmpty() && reason != QFile().errorString())
         explanation += QStringLiteral("\n\n") + reason;
-    stopAlert(GS::kError() + QLatin1Char(' ') + QString::number(code) + GE::kGenericError_CreatingFileShort(),
-              explanation);
+    Interface_ShowError(
+        GS::kError() + QLatin1Char(' ') + QString::number(code) + GE::kGenericError_CreatingFileShort(), explanation);
 }
 
 // Sets the flag for as long as the writer runs, whichever way it ends.
@@ -209,11 +203,11 @@ void Dlg_Loan::SaveLoanFile()
     SavingDocument saving(Status_Saving_Document);
     try {
         if (LoanFile.isEmpty()) {
-            stopAlert(GE::kError_Unexpected(), GE::kGenericError_CreatingFileShort());
+            Interface_ShowError(GE::kError_Unexpected(), GE::kGenericError_CreatingFileShort());
             return;
         }
         if (!documents::isWriteable(LoanFile)) {
-            stopAlert(GE::kError_Unexpected(), texts::fill(GE::kError_DirectoryHasWrongPrivileges(),
+            Interface_ShowError(GE::kError_Unexpected(), texts::fill(GE::kError_DirectoryHasWrongPrivileges(),
                                                            {documents::folderShownFor(LoanFile)}));
             return;
         }
@@ -319,9 +313,7 @@ void Dlg_Loan::OpenLoanFile()
         retitleWindowEntry(*this);
     };
     auto fileAlert = [] {
-        Interface_ShowMessage(2, GS::kError(), GE::kError_Unexpected(),
-                              GE::kGenericError_FileNotFoundUndefined(), SB::kOkBtn(), QString(), QString(),
-                              false, false, nullptr, true);
+        Interface_ShowError(GE::kError_Unexpected(), GE::kGenericError_FileNotFoundUndefined());
     };
 
     try {

@@ -8,7 +8,6 @@
 #include "output/RepaymentSummary.h"
 #include "texts/Texts.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QStandardPaths>
@@ -32,16 +31,6 @@ QString chooseSaveFile(const QString& suggestedName, const QStringList& filters)
     return seams::fileDialog(request);
 }
 
-void reportWriteFailure(QWidget* parent, const QString& path, const QString& reason) {
-    QString explanation = texts::GenericErrors::kGenericError_CreatingFileShort() + QStringLiteral("\n\n") +
-                          QDir::toNativeSeparators(path);
-    if (!reason.isEmpty())
-        explanation += QStringLiteral("\n") + reason;
-    Interface_ShowMessage(2, texts::GenericStrings::kError(), texts::GenericErrors::kError_Unexpected(),
-                          explanation, texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false,
-                          parent, true);
-}
-
 // Asks for the file and writes it; answers the path written, or an empty string when the user cancelled or
 // the file could not be written (which has been reported).
 QString saveExport(QWidget* parent, const QString& suggestedName, const QStringList& filters,
@@ -51,7 +40,7 @@ QString saveExport(QWidget* parent, const QString& suggestedName, const QStringL
         return {};
     QString reason;
     if (!safefile::writeAtomically(path, write, &reason)) {
-        reportWriteFailure(parent, path, reason);
+        Interface_ShowFileNotWritten(path, reason, parent);
         return {};
     }
     return path;

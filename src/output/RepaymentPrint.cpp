@@ -7,7 +7,6 @@
 #include "output/RepaymentSummary.h"
 #include "texts/Texts.h"
 
-#include <QDir>
 #include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -257,13 +256,10 @@ bool printPages(QPrinter& printer, const RepaymentListContent& list, const QStri
 }
 
 void reportPrintFailure(const QPrinter& printer) {
-    QString explanation;
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        explanation = texts::GenericErrors::kGenericError_CreatingFileShort() + QStringLiteral("\n\n") +
-                      QDir::toNativeSeparators(printer.outputFileName());
-    Interface_ShowMessage(2, texts::GenericStrings::kError(), texts::GenericErrors::kError_Unexpected(),
-                          explanation, texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false,
-                          nullptr, true);
+        Interface_ShowFileNotWritten(printer.outputFileName(), QString());
+    else
+        Interface_ShowError(texts::GenericErrors::kError_Unexpected(), QString());
 }
 
 Main& application() {
