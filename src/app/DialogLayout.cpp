@@ -1,6 +1,7 @@
 #include "app/DialogLayout.h"
 
 #include "app/RuntimeFault.h"
+#include "ui/Anchors.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -10,6 +11,20 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The anchors of a window take a control's new frame as their base only when they see it move, and a window
+// that has not been shown yet reports no moves: without this, a control placed here while its window is being
+// opened would go back to its built place as soon as the window is shown.
+void keepNewFrame(QWidget* control)
+{
+    if (auto* anchors = layout::Anchors::of(control->parentWidget()))
+        if (const std::uint8_t locks = anchors->locks(control))
+            anchors->setLocks(control, locks);
+}
+
+} // namespace
 
 qint64 Interface_GetTextWidth(const QString& text, const QString& fontName, qint64 size, bool bold)
 {
@@ -30,6 +45,8 @@ void Interface_SwapControlPositions(QWidget* first, QWidget* second)
     const int firstLeft = first->x();
     first->move(second->x(), first->y());
     second->move(firstLeft, second->y());
+    keepNewFrame(first);
+    keepNewFrame(second);
 }
 
 void Interface_AdjustButtonHeights(QWidget* control)
@@ -39,6 +56,7 @@ void Interface_AdjustButtonHeights(QWidget* control)
     if (!control->inherits("PushButton") && !control->inherits("SegmentedButton"))
         return;
     control->setGeometry(control->x(), control->y() - 2, control->width(), 24);
+    keepNewFrame(control);
 }
 
 void Interface_AdjustPopupHeights(QWidget* window)
@@ -50,5 +68,6 @@ void Interface_AdjustPopupHeights(QWidget* window)
         if (combo->isEditable())
             continue;
         combo->setGeometry(combo->x(), combo->y() - 3, combo->width(), 28);
+        keepNewFrame(combo);
     }
 }

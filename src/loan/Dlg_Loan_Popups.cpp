@@ -29,8 +29,7 @@ void followSelection(QComboBox* popup, std::span<const loan::ChoiceRow> rows, qi
 
 void Dlg_Loan::Popup_Period_Opening(QComboBox* popup)
 {
-    loan::fillChoicePopup(popup, loan::periodRows());
-    popup->setCurrentIndex(loan::kInitialPeriodRow);
+    loan::fillPeriodPopup(popup);
     TermsYear = loan::kInitialTermsYear;
 }
 
@@ -43,8 +42,7 @@ void Dlg_Loan::Popup_Period_SelectionChanged(QComboBox* popup, int)
 
 void Dlg_Loan::Popup_InterestType_Opening(QComboBox* popup)
 {
-    loan::fillChoicePopup(popup, loan::interestTypeRows());
-    popup->setCurrentIndex(loan::kInitialInterestTypeRow);
+    loan::fillInterestTypePopup(popup);
 }
 
 void Dlg_Loan::Popup_InterestType_SelectionChanged(QComboBox* popup, int)
@@ -57,8 +55,7 @@ void Dlg_Loan::Popup_InterestType_SelectionChanged(QComboBox* popup, int)
 
 void Dlg_Loan::Popup_Compounding_Opening(QComboBox* popup)
 {
-    loan::fillChoicePopup(popup, loan::compoundingRows());
-    popup->setCurrentIndex(loan::kInitialCompoundingRow);
+    loan::fillCompoundingPopup(popup);
     Compounding = loan::kInitialCompounding;
 }
 

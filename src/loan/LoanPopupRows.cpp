@@ -27,6 +27,24 @@ void fillChoicePopup(QComboBox* popup, std::span<const ChoiceRow> rows)
     popup->setCurrentIndex(-1);
 }
 
+void fillPeriodPopup(QComboBox* popup)
+{
+    fillChoicePopup(popup, periodRows());
+    popup->setCurrentIndex(kInitialPeriodRow);
+}
+
+void fillInterestTypePopup(QComboBox* popup)
+{
+    fillChoicePopup(popup, interestTypeRows());
+    popup->setCurrentIndex(kInitialInterestTypeRow);
+}
+
+void fillCompoundingPopup(QComboBox* popup)
+{
+    fillChoicePopup(popup, compoundingRows());
+    popup->setCurrentIndex(kInitialCompoundingRow);
+}
+
 bool isSeparatorRow(const QComboBox* popup, int row)
 {
     return row >= 0 && row < popup->count() && popup->itemText(row) == QLatin1String(kSeparatorText);

@@ -15,6 +15,13 @@ namespace loan {
 // but is drawn as a line and cannot be reached by the user, only selected from code.
 void fillChoicePopup(QComboBox* popup, std::span<const ChoiceRow> rows);
 
+// Each period, interest-type and compounding popup, in the loan window and among the preferences window's
+// defaults, opens alike: its table's rows, then the row a new loan starts on, selected so that the popup's
+// selection handler runs for it.
+void fillPeriodPopup(QComboBox* popup);
+void fillInterestTypePopup(QComboBox* popup);
+void fillCompoundingPopup(QComboBox* popup);
+
 // Whether a row of a popup is a separator ("-").
 bool isSeparatorRow(const QComboBox* popup, int row);
 

@@ -1,10 +1,19 @@
 #include "loan/LoanWindowStandins.h"
 
+#include "app/Interface.h"
+#include "prefs_window/Dlg_Prefs.h"
+
 namespace loanwindow {
 
 std::function<void()>& preferencesWindow()
 {
-    static std::function<void()> hook = [] {};
+    static std::function<void()> hook = [] {
+        Dlg_Prefs* window = Dlg_Prefs::ImplicitInstance();
+        // Brought back from the task bar too: raising alone would leave a minimised window out of sight.
+        if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        Interface_ShowDialog(window, nullptr, false);
+    };
     return hook;
 }
 

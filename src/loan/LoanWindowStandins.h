@@ -1,7 +1,7 @@
 #pragma once
-// The windows that the loan window's commands open and that are not part of the program yet: the
-// preferences window and the knowledge-base window. Each hook holds what the command calls; the window's own
-// code installs its real form when it lands, and tests install a scripted one.
+// The windows that the loan window's commands open from other parts of the program: the preferences window
+// and the knowledge-base window (not part of the program yet). Each hook holds what the command calls; a
+// window's own code gives it its real form, and tests install a scripted one.
 
 #include <functional>
 
@@ -9,7 +9,8 @@ class QWidget;
 
 namespace loanwindow {
 
-// Shows the preferences window, not modal, without a parent window. Until it exists: nothing.
+// Shows the preferences window, not modal, without a parent window; an open one is only brought to the front
+// with its unapplied edits.
 std::function<void()>& preferencesWindow();
 
 // Shows the knowledge-base window, not modal: centred over parent, or at its saved place when parent is null.

@@ -11,8 +11,10 @@
 
 #include "app/RuntimeFault.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QHash>
+#include <QLineEdit>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -23,7 +25,6 @@
 #include <tuple>
 #include <type_traits>
 
-class QAbstractButton;
 class QKeyEvent;
 class QPainter;
 class QWidget;
@@ -41,6 +42,10 @@ enum class Event : std::uint8_t {
     RowComparison,       // bool (List*, qint64 row1, qint64 row2, qint64 column, qint64& result)
     PaintCellText,       // bool (List*, QPainter&, qint64 row, qint64 column, qint64 x, qint64 y)
     PaintCellBackground, // bool (List*, QPainter&, qint64 row, qint64 column)
+    ValueChanged,        // void (Control*): a check box or other button checked or unchecked
+    TextChanged,         // void (Control*): a text field's or editable combo box's text, by user or code
+    UpPressed,           // void (Arrows*): the up arrow of an UpDownArrows
+    DownPressed,         // void (Arrows*): the down arrow
 };
 
 // The key of a key press as a one-character text: the typed character, or the control code of a special key
@@ -181,6 +186,23 @@ template <Event E, auto Fn> void bindOne(QWidget* window, QWidget* control, Even
             using Item = std::tuple_element_t<0, typename H::Args>;
             QObject::connect(c, &C::pressed, h,
                              [w, c, h](Item item) { h->guard([&] { (w->*Fn)(c, item); }); });
+        }
+    } else if constexpr (E == Event::ValueChanged || E == Event::TextChanged || E == Event::UpPressed ||
+                         E == Event::DownPressed) {
+        static_assert(std::is_same_v<decltype(Fn), void (W::*)(C*)>, "change events: void (Control*)");
+        // One handler may serve controls of several classes (a shared body taking QWidget*): the signal is
+        // chosen by the control's class.
+        auto run = [w, c, h] { h->guard([&] { (w->*Fn)(c); }); };
+        if constexpr (E == Event::UpPressed) {
+            QObject::connect(c, &C::upPressed, h, run);
+        } else if constexpr (E == Event::DownPressed) {
+            QObject::connect(c, &C::downPressed, h, run);
+        } else if constexpr (E == Event::ValueChanged) {
+            QObject::connect(checkCast<QAbstractButton>(c), &QAbstractButton::toggled, h, run);
+        } else if (auto* field = qobject_cast<QLineEdit*>(c)) {
+            QObject::connect(field, &QLineEdit::textChanged, h, run);
+        } else {
+            QObject::connect(checkCast<QComboBox>(c), &QComboBox::editTextChanged, h, run);
         }
     } else if constexpr (E == Event::RowComparison) {
         hub.addRowComparison(c, [w, c](qint64 r1, qint64 r2, qint64 col, qint64& result) {

@@ -5,20 +5,26 @@
 #include "ui/Dlg_Loan.h"
 #include "ui/ProgressWheel.h"
 #include "ui/SeparatorLine.h"
+#include "ui/UpDownArrows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
 
 #include <algorithm>
+#include <tuple>
 
 namespace layout {
 
@@ -121,6 +127,32 @@ void setupPopup(QComboBox* popup, const ControlSpec& s)
         popup->setCurrentIndex(0);
 }
 
+void setupComboBox(QComboBox* combo, const ControlSpec& s)
+{
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    const QString rows = textOf(s.text);
+    if (!rows.isEmpty())
+        combo->addItems(rows.split(QStringLiteral("\r\n")));
+    combo->setCurrentIndex(-1);
+}
+
+void setupPushButton(QPushButton* button, QWidget* window, const ControlSpec& s)
+{
+    button->setText(textOf(s.text));
+    // Only the marked default button answers Return, never whichever button has the focus.
+    button->setAutoDefault(false);
+    button->setDefault(s.defaultButton);
+    if (s.cancelButton) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+        QObject::connect(escape, &QShortcut::activated, button, [button] {
+            if (button->isEnabled() && button->isVisible())
+                button->click();
+        });
+    }
+}
+
 void setupLabel(QLabel* label, const ControlSpec& s)
 {
     label->setText(textOf(s.text));
@@ -173,6 +205,8 @@ void setupList(QTableView* list, const ControlSpec& s)
 
 QWidget* createWidget(QWidget* window, QWidget* content, const ControlSpec& s)
 {
+    if (s.container)
+        content = findControl(window, QString::fromLatin1(s.container));
     switch (s.kind) {
     case Kind::Custom:
         return s.create ? s.create(window) : nullptr;
@@ -190,13 +224,35 @@ QWidget* createWidget(QWidget* window, QWidget* content, const ControlSpec& s)
         return new SeparatorLine(content);
     case Kind::Canvas:
         return new Canvas(content);
+    case Kind::CheckBox:
+        return new QCheckBox(content);
+    case Kind::PushButton:
+        return new QPushButton(content);
+    case Kind::GroupBox:
+        return new QGroupBox(content);
+    case Kind::ComboBox:
+        return new QComboBox(content);
+    case Kind::UpDownArrows:
+        return new UpDownArrows(content);
     }
     return nullptr;
 }
 
 bool takesFocus(Kind k)
 {
-    return k == Kind::TextField || k == Kind::PopupMenu || k == Kind::ListBox;
+    return k == Kind::TextField || k == Kind::PopupMenu || k == Kind::ListBox || k == Kind::CheckBox ||
+           k == Kind::PushButton || k == Kind::ComboBox;
+}
+
+// The tab index of the control's holder (its own when it lies on the content area), then its own within it.
+std::pair<int, int> tabPlace(std::span<const ControlSpec> controls, const ControlSpec& s)
+{
+    if (!s.container)
+        return {s.tabIndex, -1};
+    for (const ControlSpec& holder : controls)
+        if (QLatin1String(holder.name) == QLatin1String(s.container))
+            return {holder.tabIndex, s.tabIndex};
+    return {s.tabIndex, -1};
 }
 
 } // namespace
@@ -263,7 +319,7 @@ void createControls(QWidget* window, QWidget* content, std::span<const ControlSp
     Anchors* anchors = Anchors::of(content);
     if (!anchors)
         anchors = new Anchors(content);
-    QList<std::pair<int, QWidget*>> tabbing;
+    QList<std::tuple<int, int, QWidget*>> tabbing;
     for (const ControlSpec& s : controls) {
         QWidget* w = createWidget(window, content, s);
         if (!w)
@@ -286,6 +342,19 @@ void createControls(QWidget* window, QWidget* content, std::span<const ControlSp
         case Kind::ListBox:
             setupList(static_cast<QTableView*>(w), s);
             break;
+        case Kind::CheckBox:
+            static_cast<QCheckBox*>(w)->setText(textOf(s.text));
+            break;
+        case Kind::PushButton:
+            setupPushButton(static_cast<QPushButton*>(w), window, s);
+            break;
+        case Kind::GroupBox:
+            static_cast<QGroupBox*>(w)->setTitle(textOf(s.text));
+            break;
+        case Kind::ComboBox:
+            setupComboBox(static_cast<QComboBox*>(w), s);
+            break;
+        case Kind::UpDownArrows:
         case Kind::Custom:
         case Kind::ProgressWheel:
         case Kind::Separator:
@@ -298,6 +367,10 @@ void createControls(QWidget* window, QWidget* content, std::span<const ControlSp
         if (placed) {
             w->setGeometry(s.frame.left, s.frame.top, s.frame.width, s.frame.height);
             anchors->add(w, s.locks);
+        } else if (s.container) {
+            // Held by another control: placed within it, and moved with it.
+            const QPoint topLeft = w->parentWidget()->mapFrom(content, QPoint(s.frame.left, s.frame.top));
+            w->setGeometry(topLeft.x(), topLeft.y(), s.frame.width, s.frame.height);
         }
         w->setEnabled(s.enabled);
         if (!s.visible)
@@ -306,13 +379,16 @@ void createControls(QWidget* window, QWidget* content, std::span<const ControlSp
             w->setFocusPolicy(s.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
         else if (s.kind != Kind::Custom)
             w->setFocusPolicy(Qt::NoFocus);
-        if (s.tabIndex >= 0 && w->focusPolicy() != Qt::NoFocus)
-            tabbing.append({s.tabIndex, w});
+        if (s.tabIndex >= 0 && w->focusPolicy() != Qt::NoFocus) {
+            const auto [outer, inner] = tabPlace(controls, s);
+            tabbing.append({outer, inner, w});
+        }
     }
-    std::stable_sort(tabbing.begin(), tabbing.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(tabbing.begin(), tabbing.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
     for (qsizetype i = 1; i < tabbing.size(); ++i)
-        QWidget::setTabOrder(tabbing.at(i - 1).second, tabbing.at(i).second);
+        QWidget::setTabOrder(std::get<2>(tabbing.at(i - 1)), std::get<2>(tabbing.at(i)));
 }
 
 void applyColumnWidths(QTableView* list)

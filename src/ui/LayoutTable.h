@@ -22,6 +22,11 @@ enum class Kind : std::uint8_t {
     ProgressWheel, // ProgressWheel
     Separator,     // SeparatorLine
     Canvas,        // Canvas
+    CheckBox,      // QCheckBox, unchecked
+    PushButton,    // QPushButton
+    GroupBox,      // QGroupBox; the text is its caption (none when empty)
+    ComboBox,      // QComboBox, editable, rows as a popup's; typed text never becomes a row
+    UpDownArrows,  // UpDownArrows
 };
 
 enum Lock : std::uint8_t { LockLeft = 1, LockTop = 2, LockRight = 4, LockBottom = 8 };
@@ -98,6 +103,11 @@ struct ControlSpec {
     TextFieldSpec field{};
     ListSpec list{};
     QWidget* (*create)(QWidget* window) = nullptr; // Kind::Custom
+    // The control (made earlier in the table) that holds this one, such as a group box; null: the window's
+    // content area. The frame stays relative to the content area; the tab index counts within the holder.
+    const char* container = nullptr;
+    bool defaultButton = false; // a push button that Return presses (in a dialog)
+    bool cancelButton = false;  // a push button that Escape presses
 };
 
 struct WindowSpec {

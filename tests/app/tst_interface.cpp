@@ -4,6 +4,7 @@
 #include "app/DialogLayout.h"
 #include "app/Interface.h"
 #include "app/RuntimeFault.h"
+#include "ui/Anchors.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -302,6 +303,27 @@ private slots:
         QCOMPARE(exportButton.geometry(), QRect(205, 187, 90, 20));
         QCOMPARE(cancel.geometry(), QRect(101, 187, 92, 20));
         QVERIFY_THROWS_EXCEPTION(RuntimeFault, Interface_SwapControlPositions(&cancel, nullptr));
+    }
+
+    // Swapped while the window is being opened, the buttons keep their new places once it shows and resizes.
+    void swappedButtonsStaySwappedWhenShown()
+    {
+        QDialog window;
+        window.resize(310, 227);
+        QPushButton cancel(&window), exportButton(&window);
+        exportButton.setGeometry(205, 187, 90, 20);
+        cancel.setGeometry(101, 187, 92, 20);
+        auto* anchors = new layout::Anchors(&window);
+        anchors->add(&exportButton, layout::LockRight | layout::LockBottom);
+        anchors->add(&cancel, layout::kLocksLT);
+        Interface_SwapControlPositions(&cancel, &exportButton);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(exportButton.geometry(), QRect(101, 187, 90, 20));
+        QCOMPARE(cancel.geometry(), QRect(205, 187, 92, 20));
+        window.resize(320, 237);
+        QCOMPARE(exportButton.geometry(), QRect(111, 197, 90, 20));
+        QCOMPARE(cancel.geometry(), QRect(205, 187, 92, 20));
     }
 
     void adjustButtonHeights_data()
