@@ -153,10 +153,15 @@ qint64 decimalsIn(const QLineEdit* field) {
     return numfmt::clampedWhole(numfmt::parseLeadingNumber(field->text()), 0, kMaxDecimals).value_or(0);
 }
 
-// Writes a number of decimals into the field and selects it, so that the next digit typed replaces it.
-void writeDecimals(QLineEdit* field, qint64 decimals) {
-    field->setText(QString::number(decimals));
+// Steps the decimals in the field by one within 0 to 9 and selects the new number, so that the next digit
+// typed replaces it; answers whether the field changed.
+bool stepDecimals(QLineEdit* field, qint64 step) {
+    const qint64 next = decimalsIn(field) + step;
+    if (next < 0 || next > kMaxDecimals)
+        return false;
+    field->setText(QString::number(next));
     field->setSelection(0, static_cast<int>(field->text().size()));
+    return true;
 }
 
 } // namespace
@@ -280,34 +285,27 @@ void Dlg_Prefs::CK_UseThousandsSeparator_ValueChanged(QWidget*) {
 }
 
 bool Dlg_Prefs::ED_Decimals_KeyDown(QLineEdit* field, const QString& key) {
-    const qint64 decimals = decimalsIn(field);
-    // The new text runs the text-changed handler, which refreshes the preview.
-    if (key == QChar(30) && decimals < kMaxDecimals)
-        writeDecimals(field, decimals + 1);
-    else if (key == QChar(31) && decimals > 0)
-        writeDecimals(field, decimals - 1);
+    // A new text runs the text-changed handler, which refreshes the preview.
+    if (key == QChar(30))
+        stepDecimals(field, 1);
+    else if (key == QChar(31))
+        stepDecimals(field, -1);
     // Every key goes on to the field; its one-digit rule keeps anything else out.
     return false;
 }
 
 void Dlg_Prefs::UpDownArrows1_UpPressed(UpDownArrows*) {
-    QLineEdit* field = ED_Decimals();
-    const qint64 decimals = decimalsIn(field);
-    if (decimals >= kMaxDecimals)
-        return;
-    field->setFocus(Qt::OtherFocusReason);
-    writeDecimals(field, decimals + 1);
-    PreviewNumber();
+    if (stepDecimals(ED_Decimals(), 1)) {
+        ED_Decimals()->setFocus(Qt::OtherFocusReason);
+        PreviewNumber();
+    }
 }
 
 void Dlg_Prefs::UpDownArrows1_DownPressed(UpDownArrows*) {
-    QLineEdit* field = ED_Decimals();
-    const qint64 decimals = decimalsIn(field);
-    if (decimals <= 0)
-        return;
-    field->setFocus(Qt::OtherFocusReason);
-    writeDecimals(field, decimals - 1);
-    PreviewNumber();
+    if (stepDecimals(ED_Decimals(), -1)) {
+        ED_Decimals()->setFocus(Qt::OtherFocusReason);
+        PreviewNumber();
+    }
 }
 
 void Dlg_Prefs::CK_Currency_ValueChanged(QCheckBox* box) {

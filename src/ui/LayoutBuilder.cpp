@@ -18,7 +18,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
@@ -60,6 +60,34 @@ protected:
 
 private:
     QTableView* m_list;
+};
+
+// Presses a window's cancel button for an Escape that reaches the window: one that no control used. An open
+// popup list takes its Escape itself, so closing the list never closes the window too (a shortcut would).
+class EscapePresses : public QObject {
+public:
+    EscapePresses(QWidget* window, QAbstractButton* button)
+        : QObject(button)
+        , m_button(button)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (m_button->isEnabled() && m_button->isVisible())
+            m_button->click();
+        return true;
+    }
+
+private:
+    QAbstractButton* m_button;
 };
 
 QString textOf(const Text& t)
@@ -144,13 +172,8 @@ void setupPushButton(QPushButton* button, QWidget* window, const ControlSpec& s)
     // Only the marked default button answers Return, never whichever button has the focus.
     button->setAutoDefault(false);
     button->setDefault(s.defaultButton);
-    if (s.cancelButton) {
-        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-        QObject::connect(escape, &QShortcut::activated, button, [button] {
-            if (button->isEnabled() && button->isVisible())
-                button->click();
-        });
-    }
+    if (s.cancelButton)
+        new EscapePresses(window, button);
 }
 
 void setupLabel(QLabel* label, const ControlSpec& s)

@@ -3,6 +3,7 @@
 // currency controls, the single window, and the loan window that opens after an apply.
 
 #include "support/FileHelpers.h"
+#include "support/MessageBoxScript.h"
 #include "support/TestMain.h"
 
 #include "app/Main.h"
@@ -587,6 +588,24 @@ private slots:
         QCOMPARE(readFile(preferencesFile()), kAppliedFile);
     }
 
+    void failedWriteKeepsTheOldFileAndIsReportedOnce() {
+        QVERIFY(testsupport::writeFile(preferencesFile(), "old"));
+        QPointer<Dlg_Prefs> w = openWindow();
+        w->CK_CheckUpdatesAtLaunch()->click();
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        {
+            testsupport::FileSizeLimit limit(64);
+            w->PB_Apply()->click();
+        }
+        QCOMPARE(script.requests().size(), 1);
+        QCOMPARE(script.requests().first().icon, 2);
+        QCOMPARE(readFile(preferencesFile()), QByteArray("old"));
+        // The applied values stay in memory and reach the file at its next rewrite.
+        QCOMPARE(m_app->Prefs_CheckForUpdatesAtLaunch, qint64(1));
+        QVERIFY(w->isVisible());
+    }
+
     void newLoanWindowFollowsTheAppliedSettings() {
         Dlg_Loan before;
         QPointer<Dlg_Prefs> w = openWindow();
@@ -653,6 +672,21 @@ private slots:
         QVERIFY(next != w);
         QCOMPARE(next->ED_Decimals()->text(), QStringLiteral("2"));
         delete next.data();
+    }
+
+    void escapeInAnOpenListClosesOnlyTheList() {
+        m_app->Prefs_Numbers_DisplayCurrencySymbol = 1;
+        QPointer<Dlg_Prefs> w = openWindow();
+        for (QComboBox* list : {w->CB_CurrencySymbol(), w->Popup_DefaultPeriod()}) {
+            testsupport::AllowModal allow;
+            list->showPopup();
+            QVERIFY(QApplication::activePopupWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!QApplication::activePopupWidget());
+            QVERIFY(w->isVisible());
+        }
+        QTest::keyClick(w->CB_CurrencySymbol(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
     }
 
     void secondRequestRaisesTheOpenWindowWithItsEdits() {
