@@ -204,8 +204,7 @@ void Dlg_Prefs::_CreateControls0() {
     bindAll(this, *m_events, kBindings);
 }
 
-// --- control accessors
-// ---------------------------------------------------------------------------------------
+// --- control accessors -------------------------------------------------------------------------------------
 
 QCheckBox* Dlg_Prefs::CK_UseThousandsSeparator() const {
     return control<QCheckBox>(this, QStringLiteral("CK_UseThousandsSeparator"));
@@ -277,8 +276,7 @@ SeparatorLine* Dlg_Prefs::Separator2() const {
     return control<SeparatorLine>(this, QStringLiteral("Separator2"));
 }
 
-// --- control handlers
-// ----------------------------------------------------------------------------------------
+// --- control handlers --------------------------------------------------------------------------------------
 
 void Dlg_Prefs::CK_UseThousandsSeparator_ValueChanged(QWidget*) {
     PreviewNumber();
@@ -369,8 +367,7 @@ void Dlg_Prefs::CK_CheckUpdatesAtLaunch_ValueChanged(QCheckBox*) {
     PB_Apply()->setEnabled(true);
 }
 
-// --- window events and operations
-// ----------------------------------------------------------------------------
+// --- window events and operations --------------------------------------------------------------------------
 
 void Dlg_Prefs::AddMenuHandlers(QObject* window) {
     if (window != this)

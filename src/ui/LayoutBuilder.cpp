@@ -13,12 +13,12 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>

@@ -133,8 +133,7 @@ private slots:
         m_app.reset();
     }
 
-    // --- layout
-    // ---------------------------------------------------------------------------------------------
+    // --- layout --------------------------------------------------------------------------------------------
 
     void controlsStandWhereTheLayoutPutsThem_data() {
         QTest::addColumn<QString>("name");
@@ -225,8 +224,7 @@ private slots:
                               "CK_CheckUpdatesAtLaunch", "CK_UseThousandsSeparator"}));
     }
 
-    // --- loading
-    // --------------------------------------------------------------------------------------------
+    // --- loading -------------------------------------------------------------------------------------------
 
     void opensWithTheRowsAndTheStoredSettings() {
         QPointer<Dlg_Prefs> w = openWindow();
@@ -366,8 +364,7 @@ private slots:
         QCOMPARE(w->ST_NumberPreview()->text(), QStringLiteral("1,500.00"));
     }
 
-    // --- preview
-    // --------------------------------------------------------------------------------------------
+    // --- preview -------------------------------------------------------------------------------------------
 
     void previewShows1500AsTheLoanWindowsWill_data() {
         QTest::addColumn<bool>("thousands");
@@ -458,8 +455,7 @@ private slots:
         QCOMPARE(w->ST_NumberPreview()->text(), QStringLiteral("1,500.00 $"));
     }
 
-    // --- decimals arrows and keys
-    // ---------------------------------------------------------------------------
+    // --- decimals arrows and keys --------------------------------------------------------------------------
 
     void arrowsAndKeysStepTheDecimalsWithin0To9_data() {
         QTest::addColumn<QString>("before");
@@ -514,8 +510,7 @@ private slots:
         }
     }
 
-    // --- default popups and Apply
-    // ---------------------------------------------------------------------------
+    // --- default popups and Apply --------------------------------------------------------------------------
 
     void separatorRowFallsBackToTheFirstRow() {
         QPointer<Dlg_Prefs> w = openWindow();
@@ -624,8 +619,7 @@ private slots:
         QCOMPARE(before.Popup_Period()->currentText(), QStringLiteral("Quarterly"));
     }
 
-    // --- keys, closing, the single window
-    // -------------------------------------------------------------------
+    // --- keys, closing, the single window ------------------------------------------------------------------
 
     void returnAppliesOnlyWhileApplyIsEnabled() {
         QPointer<Dlg_Prefs> w = openWindow();
