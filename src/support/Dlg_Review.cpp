@@ -26,6 +26,14 @@ constexpr QRgb kWhite = 0xFFFFFF;
 constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kRatingGrey = 0x717980;
 
+// A title bar shows one line: the catalogue text's closing line feed is left out.
+QString windowTitle(const QString& language) {
+    QString title = GS::kWriteReview(language);
+    while (title.endsWith(QLatin1Char('\n')) || title.endsWith(QLatin1Char('\r')))
+        title.chop(1);
+    return title;
+}
+
 constexpr WindowSpec kWindow{
     .width = 420,
     .height = 391,
@@ -33,13 +41,12 @@ constexpr WindowSpec kWindow{
     .minHeight = 64,
     .maxWidth = 32000,
     .maxHeight = 32000,
-    .title = &GS::kWriteReview,
+    .title = &windowTitle,
     .resizeable = false,
     .visible = true,
 };
 
-constexpr ControlSpec canvas(const char* name, Frame frame, int tab)
-{
+constexpr ControlSpec canvas(const char* name, Frame frame, int tab) {
     ControlSpec s;
     s.name = name;
     s.kind = Kind::Canvas;
@@ -49,8 +56,7 @@ constexpr ControlSpec canvas(const char* name, Frame frame, int tab)
     return s;
 }
 
-constexpr ControlSpec textField(const char* name, Frame frame, int tab)
-{
+constexpr ControlSpec textField(const char* name, Frame frame, int tab) {
     ControlSpec s;
     s.name = name;
     s.kind = Kind::TextField;
@@ -62,8 +68,7 @@ constexpr ControlSpec textField(const char* name, Frame frame, int tab)
 }
 
 // Made by the window itself; the builder names, places, locks and tab-orders it.
-constexpr ControlSpec custom(const char* name, Frame frame, int tab, QWidget* (*create)(QWidget*))
-{
+constexpr ControlSpec custom(const char* name, Frame frame, int tab, QWidget* (*create)(QWidget*)) {
     ControlSpec s;
     s.name = name;
     s.kind = Kind::Custom;
@@ -73,8 +78,7 @@ constexpr ControlSpec custom(const char* name, Frame frame, int tab, QWidget* (*
     return s;
 }
 
-constexpr ControlSpec ratingLabel(const char* name, Frame frame, FontName font, bool bold)
-{
+constexpr ControlSpec ratingLabel(const char* name, Frame frame, FontName font, bool bold) {
     ControlSpec s;
     s.name = name;
     s.kind = Kind::Label;
@@ -88,8 +92,7 @@ constexpr ControlSpec ratingLabel(const char* name, Frame frame, FontName font, 
     return s;
 }
 
-QWidget* makeTextArea(QWidget* window)
-{
+QWidget* makeTextArea(QWidget* window) {
     auto* area = new QPlainTextEdit(window);
     area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -98,20 +101,17 @@ QWidget* makeTextArea(QWidget* window)
     return area;
 }
 
-QWidget* makeButton(QWidget* window)
-{
+QWidget* makeButton(QWidget* window) {
     auto* button = new QPushButton(window);
     button->setAutoDefault(false);
     return button;
 }
 
-QWidget* makeCheckBox(QWidget* window)
-{
+QWidget* makeCheckBox(QWidget* window) {
     return new QCheckBox(window);
 }
 
-QWidget* makeMarkupLabel(QWidget* window)
-{
+QWidget* makeMarkupLabel(QWidget* window) {
     return new HtmlMarkupLabel(window);
 }
 
@@ -163,8 +163,7 @@ constexpr Binding kBindings[] = {
 };
 
 // Colours the window fixes: they stay the same in a dark appearance.
-void fixTextColours(QWidget* field)
-{
+void fixTextColours(QWidget* field) {
     QPalette p = field->palette();
     p.setColor(QPalette::Base, QColor(kWhite));
     p.setColor(QPalette::Text, QColor(kBlack));
@@ -175,8 +174,7 @@ void fixTextColours(QWidget* field)
 } // namespace
 
 Dlg_Review::Dlg_Review(QWidget* parent)
-    : QDialog(parent)
-{
+    : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     // Movable and modal, with a title bar but no close, minimise or maximise box: "Not yet" and Submit are
     // the ways out.
@@ -188,31 +186,26 @@ Dlg_Review::Dlg_Review(QWidget* parent)
     m_events->guard([this] { Event_Opening(); });
 }
 
-Dlg_Review::~Dlg_Review()
-{
+Dlg_Review::~Dlg_Review() {
     m_events->shutDown();
 }
 
-Dlg_Review* Dlg_Review::ImplicitInstance()
-{
+Dlg_Review* Dlg_Review::ImplicitInstance() {
     static QPointer<Dlg_Review> instance;
     if (!instance || instance->m_closed)
         instance = new Dlg_Review();
     return instance;
 }
 
-void Dlg_Review::Layout()
-{
+void Dlg_Review::Layout() {
     applyWindow(this, kWindow);
 }
 
-void Dlg_Review::CreateControls()
-{
+void Dlg_Review::CreateControls() {
     _CreateControls0();
 }
 
-void Dlg_Review::_CreateControls0()
-{
+void Dlg_Review::_CreateControls0() {
     createControls(this, this, kControls);
 
     // What the builder leaves to the window: captions and fonts of its own controls, hints, fixed colours.
@@ -255,79 +248,62 @@ void Dlg_Review::_CreateControls0()
             });
 }
 
-Canvas* Dlg_Review::Canvas1() const
-{
+Canvas* Dlg_Review::Canvas1() const {
     return control<Canvas>(this, QStringLiteral("Canvas1"));
 }
-Canvas* Dlg_Review::CV_Star_1() const
-{
+Canvas* Dlg_Review::CV_Star_1() const {
     return control<Canvas>(this, QStringLiteral("CV_Star_1"));
 }
-Canvas* Dlg_Review::CV_Star_2() const
-{
+Canvas* Dlg_Review::CV_Star_2() const {
     return control<Canvas>(this, QStringLiteral("CV_Star_2"));
 }
-Canvas* Dlg_Review::CV_Star_3() const
-{
+Canvas* Dlg_Review::CV_Star_3() const {
     return control<Canvas>(this, QStringLiteral("CV_Star_3"));
 }
-Canvas* Dlg_Review::CV_Star_4() const
-{
+Canvas* Dlg_Review::CV_Star_4() const {
     return control<Canvas>(this, QStringLiteral("CV_Star_4"));
 }
-Canvas* Dlg_Review::CV_Star_5() const
-{
+Canvas* Dlg_Review::CV_Star_5() const {
     return control<Canvas>(this, QStringLiteral("CV_Star_5"));
 }
-QLineEdit* Dlg_Review::ED_Title() const
-{
+QLineEdit* Dlg_Review::ED_Title() const {
     return control<QLineEdit>(this, QStringLiteral("ED_Title"));
 }
-QPlainTextEdit* Dlg_Review::ED_Review() const
-{
+QPlainTextEdit* Dlg_Review::ED_Review() const {
     return control<QPlainTextEdit>(this, QStringLiteral("ED_Review"));
 }
-QPushButton* Dlg_Review::PB_Cancel() const
-{
+QPushButton* Dlg_Review::PB_Cancel() const {
     return control<QPushButton>(this, QStringLiteral("PB_Cancel"));
 }
-QPushButton* Dlg_Review::PB_Submit() const
-{
+QPushButton* Dlg_Review::PB_Submit() const {
     return control<QPushButton>(this, QStringLiteral("PB_Submit"));
 }
-QCheckBox* Dlg_Review::CK_Anonymous() const
-{
+QCheckBox* Dlg_Review::CK_Anonymous() const {
     return control<QCheckBox>(this, QStringLiteral("CK_Anonymous"));
 }
-QLineEdit* Dlg_Review::ED_Name() const
-{
+QLineEdit* Dlg_Review::ED_Name() const {
     return control<QLineEdit>(this, QStringLiteral("ED_Name"));
 }
-QLineEdit* Dlg_Review::ED_Email() const
-{
+QLineEdit* Dlg_Review::ED_Email() const {
     return control<QLineEdit>(this, QStringLiteral("ED_Email"));
 }
-HtmlMarkupLabel* Dlg_Review::GL_CharCount() const
-{
+HtmlMarkupLabel* Dlg_Review::GL_CharCount() const {
     return control<HtmlMarkupLabel>(this, QStringLiteral("GL_CharCount"));
 }
-RatingRequest* Dlg_Review::GetRatingData() const
-{
-    if (auto* request = findChild<RatingRequest*>(QStringLiteral("GetRatingData"), Qt::FindDirectChildrenOnly))
+RatingRequest* Dlg_Review::GetRatingData() const {
+    if (auto* request =
+            findChild<RatingRequest*>(QStringLiteral("GetRatingData"), Qt::FindDirectChildrenOnly))
         return request;
     throw RuntimeFault(FaultKind::NilObject);
 }
-QLabel* Dlg_Review::ST_Rating() const
-{
+QLabel* Dlg_Review::ST_Rating() const {
     return control<QLabel>(this, QStringLiteral("ST_Rating"));
 }
-QLabel* Dlg_Review::ST_RatingCount() const
-{
+QLabel* Dlg_Review::ST_RatingCount() const {
     return control<QLabel>(this, QStringLiteral("ST_RatingCount"));
 }
 
-void Review_ShowIfDue(QWidget* loanWindow)
-{
+void Review_ShowIfDue(QWidget* loanWindow) {
     const Main* app = App();
     if (!app || !support::isReviewDue(app->LaunchCount, app->Reviewed))
         return;

@@ -5,6 +5,7 @@
 #include "app/DialogLayout.h"
 #include "app/Interface.h"
 #include "app/Main.h"
+#include "network/Network.h"
 #include "support/HtmlMarkupLabel.h"
 #include "support/RatingRequest.h"
 #include "support/RatingSummary.h"
@@ -34,12 +35,9 @@ namespace GS = texts::GenericStrings;
 namespace SB = texts::kStandardButtons;
 
 const QString kReviewPath = QStringLiteral("/store/add_rating_and_review.php");
-const QString kRatingRequest = QStringLiteral("/store/get_rating_and_review_data.php?sku=[SKU]");
-const QString kProductId = QStringLiteral("2");
-const QString kSource = QStringLiteral("Vimbrel");
+const QString kRatingPath = QStringLiteral("/store/get_rating_and_review_data.php");
 
-Main& app()
-{
+Main& app() {
     Main* main = App();
     if (!main)
         throw RuntimeFault(FaultKind::NilObject);
@@ -47,8 +45,7 @@ Main& app()
 }
 
 // The star a canvas stands for, from its name "CV_Star_<n>".
-qint64 starNumber(const Canvas* canvas)
-{
+qint64 starNumber(const Canvas* canvas) {
     const QString name = canvas->objectName();
     const int n = name.isEmpty() ? -1 : name.back().digitValue();
     if (n < 1 || n > 5)
@@ -57,8 +54,7 @@ qint64 starNumber(const Canvas* canvas)
 }
 
 // Caption width in the button's own font, not bold, plus 20; at least 100.
-int buttonWidth(const QPushButton* button)
-{
+int buttonWidth(const QPushButton* button) {
     const QFont f = button->font();
     const qint64 points = static_cast<qint64>(std::trunc(f.pointSizeF()));
     const qint64 width = Interface_GetTextWidth(button->text(), f.family(), points, false) + 20;
@@ -67,8 +63,7 @@ int buttonWidth(const QPushButton* button)
 
 } // namespace
 
-void Dlg_Review::Event_Opening()
-{
+void Dlg_Review::Event_Opening() {
     QPushButton* cancel = PB_Cancel();
     QPushButton* submit = PB_Submit();
     const int cancelWidth = buttonWidth(cancel);
@@ -80,30 +75,23 @@ void Dlg_Review::Event_Opening()
     ED_Title()->setText(main.Review_Title);
     ED_Review()->setPlainText(main.Review_Text);
 
-    QString request = kRatingRequest;
-    const qsizetype at = request.indexOf(QStringLiteral("[SKU]"), 0, Qt::CaseInsensitive);
-    if (at >= 0)
-        request.replace(at, 5, kProductId);
-    GetRatingData()->get(request);
+    GetRatingData()->get(
+        network::serverUrl(kRatingPath, network::makeQuery({{QStringLiteral("sku"), product::id()}})));
 }
 
-QString Dlg_Review::GetBoundary()
-{
+QString Dlg_Review::GetBoundary() {
     return support::makeBoundary();
 }
 
-void Dlg_Review::EnableSubmitButton()
-{
+void Dlg_Review::EnableSubmitButton() {
     PB_Submit()->setEnabled(Status_FinalRating > 0);
 }
 
-void Dlg_Review::Canvas1_Paint(Canvas* canvas, QPainter& g, const QRect&)
-{
+void Dlg_Review::Canvas1_Paint(Canvas* canvas, QPainter& g, const QRect&) {
     shared::paintAppIcon(g, canvas->size(), app().Prefs_AppIcon);
 }
 
-void Dlg_Review::CV_Star_Paint(Canvas* canvas, QPainter& g, const QRect&)
-{
+void Dlg_Review::CV_Star_Paint(Canvas* canvas, QPainter& g, const QRect&) {
     const qint64 n = starNumber(canvas);
     const Picture* picture = nullptr;
     if (Status_FinalRating >= n)
@@ -116,8 +104,7 @@ void Dlg_Review::CV_Star_Paint(Canvas* canvas, QPainter& g, const QRect&)
         picture->draw(g, QRectF(0, 0, canvas->width(), canvas->height()));
 }
 
-void Dlg_Review::CV_Star_MouseEnter(Canvas* canvas)
-{
+void Dlg_Review::CV_Star_MouseEnter(Canvas* canvas) {
     if (Status_FinalRating != 0)
         return;
     Status_PreSelected_Rating = starNumber(canvas);
@@ -125,8 +112,7 @@ void Dlg_Review::CV_Star_MouseEnter(Canvas* canvas)
         star->update();
 }
 
-bool Dlg_Review::CV_Star_MouseDown(Canvas* canvas, qint64, qint64)
-{
+bool Dlg_Review::CV_Star_MouseDown(Canvas* canvas, qint64, qint64) {
     Status_FinalRating = starNumber(canvas);
     EnableSubmitButton();
     for (Canvas* star : {CV_Star_1(), CV_Star_2(), CV_Star_3(), CV_Star_4(), CV_Star_5()})
@@ -134,14 +120,12 @@ bool Dlg_Review::CV_Star_MouseDown(Canvas* canvas, qint64, qint64)
     return false;
 }
 
-void Dlg_Review::ED_Review_TextChanged(QPlainTextEdit* field)
-{
+void Dlg_Review::ED_Review_TextChanged(QPlainTextEdit* field) {
     const qint64 remaining = support::kReviewAllowance - support::characterCount(field->toPlainText());
     GL_CharCount()->setText(support::characterCounterMarkup(remaining, GS::kCharactersRemaining()));
 }
 
-void Dlg_Review::CK_Anonymous_ValueChanged(QCheckBox* box)
-{
+void Dlg_Review::CK_Anonymous_ValueChanged(QCheckBox* box) {
     const bool anonymous = box->isChecked();
     ED_Name()->setEnabled(!anonymous);
     ED_Email()->setEnabled(!anonymous);
@@ -149,8 +133,7 @@ void Dlg_Review::CK_Anonymous_ValueChanged(QCheckBox* box)
         ED_Name()->setFocus(Qt::OtherFocusReason);
 }
 
-void Dlg_Review::GetRatingData_ContentReceived(RatingRequest*, const QString&, int, const QString& content)
-{
+void Dlg_Review::GetRatingData_ContentReceived(RatingRequest*, const QString&, int, const QString& content) {
     if (m_closed)
         return;
     const support::RatingSummary summary = support::parseRatingSummary(content);
@@ -160,50 +143,48 @@ void Dlg_Review::GetRatingData_ContentReceived(RatingRequest*, const QString&, i
     ST_RatingCount()->setVisible(true);
 }
 
-void Dlg_Review::PB_Cancel_Pressed(QPushButton*)
-{
+void Dlg_Review::PB_Cancel_Pressed(QPushButton*) {
     if (m_posting || m_closed)
         return;
     keepUnsentReviewAndClose();
 }
 
-void Dlg_Review::PB_Submit_Pressed(QPushButton*)
-{
+void Dlg_Review::PB_Submit_Pressed(QPushButton*) {
     // Return reaches the default button only while it is enabled; the test stands for any other way in.
     if (m_posting || m_closed || Status_FinalRating <= 0)
         return;
     const QString boundary = GetBoundary();
     const QList<support::FormField> fields = {
-        {QStringLiteral("sku"), kProductId},
+        {QStringLiteral("sku"), product::id()},
         {QStringLiteral("score"), QString::number(Status_FinalRating)},
         {QStringLiteral("title"), ED_Title()->text()},
         {QStringLiteral("review"), ED_Review()->toPlainText()},
         {QStringLiteral("language"), texts::Version::kLanguageCode()},
         {QStringLiteral("name"), ED_Name()->text()},
         {QStringLiteral("email"), ED_Email()->text()},
-        {QStringLiteral("source"), kSource},
+        {QStringLiteral("source"), product::name()},
         {QStringLiteral("public"), CK_Anonymous()->isChecked() ? QStringLiteral("0") : QStringLiteral("1")},
     };
 
     m_posting = true;
-    const support::FormPostReply reply = support::postForm(kReviewPath, support::formBody(boundary, fields), boundary);
+    const support::FormPostReply reply =
+        support::postForm(kReviewPath, support::formBody(boundary, fields), boundary);
     m_posting = false;
 
     // No reply at all (refused, certificate rejected, time limit passed) is a refusal like any other.
     if (reply.replied && support::isAcceptedReply(reply.content)) {
         app().Reviewed = true;
-        Interface_ShowMessage(0, GS::kThankYou(),
-                              support::starText(Status_FinalRating) + QStringLiteral(" - ") + ED_Title()->text(),
-                              ED_Review()->toPlainText(), SB::kOkBtn(), QString(), QString(), false, false,
-                              nullptr, false);
+        Interface_ShowMessage(
+            0, GS::kThankYou(),
+            support::starText(Status_FinalRating) + QStringLiteral(" - ") + ED_Title()->text(),
+            ED_Review()->toPlainText(), SB::kOkBtn(), QString(), QString(), false, false, nullptr, false);
     } else {
         Interface_ShowError(texts::GenericErrors::kError_UnableToPostReview(), QString());
     }
     keepUnsentReviewAndClose();
 }
 
-void Dlg_Review::keepUnsentReviewAndClose()
-{
+void Dlg_Review::keepUnsentReviewAndClose() {
     Main& main = app();
     main.Review_Title = ED_Title()->text();
     main.Review_Text = ED_Review()->toPlainText();
@@ -212,8 +193,7 @@ void Dlg_Review::keepUnsentReviewAndClose()
     QDialog::done(QDialog::Rejected);
 }
 
-void Dlg_Review::reject()
-{
+void Dlg_Review::reject() {
     // Escape, and a close asked for by the window manager, press "Not yet"; nothing while a post waits.
     if (m_posting || m_closed)
         return;

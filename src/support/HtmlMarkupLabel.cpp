@@ -5,13 +5,11 @@
 #include <QRegularExpression>
 
 HtmlMarkupLabel::HtmlMarkupLabel(QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void HtmlMarkupLabel::setText(const QString& markup)
-{
+void HtmlMarkupLabel::setText(const QString& markup) {
     if (markup == m_text)
         return;
     m_text = markup;
@@ -19,11 +17,10 @@ void HtmlMarkupLabel::setText(const QString& markup)
     update();
 }
 
-QList<HtmlMarkupLabel::Run> HtmlMarkupLabel::runs(const QString& markup)
-{
+QList<HtmlMarkupLabel::Run> HtmlMarkupLabel::runs(const QString& markup) {
     static const QRegularExpression element(QStringLiteral("<font(\\s[^>]*)?>(.*?)</font>"),
-                                            QRegularExpression::CaseInsensitiveOption
-                                                | QRegularExpression::DotMatchesEverythingOption);
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression attribute(QStringLiteral("([A-Za-z]+)\\s*=\\s*\"([^\"]*)\""));
     QList<Run> result;
     qsizetype at = 0;
@@ -59,8 +56,7 @@ QList<HtmlMarkupLabel::Run> HtmlMarkupLabel::runs(const QString& markup)
     return result;
 }
 
-QFont HtmlMarkupLabel::fontFor(const Run& run) const
-{
+QFont HtmlMarkupLabel::fontFor(const Run& run) const {
     QFont f = font();
     if (!run.faces.isEmpty())
         f.setFamilies(run.faces);
@@ -69,8 +65,7 @@ QFont HtmlMarkupLabel::fontFor(const Run& run) const
     return f;
 }
 
-QSize HtmlMarkupLabel::sizeHint() const
-{
+QSize HtmlMarkupLabel::sizeHint() const {
     qreal width = 0;
     qreal height = QFontMetricsF(font()).height();
     for (const Run& run : m_runs) {
@@ -81,8 +76,7 @@ QSize HtmlMarkupLabel::sizeHint() const
     return QSize(qCeil(width), qCeil(height));
 }
 
-void HtmlMarkupLabel::paintEvent(QPaintEvent*)
-{
+void HtmlMarkupLabel::paintEvent(QPaintEvent*) {
     QPainter g(this);
     // All runs share one baseline, placed so that the tallest run is centred in the label's height.
     qreal ascent = 0;

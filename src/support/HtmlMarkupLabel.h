@@ -19,8 +19,8 @@ public:
 
     struct Run {
         QString text;
-        QColor color;     // invalid: the label's own text colour
-        QStringList faces; // empty: the label's own font
+        QColor color;        // invalid: the label's own text colour
+        QStringList faces;   // empty: the label's own font
         qreal pointSize = 0; // 0: the label's own size
     };
     // The runs of a markup text, in order.

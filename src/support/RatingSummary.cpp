@@ -10,8 +10,7 @@
 
 namespace support {
 
-RatingSummary parseRatingSummary(const QString& reply)
-{
+RatingSummary parseRatingSummary(const QString& reply) {
     const QStringList fields = reply.split(QLatin1Char(';'));
     auto field = [&](qsizetype i) { return i < fields.size() ? fields.at(i) : QString(); };
     RatingSummary summary;
@@ -24,14 +23,12 @@ RatingSummary parseRatingSummary(const QString& reply)
     return summary;
 }
 
-QString starText(qint64 filled)
-{
+QString starText(qint64 filled) {
     const qint64 n = std::clamp<qint64>(filled, 0, 5);
     return QString(n, QChar(0x2605)) + QString(5 - n, QChar(0x2606));
 }
 
-qint64 starsForAverage(double average)
-{
+qint64 starsForAverage(double average) {
     if (average <= 1.49)
         return 1;
     if (average <= 2.49)
@@ -43,16 +40,14 @@ qint64 starsForAverage(double average)
     return 5;
 }
 
-QString ratingText(const RatingSummary& summary)
-{
+QString ratingText(const RatingSummary& summary) {
     if (summary.count <= 0)
         return starText(0);
-    return numfmt::format(summary.average, QStringLiteral("#.0")) + QLatin1Char(' ')
-           + starText(starsForAverage(summary.average));
+    return numfmt::format(summary.average, QStringLiteral("#.0")) + QLatin1Char(' ') +
+           starText(starsForAverage(summary.average));
 }
 
-QString reviewCountText(const RatingSummary& summary)
-{
+QString reviewCountText(const RatingSummary& summary) {
     if (summary.count <= 0)
         return texts::GenericStrings::kNoReviews();
     if (summary.count == 1)

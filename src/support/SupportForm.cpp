@@ -17,8 +17,7 @@ const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 
 } // namespace
 
-QString makeBoundary(const std::function<double()>& uniform)
-{
+QString makeBoundary(const std::function<double()>& uniform) {
     QString boundary = QStringLiteral("----FormBoundary");
     while (boundary.size() < kBoundaryLength) {
         const double r = uniform();
@@ -30,18 +29,17 @@ QString makeBoundary(const std::function<double()>& uniform)
     return boundary;
 }
 
-QString makeBoundary()
-{
+QString makeBoundary() {
     return makeBoundary([] { return QRandomGenerator::global()->generateDouble(); });
 }
 
-QByteArray formBody(const QString& boundary, const QList<FormField>& fields)
-{
+QByteArray formBody(const QString& boundary, const QList<FormField>& fields) {
     const QByteArray delimiter = QByteArrayLiteral("--") + boundary.toUtf8();
     QByteArray body;
     for (const FormField& field : fields) {
         body += delimiter + kCrLf;
-        body += QByteArrayLiteral("Content-Disposition: form-data; name=\"") + field.name.toUtf8() + '"' + kCrLf;
+        body +=
+            QByteArrayLiteral("Content-Disposition: form-data; name=\"") + field.name.toUtf8() + '"' + kCrLf;
         body += kCrLf;
         body += field.value.toUtf8() + kCrLf;
     }
@@ -49,13 +47,11 @@ QByteArray formBody(const QString& boundary, const QList<FormField>& fields)
     return body;
 }
 
-QByteArray formContentType(const QString& boundary)
-{
+QByteArray formContentType(const QString& boundary) {
     return QByteArrayLiteral("multipart/form-data; boundary=") + boundary.toUtf8();
 }
 
-bool isAcceptedReply(const QByteArray& reply)
-{
+bool isAcceptedReply(const QByteArray& reply) {
     return reply == QByteArrayLiteral("1");
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The synchronous form post of the review and ticket windows: the body of SupportForm.h sent as one
-// multipart POST to a path on the maker's web server, waiting at most the form-post time limit (10 seconds).
-// While it waits, the event loop runs on (timers, network, painting) but no window takes user input, so
-// nothing can press a button twice or close the posting window.
+// multipart POST to a path on the maker's web server, holding the caller until the reply is complete or the
+// time limit has passed. The user's input waits meanwhile (network::waitFor); the posting window must also
+// refuse its own handlers while the post runs, since a program-made event can still reach it.
 
 #include <QByteArray>
 #include <QString>
 
 namespace support {
+
+// The total time a form post may take.
+constexpr int kFormPostTimeLimitMs = 10'000;
 
 struct FormPostReply {
     // The server answered with an HTTP status (whatever it was). False when no reply came: the connection

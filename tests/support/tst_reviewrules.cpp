@@ -9,20 +9,17 @@
 
 namespace {
 
-QString grey(const QString& text)
-{
-    return QStringLiteral("<font color=\"#717980\" face=\"Arial, Helvetica, Verdana\" size=\"11\">") + text
-           + QStringLiteral("</font>");
+QString grey(const QString& text) {
+    return QStringLiteral("<font color=\"#717980\" face=\"Arial, Helvetica, Verdana\" size=\"11\">") + text +
+           QStringLiteral("</font>");
 }
-QString blue(const QString& text)
-{
-    return QStringLiteral("<font color=\"#003DB8\" face=\"Arial, Helvetica, Verdana\" size=\"11\">") + text
-           + QStringLiteral("</font>");
+QString blue(const QString& text) {
+    return QStringLiteral("<font color=\"#003DB8\" face=\"Arial, Helvetica, Verdana\" size=\"11\">") + text +
+           QStringLiteral("</font>");
 }
-QString orangeRed(const QString& text)
-{
-    return QStringLiteral("<font color=\"#C83400\" face=\"Arial, Helvetica, Verdana\" size=\"11\">") + text
-           + QStringLiteral("</font>");
+QString orangeRed(const QString& text) {
+    return QStringLiteral("<font color=\"#C83400\" face=\"Arial, Helvetica, Verdana\" size=\"11\">") + text +
+           QStringLiteral("</font>");
 }
 
 } // namespace
@@ -32,8 +29,7 @@ class TestReviewRules : public QObject {
 private slots:
     void cleanup() { texts::setTranslationSource(texts::qtTranslatorSource()); }
 
-    void due_data()
-    {
+    void due_data() {
         QTest::addColumn<qint64>("launchCount");
         QTest::addColumn<bool>("reviewed");
         QTest::addColumn<bool>("due");
@@ -44,8 +40,7 @@ private slots:
         for (qint64 n : {15, 25, 50})
             QTest::addRow("%lld reviewed", static_cast<long long>(n)) << n << true << false;
     }
-    void due()
-    {
+    void due() {
         QFETCH(qint64, launchCount);
         QFETCH(bool, reviewed);
         QFETCH(bool, due);
@@ -53,8 +48,7 @@ private slots:
     }
 
     // Characters as the user sees them, not UTF-16 units or bytes.
-    void characterCount_data()
-    {
+    void characterCount_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("count");
         QTest::newRow("empty") << QString() << qint64(0);
@@ -64,15 +58,13 @@ private slots:
         QTest::newRow("flag") << QStringLiteral("\U0001F1E9\U0001F1EA") << qint64(1);
         QTest::newRow("line break") << QStringLiteral("a\nb") << qint64(3);
     }
-    void characterCount()
-    {
+    void characterCount() {
         QFETCH(QString, text);
         QFETCH(qint64, count);
         QCOMPARE(support::characterCount(text), count);
     }
 
-    void counterMarkup_data()
-    {
+    void counterMarkup_data() {
         QTest::addColumn<qint64>("remaining");
         QTest::addColumn<QString>("counterTemplate");
         QTest::addColumn<QString>("markup");
@@ -90,21 +82,19 @@ private slots:
         QTest::newRow("number inside, second placeholder ends the tail")
             << qint64(5) << QStringLiteral("Noch %1 Zeichen %1 frei")
             << grey("Noch ") + blue("5") + grey(" Zeichen ");
-        QTest::newRow("no placeholder") << qint64(5) << QStringLiteral("left")
-                                        << grey("left") + blue("5") + grey("");
-        QTest::newRow("markup goes in as it is") << qint64(2) << QStringLiteral("<b>%1</b>")
-                                                 << grey("<b>") + blue("2") + grey("</b>");
+        QTest::newRow("no placeholder")
+            << qint64(5) << QStringLiteral("left") << grey("left") + blue("5") + grey("");
+        QTest::newRow("markup goes in as it is")
+            << qint64(2) << QStringLiteral("<b>%1</b>") << grey("<b>") + blue("2") + grey("</b>");
     }
-    void counterMarkup()
-    {
+    void counterMarkup() {
         QFETCH(qint64, remaining);
         QFETCH(QString, counterTemplate);
         QFETCH(QString, markup);
         QCOMPARE(support::characterCounterMarkup(remaining, counterTemplate), markup);
     }
 
-    void summary_data()
-    {
+    void summary_data() {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("rating");
         QTest::addColumn<QString>("count");
@@ -123,14 +113,14 @@ private slots:
         QTest::newRow("3.8;0") << "3.8;0" << QStringLiteral("☆☆☆☆☆") << "No Reviews";
         QTest::newRow("3.8") << "3.8" << QStringLiteral("☆☆☆☆☆") << "No Reviews";
         QTest::newRow("empty") << "" << QStringLiteral("☆☆☆☆☆") << "No Reviews";
-        QTest::newRow("an HTML page") << "<html><body>Not found</body></html>" << QStringLiteral("☆☆☆☆☆") << "No Reviews";
+        QTest::newRow("an HTML page")
+            << "<html><body>Not found</body></html>" << QStringLiteral("☆☆☆☆☆") << "No Reviews";
         QTest::newRow("negative count") << "4.0;-3" << QStringLiteral("☆☆☆☆☆") << "No Reviews";
-        QTest::newRow("absurd count") << "4.0;99999999999999999999999999"
-                                      << QStringLiteral("4.0 ★★★★☆") << "999,999,999,999 reviews";
+        QTest::newRow("absurd count")
+            << "4.0;99999999999999999999999999" << QStringLiteral("4.0 ★★★★☆") << "999,999,999,999 reviews";
         QTest::newRow("negative average") << "-2;3" << QStringLiteral(".0 ★☆☆☆☆") << "3 reviews";
     }
-    void summary()
-    {
+    void summary() {
         QFETCH(QString, reply);
         QFETCH(QString, rating);
         QFETCH(QString, count);
@@ -139,18 +129,16 @@ private slots:
         QCOMPARE(support::reviewCountText(s), count);
     }
 
-    void countFollowsTheCatalogue()
-    {
+    void countFollowsTheCatalogue() {
         texts::setTranslationSource([](const QString& name, const QString&) {
             return name == QLatin1String("GenericStrings.kReviews") ? QStringLiteral("%1 Bewertungen")
-                                                                     : QString();
+                                                                    : QString();
         });
         QCOMPARE(support::reviewCountText(support::parseRatingSummary(QStringLiteral("4;12"))),
                  QStringLiteral("12 Bewertungen"));
     }
 
-    void starText()
-    {
+    void starText() {
         QCOMPARE(support::starText(0), QStringLiteral("☆☆☆☆☆"));
         QCOMPARE(support::starText(3), QStringLiteral("★★★☆☆"));
         QCOMPARE(support::starText(5), QStringLiteral("★★★★★"));

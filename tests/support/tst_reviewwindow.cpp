@@ -28,33 +28,29 @@ using doctest::flushDeletes;
 
 namespace {
 
-QString font(const char* colour, const QString& text)
-{
-    return QStringLiteral("<font color=\"") + QLatin1String(colour)
-           + QStringLiteral("\" face=\"Arial, Helvetica, Verdana\" size=\"11\">") + text
-           + QStringLiteral("</font>");
+QString font(const char* colour, const QString& text) {
+    return QStringLiteral("<font color=\"") + QLatin1String(colour) +
+           QStringLiteral("\" face=\"Arial, Helvetica, Verdana\" size=\"11\">") + text +
+           QStringLiteral("</font>");
 }
 
-QString counterMarkup(const char* colour, const QString& number)
-{
-    return font("#717980", QString()) + font(colour, number) + font("#717980", QStringLiteral(" characters remaining"));
+QString counterMarkup(const char* colour, const QString& number) {
+    return font("#717980", QString()) + font(colour, number) +
+           font("#717980", QStringLiteral(" characters remaining"));
 }
 
-QList<Canvas*> starsOf(const Dlg_Review* w)
-{
+QList<Canvas*> starsOf(const Dlg_Review* w) {
     return {w->CV_Star_1(), w->CV_Star_2(), w->CV_Star_3(), w->CV_Star_4(), w->CV_Star_5()};
 }
 
-QImage rendered(QWidget* w)
-{
+QImage rendered(QWidget* w) {
     QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
 
-QImage drawn(const Picture* picture, QSize size)
-{
+QImage drawn(const Picture* picture, QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter g(&image);
@@ -63,8 +59,7 @@ QImage drawn(const Picture* picture, QSize size)
 }
 
 // What the five stars show: "N" on, "B" blue, "O" off, "?" none of these.
-QString starStates(const Dlg_Review* w)
-{
+QString starStates(const Dlg_Review* w) {
     QString states;
     for (Canvas* star : starsOf(w)) {
         const QImage image = rendered(star);
@@ -80,22 +75,19 @@ QString starStates(const Dlg_Review* w)
     return states;
 }
 
-void enter(QWidget* w)
-{
+void enter(QWidget* w) {
     QEnterEvent event(QPointF(5, 5), w->mapTo(w->window(), QPointF(5, 5)), w->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(w, &event);
 }
 
-void leave(QWidget* w)
-{
+void leave(QWidget* w) {
     QEvent event(QEvent::Leave);
     QApplication::sendEvent(w, &event);
 }
 
 // Runs the steps "h3" (the pointer enters star 3), "c4" (the button goes down on star 4), "p2" (down on
 // star 2, up outside the row) and "l" (the pointer leaves the row).
-void play(Dlg_Review* w, const QString& steps)
-{
+void play(Dlg_Review* w, const QString& steps) {
     for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         Canvas* star = step.size() > 1 ? starsOf(w).at(step.mid(1).toInt() - 1) : nullptr;
         switch (step.at(0).toLatin1()) {
@@ -116,8 +108,7 @@ void play(Dlg_Review* w, const QString& steps)
     }
 }
 
-QStringList focusChain(QWidget* first, int count)
-{
+QStringList focusChain(QWidget* first, int count) {
     QStringList names;
     QWidget* w = first;
     for (int i = 0; i < count; ++i) {
@@ -139,24 +130,21 @@ class TestReviewWindow : public QObject {
     Dlg_Review* window() { return Dlg_Review::ImplicitInstance(); }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         pictures::setFolder(QStringLiteral(VIMBREL_BINARY_DIR "/Vimbrel Resources"));
         QVERIFY(pictures::Icon_Star_Rating_on());
         QVERIFY(pictures::Icon_Star_Rating_blue());
         QVERIFY(pictures::Icon_Star_Rating_off());
     }
 
-    void init()
-    {
+    void init() {
         testsupport::resetFixture();
         m_app.reset(App_Bootstrap());
         m_app->Prefs_CreateFolders();
         QVERIFY(!m_app->Folder_Prefs.isEmpty());
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<Dlg_Review*>(w))
                 delete w;
@@ -165,10 +153,9 @@ private slots:
         m_app.reset();
     }
 
-    void builtFromItsLayout()
-    {
+    void builtFromItsLayout() {
         Dlg_Review* w = window();
-        QCOMPARE(w->windowTitle(), QStringLiteral("Write a Review\n"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Write a Review"));
         QCOMPARE(w->size(), QSize(420, 391));
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
@@ -215,8 +202,7 @@ private slots:
 
     // Sized to caption plus 20 (at least 100) when the window opens: "Not yet" 20 from the right edge,
     // Submit 8 to its left, both at the layout's top.
-    void buttonsPlacedAtOpening()
-    {
+    void buttonsPlacedAtOpening() {
         Dlg_Review* w = window();
         const QRect cancel = w->PB_Cancel()->geometry();
         const QRect submit = w->PB_Submit()->geometry();
@@ -231,8 +217,7 @@ private slots:
         QCOMPARE(cancel.width(), 100);
     }
 
-    void fixedColoursInADarkAppearance()
-    {
+    void fixedColoursInADarkAppearance() {
         const QPalette before = QApplication::palette();
         QPalette dark = before;
         dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
@@ -249,8 +234,7 @@ private slots:
         QApplication::setPalette(before);
     }
 
-    void opensWithTheUnsentReview()
-    {
+    void opensWithTheUnsentReview() {
         m_app->Review_Title = QStringLiteral("Handy");
         m_app->Review_Text = QStringLiteral("Works well\nfor me");
         Dlg_Review* w = window();
@@ -261,22 +245,28 @@ private slots:
         QCOMPARE(w->GL_CharCount()->text(), counterMarkup("#003DB8", QStringLiteral("1007")));
     }
 
-    void stars_data()
-    {
+    void stars_data() {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<qint64>("rating");
-        QTest::newRow("new window") << "" << "OOOOO" << qint64(0);
-        QTest::newRow("onto star 3") << "h3" << "BBBOO" << qint64(0);
-        QTest::newRow("on to star 1") << "h3 h1" << "BOOOO" << qint64(0);
-        QTest::newRow("off the row keeps the last") << "h2 l" << "BBOOO" << qint64(0);
-        QTest::newRow("click 4 after star 5 pre-selected") << "h5 c4" << "NNNNO" << qint64(4);
-        QTest::newRow("hovering after a click changes nothing") << "c4 h5 h1" << "NNNNO" << qint64(4);
-        QTest::newRow("click 2 after 4") << "c4 c2" << "NNOOO" << qint64(2);
-        QTest::newRow("released elsewhere") << "p3" << "NNNOO" << qint64(3);
+        QTest::newRow("new window") << ""
+                                    << "OOOOO" << qint64(0);
+        QTest::newRow("onto star 3") << "h3"
+                                     << "BBBOO" << qint64(0);
+        QTest::newRow("on to star 1") << "h3 h1"
+                                      << "BOOOO" << qint64(0);
+        QTest::newRow("off the row keeps the last") << "h2 l"
+                                                    << "BBOOO" << qint64(0);
+        QTest::newRow("click 4 after star 5 pre-selected") << "h5 c4"
+                                                           << "NNNNO" << qint64(4);
+        QTest::newRow("hovering after a click changes nothing") << "c4 h5 h1"
+                                                                << "NNNNO" << qint64(4);
+        QTest::newRow("click 2 after 4") << "c4 c2"
+                                         << "NNOOO" << qint64(2);
+        QTest::newRow("released elsewhere") << "p3"
+                                            << "NNNOO" << qint64(3);
     }
-    void stars()
-    {
+    void stars() {
         QFETCH(QString, steps);
         QFETCH(QString, shown);
         QFETCH(qint64, rating);
@@ -287,19 +277,20 @@ private slots:
         QCOMPARE(w->PB_Submit()->isEnabled(), rating > 0);
     }
 
-    void counter_data()
-    {
+    void counter_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("markup");
         QTest::newRow("emptied") << QString() << counterMarkup("#003DB8", QStringLiteral("1024"));
-        QTest::newRow("1023") << QString(1023, QLatin1Char('a')) << counterMarkup("#003DB8", QStringLiteral("1"));
-        QTest::newRow("1024") << QString(1024, QLatin1Char('a')) << counterMarkup("#C83400", QStringLiteral("0"));
-        QTest::newRow("1030") << QString(1030, QLatin1Char('a')) << counterMarkup("#C83400", QStringLiteral("-6"));
+        QTest::newRow("1023") << QString(1023, QLatin1Char('a'))
+                              << counterMarkup("#003DB8", QStringLiteral("1"));
+        QTest::newRow("1024") << QString(1024, QLatin1Char('a'))
+                              << counterMarkup("#C83400", QStringLiteral("0"));
+        QTest::newRow("1030") << QString(1030, QLatin1Char('a'))
+                              << counterMarkup("#C83400", QStringLiteral("-6"));
         QTest::newRow("1023 and an emoji") << QString(1023, QLatin1Char('a')) + QStringLiteral("\U0001F600")
                                            << counterMarkup("#C83400", QStringLiteral("0"));
     }
-    void counter()
-    {
+    void counter() {
         QFETCH(QString, text);
         QFETCH(QString, markup);
         m_app->Review_Text = QStringLiteral("something earlier");
@@ -309,9 +300,9 @@ private slots:
         QCOMPARE(w->ED_Review()->toPlainText(), text); // never cut
     }
 
-    void counterShowsAsColouredText()
-    {
-        const QList<HtmlMarkupLabel::Run> runs = HtmlMarkupLabel::runs(counterMarkup("#C83400", QStringLiteral("-6")));
+    void counterShowsAsColouredText() {
+        const QList<HtmlMarkupLabel::Run> runs =
+            HtmlMarkupLabel::runs(counterMarkup("#C83400", QStringLiteral("-6")));
         QCOMPARE(runs.size(), 3);
         QCOMPARE(runs[1].text, QStringLiteral("-6"));
         QCOMPARE(runs[1].color, QColor(0xC8, 0x34, 0x00));
@@ -321,8 +312,7 @@ private slots:
         QCOMPARE(runs[2].color, QColor(0x71, 0x79, 0x80));
     }
 
-    void anonymity()
-    {
+    void anonymity() {
         Dlg_Review* w = window();
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -341,22 +331,23 @@ private slots:
     }
 
     // "Not yet" and Escape keep what was typed as the unsent review, save and close; the invitation stays.
-    void notYet_data()
-    {
+    void notYet_data() {
         QTest::addColumn<bool>("escape");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("titleLine");
         QTest::addColumn<QByteArray>("textLine");
-        QTest::newRow("button") << false << "Great" << "Fine" << QByteArray("\\Review_Title=\tR3JlYXQ=")
+        QTest::newRow("button") << false << "Great"
+                                << "Fine" << QByteArray("\\Review_Title=\tR3JlYXQ=")
                                 << QByteArray("\\Review_Text=\tRmluZQ==");
-        QTest::newRow("Escape") << true << "Great" << "Fine" << QByteArray("\\Review_Title=\tR3JlYXQ=")
+        QTest::newRow("Escape") << true << "Great"
+                                << "Fine" << QByteArray("\\Review_Title=\tR3JlYXQ=")
                                 << QByteArray("\\Review_Text=\tRmluZQ==");
         QTest::newRow("empty fields replace an earlier review")
-            << false << "" << "" << QByteArray("\\Review_Title=\t") << QByteArray("\\Review_Text=\t");
+            << false << ""
+            << "" << QByteArray("\\Review_Title=\t") << QByteArray("\\Review_Text=\t");
     }
-    void notYet()
-    {
+    void notYet() {
         QFETCH(bool, escape);
         QFETCH(QString, title);
         QFETCH(QString, text);
@@ -384,8 +375,7 @@ private slots:
         QVERIFY(Dlg_Review::ImplicitInstance()); // a new window, built afresh
     }
 
-    void returnDoesNothingWithoutARating()
-    {
+    void returnDoesNothingWithoutARating() {
         QPointer<Dlg_Review> w = window();
         QTest::keyClick(w->ED_Title(), Qt::Key_Return);
         flushDeletes();
@@ -394,8 +384,7 @@ private slots:
     }
 
     // The invitation comes with the first loan window of a due launch, modally and centred over it.
-    void invitation_data()
-    {
+    void invitation_data() {
         QTest::addColumn<qint64>("launchCount");
         QTest::addColumn<bool>("reviewed");
         QTest::addColumn<bool>("shown");
@@ -405,8 +394,7 @@ private slots:
         QTest::newRow("16") << qint64(16) << false << false;
         QTest::newRow("15 after a review") << qint64(15) << true << false;
     }
-    void invitation()
-    {
+    void invitation() {
         QFETCH(qint64, launchCount);
         QFETCH(bool, reviewed);
         QFETCH(bool, shown);

@@ -17,21 +17,19 @@ const QString kBoundary = QStringLiteral("----FormBoundaryabcdefghijklmnopqrstuv
 class TestSupportForm : public QObject {
     Q_OBJECT
 private slots:
-    void body_data()
-    {
+    void body_data() {
         QTest::addColumn<QList<FormField>>("fields");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("two fields")
-            << QList<FormField>{{"score", "4"}, {"public", "1"}}
-            << QByteArray("------FormBoundaryabcdefghijklmnopqrstuv\r\n"
-                          "Content-Disposition: form-data; name=\"score\"\r\n"
-                          "\r\n"
-                          "4\r\n"
-                          "------FormBoundaryabcdefghijklmnopqrstuv\r\n"
-                          "Content-Disposition: form-data; name=\"public\"\r\n"
-                          "\r\n"
-                          "1\r\n"
-                          "------FormBoundaryabcdefghijklmnopqrstuv--\r\n");
+        QTest::newRow("two fields") << QList<FormField>{{"score", "4"}, {"public", "1"}}
+                                    << QByteArray("------FormBoundaryabcdefghijklmnopqrstuv\r\n"
+                                                  "Content-Disposition: form-data; name=\"score\"\r\n"
+                                                  "\r\n"
+                                                  "4\r\n"
+                                                  "------FormBoundaryabcdefghijklmnopqrstuv\r\n"
+                                                  "Content-Disposition: form-data; name=\"public\"\r\n"
+                                                  "\r\n"
+                                                  "1\r\n"
+                                                  "------FormBoundaryabcdefghijklmnopqrstuv--\r\n");
         QTest::newRow("empty value, then another field")
             << QList<FormField>{{"title", ""}, {"sku", "2"}}
             << QByteArray("------FormBoundaryabcdefghijklmnopqrstuv\r\n"
@@ -53,22 +51,20 @@ private slots:
         QTest::newRow("no fields") << QList<FormField>{}
                                    << QByteArray("------FormBoundaryabcdefghijklmnopqrstuv--\r\n");
     }
-    void body()
-    {
+    void body() {
         QFETCH(QList<FormField>, fields);
         QFETCH(QByteArray, expected);
         QCOMPARE(support::formBody(kBoundary, fields), expected);
     }
 
-    void contentTypeCarriesTheBoundaryUnquoted()
-    {
+    void contentTypeCarriesTheBoundaryUnquoted() {
         QCOMPARE(support::formContentType(kBoundary),
                  QByteArray("multipart/form-data; boundary=----FormBoundaryabcdefghijklmnopqrstuv"));
     }
 
-    // Each draw r picks the character at r * 62 cut to a whole number; every character can come at every place.
-    void boundaryDrawsFromTheAlphabet_data()
-    {
+    // Each draw r picks the character at r * 62 cut to a whole number; every character can come at every
+    // place.
+    void boundaryDrawsFromTheAlphabet_data() {
         QTest::addColumn<double>("r");
         QTest::addColumn<QChar>("character");
         QTest::newRow("0") << 0.0 << QChar('a');
@@ -80,16 +76,14 @@ private slots:
         QTest::newRow("a stray 1 stays inside") << 1.0 << QChar('Z');
         QTest::newRow("a stray negative stays inside") << -0.5 << QChar('a');
     }
-    void boundaryDrawsFromTheAlphabet()
-    {
+    void boundaryDrawsFromTheAlphabet() {
         QFETCH(double, r);
         QFETCH(QChar, character);
         const QString boundary = support::makeBoundary([r] { return r; });
         QCOMPARE(boundary, QStringLiteral("----FormBoundary") + QString(22, character));
     }
 
-    void everyCharacterAtEveryPlace()
-    {
+    void everyCharacterAtEveryPlace() {
         const QString alphabet =
             QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
         for (int shift = 0; shift < 62; ++shift) {
@@ -100,8 +94,7 @@ private slots:
         }
     }
 
-    void freshBoundaries()
-    {
+    void freshBoundaries() {
         const QString allowed =
             QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
         QSet<QString> seen;
@@ -116,8 +109,7 @@ private slots:
         QCOMPARE(seen.size(), 200);
     }
 
-    void replyTest_data()
-    {
+    void replyTest_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("1") << QByteArray("1") << true;
@@ -128,8 +120,7 @@ private slots:
         QTest::newRow("0") << QByteArray("0") << false;
         QTest::newRow("an HTML page") << QByteArray("<html><body>1</body></html>") << false;
     }
-    void replyTest()
-    {
+    void replyTest() {
         QFETCH(QByteArray, reply);
         QFETCH(bool, accepted);
         QCOMPARE(support::isAcceptedReply(reply), accepted);
