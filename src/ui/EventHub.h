@@ -27,6 +27,7 @@
 
 class QKeyEvent;
 class QPainter;
+class QRect;
 class QWidget;
 
 namespace layout {
@@ -46,6 +47,8 @@ enum class Event : std::uint8_t {
     TextChanged,         // void (Control*): a text field's or editable combo box's text, by user or code
     UpPressed,           // void (Arrows*): the up arrow of an UpDownArrows
     DownPressed,         // void (Arrows*): the down arrow
+    MouseEnter,          // void (Control*)
+    Paint,               // void (Canvas*, QPainter&, const QRect& area)
 };
 
 // The key of a key press as a one-character text: the typed character, or the control code of a special key
@@ -62,6 +65,7 @@ public:
     void addFocusReceived(QWidget* control, std::function<void()> handler);
     void addFocusLost(QWidget* control, std::function<void()> handler);
     void addMouseDown(QWidget* control, std::function<bool(qint64, qint64)> handler);
+    void addMouseEnter(QWidget* control, std::function<void()> handler);
     void addRowComparison(const QObject* list, std::function<bool(qint64, qint64, qint64, qint64&)> handler);
     void addPaintCellText(const QObject* list,
                           std::function<bool(QPainter&, qint64, qint64, qint64, qint64)> handler);
@@ -92,6 +96,7 @@ private:
         QList<std::function<void()>> focusReceived;
         QList<std::function<void()>> focusLost;
         QList<std::function<bool(qint64, qint64)>> mouseDown;
+        QList<std::function<void()>> mouseEnter;
     };
     ControlHandlers& handlersFor(QWidget* control);
     static void report(const char* what);
@@ -215,6 +220,14 @@ template <Event E, auto Fn> void bindOne(QWidget* window, QWidget* control, Even
     } else if constexpr (E == Event::PaintCellBackground) {
         hub.addPaintCellBackground(
             c, [w, c](QPainter& g, qint64 row, qint64 col) { return (w->*Fn)(c, g, row, col); });
+    } else if constexpr (E == Event::MouseEnter) {
+        static_assert(std::is_same_v<decltype(Fn), void (W::*)(C*)>, "MouseEnter: void (Control*)");
+        hub.addMouseEnter(c, [w, c] { (w->*Fn)(c); });
+    } else if constexpr (E == Event::Paint) {
+        static_assert(std::is_same_v<decltype(Fn), void (W::*)(C*, QPainter&, const QRect&)>,
+                      "Paint: void (Canvas*, QPainter&, const QRect&)");
+        c->setPaintHandler(
+            [w, c, h](QPainter& g, const QRect& area) { h->guard([&] { (w->*Fn)(c, g, area); }); });
     }
 }
 
