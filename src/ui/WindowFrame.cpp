@@ -81,6 +81,9 @@ private:
             return;
         m_window->removeEventFilter(this);
         deleteLater();
+        // A maximised or full-screen window has the place the window manager gives it.
+        if (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+            return;
         if (frame) {
             if (m_window->frameGeometry().size() != frame->size())
                 m_window->resize(frame->size().shrunkBy(m));
@@ -136,6 +139,8 @@ void keepTitleBarOnScreen(QWidget* window)
         FrameKeeper::of(window)->titleBarOnScreen = true;
         return;
     }
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
     const QRect now = window->frameGeometry();
     const QRect fitted = fitTitleBarOnScreen(now, known.top());
     if (fitted != now)
