@@ -73,10 +73,13 @@ ListCellDelegate::CellText ListCellDelegate::cellText(int column, const QString&
     const QString mark = QLocale().decimalPoint();
     const QChar decimalMark = mark.isEmpty() ? QChar(u'.') : mark.at(0);
     const int markX = width + columnAlignmentOffset(column);
-    // The left edge of the whole text in a font of these metrics.
+    // The left edge of the whole text in a font of these metrics. A text on its decimal mark that would reach
+    // past the cell's end (a percent sign after it) moves in as far as it must.
     const auto leftEdge = [&](const QFontMetrics& m) {
-        if (own == Alignment::Decimal)
-            return qMax(margin, decimalTextLeft(text, decimalMark, m, markX));
+        if (own == Alignment::Decimal) {
+            const int left = decimalTextLeft(text, decimalMark, m, markX);
+            return qMax(margin, qMin(left, margin + available - m.horizontalAdvance(text)));
+        }
         Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
         if (own == Alignment::Left)
             horizontal = Qt::AlignLeft;
@@ -92,10 +95,8 @@ ListCellDelegate::CellText ListCellDelegate::cellText(int column, const QString&
             return margin + (available - used) / 2;
         return margin;
     };
-    const std::optional<QFont> fitted = figures::shrinkToFit(font, [&](const QFontMetrics& m) {
-        const int left = leftEdge(m);
-        return left >= margin && left + m.horizontalAdvance(text) <= margin + available;
-    });
+    const std::optional<QFont> fitted =
+        figures::shrinkToFit(font, [&](const QFontMetrics& m) { return m.horizontalAdvance(text) <= available; });
     if (fitted)
         return {*fitted, text, leftEdge(QFontMetrics(*fitted))};
     // Not even the smallest size holds it: its start, and the mark that tells it goes on.

@@ -97,6 +97,8 @@ void tst_WholeFigures::cells_data()
     QTest::addColumn<QString>("shown"); // "" : the text whole
     // Summary values sit on their decimal mark 30 pixels in from the right; schedule amounts are right-aligned.
     QTest::newRow("summary value that fits") << int(Align::Decimal) << -30 << 128 << "1,234.56" << false << "";
+    QTest::newRow("percentage reaching past the cell: moved in") << int(Align::Decimal) << -30 << 128 << "115.81 %"
+                                                                 << false << "";
     QTest::newRow("summary value too wide") << int(Align::Decimal) << -30 << 90 << "632,068,023.49" << true << "";
     QTest::newRow("schedule amount that fits") << int(Align::Right) << 0 << 77 << "1,234.56" << false << "";
     QTest::newRow("schedule amount too wide") << int(Align::Right) << 0 << 77 << "1,000,000,000.00" << true << "";
