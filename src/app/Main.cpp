@@ -151,6 +151,9 @@ void Main::Event_Opening()
         Prefs_CreateFolders();
         Prefs_CopyOldFiles();
         Prefs_AppVersion = App_GetVersionString(Version);
+        const QString language = texts::Version::kLanguageCode();
+        Status_RTL = language == QLatin1String("AR") || language == QLatin1String("HE");
+        QGuiApplication::setLayoutDirection(Status_RTL ? Qt::RightToLeft : Qt::LeftToRight);
         Prefs_NumberFormatStr = QStringLiteral("###,###,##0.00");
         Prefs_ExportDelimiter = QStringLiteral("\t");
         Window_Number = -1;

@@ -42,6 +42,7 @@ public:
     const Picture* Prefs_AppIcon = nullptr; // painted by the windows that show the program's icon
     QString Folder_Prefs;           // the preferences folder; empty when there is none
     bool isSandBoxed = false;
+    bool Status_RTL = false;        // the language reads right to left ("AR", "HE"); the layout follows it
 
     // --- loan windows and their menus --------------------------------------------------------------------
     // Index 0 is never used; a closed window's slot becomes null; the lists never shrink.

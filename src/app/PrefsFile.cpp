@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace prefs {
 
@@ -27,6 +28,9 @@ struct IntegerKey {
     qint64 min;
     qint64 max;
     qint64 fallback; // the value the setting has when the file does not set it
+    // The value of a number outside min..max when that differs from the fallback: a flag is on only at 1, so
+    // any other number switches it off, and a symbol position other than 0 or 1 shows no symbol.
+    std::optional<qint64> outside = std::nullopt;
 };
 
 // Ranges: popup rows of the period (11 rows), interest-type (3) and compounding (12) popups; decimals as the
@@ -43,10 +47,10 @@ const IntegerKey kIntegerKeys[] = {
     {"\\KnowledgeBaseWindow_Width=", &PrefsRecord::Prefs_KnowledgeBaseWindow_Width, 0, kMaxExtent, 0},
     {"\\KnowledgeBaseWindow_Height=", &PrefsRecord::Prefs_KnowledgeBaseWindow_Height, 0, kMaxExtent, 0},
     {"\\KnowledgeBaseWindow_Splitter_Top=", &PrefsRecord::Prefs_KnowledgeBaseWindow_Splitter_Top, 0, kMaxExtent, 0},
-    {"\\Numbers_UseThousandsSeparator=", &PrefsRecord::Prefs_Numbers_UseThousandsSeparator, 0, 1, 1},
+    {"\\Numbers_UseThousandsSeparator=", &PrefsRecord::Prefs_Numbers_UseThousandsSeparator, 0, 1, 1, 0},
     {"\\Numbers_DisplayDecimalPlaces=", &PrefsRecord::Prefs_Numbers_DisplayDecimalPlaces, 0, 9, 2},
-    {"\\Numbers_DisplayCurrencySymbol=", &PrefsRecord::Prefs_Numbers_DisplayCurrencySymbol, 0, 1, 0},
-    {"\\Numbers_SymbolPosition=", &PrefsRecord::Prefs_Numbers_SymbolPosition, 0, 1, 0},
+    {"\\Numbers_DisplayCurrencySymbol=", &PrefsRecord::Prefs_Numbers_DisplayCurrencySymbol, 0, 1, 0, 0},
+    {"\\Numbers_SymbolPosition=", &PrefsRecord::Prefs_Numbers_SymbolPosition, 0, 1, 0, 2},
     {"\\DefaultPeriod=", &PrefsRecord::Prefs_DefaultPeriod, 0, 10, 2},
     {"\\DefaultInterestType=", &PrefsRecord::Prefs_DefaultInterestType, 0, 2, 0},
     {"\\DefaultCompounding=", &PrefsRecord::Prefs_DefaultCompounding, 0, 11, 3},
@@ -215,7 +219,7 @@ ParseResult parse(const QByteArray& contents, PrefsRecord& record)
         bool matched = false;
         for (const IntegerKey& k : kIntegerKeys) {
             if (key == QLatin1String(k.key)) {
-                record.*k.field = rangeChecked(value, k.min, k.max, k.fallback);
+                record.*k.field = rangeChecked(value, k.min, k.max, k.outside.value_or(k.fallback));
                 matched = true;
                 break;
             }

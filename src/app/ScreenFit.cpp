@@ -12,6 +12,10 @@ bool liesOn(const seams::ScreenInfo& s, qint64 x, qint64 y)
            y >= s.available.top() && y < qint64(s.geometry.top()) + s.available.height();
 }
 
+// How much of a title bar must show for the user to take hold of it, and its height while it is not known.
+constexpr int kTitleBarGrip = 40;
+constexpr int kUnknownTitleBar = 20;
+
 qint64 indexAt(const QList<seams::ScreenInfo>& screens, qint64 x, qint64 y)
 {
     for (qsizetype i = 0; i < screens.size(); ++i)
@@ -39,4 +43,24 @@ bool Screen_FitPosition(qint64& left, qint64& top)
         if (liesOn(each, left, top))
             return true;
     return false;
+}
+
+QRect fitTitleBarOnScreen(const QRect& frame, int titleBarHeight)
+{
+    const QList<seams::ScreenInfo> screens = seams::screens();
+    if (screens.isEmpty() || frame.isEmpty())
+        return frame;
+    const int height = titleBarHeight > 0 ? titleBarHeight : kUnknownTitleBar;
+    const QRect titleBar(frame.topLeft(), QSize(frame.width(), qMin(height, frame.height())));
+    const int grip = qMin(kTitleBarGrip, frame.width());
+    for (const seams::ScreenInfo& s : screens) {
+        const QRect shown = s.available & titleBar;
+        if (shown.width() >= grip && shown.height() == titleBar.height())
+            return frame;
+    }
+    const QRect area = screens.at(indexAt(screens, frame.left(), frame.top())).available;
+    QRect moved = frame;
+    moved.moveLeft(qMax(area.left(), qMin(frame.left(), area.right() + 1 - frame.width())));
+    moved.moveTop(qMax(area.top(), qMin(frame.top(), area.bottom() + 1 - frame.height())));
+    return moved;
 }

@@ -17,6 +17,7 @@
 #include "loan/LoanTables.h"
 #include "texts/Texts.h"
 #include "ui/MenuBar.h"
+#include "ui/WindowFrame.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -386,6 +387,7 @@ void Dlg_Loan::OpenLoanFile()
                 setGeometry(bounds);
             else
                 resize(bounds.size());
+            windowframe::keepTitleBarOnScreen(this);
             if (Prefs_WindowMaximized)
                 setWindowState(windowState() | Qt::WindowMaximized);
             setWindowModified(false);

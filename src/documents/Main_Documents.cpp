@@ -16,6 +16,7 @@
 #include "ui/MenuBar.h"
 #include "ui/Picture.h"
 #include "ui/Pictures.h"
+#include "ui/WindowFrame.h"
 
 #include <QMenu>
 
@@ -180,7 +181,7 @@ void Main::Document_SetSize()
     const QSize minimum = documents::minimumWindowSize(window);
     const qint64 minWidth = minimum.width();
     const qint64 minHeight = minimum.height();
-    const QRect frame = window->frameGeometry();
+    const QRect frame = windowframe::frame(window);
     qint64 left = frame.left();
     qint64 top = frame.top();
     qint64 width = frame.width();
@@ -230,12 +231,15 @@ void Main::Document_SetSize()
 
     // Remembered values come from a file: keep them within what a window can be.
     auto coordinate = [](qint64 v) { return int(std::clamp<qint64>(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); };
-    window->move(coordinate(left), coordinate(top));
-    window->resize(coordinate(width), coordinate(height));
-    Prefs_Window_Left = left;
-    Prefs_Window_Top = top;
-    Prefs_Window_Width = width;
-    Prefs_Window_Height = height;
+    QRect bounds(coordinate(left), coordinate(top), coordinate(width), coordinate(height));
+    // A place that leaves no title bar to take hold of (a screen gone, a cascade past the edge) is no place.
+    bounds = fitTitleBarOnScreen(bounds, windowframe::lastMargins().top());
+    windowframe::setFrame(window, bounds);
+    windowframe::keepTitleBarOnScreen(window);
+    Prefs_Window_Left = bounds.left();
+    Prefs_Window_Top = bounds.top();
+    Prefs_Window_Width = bounds.width();
+    Prefs_Window_Height = bounds.height();
 }
 
 // --- Window menu -------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "app/EditMenu.h"
 #include "app/Main.h"
+#include "loan/EntrySelection.h"
 #include "loan/LoanPopupRows.h"
 #include "loan/LoanTables.h"
 #include "loan/LoanWindowMarks.h"
@@ -137,5 +138,5 @@ void Dlg_Loan::Interface_ResetAll()
     // Its focus handler shows the amount in its editing form; when it has the focus already, it is selected
     // here.
     ImportePrestadoField()->setFocus(Qt::OtherFocusReason);
-    ImportePrestadoField()->selectAll();
+    loanwindow::selectForNewValue(ImportePrestadoField());
 }

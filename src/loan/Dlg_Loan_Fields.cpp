@@ -6,12 +6,12 @@
 
 #include "app/Main.h"
 #include "app/NumberFormat.h"
+#include "loan/EntrySelection.h"
 #include "loan/LoanWindowMarks.h"
 #include "ui/MenuBar.h"
 
 #include <QLineEdit>
 #include <QLocale>
-#include <QTimer>
 
 namespace {
 
@@ -24,18 +24,6 @@ QString decimalMark()
 {
     const QString zero = numfmt::format(0.0, QStringLiteral("0.0"), QLocale());
     return zero.size() >= 2 ? zero.mid(1, 1) : QLocale().decimalPoint();
-}
-
-// Selects the whole text of a field the user enters, so typing replaces it. A click that gives the focus places
-// the cursor after the focus handler has run, which would leave the old text (say "0.00") with the cursor in it
-// and turn a typed "6" into "0.060"; selecting again once the click has been handled keeps the text selected.
-void selectAllOnEntry(QLineEdit* field)
-{
-    field->selectAll();
-    QTimer::singleShot(0, field, [field] {
-        if (field->hasFocus())
-            field->selectAll();
-    });
 }
 
 void reformat(QLineEdit* field, const QString& pattern)
@@ -69,7 +57,7 @@ bool Dlg_Loan::NumberField_KeyDown(QLineEdit* field, const QString& key)
 void Dlg_Loan::NumberField_FocusReceived(QLineEdit* field)
 {
     reformat(field, kEditingForm);
-    selectAllOnEntry(field);
+    loanwindow::selectForNewValue(field);
     setFocusedControl(field);
 }
 
@@ -99,7 +87,7 @@ bool Dlg_Loan::DateField_KeyDown(QLineEdit*, const QString&)
 
 void Dlg_Loan::DateField_FocusReceived(QLineEdit* field)
 {
-    selectAllOnEntry(field);
+    loanwindow::selectForNewValue(field);
     setFocusedControl(field);
 }
 

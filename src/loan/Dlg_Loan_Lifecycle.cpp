@@ -5,12 +5,14 @@
 
 #include "app/Main.h"
 #include "app/Seams.h"
+#include "loan/EntrySelection.h"
 #include "loan/LoanComputation.h"
 #include "loan/LoanPopupRows.h"
 #include "loan/LoanTables.h"
 #include "loan/LoanWindowClosing.h"
 #include "texts/Texts.h"
 #include "ui/MenuBar.h"
+#include "ui/WindowFrame.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -82,7 +84,7 @@ void Dlg_Loan::Event_Opening()
     addSummaryLabels(LB_Results());
     Interface_ShowStatus(texts::Multilingua::kStatus_PleaseEnterRequiredData(), false);
     ImportePrestadoField()->setFocus(Qt::OtherFocusReason);
-    ImportePrestadoField()->selectAll();
+    loanwindow::selectForNewValue(ImportePrestadoField());
     // The month and any preferred row marked the window; a window that has just opened holds no changes.
     setWindowModified(false);
     menus::refreshEnabling();
@@ -135,8 +137,8 @@ void LoanWindow_ClosingBookkeeping(Dlg_Loan& window)
     if (!app)
         return;
     --app->MainWindowCount;
-    // The outer frame, as the preferences keep it.
-    const QRect bounds = window.frameGeometry();
+    // The outer frame, as the preferences keep it and the next new window is given it.
+    const QRect bounds = windowframe::frame(&window);
     app->Prefs_Window_Left = bounds.left();
     app->Prefs_Window_Top = bounds.top();
     app->Prefs_Window_Height = bounds.height();

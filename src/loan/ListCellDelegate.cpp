@@ -1,6 +1,7 @@
 #include "loan/ListCellDelegate.h"
 
 #include "ui/EventHub.h"
+#include "ui/FigureFit.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -63,6 +64,50 @@ int ListCellDelegate::decimalTextLeft(const QString& text, QChar decimalMark, co
     return markX - metrics.horizontalAdvance(text.left(mark));
 }
 
+ListCellDelegate::CellText ListCellDelegate::cellText(int column, const QString& text, const QFont& font, int width,
+                                                      int margin, Qt::Alignment alignment,
+                                                      Qt::LayoutDirection direction) const
+{
+    const int available = qMax(0, width - 2 * margin);
+    const Alignment own = columnAlignment(column);
+    const QString mark = QLocale().decimalPoint();
+    const QChar decimalMark = mark.isEmpty() ? QChar(u'.') : mark.at(0);
+    const int markX = width + columnAlignmentOffset(column);
+    // The left edge of the whole text in a font of these metrics. A text on its decimal mark that would reach
+    // past the cell's end (a percent sign after it) moves in as far as it must.
+    const auto leftEdge = [&](const QFontMetrics& m) {
+        if (own == Alignment::Decimal) {
+            const int left = decimalTextLeft(text, decimalMark, m, markX);
+            return qMax(margin, qMin(left, margin + available - m.horizontalAdvance(text)));
+        }
+        Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+        if (own == Alignment::Left)
+            horizontal = Qt::AlignLeft;
+        else if (own == Alignment::Center)
+            horizontal = Qt::AlignHCenter;
+        else if (own == Alignment::Right)
+            horizontal = Qt::AlignRight;
+        horizontal = QStyle::visualAlignment(direction, horizontal) & Qt::AlignHorizontal_Mask;
+        const int used = m.horizontalAdvance(text);
+        if (horizontal & Qt::AlignRight)
+            return margin + available - used;
+        if (horizontal & Qt::AlignHCenter)
+            return margin + (available - used) / 2;
+        return margin;
+    };
+    const std::optional<QFont> fitted =
+        figures::shrinkToFit(font, [&](const QFontMetrics& m) { return m.horizontalAdvance(text) <= available; });
+    if (fitted)
+        return {*fitted, text, leftEdge(QFontMetrics(*fitted))};
+    // Not even the smallest size holds it: its start, and the mark that tells it goes on.
+    const QFont small = figures::smallest(font);
+    const QFontMetrics m(small);
+    QString shown = text;
+    while (!shown.isEmpty() && m.horizontalAdvance(shown + figures::cutMark()) > available)
+        shown.chop(1);
+    return {small, shown + figures::cutMark(), margin};
+}
+
 void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {
@@ -92,42 +137,19 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &panel, painter, opt.widget);
     }
 
-    const QString text = opt.text;
-    const QFontMetrics metrics(opt.font);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-    const int available = qMax(0, local.width() - 2 * margin);
-    const Alignment alignment = columnAlignment(index.column());
-    QString shown = text;
-    int x = margin;
-    if (alignment == Alignment::Decimal) {
-        const QString mark = QLocale().decimalPoint();
-        const int markX = local.width() + columnAlignmentOffset(index.column());
-        x = qMax(margin, decimalTextLeft(text, mark.isEmpty() ? QChar(u'.') : mark.at(0), metrics, markX));
-    } else {
-        shown = metrics.elidedText(text, Qt::ElideRight, available);
-        const int width = metrics.horizontalAdvance(shown);
-        Qt::Alignment horizontal = opt.displayAlignment & Qt::AlignHorizontal_Mask;
-        if (alignment == Alignment::Left)
-            horizontal = Qt::AlignLeft;
-        else if (alignment == Alignment::Center)
-            horizontal = Qt::AlignHCenter;
-        else if (alignment == Alignment::Right)
-            horizontal = Qt::AlignRight;
-        horizontal = QStyle::visualAlignment(opt.direction, horizontal) & Qt::AlignHorizontal_Mask;
-        if (horizontal & Qt::AlignRight)
-            x = margin + available - width;
-        else if (horizontal & Qt::AlignHCenter)
-            x = margin + (available - width) / 2;
-    }
+    const CellText placed = cellText(index.column(), opt.text, opt.font, local.width(), margin,
+                                     opt.displayAlignment, opt.direction);
+    const QFontMetrics metrics(placed.font);
     const int baseline = (local.height() - metrics.height()) / 2 + metrics.ascent();
 
     inCell([&] {
         const bool selected = opt.state & QStyle::State_Selected;
-        painter->setFont(opt.font);
+        painter->setFont(placed.font);
         painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        if (m_hub && m_hub->paintCellText(m_list, *painter, row, col, x, baseline))
+        if (m_hub && m_hub->paintCellText(m_list, *painter, row, col, placed.x, baseline))
             return true;
-        painter->drawText(QPoint(x, baseline), shown);
+        painter->drawText(QPoint(placed.x, baseline), placed.shown);
         return true;
     });
 }

@@ -8,6 +8,7 @@ namespace layout {
 Anchors::Anchors(QWidget* content)
     : QObject(content)
     , m_content(content)
+    , m_size(content->size())
 {
     setObjectName(QStringLiteral("qt_anchors"));
     content->installEventFilter(this);
@@ -22,17 +23,18 @@ Anchors* Anchors::of(const QWidget* content)
 void Anchors::rebase(Entry& e) const
 {
     const QRect g = e.control->geometry();
+    e.placed = g;
     e.left = g.left();
     e.top = g.top();
     e.width = g.width();
     e.height = g.height();
-    e.right = m_content->width() - (g.left() + g.width());
-    e.bottom = m_content->height() - (g.top() + g.height());
+    e.right = m_size.width() - (g.left() + g.width());
+    e.bottom = m_size.height() - (g.top() + g.height());
 }
 
 void Anchors::add(QWidget* control, std::uint8_t locks)
 {
-    Entry e{control, locks, 0, 0, 0, 0, 0, 0};
+    Entry e{control, locks, 0, 0, 0, 0, 0, 0, QRect()};
     rebase(e);
     m_entries.insert(control, e);
     control->installEventFilter(this);
@@ -79,6 +81,9 @@ void Anchors::apply()
     for (Entry& e : m_entries) {
         if (!e.control)
             continue;
+        // Moved by code while no move event could tell (a hidden window): that frame is the base now.
+        if (e.control->geometry() != e.placed)
+            rebase(e);
         int x = e.left;
         int w = e.width;
         if ((e.locks & LockLeft) && (e.locks & LockRight))
@@ -92,7 +97,9 @@ void Anchors::apply()
         else if (e.locks & LockBottom)
             y = ch - e.bottom - e.height;
         e.control->setGeometry(x, y, qMax(0, w), qMax(0, h));
+        e.placed = e.control->geometry();
     }
+    m_size = m_content->size();
     m_applying = false;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // Keeps controls at their locked distances to the edges of a content area when it is resized: locked left and
 // right a control stretches, locked right only it moves (the same for top and bottom). A control that code
-// moves or resizes later keeps its new frame as the base for its locks.
+// moves or resizes later keeps its new frame as the base for its locks, also when that happens while the window
+// is hidden (Qt then sends no move event until the window is shown, after the first resize).
 
 #include "ui/LayoutTable.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -34,11 +37,14 @@ private:
         QPointer<QWidget> control;
         std::uint8_t locks;
         int left, top, right, bottom, width, height; // distances to the content's edges and own size
+        QRect placed;                                 // the frame the distances were taken from or gave
     };
+    // Takes the control's current frame as its base, measured in a content area of m_size.
     void rebase(Entry& e) const;
     void apply();
 
     QWidget* m_content;
+    QSize m_size; // the content's size when the anchors last measured or placed the controls
     QHash<const QWidget*, Entry> m_entries;
     bool m_applying = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/Canvas.h"
 
+#include "app/HandlerFaults.h"
 #include "ui/Picture.h"
 
 #include <QPaintEvent>
@@ -27,11 +28,14 @@ void Canvas::paintEvent(QPaintEvent* event)
     QPainter g(this);
     if (m_backdrop)
         m_backdrop->draw(g, 0, 0);
-    if (m_paint) {
-        try {
-            m_paint(g, event->rect());
-        } catch (...) {
-            qWarning("Canvas paint handler failed");
-        }
+    // The canvas paints again as soon as the message closes: its fault is reported once.
+    if (!m_paint)
+        return;
+    try {
+        m_paint(g, event->rect());
+    } catch (...) {
+        faults::showCaught(QString::fromLatin1(window()->metaObject()->className()) + QLatin1Char('.') +
+                               objectName() + QStringLiteral(".Paint"),
+                           faults::Repeat::OncePerRun);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "ui/Dlg_Loan.h"
 
+#include "app/HandlerFaults.h"
 #include "app/RuntimeFault.h"
 #include "ui/Canvas.h"
 #include "ui/EventHub.h"
@@ -55,15 +56,10 @@ Dlg_Loan::~Dlg_Loan()
     m_events->shutDown();
 }
 
-template <class F> void Dlg_Loan::guarded(const char* where, F&& f)
+// Window events come from the event loop: a fault in their handlers is shown to the user, never thrown on.
+template <class F> bool Dlg_Loan::guarded(const char* where, F&& f)
 {
-    try {
-        f();
-    } catch (const RuntimeFault& fault) {
-        qWarning("[%s] %s", where, qPrintable(faultKindText(fault.kind)));
-    } catch (const std::exception& e) {
-        qWarning("[%s] %s", where, e.what());
-    }
+    return faults::run(QStringLiteral("Dlg_Loan.Event_") + QLatin1String(where), std::forward<F>(f));
 }
 
 // Title
@@ -457,7 +453,9 @@ void Dlg_Loan::changeEvent(QEvent* event)
 void Dlg_Loan::closeEvent(QCloseEvent* event)
 {
     bool keepOpen = false;
-    guarded("CancelClosing", [&] { keepOpen = Event_CancelClosing(QuitMenuItem::quitting()); });
+    // A closing question that failed has not let the window go: it stays open with whatever it holds.
+    if (!guarded("CancelClosing", [&] { keepOpen = Event_CancelClosing(QuitMenuItem::quitting()); }))
+        keepOpen = true;
     if (keepOpen) {
         event->ignore();
         return;

@@ -275,7 +275,8 @@ private:
     void DateField_FocusReceived(QLineEdit* field);
     void DateField_FocusLost(QLineEdit* field);
 
-    template <class F> void guarded(const char* where, F&& f);
+    // Runs a window event's handler; false when it failed (the fault has been reported).
+    template <class F> bool guarded(const char* where, F&& f);
 
     layout::EventHub* m_events = nullptr;
     bool m_opened = false;

@@ -61,6 +61,14 @@ constexpr ControlSpec textField(const char* name, Frame frame, int tab, int maxL
     return s;
 }
 
+// The amount, term, rate and payment: figures, shown whole.
+constexpr ControlSpec numberField(const char* name, Frame frame, int tab)
+{
+    ControlSpec s = textField(name, frame, tab);
+    s.field.wholeFigure = true;
+    return s;
+}
+
 constexpr ControlSpec popup(const char* name, Frame frame, int tab, const char* rows = nullptr,
                             bool visible = true)
 {
@@ -135,10 +143,10 @@ constexpr ControlSpec simple(const char* name, Kind kind, Frame frame, std::uint
 // Creation order.
 constexpr ControlSpec kLoanControls[] = {
     toolbar("ToolbarMain"),
-    textField("ImportePrestadoField", {78, 31, 90, 20}, 1),
-    textField("AnosField", {243, 31, 50, 20}, 2),
+    numberField("ImportePrestadoField", {78, 31, 90, 20}, 1),
+    numberField("AnosField", {243, 31, 50, 20}, 2),
     popup("Popup_Period", {399, 33, 128, 18}, 3),
-    textField("InteresField", {78, 61, 50, 20}, 4),
+    numberField("InteresField", {78, 61, 50, 20}, 4),
     popup("Popup_InterestType", {150, 61, 116, 18}, 5),
     popup("Popup_Compounding", {399, 61, 128, 20}, 6),
     textField("ED_StartDay", {79, 90, 24, 20}, 7, 2, "99"),
@@ -146,7 +154,7 @@ constexpr ControlSpec kLoanControls[] = {
     textField("ED_StartYear", {216, 90, 40, 20}, 9, 4, "9999"),
     // Payments fall at the end of each period; the timing is never offered to the user.
     popup("Popup_StartOrEnd", {261, 90, 90, 20}, 10, "beginning\r\nEnding", false),
-    textField("ImportePlazoField", {446, 90, 80, 20}, 11),
+    numberField("ImportePlazoField", {446, 90, 80, 20}, 11),
     listBox("LB_Results", {14, 118, 512, 55}, kLocksLT, 12,
             {.columnCount = 4,
              .columnWidths = "25%,25%,25%,*",

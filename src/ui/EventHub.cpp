@@ -52,9 +52,31 @@ EventHub* EventHub::of(const QWidget* window)
                   : nullptr;
 }
 
-void EventHub::report(const char* what)
+const char* eventName(Event event)
 {
-    qWarning("Event handler failed: %s", what);
+    switch (event) {
+    case Event::Opening: return "Opening";
+    case Event::KeyDown: return "KeyDown";
+    case Event::FocusReceived: return "FocusReceived";
+    case Event::FocusLost: return "FocusLost";
+    case Event::MouseDown: return "MouseDown";
+    case Event::SelectionChanged: return "SelectionChanged";
+    case Event::Pressed: return "Pressed";
+    case Event::RowComparison: return "RowComparison";
+    case Event::PaintCellText: return "PaintCellText";
+    case Event::PaintCellBackground: return "PaintCellBackground";
+    }
+    return "";
+}
+
+void EventHub::reportCaught(const QPointer<const QObject>& control, const char* event, faults::Repeat repeat) const
+{
+    QString where = parent() ? QString::fromLatin1(parent()->metaObject()->className()) : QString();
+    if (event) {
+        where += QLatin1Char('.') + (control ? control->objectName() : QString()) + QLatin1Char('.') +
+                 QString::fromLatin1(event);
+    }
+    faults::showCaught(where, repeat);
 }
 
 EventHub::ControlHandlers& EventHub::handlersFor(QWidget* control)
@@ -68,9 +90,9 @@ EventHub::ControlHandlers& EventHub::handlersFor(QWidget* control)
     return *it;
 }
 
-void EventHub::addOpening(std::function<void()> handler)
+void EventHub::addOpening(QObject* control, std::function<void()> handler)
 {
-    m_opening.append(std::move(handler));
+    m_opening.append({QPointer<QObject>(control), std::move(handler)});
 }
 
 void EventHub::addKeyDown(QWidget* control, std::function<bool(const QString&)> handler)
@@ -122,7 +144,7 @@ bool EventHub::rowComparison(const QObject* list, qint64 row1, qint64 row2, qint
     const auto it = m_rowComparison.constFind(list);
     if (it == m_rowComparison.constEnd())
         return false;
-    return guard([&] { return (*it)(row1, row2, column, result); });
+    return guard(list, Event::RowComparison, [&] { return (*it)(row1, row2, column, result); });
 }
 
 bool EventHub::paintCellText(const QObject* list, QPainter& g, qint64 row, qint64 column, qint64 x,
@@ -131,7 +153,7 @@ bool EventHub::paintCellText(const QObject* list, QPainter& g, qint64 row, qint6
     const auto it = m_paintCellText.constFind(list);
     if (it == m_paintCellText.constEnd())
         return false;
-    return guard([&] { return (*it)(g, row, column, x, y); });
+    return guard(list, Event::PaintCellText, [&] { return (*it)(g, row, column, x, y); });
 }
 
 bool EventHub::paintCellBackground(const QObject* list, QPainter& g, qint64 row, qint64 column) const
@@ -139,7 +161,7 @@ bool EventHub::paintCellBackground(const QObject* list, QPainter& g, qint64 row,
     const auto it = m_paintCellBackground.constFind(list);
     if (it == m_paintCellBackground.constEnd())
         return false;
-    return guard([&] { return (*it)(g, row, column); });
+    return guard(list, Event::PaintCellBackground, [&] { return (*it)(g, row, column); });
 }
 
 void EventHub::runOpening()
@@ -147,8 +169,8 @@ void EventHub::runOpening()
     if (m_opened)
         return;
     m_opened = true;
-    for (const auto& handler : std::as_const(m_opening))
-        guard([&] { handler(); });
+    for (const auto& [control, handler] : std::as_const(m_opening))
+        guard(control, Event::Opening, [&] { handler(); });
 }
 
 bool EventHub::eventFilter(QObject* watched, QEvent* event)
@@ -177,7 +199,7 @@ bool EventHub::eventFilter(QObject* watched, QEvent* event)
         const QString key = keyText(static_cast<QKeyEvent*>(event));
         bool consumed = false;
         for (const auto& f : h.keyDown)
-            consumed = guard([&] { return f(key); }) || consumed;
+            consumed = guard(watched, Event::KeyDown, [&] { return f(key); }) || consumed;
         return consumed;
     }
     case QEvent::FocusIn: {
@@ -192,10 +214,10 @@ bool EventHub::eventFilter(QObject* watched, QEvent* event)
             const auto prev = m_controls.constFind(previous.data());
             if (prev != m_controls.constEnd())
                 for (const auto& f : prev->focusLost)
-                    guard([&] { f(); });
+                    guard(previous, Event::FocusLost, [&] { f(); });
         }
         for (const auto& f : h.focusReceived)
-            guard([&] { f(); });
+            guard(watched, Event::FocusReceived, [&] { f(); });
         return false;
     }
     case QEvent::FocusOut: {
@@ -207,7 +229,7 @@ bool EventHub::eventFilter(QObject* watched, QEvent* event)
             return false;
         m_logicalFocus = nullptr;
         for (const auto& f : h.focusLost)
-            guard([&] { f(); });
+            guard(watched, Event::FocusLost, [&] { f(); });
         return false;
     }
     case QEvent::MouseButtonPress:
@@ -216,7 +238,7 @@ bool EventHub::eventFilter(QObject* watched, QEvent* event)
         const QPoint p = me->position().toPoint();
         bool consumed = false;
         for (const auto& f : h.mouseDown)
-            consumed = guard([&] { return f(p.x(), p.y()); }) || consumed;
+            consumed = guard(watched, Event::MouseDown, [&] { return f(p.x(), p.y()); }) || consumed;
         return consumed;
     }
     case QEvent::Enter:

@@ -7,8 +7,10 @@
 // and layout::bindAll() connects every entry: the control is found by name and tested against the class of
 // the handler's first parameter. One EventHub per window filters the controls' low-level events (keys, focus,
 // mouse), forwards signals, keeps the list-box callbacks and runs the Opening handlers once. No exception
-// thrown by a handler leaves the hub.
+// thrown by a handler leaves the hub: the user is shown it (HandlerFaults.h) under the window's class, the
+// control's name and the event.
 
+#include "app/HandlerFaults.h"
 #include "app/RuntimeFault.h"
 
 #include <QAbstractButton>
@@ -51,6 +53,9 @@ enum class Event : std::uint8_t {
     Paint,               // void (Canvas*, QPainter&, const QRect& area)
 };
 
+// "Opening", "KeyDown", ...
+const char* eventName(Event event);
+
 // The key of a key press as a one-character text: the typed character, or the control code of a special key
 // (3 Enter, 8 Backspace, 9 Tab, 13 Return, 27 Escape, 28-31 left, right, up, down, 127 Delete).
 QString keyText(const QKeyEvent* event);
@@ -60,7 +65,7 @@ class EventHub : public QObject {
 public:
     explicit EventHub(QWidget* window);
 
-    void addOpening(std::function<void()> handler);
+    void addOpening(QObject* control, std::function<void()> handler);
     void addKeyDown(QWidget* control, std::function<bool(const QString&)> handler);
     void addFocusReceived(QWidget* control, std::function<void()> handler);
     void addFocusLost(QWidget* control, std::function<void()> handler);
@@ -82,7 +87,10 @@ public:
     void shutDown() { m_live = false; }
     bool live() const { return m_live; }
 
-    // Runs a handler so that nothing it throws crosses the event loop.
+    // Runs a handler so that nothing it throws crosses the event loop; a fault is reported under the window's
+    // class, with the control's name and the event when given. Faults of painting handlers are reported once
+    // per run, since the list paints again as soon as the message closes.
+    template <class F> auto guard(const QObject* control, Event event, F&& f) const -> decltype(f());
     template <class F> auto guard(F&& f) const -> decltype(f());
 
     static EventHub* of(const QWidget* window);
@@ -99,10 +107,11 @@ private:
         QList<std::function<void()>> mouseEnter;
     };
     ControlHandlers& handlersFor(QWidget* control);
-    static void report(const char* what);
+    // Reports the exception being handled (call from a catch block).
+    void reportCaught(const QPointer<const QObject>& control, const char* event, faults::Repeat repeat) const;
 
     QHash<const QObject*, ControlHandlers> m_controls;
-    QList<std::function<void()>> m_opening;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_opening;
     QHash<const QObject*, std::function<bool(qint64, qint64, qint64, qint64&)>> m_rowComparison;
     QHash<const QObject*, std::function<bool(QPainter&, qint64, qint64, qint64, qint64)>> m_paintCellText;
     QHash<const QObject*, std::function<bool(QPainter&, qint64, qint64)>> m_paintCellBackground;
@@ -111,24 +120,27 @@ private:
     bool m_opened = false;
 };
 
-template <class F> auto EventHub::guard(F&& f) const -> decltype(f())
+template <class F> auto EventHub::guard(const QObject* control, Event event, F&& f) const -> decltype(f())
 {
     using R = decltype(f());
-    if (!m_live) {
-        if constexpr (std::is_void_v<R>)
-            return;
-        else
-            return R{};
-    }
-    try {
-        return f();
-    } catch (const RuntimeFault& fault) {
-        report(faultKindText(fault.kind).toUtf8().constData());
-    } catch (const std::exception& e) {
-        report(e.what());
+    if (m_live) {
+        // The handler may take the control away.
+        const QPointer<const QObject> named(control);
+        try {
+            return f();
+        } catch (...) {
+            const bool painting = event == Event::PaintCellText || event == Event::PaintCellBackground;
+            reportCaught(named, control ? eventName(event) : nullptr,
+                         painting ? faults::Repeat::OncePerRun : faults::Repeat::Always);
+        }
     }
     if constexpr (!std::is_void_v<R>)
         return R{};
+}
+
+template <class F> auto EventHub::guard(F&& f) const -> decltype(f())
+{
+    return guard(nullptr, Event::Opening, std::forward<F>(f));
 }
 
 struct Binding {
@@ -165,7 +177,7 @@ template <Event E, auto Fn> void bindOne(QWidget* window, QWidget* control, Even
     EventHub* h = &hub;
     if constexpr (E == Event::Opening) {
         static_assert(std::is_same_v<decltype(Fn), void (W::*)(C*)>, "Opening: void (Control*)");
-        hub.addOpening([w, c] { (w->*Fn)(c); });
+        hub.addOpening(c, [w, c] { (w->*Fn)(c); });
     } else if constexpr (E == Event::KeyDown) {
         static_assert(std::is_same_v<decltype(Fn), bool (W::*)(C*, const QString&)>, "KeyDown signature");
         hub.addKeyDown(c, [w, c](const QString& key) { return (w->*Fn)(c, key); });
@@ -183,14 +195,14 @@ template <Event E, auto Fn> void bindOne(QWidget* window, QWidget* control, Even
                       "SelectionChanged: void (Popup*, int)");
         static_assert(std::is_base_of_v<QComboBox, C>, "SelectionChanged binds a popup menu");
         QObject::connect(c, &QComboBox::currentIndexChanged, h,
-                         [w, c, h](int row) { h->guard([&] { (w->*Fn)(c, row); }); });
+                         [w, c, h](int row) { h->guard(c, E, [&] { (w->*Fn)(c, row); }); });
     } else if constexpr (E == Event::Pressed) {
         if constexpr (std::is_same_v<decltype(Fn), void (W::*)(C*)>) {
-            QObject::connect(c, &C::clicked, h, [w, c, h] { h->guard([&] { (w->*Fn)(c); }); });
+            QObject::connect(c, &C::clicked, h, [w, c, h] { h->guard(c, E, [&] { (w->*Fn)(c); }); });
         } else {
             using Item = std::tuple_element_t<0, typename H::Args>;
             QObject::connect(c, &C::pressed, h,
-                             [w, c, h](Item item) { h->guard([&] { (w->*Fn)(c, item); }); });
+                             [w, c, h](Item item) { h->guard(c, E, [&] { (w->*Fn)(c, item); }); });
         }
     } else if constexpr (E == Event::ValueChanged || E == Event::TextChanged || E == Event::UpPressed ||
                          E == Event::DownPressed) {

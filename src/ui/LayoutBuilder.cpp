@@ -1,6 +1,7 @@
 #include "ui/LayoutBuilder.h"
 
 #include "ui/Anchors.h"
+#include "ui/FigureFit.h"
 #include "ui/Canvas.h"
 #include "ui/Dlg_Loan.h"
 #include "ui/ProgressWheel.h"
@@ -143,6 +144,8 @@ void setupTextField(QLineEdit* field, const ControlSpec& s)
     if (s.textColor.set)
         p.setColor(QPalette::Text, QColor(s.textColor.rgb));
     field->setPalette(p);
+    if (s.field.wholeFigure)
+        figures::keepWhole(field);
 }
 
 void setupPopup(QComboBox* popup, const ControlSpec& s)

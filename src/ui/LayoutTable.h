@@ -67,6 +67,7 @@ struct TextFieldSpec {
     bool password = false;
     bool readOnly = false;
     bool border = true;
+    bool wholeFigure = false; // a figure shown whole or visibly cut, never as another figure (FigureFit.h)
 };
 
 struct ListSpec {

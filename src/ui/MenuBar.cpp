@@ -1,5 +1,6 @@
 #include "ui/MenuBar.h"
 
+#include "app/HandlerFaults.h"
 #include "app/RuntimeFault.h"
 #include "texts/Texts.h"
 #include "ui/MenuHandlerHost.h"
@@ -265,17 +266,25 @@ bool runEditCommand(EditCommand cmd)
     return false;
 }
 
-// Runs a host's call; nothing thrown by a handler may cross the event loop.
-template <class F> bool guarded(const char* where, F&& f)
+// The class of whatever handles a command, for the fault message.
+QString className(const QObject* object)
 {
-    try {
-        return f();
-    } catch (const RuntimeFault& fault) {
-        qWarning("%s: %s", where, qPrintable(faultKindText(fault.kind)));
-    } catch (const std::exception& e) {
-        qWarning("%s: %s", where, e.what());
-    }
-    return false;
+    return object ? QString::fromLatin1(object->metaObject()->className()) : QString();
+}
+
+QString hostName(MenuHandlerHost* host)
+{
+    return className(dynamic_cast<const QObject*>(host));
+}
+
+// Runs a handler of a command; nothing it throws may cross the event loop. A handler that failed has ended
+// the command, so no other handler sees it: the answer is then true.
+template <class F> bool handled(const QString& where, F&& f)
+{
+    bool done = false;
+    if (!faults::run(where, [&] { done = f(); }))
+        return true;
+    return done;
 }
 
 // Recomputes enabling right before Qt matches a shortcut: the key may arrive before any focus or window
@@ -438,15 +447,16 @@ void MenuBar::dispatch(MenuItem* item)
     if (!item)
         return;
     const QString name = item->objectName();
-    if (guarded("menu item", [&] { return item->menuItemSelected(); }))
+    if (handled(className(item) + QStringLiteral(".Action"), [&] { return item->menuItemSelected(); }))
         return;
     if (name.isEmpty())
         return;
+    const QString action = QLatin1Char('_') + name + QStringLiteral("_Action");
     if (MenuHandlerHost* front = menus::frontHost())
-        if (guarded("window menu handler", [&] { return front->handleMenuCommand(name); }))
+        if (handled(hostName(front) + QLatin1Char('.') + action, [&] { return front->handleMenuCommand(name); }))
             return;
-    if (s_applicationHost)
-        if (guarded("application menu handler", [&] { return s_applicationHost->handleMenuCommand(name); }))
+    if (MenuHandlerHost* app = s_applicationHost)
+        if (handled(hostName(app) + QLatin1Char('.') + action, [&] { return app->handleMenuCommand(name); }))
             return;
     const EditCommand cmd = editCommandOf(name);
     if (cmd != EditCommand::None)
@@ -609,16 +619,12 @@ void refreshEnabling()
                 it->setEnabled(true);
             return false;
         });
+    // Enabling runs on every focus and window change: a failing handler is reported once.
+    const QString enabling = QStringLiteral(".Event_MenuBarSelected");
     if (MenuHandlerHost* front = frontHost())
-        guarded("window menu enabling", [&] {
-            front->enableMenuItems();
-            return true;
-        });
-    if (s_applicationHost)
-        guarded("application menu enabling", [&] {
-            s_applicationHost->enableMenuItems();
-            return true;
-        });
+        faults::run(hostName(front) + enabling, [&] { front->enableMenuItems(); }, faults::Repeat::OncePerRun);
+    if (MenuHandlerHost* app = s_applicationHost)
+        faults::run(hostName(app) + enabling, [&] { app->enableMenuItems(); }, faults::Repeat::OncePerRun);
 }
 
 void scheduleRefresh()

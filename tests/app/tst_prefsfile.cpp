@@ -201,7 +201,7 @@ private slots:
         row("interest type beyond rows", "\\DefaultInterestType=\t3\n", "DefaultInterestType", qint64(0));
         row("compounding last row", "\\DefaultCompounding=\t11\n", "DefaultCompounding", qint64(11));
         row("compounding beyond rows", "\\DefaultCompounding=\t12\n", "DefaultCompounding", qint64(3));
-        row("thousands flag 5", "\\Numbers_UseThousandsSeparator=\t5\n", "Numbers_UseThousandsSeparator", qint64(1));
+        row("thousands flag 5: off", "\\Numbers_UseThousandsSeparator=\t5\n", "Numbers_UseThousandsSeparator", qint64(0));
         row("update setting 5", "\\CheckForUpdatesAtLaunch=\t5\n", "CheckForUpdatesAtLaunch", qint64(-1));
         row("update setting 0", "\\CheckForUpdatesAtLaunch=\t0\n", "CheckForUpdatesAtLaunch", qint64(0));
         row("day number", "\\LastUpdateCheckDate=\t20261231\n", "LastUpdateCheckDate", qint64(20261231));

@@ -227,7 +227,8 @@ void tst_DocumentOpen::linesReachTheWindow()
 void tst_DocumentOpen::placement_data()
 {
     QTest::addColumn<QByteArray>("document");
-    // A coordinate of -1: where a new window goes; -2: not the stored one; a size of 0: the minimum.
+    // A coordinate of -1: where a new window goes; -2: not the stored one; -3: a top just below the usable
+    // area's top by the title bar, which is kept on the screen; a size of 0: the minimum.
     QTest::addColumn<QRect>("expected");
 
     QTest::newRow("bounds on the screen")
@@ -241,7 +242,7 @@ void tst_DocumentOpen::placement_data()
     QTest::newRow("above the usable area: pulled down")
         << documentLines(
                {"FileVersion\t2", "WindowWidth\t700", "WindowHeight\t600", "WindowLeft\t10", "WindowTop\t0"})
-        << QRect(10, 30, 700, 600);
+        << QRect(10, -3, 700, 600);
     QTest::newRow("narrower than the minimum")
         << documentLines({"FileVersion\t2", "WindowWidth\t100", "WindowHeight\t600", "WindowLeft\t200",
                           "WindowTop\t300"})
@@ -253,7 +254,7 @@ void tst_DocumentOpen::placement_data()
     QTest::newRow("off every screen")
         << documentLines({"FileVersion\t2", "WindowWidth\t700", "WindowHeight\t600", "WindowLeft\t5000",
                           "WindowTop\t5000"})
-        << QRect(-1, -1, 700, 600);
+        << QRect(-1, -3, 700, 600);
 }
 
 void tst_DocumentOpen::placement()
@@ -268,13 +269,16 @@ void tst_DocumentOpen::placement()
     QVERIFY(writeFile(path, document));
 
     QRect created; // where a new window goes
+    int titleBar = 0;
     {
         Dlg_Loan probe;
         probe.show();
         created = probe.geometry();
+        titleBar = created.top() - probe.frameGeometry().top();
     }
-    const QRect want(expected.x() == -1 ? created.x() : expected.x(),
-                     expected.y() == -1 ? created.y() : expected.y(), expected.width(), expected.height());
+    const int usableTop = kOneScreen.first().available.top();
+    const int wantTop = expected.y() == -1 ? created.y() : expected.y() == -3 ? usableTop + titleBar : expected.y();
+    const QRect want(expected.x() == -1 ? created.x() : expected.x(), wantTop, expected.width(), expected.height());
     Dlg_Loan* w = app.open(path);
     QVERIFY(w);
     const QRect got = w->geometry();

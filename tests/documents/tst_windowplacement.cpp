@@ -1,6 +1,7 @@
 // Where a new document's window goes on fake screens: the remembered frame, kept on a screen and at least the
 // minimum size, a size from the screen height when none was remembered, and 25 pixels further for every new
-// window while others are open.
+// window while others are open. Frames are the windows' real outer frames: the test platform decorates every
+// window with frame margins, as a window manager does.
 
 #include "documents/DocumentTestKit.h"
 #include "support/FakeSeams.h"
@@ -33,12 +34,16 @@ void remember(AppUnderTest& app, const QRect& r)
     app->Prefs_Window_Height = r.height();
 }
 
-QRect frameOf(const QWidget* w)
+// The decorations of a shown window: the frame that the platform puts around its content.
+QMargins decorations(const QWidget* w)
 {
-    return QRect(w->pos(), w->size());
+    const QRect outer = w->frameGeometry();
+    const QRect inner = w->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
 }
 
-// A width or height of 0 stands for the window's minimum.
+// A width or height of 0 stands for the window's minimum size.
 QRect withMinimum(QRect r, const QWidget* w)
 {
     if (r.width() == 0)
@@ -46,6 +51,13 @@ QRect withMinimum(QRect r, const QWidget* w)
     if (r.height() == 0)
         r.setHeight(w->minimumHeight());
     return r;
+}
+
+// The frame a window shows for a remembered frame: its content cannot be smaller than the window's minimum,
+// so a frame of the minimum size gets the decorations around that.
+QRect shownFrame(const QRect& r, const QWidget* w)
+{
+    return QRect(r.topLeft(), r.size().expandedTo(w->minimumSize().grownBy(decorations(w))));
 }
 
 } // namespace
@@ -59,7 +71,9 @@ private slots:
     void firstRun();
     void rememberedFrame_data();
     void rememberedFrame();
+    void closingAndReopeningKeepsTheFrame();
     void cascade();
+    void documentTitleBarOnScreen();
 };
 
 void tst_WindowPlacement::firstRun_data()
@@ -87,48 +101,87 @@ void tst_WindowPlacement::firstRun()
     remember(app, QRect());
 
     Dlg_Loan* w = app.newDocument();
-    const QRect expected = withMinimum(QRect(QPoint(0, 0), size), w);
-    QCOMPARE(frameOf(w), expected);
-    QCOMPARE(remembered(app), expected);
     QVERIFY(w->isVisible());
+    QVERIFY2(!decorations(w).isNull(), "the test platform decorates windows");
+    const QRect expected = withMinimum(QRect(QPoint(0, 0), size), w);
+    QCOMPARE(w->frameGeometry(), shownFrame(expected, w));
+    QCOMPARE(remembered(app), expected);
 }
 
 void tst_WindowPlacement::rememberedFrame_data()
 {
+    QTest::addColumn<int>("availableTop");
     QTest::addColumn<QRect>("remembered");
-    // A null rectangle: the frame a new window has; a width or height of 0: the window's minimum.
+    // A null rectangle: the frame a new window has, at the top left of the usable area; a width or height of 0:
+    // the window's minimum.
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("on the screen") << QRect(100, 120, 800, 600) << QRect(100, 120, 800, 600);
+    QTest::newRow("on the screen") << 0 << QRect(100, 120, 800, 600) << QRect(100, 120, 800, 600);
     QTest::newRow("short but usable: raised to the minimum")
-        << QRect(100, 120, 800, 450) << QRect(100, 120, 800, 0);
-    QTest::newRow("height 399: from the screen") << QRect(100, 120, 800, 399) << QRect(100, 120, 700, 867);
-    QTest::newRow("width 539: from the screen") << QRect(100, 120, 539, 600) << QRect(100, 120, 700, 867);
+        << 0 << QRect(100, 120, 800, 450) << QRect(100, 120, 800, 0);
+    QTest::newRow("height 399: from the screen") << 0 << QRect(100, 120, 800, 399) << QRect(100, 120, 700, 867);
+    QTest::newRow("width 539: from the screen") << 0 << QRect(100, 120, 539, 600) << QRect(100, 120, 700, 867);
     QTest::newRow("taller than the screen: the minimum")
-        << QRect(100, 120, 800, 1100) << QRect(100, 120, 800, 0);
+        << 0 << QRect(100, 120, 800, 1100) << QRect(100, 120, 800, 0);
     QTest::newRow("wider than the screen: the minimum")
-        << QRect(100, 120, 2000, 600) << QRect(100, 120, 0, 600);
+        << 0 << QRect(100, 120, 2000, 600) << QRect(100, 120, 0, 600);
     QTest::newRow("above the usable area: pulled down")
-        << QRect(100, -50, 800, 600) << QRect(100, 0, 800, 600);
-    QTest::newRow("off every screen: where a new window goes") << QRect(5000, 5000, 800, 600) << QRect();
+        << 0 << QRect(100, -50, 800, 600) << QRect(100, 0, 800, 600);
+    QTest::newRow("off every screen: where a new window goes") << 0 << QRect(5000, 5000, 800, 600) << QRect();
+    // A title bar that cannot be taken hold of moves the window onto the screen, as far as it fits.
+    QTest::newRow("title bar at the right edge: moved in")
+        << 0 << QRect(1900, 120, 800, 600) << QRect(1120, 120, 800, 600);
+    QTest::newRow("title bar at the bottom edge: moved up")
+        << 0 << QRect(100, 1039, 800, 600) << QRect(100, 440, 800, 600);
+    QTest::newRow("enough of the title bar shows: left alone")
+        << 0 << QRect(1880, 120, 800, 600) << QRect(1880, 120, 800, 600);
+    QTest::newRow("a new window's place under a panel: moved below it")
+        << 30 << QRect(5000, 5000, 800, 600) << QRect(0, 30, -1, -1);
 }
 
 void tst_WindowPlacement::rememberedFrame()
 {
+    QFETCH(int, availableTop);
     QFETCH(QRect, remembered);
     QFETCH(QRect, expected);
-    testsupport::FakeScreens screens(screenOfHeight(1040));
+    testsupport::FakeScreens screens(screenOfHeight(1040, availableTop));
     AppUnderTest app;
     testsupport::MessageBoxScript box;
-    if (expected.isNull()) {
+    // The frame a loan window is built with, decorated.
+    const QSize builtFrame = [] {
         Dlg_Loan probe;
-        expected = probe.frameGeometry();
-    }
+        probe.show();
+        return probe.frameGeometry().size();
+    }();
     remember(app, remembered);
 
     Dlg_Loan* w = app.newDocument();
+    if (expected.isNull())
+        expected = QRect(QPoint(0, 0), builtFrame);
+    else if (expected.width() < 0)
+        expected.setSize(builtFrame);
     expected = withMinimum(expected, w);
-    QCOMPARE(frameOf(w), expected);
+    QCOMPARE(w->frameGeometry(), shownFrame(expected, w));
     QCOMPARE(::remembered(app), expected);
+}
+
+void tst_WindowPlacement::closingAndReopeningKeepsTheFrame()
+{
+    // The frame a window closes with is the frame the next one opens with, cycle after cycle.
+    testsupport::FakeScreens screens(screenOfHeight(1040));
+    AppUnderTest app;
+    testsupport::MessageBoxScript box;
+    remember(app, QRect(100, 120, 800, 600));
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        Dlg_Loan* w = app.newDocument();
+        QVERIFY(!decorations(w).isNull());
+        QCOMPARE(w->frameGeometry(), QRect(100, 120, 800, 600));
+        QVERIFY(w->close());
+        flushDeletes();
+        QCOMPARE(remembered(app), QRect(100, 120, 800, 600));
+    }
+    const QByteArray stored = readFile(preferencesFile());
+    QVERIFY(stored.contains("\\WindowWidth=\t800"));
+    QVERIFY(stored.contains("\\WindowHeight=\t600"));
 }
 
 void tst_WindowPlacement::cascade()
@@ -141,9 +194,9 @@ void tst_WindowPlacement::cascade()
 
     // The first window after start-up goes exactly where the last one was.
     Dlg_Loan* first = app.newDocument();
-    QCOMPARE(frameOf(first), QRect(200, 100, 800, 600));
+    QCOMPARE(first->frameGeometry(), QRect(200, 100, 800, 600));
     Dlg_Loan* second = app.newDocument();
-    QCOMPARE(frameOf(second), QRect(225, 125, 800, 600));
+    QCOMPARE(second->frameGeometry(), QRect(225, 125, 800, 600));
     // A document's window goes where its document says and leaves the next new window's place alone.
     const QString path = dir.filePath(QStringLiteral("Elsewhere.vimb"));
     QVERIFY(writeFile(path, documentLines({"FileVersion\t2", "WindowWidth\t700", "WindowHeight\t600",
@@ -151,7 +204,7 @@ void tst_WindowPlacement::cascade()
     QVERIFY(app.open(path));
     QCOMPARE(remembered(app), QRect(225, 125, 800, 600));
     Dlg_Loan* third = app.newDocument();
-    QCOMPARE(frameOf(third), QRect(250, 150, 800, 600));
+    QCOMPARE(third->frameGeometry(), QRect(250, 150, 800, 600));
 
     // With only one window open there is nothing to step away from.
     for (Dlg_Loan* w : {first, second, third})
@@ -162,7 +215,31 @@ void tst_WindowPlacement::cascade()
     flushDeletes();
     remember(app, QRect(200, 100, 800, 600));
     Dlg_Loan* alone = app.newDocument();
-    QCOMPARE(frameOf(alone), QRect(200, 100, 800, 600));
+    QCOMPARE(alone->frameGeometry(), QRect(200, 100, 800, 600));
+
+    // Stepping past the right edge leaves too little of the title bar: the window comes back onto the screen.
+    remember(app, QRect(1880, 100, 800, 600));
+    Dlg_Loan* atTheEdge = app.newDocument();
+    QCOMPARE(atTheEdge->frameGeometry(), QRect(1120, 125, 800, 600));
+}
+
+void tst_WindowPlacement::documentTitleBarOnScreen()
+{
+    // A document keeps its window's content place; one whose title bar would stand above the screen's usable
+    // area comes down just far enough to show it.
+    testsupport::FakeScreens screens(screenOfHeight(1040, 30));
+    AppUnderTest app;
+    testsupport::MessageBoxScript box;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("High.vimb"));
+    QVERIFY(writeFile(path, documentLines({"FileVersion\t2", "WindowWidth\t700", "WindowHeight\t600",
+                                           "WindowLeft\t300", "WindowTop\t10"})));
+    Dlg_Loan* w = app.open(path);
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->frameGeometry().top(), 30);
+    QCOMPARE(w->geometry().left(), 300);
+    QCOMPARE(w->geometry().size(), QSize(700, 600));
 }
 
 VIMBREL_TEST_MAIN(tst_WindowPlacement)

@@ -66,6 +66,8 @@ private slots:
     void everyKeyMarksChanged();
     void dateFields();
     void clickingIntoAFieldSelectsItsText();
+    void clickingIntoTheFocusedAmountField_data();
+    void clickingIntoTheFocusedAmountField();
     void focusedControlFollowsTheFocus();
     void focusedControlKeptAcrossMenusPopupsAndWindows();
     void computeSeesTheFieldBeingEdited();
@@ -259,6 +261,40 @@ void tst_LoanWindowFields::clickingIntoAFieldSelectsItsText()
         QTest::keyClicks(field, QStringLiteral("6"));
         QCOMPARE(field->text(), QStringLiteral("6"));
     }
+}
+
+void tst_LoanWindowFields::clickingIntoTheFocusedAmountField_data()
+{
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("new window") << false;
+    QTest::newRow("after Clear") << true;
+}
+
+void tst_LoanWindowFields::clickingIntoTheFocusedAmountField()
+{
+    // A new (or cleared) window waits in the amount field with "0.00" selected. The user clicks into that field
+    // anyway and types 10000: the amount is 10000, not 0.0010000.
+    QFETCH(bool, cleared);
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    QLineEdit* amount = w.ImportePrestadoField();
+    const QPoint middle(amount->width() / 2, amount->height() / 2);
+    if (cleared) {
+        QTest::mouseClick(amount, Qt::LeftButton, {}, middle);
+        QTest::keyClicks(amount, QStringLiteral("5"));
+        w.Interface_ResetAll();
+    }
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QCOMPARE(amount->selectedText(), QStringLiteral("0.00"));
+
+    QTest::mouseClick(amount, Qt::LeftButton, {}, middle);
+    QTest::keyClicks(amount, QStringLiteral("10000"));
+    QCOMPARE(amount->text(), QStringLiteral("10000"));
+
+    // Once the user is typing, a click places the cursor as usual.
+    QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(1, amount->height() / 2));
+    QTest::keyClicks(amount, QStringLiteral("2"));
+    QCOMPARE(amount->text(), QStringLiteral("210000"));
 }
 
 void tst_LoanWindowFields::focusedControlFollowsTheFocus()

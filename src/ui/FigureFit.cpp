@@ -1,0 +1,162 @@
+#include "ui/FigureFit.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace figures {
+
+namespace {
+
+// QLineEdit keeps this many pixels free on each side of its text.
+constexpr int kLineEditTextMargin = 2;
+
+QFont withSize(QFont font, qreal points, int pixels)
+{
+    if (points > 0)
+        font.setPointSizeF(points);
+    else
+        font.setPixelSize(pixels);
+    return font;
+}
+
+// The part of a line edit that its text is drawn in.
+QRect textArea(const QLineEdit* field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->contentsRect();
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    QRect area = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    area = area.marginsRemoved(field->textMargins());
+    return area.adjusted(kLineEditTextMargin, 0, -kLineEditTextMargin, 0);
+}
+
+class WholeFigure : public QObject {
+    Q_OBJECT
+public:
+    explicit WholeFigure(QLineEdit* field)
+        : QObject(field)
+        , m_field(field)
+        , m_base(field->font())
+    {
+        setObjectName(QStringLiteral("qt_whole_figure"));
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textChanged, this, &WholeFigure::fit);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_field)
+            return false;
+        switch (event->type()) {
+        case QEvent::FontChange:
+            if (!m_adjusting) {
+                m_base = m_field->font();
+                fit();
+            }
+            break;
+        case QEvent::Resize:
+        case QEvent::StyleChange:
+        case QEvent::FocusOut:
+            fit();
+            break;
+        case QEvent::Paint:
+            if (m_cut && !m_field->hasFocus()) {
+                // The field draws itself first; the mark goes over the end of what it shows.
+                static_cast<QObject*>(m_field)->event(event);
+                paintCutMark();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const int width = textArea(m_field).width();
+        const QString text = m_field->displayText();
+        // One pixel more for the cursor, as the field reserves it.
+        const std::optional<QFont> fitted =
+            shrinkToFit(m_base, [&](const QFontMetrics& m) { return m.horizontalAdvance(text) + 1 < width; });
+        m_cut = !fitted;
+        const QFont font = fitted.value_or(smallest(m_base));
+        if (m_field->font() != font) {
+            m_adjusting = true;
+            m_field->setFont(font);
+            m_adjusting = false;
+        }
+        // Not being edited, a figure shown in part shows its start.
+        if (m_cut && !m_field->hasFocus())
+            m_field->setCursorPosition(0);
+    }
+
+    void paintCutMark()
+    {
+        QPainter painter(m_field);
+        const QRect area = textArea(m_field);
+        const QFontMetrics metrics(m_field->font());
+        const QString mark = cutMark();
+        const int markWidth = metrics.horizontalAdvance(mark) + kLineEditTextMargin;
+        const QRect place(area.right() + 1 - markWidth, area.top(), markWidth + kLineEditTextMargin, area.height());
+        painter.fillRect(place, m_field->palette().color(QPalette::Base));
+        painter.setPen(m_field->palette().color(QPalette::Text));
+        painter.setFont(m_field->font());
+        painter.drawText(place, Qt::AlignLeft | Qt::AlignVCenter, mark);
+    }
+
+    QLineEdit* m_field;
+    QFont m_base;
+    bool m_adjusting = false;
+    bool m_cut = false;
+};
+
+} // namespace
+
+QFont smallest(const QFont& font)
+{
+    return withSize(font, font.pointSizeF() > 0 ? kSmallestPointSize : -1, kSmallestPixelSize);
+}
+
+std::optional<QFont> shrinkToFit(const QFont& font, const std::function<bool(const QFontMetrics&)>& fits)
+{
+    if (fits(QFontMetrics(font)))
+        return font;
+    const bool points = font.pointSizeF() > 0;
+    // Half points, or whole pixels, from just below the font's own size.
+    const qreal step = points ? 0.5 : 1;
+    const qreal last = points ? kSmallestPointSize : kSmallestPixelSize;
+    for (qreal size = (points ? font.pointSizeF() : font.pixelSize()) - step; size >= last; size -= step) {
+        const QFont smaller = withSize(font, points ? size : -1, int(size));
+        if (fits(QFontMetrics(smaller)))
+            return smaller;
+    }
+    return std::nullopt;
+}
+
+QString cutMark()
+{
+    return QString(QChar(0x2026));
+}
+
+void keepWhole(QLineEdit* field)
+{
+    if (field && !field->findChild<WholeFigure*>(QStringLiteral("qt_whole_figure"), Qt::FindDirectChildrenOnly))
+        new WholeFigure(field);
+}
+
+} // namespace figures
+
+#include "FigureFit.moc"
