@@ -65,6 +65,12 @@ const char* eventName(Event event)
     case Event::RowComparison: return "RowComparison";
     case Event::PaintCellText: return "PaintCellText";
     case Event::PaintCellBackground: return "PaintCellBackground";
+    case Event::ValueChanged: return "ValueChanged";
+    case Event::TextChanged: return "TextChanged";
+    case Event::UpPressed: return "UpPressed";
+    case Event::DownPressed: return "DownPressed";
+    case Event::MouseEnter: return "MouseEnter";
+    case Event::Paint: return "Paint";
     }
     return "";
 }

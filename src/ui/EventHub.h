@@ -129,7 +129,8 @@ template <class F> auto EventHub::guard(const QObject* control, Event event, F&&
         try {
             return f();
         } catch (...) {
-            const bool painting = event == Event::PaintCellText || event == Event::PaintCellBackground;
+            const bool painting = event == Event::PaintCellText || event == Event::PaintCellBackground ||
+                                  event == Event::Paint;
             reportCaught(named, control ? eventName(event) : nullptr,
                          painting ? faults::Repeat::OncePerRun : faults::Repeat::Always);
         }

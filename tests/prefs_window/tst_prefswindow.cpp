@@ -360,8 +360,9 @@ private slots:
         QCOMPARE(w->Popup_DefaultPeriod()->currentText(), QStringLiteral("Monthly"));
         QCOMPARE(w->Popup_DefaultCompounding()->currentText(), QStringLiteral("Monthly"));
         QCOMPARE(w->Popup_SymbolPosition()->currentText(), QStringLiteral("Before number"));
-        QVERIFY(w->CK_UseThousandsSeparator()->isChecked());
-        QCOMPARE(w->ST_NumberPreview()->text(), QStringLiteral("1,500.00"));
+        // A stored flag means on only when it is exactly 1.
+        QVERIFY(!w->CK_UseThousandsSeparator()->isChecked());
+        QCOMPARE(w->ST_NumberPreview()->text(), QStringLiteral("1500.00"));
     }
 
     // --- preview -------------------------------------------------------------------------------------------
