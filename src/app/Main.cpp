@@ -18,6 +18,7 @@
 #include "ui/MenuBar.h"
 #include "ui/Picture.h"
 #include "ui/Pictures.h"
+#include "updates/cVersionChecker.h"
 
 #include <QApplication>
 #include <QIcon>

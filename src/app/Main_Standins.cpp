@@ -1,5 +1,4 @@
-// Stand-in bodies of what other parts of the program will provide: the update checker and the review
-// invitation.
+// Stand-in bodies of what other parts of the program will provide: the review invitation.
 
 #include "app/Main.h"
 #include "app/Main_Standins.h"
@@ -11,11 +10,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-
-void cVersionChecker::Check(const QString&, const QString&, bool)
-{
-    deleteLater();
-}
 
 void Review_ShowIfDue(QWidget*)
 {

@@ -46,6 +46,11 @@ bool isHttpStatusError(QNetworkReply::NetworkError error, int status)
     const int code = static_cast<int>(error);
     if ((code >= 201 && code <= 299) || (code >= 401 && code <= 499))
         return true;
+    // Qt reports 400 and 418 as a protocol error and 407 as a proxy one, although the server answered in full.
+    if (status >= 400
+        && (error == QNetworkReply::ProtocolInvalidOperationError
+            || error == QNetworkReply::ProxyAuthenticationRequiredError))
+        return true;
     // A redirection that could not or must not be followed (no usable Location, to http, a loop) is
     // delivered as the 3xx reply it is.
     return status >= 300 && status <= 399
@@ -100,6 +105,13 @@ Reply::Reply(QObject* owner, QNetworkReply* reply, const Options& options)
     reply->setParent(this);
     connect(reply, &QNetworkReply::readyRead, this, &Reply::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &Reply::onFinished);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (m_done || !m_reply)
+            return;
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        emit headersReceived(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                             length.isValid() ? length.toLongLong() : -1);
+    });
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &Reply::onTimeout);
     if (options.timeLimitMs > 0) {

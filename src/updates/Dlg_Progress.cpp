@@ -1,6 +1,7 @@
 #include "updates/Dlg_Progress.h"
 
 #include "app/DialogLayout.h"
+#include "app/Interface.h"
 #include "texts/Texts.h"
 #include "ui/EventHub.h"
 #include "ui/LayoutBuilder.h"
@@ -207,9 +208,7 @@ void Dlg_Progress::ShowCancelButton(bool visible)
 
 void Dlg_Progress::Show()
 {
-    show();
-    raise();
-    activateWindow();
+    Interface_ShowDialog(this, nullptr, false);
 }
 
 void Dlg_Progress::Close()
