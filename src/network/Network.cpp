@@ -103,6 +103,9 @@ Reply::Reply(QObject* owner, QNetworkReply* reply, const Options& options)
     : QObject(owner), m_reply(reply), m_options(options), m_url(reply->url())
 {
     reply->setParent(this);
+    // A streamed body is handed on as it comes: the client holds at most this much of it when the receiver lags.
+    if (options.stream)
+        reply->setReadBufferSize(1024 * 1024);
     connect(reply, &QNetworkReply::readyRead, this, &Reply::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &Reply::onFinished);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
