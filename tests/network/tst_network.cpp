@@ -37,9 +37,7 @@ private slots:
     void init()
     {
         testsupport::resetFixture();
-        m_server->clearRoutes();
-        m_server->clearLog();
-        m_server->use();
+        m_server->reset();
     }
 
     void buildsAddressesOnTheConfiguredServer()
