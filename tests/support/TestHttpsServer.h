@@ -4,7 +4,7 @@
 // IP:127.0.0.1 signed by a test CA that the openssl command line makes at test time, and answers every path
 // from a script. It records every request it receives.
 //
-//   testsupport::TestHttpsServer server;         // listening when constructed
+//   testsupport::TestHttpsServer server;         // listening when constructed (a member of the test object)
 //   server.use();                                 // the network layer now talks to it and trusts its CA
 //                                                 // (in init(): testsupport::resetFixture(); server.reset();)
 //   server.setRoute("/pads/getversion.php", {.status = 200, .body = "2.9.3"});
