@@ -10,7 +10,6 @@
 #include "app/PrefsUpdateRule.h"
 #include "app/RuntimeFault.h"
 #include "app/Seams.h"
-#include "app/WindowStandins.h"
 #include "documents/FileTypes.h"
 #include "network/Network.h"
 #include "output/RepaymentPrint.h"
@@ -18,6 +17,8 @@
 #include "ui/MenuBar.h"
 #include "ui/Picture.h"
 #include "ui/Pictures.h"
+#include "updates/Dlg_About.h"
+#include "updates/Dlg_VersionHistory.h"
 #include "updates/cVersionChecker.h"
 
 #include <QApplication>

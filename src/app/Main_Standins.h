@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for what other parts of the program will provide: the review invitation; the About and
-// version-notes windows are in WindowStandins.h. Each goes when its real form lands.
+// Stand-ins for what other parts of the program will provide: the review invitation. Each goes when its real
+// form lands.
 
 #include <QFileInfo>
 #include <QObject>

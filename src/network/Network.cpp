@@ -89,11 +89,8 @@ bool isServerUrl(const QUrl& url)
 
 QNetworkAccessManager& manager()
 {
-    if (!s_manager) {
+    if (!s_manager)
         s_manager = new QNetworkAccessManager(QCoreApplication::instance());
-        // Nothing is cached or shared between requests beyond the connection itself.
-        s_manager->setCookieJar(nullptr);
-    }
     return *s_manager;
 }
 

@@ -3,10 +3,10 @@
 #include "app/Interface.h"
 #include "app/Main.h"
 #include "app/Seams.h"
-#include "app/WindowStandins.h"
 #include "network/Network.h"
 #include "texts/Texts.h"
 #include "updates/Dlg_Progress.h"
+#include "updates/Dlg_VersionHistory.h"
 #include "updates/VersionCheckRules.h"
 
 #include <QLabel>
@@ -317,8 +317,7 @@ void cVersionChecker::askAboutUpdate(const QString& serverVersion, const QString
         }
         if (answer != 2)
             break;
-        Interface_ShowDialog(new Dlg_VersionHistory(SB::kWhatsNewBtn(), mSKU, runningVersion, serverVersion),
-                             nullptr, true);
+        (new Dlg_VersionHistory(SB::kWhatsNewBtn(), mSKU, runningVersion, serverVersion))->ShowModal();
     }
     end();
 }

@@ -10,9 +10,9 @@
 
 #include "app/Main.h"
 #include "app/Seams.h"
-#include "app/WindowStandins.h"
 #include "network/Network.h"
 #include "updates/Dlg_Progress.h"
+#include "updates/Dlg_VersionHistory.h"
 #include "updates/cVersionChecker.h"
 
 #include <QDir>
@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using testsupport::ServerRoute;
@@ -78,14 +79,15 @@ public:
     int count = 0;
 };
 
-// Closes each version-history window as the user would, once it is up, and counts them.
+// Closes each version-history window as the user would, once it is up and ready, and counts them.
 class VersionHistoryCloser : public QObject {
 public:
-    VersionHistoryCloser()
+    explicit VersionHistoryCloser(std::function<bool(int shown)> ready)
     {
         auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this] {
-            if (auto* w = qobject_cast<Dlg_VersionHistory*>(QApplication::activeModalWidget())) {
+        connect(timer, &QTimer::timeout, this, [this, ready] {
+            auto* w = qobject_cast<Dlg_VersionHistory*>(QApplication::activeModalWidget());
+            if (w && ready(count)) {
                 ++count;
                 w->close();
             }
@@ -241,7 +243,9 @@ private slots:
         m_server->setRoute(kVersionPath, ServerRoute{.body = "2.10.0\n"});
         testsupport::MessageBoxScript script;
         script.answer(2).answer(2).answer(2).answer(0);
-        VersionHistoryCloser closer;
+        // Each window is closed once its page request has reached the server.
+        VersionHistoryCloser closer(
+            [this](int shown) { return m_server->requestCount(QStringLiteral("/store/getnews.php")) > shown; });
         runCheck(false);
         QCOMPARE(closer.count, 3);
         QCOMPARE(script.requests().size(), 4);
@@ -258,6 +262,14 @@ private slots:
             QVERIFY(!question.beep);
         }
         QCOMPARE(m_server->requestCount(kLinkPath), 0);
+        // Each window asks for the news from the running version to the offered one, the reply's text trimmed.
+        const QList<testsupport::LoggedRequest> requests = m_server->requests();
+        QVERIFY(m_server->requestCount(QStringLiteral("/store/getnews.php")) >= 3);
+        for (const testsupport::LoggedRequest& r : requests) {
+            if (r.path != QLatin1String("/store/getnews.php"))
+                continue;
+            QCOMPARE(r.rawQuery, QByteArray("sku=2&fromversion=2.9.2&toversion=2.10.0&output=html"));
+        }
     }
 
     // Download: the link request, the save dialog, a whole binary installer, the note and one quit.
