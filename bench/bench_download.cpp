@@ -75,20 +75,28 @@ private:
     QString m_ca;
 };
 
+// The server for the benchmark's size; none (and the benchmark skipped) when it did not start.
+std::unique_ptr<ServerChild> startServer(benchmark::State& state)
+{
+    auto server = std::make_unique<ServerChild>(state.range(0));
+    if (server->ready())
+        return server;
+    state.SkipWithError("the test server did not start");
+    return nullptr;
+}
+
 void BM_CurlDownload(benchmark::State& state)
 {
     const qint64 size = state.range(0) * kMegabyte;
-    ServerChild server(state.range(0));
-    if (!server.ready()) {
-        state.SkipWithError("the test server did not start");
+    const std::unique_ptr<ServerChild> server = startServer(state);
+    if (!server)
         return;
-    }
     const QString file = g_folder->filePath(QStringLiteral("curl-Setup.exe"));
-    const QString url = server.base.toString() + kInstallerPath;
+    const QString url = server->base.toString() + kInstallerPath;
     for (auto _ : state) {
         const int code = QProcess::execute(QStringLiteral("curl"),
                                            {QStringLiteral("-s"), QStringLiteral("-o"), file,
-                                            QStringLiteral("--cacert"), server.caFile(), url});
+                                            QStringLiteral("--cacert"), server->caFile(), url});
         if (code != 0 || QFileInfo(file).size() != size)
             state.SkipWithError("curl did not download the whole file");
     }
@@ -98,17 +106,15 @@ void BM_CurlDownload(benchmark::State& state)
 void BM_UpdateDownload(benchmark::State& state)
 {
     const qint64 size = state.range(0) * kMegabyte;
-    ServerChild server(state.range(0));
-    if (!server.ready()) {
-        state.SkipWithError("the test server did not start");
+    const std::unique_ptr<ServerChild> server = startServer(state);
+    if (!server)
         return;
-    }
-    QFile ca(server.caFile());
+    QFile ca(server->caFile());
     if (!ca.open(QIODevice::ReadOnly)) {
         state.SkipWithError("no test CA");
         return;
     }
-    network::config().serverBase = server.base;
+    network::config().serverBase = server->base;
     network::config().extraCaCertificates = QSslCertificate::fromData(ca.readAll());
     const QString file = g_folder->filePath(QStringLiteral("Setup.exe"));
     seams::current().messageBox = [](const seams::MessageRequest&) { return 1; }; // Download, then OK
@@ -159,7 +165,8 @@ int serve(int argc, char** argv)
     for (qint64 i = 0; i < size; ++i)
         installer[i] = char((i * 7919) >> 3);
     server.setRoute(QStringLiteral("/pads/getversion.php"), {.body = "3"});
-    server.setRoute(QStringLiteral("/pads/download.php"), {.body = (server.baseUrl().toString() + kInstallerPath).toUtf8()});
+    server.setRoute(QStringLiteral("/pads/download.php"),
+                    {.body = (server.baseUrl().toString() + kInstallerPath).toUtf8()});
     server.setRoute(kInstallerPath, {.body = installer});
     std::printf("READY %s\n", server.baseUrl().toString().toUtf8().constData());
     std::fflush(stdout);

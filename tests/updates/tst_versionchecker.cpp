@@ -79,6 +79,20 @@ public:
     int count = 0;
 };
 
+// The user's side of a download: Download, then OK to the message at its end (answers), the file chosen in
+// the save dialog, and the quit requests.
+struct DownloadUser {
+    DownloadUser(const QString& file, int answers)
+    {
+        for (int i = 0; i < answers; ++i)
+            script.answer(1);
+        dialogs.answer(file);
+    }
+    testsupport::MessageBoxScript script;
+    testsupport::FileDialogScript dialogs;
+    QuitRecorder quits;
+};
+
 // Closes each version-history window as the user would, once it is up and ready, and counts them.
 class VersionHistoryCloser : public QObject {
 public:
@@ -112,11 +126,18 @@ class TestVersionChecker : public QObject {
     QString installerFile() const { return m_folder->filePath(QStringLiteral("Setup.exe")); }
     QString link(const QString& path = kInstallerPath) const { return m_server->baseUrl().toString() + path; }
 
-    // Starts a check and waits until it has ended.
-    void runCheck(bool manual)
+    // Starts a check as the application does; it goes on in the event loop.
+    static cVersionChecker* startCheck(bool manual)
     {
         auto* checker = new cVersionChecker();
         checker->Check(QStringLiteral("2"), QStringLiteral("Vimbrel"), manual);
+        return checker;
+    }
+
+    // Starts a check and waits until it has ended.
+    void runCheck(bool manual)
+    {
+        startCheck(manual);
         QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
         QVERIFY(!Dlg_Progress::openInstance());
     }
@@ -160,8 +181,7 @@ private slots:
         m_server->setRoute(kVersionPath, ServerRoute{.body = "2.9.2", .delayMs = 300});
         testsupport::MessageBoxScript script;
         script.answer(1);
-        auto* checker = new cVersionChecker();
-        checker->Check(QStringLiteral("2"), QStringLiteral("Vimbrel"), true);
+        startCheck(true);
         Dlg_Progress* progress = Dlg_Progress::openInstance();
         QVERIFY(progress && progress->isVisible());
         QCOMPARE(progress->windowTitle(), QStringLiteral("Progress"));
@@ -353,16 +373,12 @@ private slots:
         m_server->setRoute(QStringLiteral("/files/real.exe"), ServerRoute{.body = installer});
         m_server->setRoute(QStringLiteral("/files/chunked.exe"),
                            ServerRoute{.body = installer, .chunked = true, .pieceSize = 1000});
-        testsupport::MessageBoxScript script;
-        script.answer(1).answer(1);
-        testsupport::FileDialogScript dialogs;
-        dialogs.answer(installerFile());
-        QuitRecorder quits;
+        DownloadUser user(installerFile(), 2);
         runCheck(false);
-        QCOMPARE(shown(script), (QStringList{QStringLiteral("question"), QStringLiteral("downloaded")}));
+        QCOMPARE(shown(user.script), (QStringList{QStringLiteral("question"), QStringLiteral("downloaded")}));
         QCOMPARE(testsupport::readFile(installerFile()), installer);
         QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList{QStringLiteral("Setup.exe")});
-        QCOMPARE(quits.count, 1);
+        QCOMPARE(user.quits.count, 1);
     }
 
     // Replies that must never become the installer: the file that was there stays as it was, nothing else is
@@ -404,16 +420,12 @@ private slots:
         offerInstaller(link());
         m_server->setRoute(kInstallerPath, reply);
         QVERIFY(testsupport::writeFile(installerFile(), "old installer"));
-        testsupport::MessageBoxScript script;
-        script.answer(1).answer(1);
-        testsupport::FileDialogScript dialogs;
-        dialogs.answer(installerFile());
-        QuitRecorder quits;
+        DownloadUser user(installerFile(), 2);
         runCheck(false);
-        QCOMPARE(shown(script), (QStringList{QStringLiteral("question"), shows}));
+        QCOMPARE(shown(user.script), (QStringList{QStringLiteral("question"), shows}));
         QCOMPARE(testsupport::readFile(installerFile()), QByteArray("old installer"));
         QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList{QStringLiteral("Setup.exe")});
-        QCOMPARE(quits.count, 0);
+        QCOMPARE(user.quits.count, 0);
     }
 
     // At most ten redirections are followed.
@@ -421,10 +433,7 @@ private slots:
     {
         offerInstaller(link());
         m_server->setRoute(kInstallerPath, ServerRoute{.status = 302, .headers = {{"Location", "/files/Setup.exe"}}});
-        testsupport::MessageBoxScript script;
-        script.answer(1).answer(1);
-        testsupport::FileDialogScript dialogs;
-        dialogs.answer(installerFile());
+        DownloadUser user(installerFile(), 2);
         runCheck(false);
         QCOMPARE(m_server->requestCount(kInstallerPath), 11);
         QVERIFY(!QFile::exists(installerFile()));
@@ -460,27 +469,20 @@ private slots:
     {
         offerInstaller(m_server->untrustedBaseUrl().toString() + kInstallerPath);
         m_server->setRoute(kInstallerPath, ServerRoute{.body = installerBytes(1000)});
-        testsupport::MessageBoxScript script;
-        script.answer(1).answer(1);
-        testsupport::FileDialogScript dialogs;
-        dialogs.answer(installerFile());
-        QuitRecorder quits;
+        DownloadUser user(installerFile(), 2);
         runCheck(false);
-        QCOMPARE(shown(script), (QStringList{QStringLiteral("question"), QStringLiteral("no contact: Error #3")}));
+        QCOMPARE(shown(user.script), (QStringList{QStringLiteral("question"), QStringLiteral("no contact: Error #3")}));
         QVERIFY(!QFile::exists(installerFile()));
         QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList());
-        QCOMPARE(quits.count, 0);
+        QCOMPARE(user.quits.count, 0);
     }
 
     void saveDialogCancelled()
     {
         offerInstaller(link());
-        testsupport::MessageBoxScript script;
-        script.answer(1);
-        testsupport::FileDialogScript dialogs;
-        dialogs.answer(QString());
+        DownloadUser user(QString(), 1);
         runCheck(false);
-        QCOMPARE(shown(script), QStringList{QStringLiteral("question")});
+        QCOMPARE(shown(user.script), QStringList{QStringLiteral("question")});
         QCOMPARE(m_server->requestCount(kInstallerPath), 0);
     }
 
@@ -497,15 +499,11 @@ private slots:
         QFETCH(ServerRoute, reply);
         offerInstaller(link());
         m_server->setRoute(kInstallerPath, reply);
-        testsupport::MessageBoxScript script;
-        script.answer(1);
-        testsupport::FileDialogScript dialogs;
-        dialogs.answer(installerFile());
-        QuitRecorder quits;
-        auto* checker = new cVersionChecker();
-        checker->Check(QStringLiteral("2"), QStringLiteral("Vimbrel"), false);
+        DownloadUser user(installerFile(), 1);
+        startCheck(false);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(kInstallerPath), 1, 10000);
-        QTRY_VERIFY(!reply.stallAfterHeaders ? Dlg_Progress::openInstance()->ProgressBar1()->value() > 0 : true);
+        QTRY_VERIFY(reply.stallAfterHeaders
+                    || (Dlg_Progress::openInstance() && Dlg_Progress::openInstance()->ProgressBar1()->value() > 0));
         QTest::qWait(100);
         Dlg_Progress* progress = Dlg_Progress::openInstance();
         QVERIFY(progress);
@@ -514,8 +512,8 @@ private slots:
         QVERIFY(!cVersionChecker::running());
         QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList());
         QTest::qWait(500);
-        QCOMPARE(shown(script), QStringList{QStringLiteral("question")});
-        QCOMPARE(quits.count, 0);
+        QCOMPARE(shown(user.script), QStringList{QStringLiteral("question")});
+        QCOMPARE(user.quits.count, 0);
     }
 
     // Cancel while the version query waits: the window closes and nothing is shown.
@@ -523,8 +521,7 @@ private slots:
     {
         m_server->setRoute(kVersionPath, ServerRoute{.body = "2.9.3", .delayMs = 1000});
         testsupport::MessageBoxScript script;
-        auto* checker = new cVersionChecker();
-        checker->Check(QStringLiteral("2"), QStringLiteral("Vimbrel"), true);
+        startCheck(true);
         QTest::mouseClick(Dlg_Progress::openInstance()->PB_Cancel(), Qt::LeftButton);
         QVERIFY(!Dlg_Progress::openInstance());
         QVERIFY(!cVersionChecker::running());
@@ -538,12 +535,10 @@ private slots:
         m_server->setRoute(kVersionPath, ServerRoute{.body = "2.9.2", .delayMs = 500});
         testsupport::MessageBoxScript script;
         script.answer(1);
-        auto* first = new cVersionChecker();
-        first->Check(QStringLiteral("2"), QStringLiteral("Vimbrel"), true);
+        cVersionChecker* first = startCheck(true);
         Dlg_Progress* progress = Dlg_Progress::openInstance();
         for (const bool manual : {true, false}) {
-            auto* second = new cVersionChecker();
-            second->Check(QStringLiteral("2"), QStringLiteral("Vimbrel"), manual);
+            startCheck(manual);
             QCOMPARE(cVersionChecker::running(), first);
             QCOMPARE(Dlg_Progress::openInstance(), progress);
         }
