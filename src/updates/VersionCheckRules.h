@@ -4,7 +4,6 @@
 // version, the test every server reply passes first, the installer's suggested file name and the redirection
 // target written in a page body.
 
-#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 

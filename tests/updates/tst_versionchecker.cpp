@@ -477,6 +477,38 @@ private slots:
         QCOMPARE(user.quits.count, 0);
     }
 
+    // A file that cannot be written (a folder that is gone, a full disk) is reported, never "Download
+    // successful"; the file that was there stays as it was, and the program does not quit.
+    void unwritableInstaller_data()
+    {
+        QTest::addColumn<bool>("missingFolder");
+        QTest::newRow("missing folder") << true;
+        QTest::newRow("full disk") << false;
+    }
+    void unwritableInstaller()
+    {
+        QFETCH(bool, missingFolder);
+        const QString file = missingFolder ? m_folder->filePath(QStringLiteral("gone/Setup.exe")) : installerFile();
+        offerInstaller(link());
+        m_server->setRoute(kInstallerPath, ServerRoute{.body = installerBytes(20000)});
+        QVERIFY(testsupport::writeFile(installerFile(), "old installer"));
+        DownloadUser user(file, 2);
+        std::unique_ptr<testsupport::FileSizeLimit> limit;
+        if (!missingFolder)
+            limit = std::make_unique<testsupport::FileSizeLimit>(4096);
+        runCheck(false);
+        limit.reset();
+        QCOMPARE(user.script.requests().size(), 2);
+        const seams::MessageRequest& alert = user.script.requests().at(1);
+        QCOMPARE(alert.icon, 2);
+        QCOMPARE(alert.message, QStringLiteral("An unexpected error has occurred."));
+        QVERIFY(alert.explanation.startsWith(QStringLiteral("Error creating file!")));
+        QCOMPARE(m_server->requestCount(kInstallerPath), missingFolder ? 0 : 1);
+        QCOMPARE(testsupport::readFile(installerFile()), QByteArray("old installer"));
+        QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList{QStringLiteral("Setup.exe")});
+        QCOMPARE(user.quits.count, 0);
+    }
+
     void saveDialogCancelled()
     {
         offerInstaller(link());
