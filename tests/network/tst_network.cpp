@@ -98,6 +98,10 @@ private slots:
                                        << QByteArray("gone");
         QTest::newRow("500") << ServerRoute{.status = 500, .body = "oops"} << Failure::None << 500
                              << QByteArray("oops");
+        QTest::newRow("400") << ServerRoute{.status = 400, .body = "bad"} << Failure::None << 400
+                             << QByteArray("bad");
+        QTest::newRow("407") << ServerRoute{.status = 407, .body = "proxy"} << Failure::None << 407
+                             << QByteArray("proxy");
         QTest::newRow("chunked with pauses")
             << ServerRoute{.body = text, .chunked = true, .pieceSize = 7, .pauseMs = 30} << Failure::None << 200
             << text;
