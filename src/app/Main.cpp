@@ -3,14 +3,14 @@
 #include "app/PrefsRecord.h"
 
 #include "app/Interface.h"
-#include "app/Main_Standins.h"
+#include "documents/DocumentFiles.h"
+#include "documents/FileTypes.h"
 #include "app/NumberFormat.h"
 #include "app/PrefsFile.h"
 #include "app/PrefsFolder.h"
 #include "app/PrefsUpdateRule.h"
 #include "app/RuntimeFault.h"
 #include "app/Seams.h"
-#include "app/WindowStandins.h"
 #include "documents/FileTypes.h"
 #include "network/Network.h"
 #include "output/RepaymentPrint.h"
@@ -18,6 +18,9 @@
 #include "ui/MenuBar.h"
 #include "ui/Picture.h"
 #include "ui/Pictures.h"
+#include "updates/Dlg_About.h"
+#include "updates/Dlg_VersionHistory.h"
+#include "updates/cVersionChecker.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -2,7 +2,8 @@
 
 #include "app/Interface.h"
 #include "app/Main.h"
-#include "app/Main_Standins.h"
+#include "documents/DocumentFiles.h"
+#include "documents/FileTypes.h"
 #include "app/RuntimeFault.h"
 #include "texts/Texts.h"
 

@@ -4,7 +4,8 @@
 #include "app/Main.h"
 
 #include "app/Interface.h"
-#include "app/Main_Standins.h"
+#include "documents/DocumentFiles.h"
+#include "documents/FileTypes.h"
 #include "app/RuntimeFault.h"
 #include "app/ScreenFit.h"
 #include "app/Seams.h"

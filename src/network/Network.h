@@ -94,6 +94,9 @@ public:
 signals:
     // A chunk of the body: bytes received before it, the announced body length (-1 when unknown), the chunk.
     void received(qint64 before, qint64 total, const QByteArray& chunk);
+    // The status line and headers are in, before any of the body: the HTTP status and the announced body length
+    // (-1 when unknown), so that a streaming reader can judge the body before it arrives.
+    void headersReceived(int status, qint64 total);
     // The outcome, once; the reply deletes itself after this signal.
     void finished(const network::Result& result);
 

@@ -1,0 +1,53 @@
+#pragma once
+// The update check's rules that need no window and no network: the web-address test and the rule that makes
+// a fixed address secure, the reading of the server's version reply and its comparison with the running
+// version, the test every server reply passes first, the installer's suggested file name and the redirection
+// target written in a page body.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace updates {
+
+struct VersionNumbers {
+    qint64 major = 0;
+    qint64 minor = 0;
+    qint64 fix = 0;
+};
+
+// True when text begins with "http://" or "https://", letter case ignored.
+bool isValidURL(const QString& text);
+
+// A fixed address made secure: its first "http://" becomes "https://"; an address that is no web address
+// gets "https://" in front; any other stays as it is.
+QString makeSecure(const QString& address);
+
+// The test every reply passes before its content is looked at: it fails from status 400 on, and when its
+// content, trimmed of white space, is empty or "ERROR" in any letter case.
+bool replyFails(qint64 status, const QString& content);
+
+// The server's version reply, trimmed, read as one to three decimal numbers joined by "." ("3" is 3.0.0).
+// Anything else (a page, a letter, an empty field) is no version. A number too large for 64 bits is clamped
+// to the largest one.
+std::optional<VersionNumbers> parseVersionReply(const QString& content);
+
+// Whether the server's version is newer than the running one; a major number of 0 on either side never is.
+bool isNewer(const VersionNumbers& running, const VersionNumbers& server);
+
+// The running version as "major.minor.fix".
+QString versionText(const VersionNumbers& version);
+
+// The name offered for the installer: the last segment of the link's path (no query, no fragment),
+// percent-decoded once, without path separators, control characters or \/:*?"<>|, without trailing dots or
+// blanks, at most 255 UTF-8 bytes; installerFallbackName() when nothing is left.
+QString installerFileName(const QString& link);
+QString installerFallbackName();
+
+// The address a redirection page names in its body: after the first <BODY> (up to a second one), before the
+// first </BODY>, after the first <A HREF=" (up to the next one), before the first ">. Markers match in any
+// letter case; empty when there is no such address.
+QString redirectTargetFromBody(const QString& body);
+
+} // namespace updates

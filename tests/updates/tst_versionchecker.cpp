@@ -1,0 +1,601 @@
+// The update check and the installer download against the local HTTPS test server, with the message-box,
+// save-dialog and quit seams: the requests as the server sees them, every outcome of a manual and a silent
+// check, the question loop, a whole download, and the hostile replies that must never leave an installer.
+
+#include "support/FileDialogScript.h"
+#include "support/FileHelpers.h"
+#include "support/MessageBoxScript.h"
+#include "support/TestHttpsServer.h"
+#include "support/TestMain.h"
+
+#include "app/Main.h"
+#include "app/Seams.h"
+#include "network/Network.h"
+#include "updates/Dlg_Progress.h"
+#include "updates/Dlg_VersionHistory.h"
+#include "updates/cVersionChecker.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using testsupport::ServerRoute;
+
+Q_DECLARE_METATYPE(ServerRoute)
+
+namespace {
+
+const QByteArray kUserAgent = "Mozilla/5.0 (Windows NT 6.1; WOW64; Trident/7.0; AS; rv:11.0) like Gecko";
+const QString kCorrupt = QStringLiteral("Could not retrieve version Data. Corrupt data.");
+const QString kNoContact = QStringLiteral("The Dorveth update server could not be contacted. Please check your "
+                                          "Internet connection or try again later.");
+const QString kVersionPath = QStringLiteral("/pads/getversion.php");
+const QString kLinkPath = QStringLiteral("/pads/download.php");
+const QString kInstallerPath = QStringLiteral("/files/Setup.exe");
+
+// An installer's bytes: every byte value, NUL, CR, LF and 0xFF among them, and a CR LF pair.
+QByteArray installerBytes(int size)
+{
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.append(char(i % 256));
+    bytes.replace(500, 2, "\r\n");
+    return bytes;
+}
+
+// What the user saw, one line per message: the kind of message and its explanation where it has one.
+QStringList shown(const testsupport::MessageBoxScript& script)
+{
+    QStringList out;
+    for (const seams::MessageRequest& r : script.requests()) {
+        if (r.message == kCorrupt && r.icon == 2 && r.title == QLatin1String("Error") && r.beep)
+            out.append(QStringLiteral("corrupt"));
+        else if (r.message == kNoContact && r.icon == 2 && r.title == QLatin1String("Error") && r.beep)
+            out.append(QStringLiteral("no contact: ") + r.explanation);
+        else if (r.icon == 0 && r.title == QLatin1String("Caution"))
+            out.append(QStringLiteral("latest"));
+        else if (r.icon == 3)
+            out.append(QStringLiteral("question"));
+        else if (r.icon == 0 && r.title == QLatin1String("Warning"))
+            out.append(QStringLiteral("downloaded"));
+        else
+            out.append(QStringLiteral("other: ") + r.message);
+    }
+    return out;
+}
+
+// Counts the quit requests.
+class QuitRecorder {
+public:
+    QuitRecorder() { seams::current().quit = [this] { ++count; }; }
+    ~QuitRecorder() { seams::current().quit = nullptr; }
+    int count = 0;
+};
+
+// The user's side of a download: Download, then OK to the message at its end (answers), the file chosen in
+// the save dialog, and the quit requests.
+struct DownloadUser {
+    DownloadUser(const QString& file, int answers)
+    {
+        for (int i = 0; i < answers; ++i)
+            script.answer(1);
+        dialogs.answer(file);
+    }
+    testsupport::MessageBoxScript script;
+    testsupport::FileDialogScript dialogs;
+    QuitRecorder quits;
+};
+
+// Closes each version-history window as the user would, once it is up and ready, and counts them.
+class VersionHistoryCloser : public QObject {
+public:
+    explicit VersionHistoryCloser(std::function<bool(int shown)> ready)
+    {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, ready] {
+            auto* w = qobject_cast<Dlg_VersionHistory*>(QApplication::activeModalWidget());
+            if (w && ready(count)) {
+                ++count;
+                w->close();
+            }
+        });
+        timer->start(10);
+    }
+    int count = 0;
+
+private:
+    testsupport::AllowModal m_allow;
+};
+
+} // namespace
+
+class TestVersionChecker : public QObject {
+    Q_OBJECT
+
+    testsupport::TestHttpsServer* m_server = nullptr;
+    std::unique_ptr<Main> m_app;
+    std::unique_ptr<QTemporaryDir> m_folder;
+
+    QString installerFile() const { return m_folder->filePath(QStringLiteral("Setup.exe")); }
+    QString link(const QString& path = kInstallerPath) const { return m_server->baseUrl().toString() + path; }
+
+    // Starts a check as the application does; it goes on in the event loop.
+    static cVersionChecker* startCheck(bool manual)
+    {
+        auto* checker = new cVersionChecker();
+        checker->Check(QStringLiteral("2"), QStringLiteral("Vimbrel"), manual);
+        return checker;
+    }
+
+    // Starts a check and waits until it has ended.
+    void runCheck(bool manual)
+    {
+        startCheck(manual);
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QVERIFY(!Dlg_Progress::openInstance());
+    }
+
+    // The server offers 3, and the installer link points at path.
+    void offerInstaller(const QString& linkText)
+    {
+        m_server->setRoute(kVersionPath, ServerRoute{.body = "3"});
+        m_server->setRoute(kLinkPath, ServerRoute{.body = linkText.toUtf8()});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = new testsupport::TestHttpsServer();
+        QVERIFY(m_server->isListening());
+        m_app.reset(App_Bootstrap());
+    }
+    void cleanupTestCase()
+    {
+        m_app.reset();
+        delete m_server;
+    }
+    void init()
+    {
+        testsupport::resetFixture();
+        m_server->clearRoutes();
+        m_server->clearLog();
+        m_server->use();
+        m_folder = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup()
+    {
+        QVERIFY(!cVersionChecker::running());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The version query as the server sees it, the progress window while it waits, and the up-to-date note.
+    void manualCheckUpToDate()
+    {
+        m_server->setRoute(kVersionPath, ServerRoute{.body = "2.9.2", .delayMs = 300});
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        startCheck(true);
+        Dlg_Progress* progress = Dlg_Progress::openInstance();
+        QVERIFY(progress && progress->isVisible());
+        QCOMPARE(progress->windowTitle(), QStringLiteral("Progress"));
+        QCOMPARE(progress->ST_Status()->text(), QStringLiteral("Checking for updates..."));
+        QCOMPARE(progress->PB_Cancel()->geometry(), QRect(290, 13, 90, 20));
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QVERIFY(!Dlg_Progress::openInstance());
+
+        QCOMPARE(m_server->requests().size(), 1);
+        const testsupport::LoggedRequest request = m_server->requests().at(0);
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.path, kVersionPath);
+        QCOMPARE(request.rawQuery, QByteArray("sku=2&os=win"));
+        QCOMPARE(request.header("User-Agent"), kUserAgent);
+
+        QCOMPARE(script.requests().size(), 1);
+        const seams::MessageRequest& note = script.requests().at(0);
+        QCOMPARE(note.icon, 0);
+        QCOMPARE(note.title, QStringLiteral("Caution"));
+        QCOMPARE(note.message, QStringLiteral("You are using the latest version of Vimbrel."));
+        QCOMPARE(note.explanation,
+                 QStringLiteral("There is no update for Vimbrel available at this time. Please try again later."));
+        QCOMPARE(testsupport::MessageBoxScript::shownButtons(note), QStringList{QStringLiteral("OK")});
+        QVERIFY(!note.beep);
+    }
+
+    // What a manual and a silent check show for each answer of the version query.
+    void versionOutcomes_data()
+    {
+        QTest::addColumn<ServerRoute>("route");
+        QTest::addColumn<bool>("closedPort");
+        QTest::addColumn<QString>("manualShows");
+        QTest::addColumn<QString>("silentShows");
+        const QString nothing;
+        auto row = [&](const char* name, ServerRoute route, const char* manual, const char* silent) {
+            QTest::newRow(name) << route << false << QString::fromUtf8(manual) << QString::fromUtf8(silent);
+        };
+        row("same version", {.body = "2.9.2"}, "latest", "");
+        row("older", {.body = "2.8.9"}, "latest", "");
+        row("major 0", {.body = "0.9.9"}, "latest", "");
+        row("newer", {.body = "2.9.3"}, "question", "question");
+        row("newer minor", {.body = "2.10.0"}, "question", "question");
+        row("newer, line end", {.body = "2.9.3\r\n"}, "question", "question");
+        row("status 399", {.status = 399, .body = "9.9.9"}, "question", "question");
+        row("ERROR", {.body = "ERROR"}, "corrupt", "");
+        row("error with a line end", {.body = "error\n"}, "corrupt", "");
+        row("blanks", {.body = " \r\n\t"}, "corrupt", "");
+        row("empty", {.body = ""}, "corrupt", "");
+        row("letters", {.body = "abc"}, "corrupt", "");
+        row("portal page", {.body = "<html><body>Sign in to the network</body></html>"}, "corrupt", "");
+        row("status 400", {.status = 400, .body = "9.9.9"}, "corrupt", "");
+        row("status 500", {.status = 500, .body = "9.9.9"}, "corrupt", "");
+        row("too long", {.body = QByteArray(100 * 1024, '9')}, "corrupt", "");
+        QTest::newRow("no server") << ServerRoute{} << true << QStringLiteral("no contact: Error #1") << nothing;
+    }
+    void versionOutcomes()
+    {
+        QFETCH(ServerRoute, route);
+        QFETCH(bool, closedPort);
+        QFETCH(QString, manualShows);
+        QFETCH(QString, silentShows);
+        if (closedPort)
+            network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
+        m_server->setRoute(kVersionPath, route);
+        for (const bool manual : {true, false}) {
+            const QString expected = manual ? manualShows : silentShows;
+            testsupport::MessageBoxScript script;
+            if (!expected.isEmpty())
+                script.answer(0); // Not yet, where there is a question
+            runCheck(manual);
+            QCOMPARE(shown(script), expected.isEmpty() ? QStringList() : QStringList{expected});
+        }
+        QCOMPARE(m_server->requestCount(kLinkPath), 0);
+    }
+
+    // What's new? three times, then Not yet: three version-history windows, four questions, no link request.
+    void whatsNewLoop()
+    {
+        m_server->setRoute(kVersionPath, ServerRoute{.body = "2.10.0\n"});
+        testsupport::MessageBoxScript script;
+        script.answer(2).answer(2).answer(2).answer(0);
+        // Each window is closed once its page request has reached the server.
+        VersionHistoryCloser closer(
+            [this](int shown) { return m_server->requestCount(QStringLiteral("/store/getnews.php")) > shown; });
+        runCheck(false);
+        QCOMPARE(closer.count, 3);
+        QCOMPARE(script.requests().size(), 4);
+        for (const seams::MessageRequest& question : script.requests()) {
+            QCOMPARE(question.icon, 3);
+            QCOMPARE(question.title, QStringLiteral("Caution"));
+            QCOMPARE(question.message, QStringLiteral("Version 2.10.0 is now available. You are using version "
+                                                      "2.9.2. This is a free upgrade. Would you like to "
+                                                      "automatically download this update?"));
+            QVERIFY(question.explanation.isEmpty());
+            QCOMPARE(testsupport::MessageBoxScript::shownButtons(question),
+                     (QStringList{QStringLiteral("Download"), QStringLiteral("Not yet"),
+                                  QStringLiteral("What's new?")}));
+            QVERIFY(!question.beep);
+        }
+        QCOMPARE(m_server->requestCount(kLinkPath), 0);
+        // Each window asks for the news from the running version to the offered one, the reply's text trimmed.
+        const QList<testsupport::LoggedRequest> requests = m_server->requests();
+        QVERIFY(m_server->requestCount(QStringLiteral("/store/getnews.php")) >= 3);
+        for (const testsupport::LoggedRequest& r : requests) {
+            if (r.path != QLatin1String("/store/getnews.php"))
+                continue;
+            QCOMPARE(r.rawQuery, QByteArray("sku=2&fromversion=2.9.2&toversion=2.10.0&output=html"));
+        }
+    }
+
+    // Download: the link request, the save dialog, a whole binary installer, the note and one quit.
+    void wholeDownload()
+    {
+        const QByteArray installer = installerBytes(1000);
+        offerInstaller(link() + QStringLiteral("\r\n"));
+        m_server->setRoute(kInstallerPath, ServerRoute{.body = installer, .pieceSize = 400, .pauseMs = 50});
+        QVERIFY(testsupport::writeFile(installerFile(), "old installer"));
+        testsupport::MessageBoxScript script;
+        script.answer(1).answer(1);
+        QuitRecorder quits;
+        QList<seams::FileDialogRequest> dialogs;
+        QString titleAtDialog, statusAtDialog;
+        seams::current().fileDialog = [&](const seams::FileDialogRequest& r) {
+            dialogs.append(r);
+            if (Dlg_Progress* progress = Dlg_Progress::openInstance()) {
+                titleAtDialog = progress->windowTitle();
+                statusAtDialog = progress->ST_Status()->text();
+            }
+            return installerFile();
+        };
+        runCheck(true);
+
+        QCOMPARE(testsupport::readFile(installerFile()), installer);
+        QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList{QStringLiteral("Setup.exe")});
+        QCOMPARE(quits.count, 1);
+        QCOMPARE(shown(script), (QStringList{QStringLiteral("question"), QStringLiteral("downloaded")}));
+        const seams::MessageRequest& note = script.requests().at(1);
+        QCOMPARE(note.message,
+                 QStringLiteral("Download successful. Press 'Ok' to quit Vimbrel and complete the update process."));
+        QCOMPARE(note.explanation, QStringLiteral("To finish the installation, exit the application, double-click "
+                                                  "on the Vimbrel disk image you just have downloaded and follow "
+                                                  "the instructions."));
+        QCOMPARE(testsupport::MessageBoxScript::shownButtons(note), QStringList{QStringLiteral("OK")});
+        QVERIFY(!note.beep);
+
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY(dialogs.at(0).save);
+        QCOMPARE(dialogs.at(0).title, QStringLiteral("Save"));
+        QCOMPARE(dialogs.at(0).prompt, QStringLiteral("Save As..."));
+        QCOMPARE(dialogs.at(0).suggestedName, QStringLiteral("Setup.exe"));
+        QCOMPARE(dialogs.at(0).initialFolder, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+        QVERIFY(dialogs.at(0).filters.isEmpty());
+        QCOMPARE(titleAtDialog, QStringLiteral("Vimbrel Update"));
+        QCOMPARE(statusAtDialog, QStringLiteral("Downloading new version..."));
+
+        const QList<testsupport::LoggedRequest> requests = m_server->requests();
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests.at(1).path, kLinkPath);
+        QCOMPARE(requests.at(1).rawQuery, QByteArray("sku=2&lang=US&os=win"));
+        QCOMPARE(requests.at(2).path, kInstallerPath);
+        QVERIFY(requests.at(2).rawQuery.isEmpty());
+        for (const testsupport::LoggedRequest& r : requests)
+            QCOMPARE(r.header("User-Agent"), kUserAgent);
+    }
+
+    // Redirections that lead to the installer: the file holds the last reply's body alone.
+    void usableRedirections_data()
+    {
+        QTest::addColumn<ServerRoute>("redirection");
+        auto location = [](const QByteArray& value) {
+            return ServerRoute{.status = 302, .headers = {{"Location", value}}};
+        };
+        QTest::newRow("relative Location, empty body") << location("/files/real.exe");
+        QTest::newRow("Location with blanks") << location("  /files/real.exe  ");
+        QTest::newRow("303 with a page") << ServerRoute{.status = 303,
+                                                         .headers = {{"Location", "/files/real.exe"}},
+                                                         .body = "<html>moved</html>"};
+        QTest::newRow("link in the page")
+            << ServerRoute{.status = 302, .body = "<HTML><BODY>Moved <A HREF=\"%1\">here</A></BODY></HTML>"};
+        QTest::newRow("chunked installer") << location("/files/chunked.exe");
+    }
+    void usableRedirections()
+    {
+        QFETCH(ServerRoute, redirection);
+        const QByteArray installer = installerBytes(3000);
+        redirection.body.replace("%1", link(QStringLiteral("/files/real.exe")).toUtf8());
+        offerInstaller(link());
+        m_server->setRoute(kInstallerPath, redirection);
+        m_server->setRoute(QStringLiteral("/files/real.exe"), ServerRoute{.body = installer});
+        m_server->setRoute(QStringLiteral("/files/chunked.exe"),
+                           ServerRoute{.body = installer, .chunked = true, .pieceSize = 1000});
+        DownloadUser user(installerFile(), 2);
+        runCheck(false);
+        QCOMPARE(shown(user.script), (QStringList{QStringLiteral("question"), QStringLiteral("downloaded")}));
+        QCOMPARE(testsupport::readFile(installerFile()), installer);
+        QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList{QStringLiteral("Setup.exe")});
+        QCOMPARE(user.quits.count, 1);
+    }
+
+    // Replies that must never become the installer: the file that was there stays as it was, nothing else is
+    // left in its folder, the user is told, and the program does not quit.
+    void hostileDownloads_data()
+    {
+        QTest::addColumn<ServerRoute>("reply");
+        QTest::addColumn<QString>("shows");
+        const QByteArray body = installerBytes(1000);
+        QTest::newRow("404 with a page and a length") << ServerRoute{.status = 404, .body = "<h1>Not found</h1>"}
+                                                      << "corrupt";
+        QTest::newRow("500") << ServerRoute{.status = 500, .body = body} << "corrupt";
+        QTest::newRow("ERROR") << ServerRoute{.body = "ERROR\r\n"} << "corrupt";
+        QTest::newRow("empty") << ServerRoute{.body = ""} << "corrupt";
+        QTest::newRow("no length, early close")
+            << ServerRoute{.body = body, .length = ServerRoute::Length::Missing, .closeAfterBodyBytes = 500}
+            << "corrupt";
+        QTest::newRow("no length, closed")
+            << ServerRoute{.body = body, .length = ServerRoute::Length::Missing} << "corrupt";
+        QTest::newRow("length 1000, 500 sent")
+            << ServerRoute{.body = body, .closeAfterBodyBytes = 500} << "no contact: Error #5";
+        QTest::newRow("chunked, cut")
+            << ServerRoute{.body = body, .chunked = true, .pieceSize = 100, .closeAfterBodyBytes = 500}
+            << "no contact: Error #5";
+        QTest::newRow("redirect loop") << ServerRoute{.status = 302, .headers = {{"Location", "/files/Setup.exe"}}}
+                                       << "corrupt";
+        QTest::newRow("redirect to http")
+            << ServerRoute{.status = 302, .headers = {{"Location", "http://127.0.0.1/files/real.exe"}}} << "corrupt";
+        QTest::newRow("redirect to ftp, no page")
+            << ServerRoute{.status = 302, .headers = {{"Location", "ftp://127.0.0.1/Setup.exe"}}} << "corrupt";
+        QTest::newRow("redirect without a target") << ServerRoute{.status = 302} << "corrupt";
+        QTest::newRow("stall") << ServerRoute{.body = body, .stallAfterHeaders = true} << "no contact: Error #4";
+    }
+    void hostileDownloads()
+    {
+        QFETCH(ServerRoute, reply);
+        QFETCH(QString, shows);
+        network::config().timeLimit = [](int) { return 500; };
+        offerInstaller(link());
+        m_server->setRoute(kInstallerPath, reply);
+        QVERIFY(testsupport::writeFile(installerFile(), "old installer"));
+        DownloadUser user(installerFile(), 2);
+        runCheck(false);
+        QCOMPARE(shown(user.script), (QStringList{QStringLiteral("question"), shows}));
+        QCOMPARE(testsupport::readFile(installerFile()), QByteArray("old installer"));
+        QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList{QStringLiteral("Setup.exe")});
+        QCOMPARE(user.quits.count, 0);
+    }
+
+    // At most ten redirections are followed.
+    void redirectionLimit()
+    {
+        offerInstaller(link());
+        m_server->setRoute(kInstallerPath, ServerRoute{.status = 302, .headers = {{"Location", "/files/Setup.exe"}}});
+        DownloadUser user(installerFile(), 2);
+        runCheck(false);
+        QCOMPARE(m_server->requestCount(kInstallerPath), 11);
+        QVERIFY(!QFile::exists(installerFile()));
+    }
+
+    // Links that are no HTTPS address: refused before any window or dialog, with no request.
+    void unusableLinks_data()
+    {
+        QTest::addColumn<QString>("linkText");
+        QTest::newRow("http") << "http://127.0.0.1/files/Setup.exe";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/files/Setup.exe";
+        QTest::newRow("no scheme") << "127.0.0.1/files/Setup.exe";
+        QTest::newRow("no host") << "https:///Setup.exe";
+    }
+    void unusableLinks()
+    {
+        QFETCH(QString, linkText);
+        offerInstaller(linkText);
+        testsupport::MessageBoxScript script;
+        script.answer(1).answer(1);
+        int progressShown = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] { progressShown += Dlg_Progress::openInstance() ? 1 : 0; });
+        watch.start(1);
+        runCheck(false);
+        QCOMPARE(progressShown, 0);
+        QCOMPARE(shown(script), (QStringList{QStringLiteral("question"), QStringLiteral("corrupt")}));
+        QCOMPARE(m_server->requests().size(), 2);
+    }
+
+    // A certificate nobody trusts ends the download as a connection failure.
+    void untrustedInstallerServer()
+    {
+        offerInstaller(m_server->untrustedBaseUrl().toString() + kInstallerPath);
+        m_server->setRoute(kInstallerPath, ServerRoute{.body = installerBytes(1000)});
+        DownloadUser user(installerFile(), 2);
+        runCheck(false);
+        QCOMPARE(shown(user.script), (QStringList{QStringLiteral("question"), QStringLiteral("no contact: Error #3")}));
+        QVERIFY(!QFile::exists(installerFile()));
+        QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList());
+        QCOMPARE(user.quits.count, 0);
+    }
+
+    // A file that cannot be written (a folder that is gone, a full disk) is reported, never "Download
+    // successful"; the file that was there stays as it was, and the program does not quit.
+    void unwritableInstaller_data()
+    {
+        QTest::addColumn<bool>("missingFolder");
+        QTest::newRow("missing folder") << true;
+        QTest::newRow("full disk") << false;
+    }
+    void unwritableInstaller()
+    {
+        QFETCH(bool, missingFolder);
+        const QString file = missingFolder ? m_folder->filePath(QStringLiteral("gone/Setup.exe")) : installerFile();
+        offerInstaller(link());
+        m_server->setRoute(kInstallerPath, ServerRoute{.body = installerBytes(20000)});
+        QVERIFY(testsupport::writeFile(installerFile(), "old installer"));
+        DownloadUser user(file, 2);
+        std::unique_ptr<testsupport::FileSizeLimit> limit;
+        if (!missingFolder)
+            limit = std::make_unique<testsupport::FileSizeLimit>(4096);
+        runCheck(false);
+        limit.reset();
+        QCOMPARE(user.script.requests().size(), 2);
+        const seams::MessageRequest& alert = user.script.requests().at(1);
+        QCOMPARE(alert.icon, 2);
+        QCOMPARE(alert.message, QStringLiteral("An unexpected error has occurred."));
+        QVERIFY(alert.explanation.startsWith(QStringLiteral("Error creating file!")));
+        QCOMPARE(m_server->requestCount(kInstallerPath), missingFolder ? 0 : 1);
+        QCOMPARE(testsupport::readFile(installerFile()), QByteArray("old installer"));
+        QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList{QStringLiteral("Setup.exe")});
+        QCOMPARE(user.quits.count, 0);
+    }
+
+    void saveDialogCancelled()
+    {
+        offerInstaller(link());
+        DownloadUser user(QString(), 1);
+        runCheck(false);
+        QCOMPARE(shown(user.script), QStringList{QStringLiteral("question")});
+        QCOMPARE(m_server->requestCount(kInstallerPath), 0);
+    }
+
+    // Cancel ends the check at once, while data arrives and while none does: no file, no message, no quit.
+    void cancelDownload_data()
+    {
+        QTest::addColumn<ServerRoute>("reply");
+        const QByteArray body = installerBytes(4000);
+        QTest::newRow("mid-download") << ServerRoute{.body = body, .pieceSize = 500, .pauseMs = 400};
+        QTest::newRow("mid-stall") << ServerRoute{.body = body, .stallAfterHeaders = true};
+    }
+    void cancelDownload()
+    {
+        QFETCH(ServerRoute, reply);
+        offerInstaller(link());
+        m_server->setRoute(kInstallerPath, reply);
+        DownloadUser user(installerFile(), 1);
+        startCheck(false);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(kInstallerPath), 1, 10000);
+        QTRY_VERIFY(reply.stallAfterHeaders
+                    || (Dlg_Progress::openInstance() && Dlg_Progress::openInstance()->ProgressBar1()->value() > 0));
+        QTest::qWait(100);
+        Dlg_Progress* progress = Dlg_Progress::openInstance();
+        QVERIFY(progress);
+        QTest::mouseClick(progress->PB_Cancel(), Qt::LeftButton);
+        QVERIFY(!Dlg_Progress::openInstance());
+        QVERIFY(!cVersionChecker::running());
+        QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList());
+        QTest::qWait(500);
+        QCOMPARE(shown(user.script), QStringList{QStringLiteral("question")});
+        QCOMPARE(user.quits.count, 0);
+    }
+
+    // Cancel while the version query waits: the window closes and nothing is shown.
+    void cancelVersionQuery()
+    {
+        m_server->setRoute(kVersionPath, ServerRoute{.body = "2.9.3", .delayMs = 1000});
+        testsupport::MessageBoxScript script;
+        startCheck(true);
+        QTest::mouseClick(Dlg_Progress::openInstance()->PB_Cancel(), Qt::LeftButton);
+        QVERIFY(!Dlg_Progress::openInstance());
+        QVERIFY(!cVersionChecker::running());
+        QTest::qWait(1500);
+        QVERIFY(script.requests().isEmpty());
+    }
+
+    // One check at a time: a manual second check raises the running one's window, a silent one is dropped.
+    void oneCheckAtATime()
+    {
+        m_server->setRoute(kVersionPath, ServerRoute{.body = "2.9.2", .delayMs = 500});
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        cVersionChecker* first = startCheck(true);
+        Dlg_Progress* progress = Dlg_Progress::openInstance();
+        for (const bool manual : {true, false}) {
+            startCheck(manual);
+            QCOMPARE(cVersionChecker::running(), first);
+            QCOMPARE(Dlg_Progress::openInstance(), progress);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QCOMPARE(m_server->requestCount(kVersionPath), 1);
+        QCOMPARE(shown(script), QStringList{QStringLiteral("latest")});
+    }
+
+    // The application's Check for Updates command and the daily silent check start real checks.
+    void applicationStartsChecks()
+    {
+        m_server->setRoute(kVersionPath, ServerRoute{.body = "2.9.2"});
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        QCOMPARE(m_app->_AppleCheckForUpdatesMenu_Action(), false);
+        QVERIFY(Dlg_Progress::openInstance());
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QCOMPARE(shown(script), QStringList{QStringLiteral("latest")});
+        m_app->startVersionCheck(false);
+        QVERIFY(!Dlg_Progress::openInstance());
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QCOMPARE(m_server->requestCount(kVersionPath), 2);
+        QCOMPARE(script.requests().size(), 1);
+    }
+};
+
+VIMBREL_TEST_MAIN(TestVersionChecker)
+#include "tst_versionchecker.moc"
