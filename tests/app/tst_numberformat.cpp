@@ -179,9 +179,11 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<double>("value");
-        for (const char* locale : {"en_US", "de_DE", "fr_FR", "sv_SE", "de_CH", "hi_IN"})
+        for (const char* name : {"en_US", "de_DE", "fr_FR", "sv_SE", "de_CH", "hi_IN"}) {
+            const QString locale = QString::fromLatin1(name);
             for (double v : {-1234567.891, 0.5, 98765432109.125})
-                QTest::addRow("%s %g", locale, v) << QString::fromLatin1(locale) << v;
+                QTest::addRow("%s %g", qPrintable(locale), v) << locale << v;
+        }
     }
     void fieldRoundTrip()
     {
