@@ -14,9 +14,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
-#include <QStyleOption>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <iterator>
@@ -96,11 +96,10 @@ public:
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;
         }
-        const QColor window = box->palette.color(QPalette::Window);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, true);
-        painter->setPen(window.darker(140));
-        painter->setBrush(window.darker(104));
+        painter->setPen(box->palette.color(QPalette::Mid));
+        painter->setBrush(box->palette.color(QPalette::Window).darker(104));
         const QRectF frame = subControlRect(control, option, SC_GroupBoxFrame, widget);
         painter->drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
         painter->restore();

@@ -29,12 +29,12 @@ output::RepaymentListContent listContent(const Dlg_Loan& window) {
     // Computed rows are described by the loan they were computed from, though the fields may have changed since;
     // a list without them by what the fields show.
     const loan::ScheduleModel* model = loan::ScheduleModel::of(schedule);
-    const loan::ScheduleInputs loan = model && model->inputs() ? *model->inputs() : window.shownLoan();
-    list.amountText = loan.amountText;
-    list.yearsText = loan.yearsText;
-    list.rateText = loan.rateText;
-    list.frequencyText = loan.frequencyText;
-    list.interestTypeText = loan.interestTypeText;
+    const loan::ScheduleInputs described = model && model->inputs() ? *model->inputs() : window.shownLoan();
+    list.amountText = described.amountText;
+    list.yearsText = described.yearsText;
+    list.rateText = described.rateText;
+    list.frequencyText = described.frequencyText;
+    list.interestTypeText = described.interestTypeText;
     list.headings = loan::scheduleHeadings(schedule);
     list.rows = loan::scheduleDisplayCells(schedule);
     return list;
