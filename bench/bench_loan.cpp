@@ -1,6 +1,8 @@
 // Loan engine speed: the longest ordinary schedule (90 years of weekly payments, 4,680 rows) with every cell text
 // made, and the payment-raising search for a payment far below the interest.
 
+#include "BenchSupport.h"
+
 #include "loan/LoanComputation.h"
 #include "loan/LoanEngine.h"
 
@@ -11,24 +13,8 @@
 
 namespace {
 
-const QString kAmountPattern = QStringLiteral("-###,###,##0.00");
-
-loan::ComputationInput weeklyNinetyYears()
-{
-    loan::ComputationInput input;
-    input.amountText = QStringLiteral("350,000.00");
-    input.rateText = QStringLiteral("4.50");
-    input.yearsText = QStringLiteral("90");
-    input.interestTypeRow = loan::Nominal;
-    input.termsYear = 52;
-    input.compounding = 12;
-    input.startDayText = QStringLiteral("31");
-    input.startMonthRow = 0;
-    input.startYearText = QStringLiteral("2024");
-    input.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    input.amountPattern = kAmountPattern;
-    return input;
-}
+using bench::kAmountPattern;
+using bench::weeklyNinetyYears;
 
 // The rows alone and then their 32,760 cell texts.
 void BM_Schedule4680RowsWithCells(benchmark::State& state)

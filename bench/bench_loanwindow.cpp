@@ -1,23 +1,19 @@
 // Computing a 90-year weekly loan (4,680 payments) in a shown loan window, offscreen: from the Compute command to
 // "Done!" on the status line, and the same followed by the window's repaint.
-#include "app/Main.h"
-#include "app/PrefsRecord.h"
+#include "BenchSupport.h"
+
 #include "loan/LoanTables.h"
 #include "texts/Texts.h"
 #include "ui/Dlg_Loan.h"
-#include "ui/Pictures.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
-
-#include <memory>
 
 namespace {
 
@@ -68,22 +64,11 @@ BENCHMARK(BM_ComputeWeekly90YearsAndPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QString resources =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Vimbrel Resources"));
-    if (QDir(resources).exists())
-        pictures::setFolder(resources);
-    std::unique_ptr<Main> application(App_Bootstrap());
-    prefs::applyLoadDefaults(*application);
-    g_window = makeWindow();
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete g_window;
-    return 0;
+    return bench::runWithApplication(
+        argc, argv,
+        [] {
+            g_window = makeWindow();
+            return true;
+        },
+        [] { delete g_window; });
 }

@@ -190,7 +190,8 @@ void Dlg_Loan::Compute(bool silent)
         return;
     }
 
-    rows.setRows(std::move(result.rows), result.cellFormat);
+    // The outputs describe these rows by the loan as it was computed, also once the fields are changed.
+    rows.setRows(std::move(result.rows), result.cellFormat, shownLoan());
     // The list lays out the new rows later and would keep the old scroll position: a new schedule starts at its
     // first payment.
     schedule->scrollToTop();
@@ -200,6 +201,12 @@ void Dlg_Loan::Compute(bool silent)
     QTableView* summary = LB_Results();
     summary->setFocus(Qt::OtherFocusReason);
     summary->scrollToTop();
+}
+
+loan::ScheduleInputs Dlg_Loan::shownLoan() const
+{
+    return {ImportePrestadoField()->text(), AnosField()->text(), InteresField()->text(),
+            Popup_Period()->currentText(), Popup_InterestType()->currentText()};
 }
 
 bool Dlg_Loan::_ComputeCompute_Action()
@@ -248,8 +255,8 @@ double Dlg_Loan::Loan_GetTerm(double amount, double periodicRate, qint64 payment
     return loan::Loan_GetTerm(amount, periodicRate, payments, timing);
 }
 
-void Dlg_Loan::Repayment_GenerateList(double amount, qint64 payments, const QDate& start, double periodicRate,
-                                      double payment)
+void Dlg_Loan::Repayment_GenerateList(double payment, qint64 payments, const QDate& start, double amount,
+                                      double periodicRate)
 {
     loan::ScheduleModel& model = scheduleModel(*this);
     std::vector<loan::ScheduleRow> rows =

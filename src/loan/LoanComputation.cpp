@@ -153,7 +153,10 @@ ComputationResult computeLoan(const ComputationInput& input)
     }
 
     const auto failed = [&]() -> ComputationResult {
+        // A computation that gives no loan leaves every field as the user typed it.
         out.ok = false;
+        out.paymentFieldText.reset();
+        out.yearsFieldText.reset();
         out.rows.clear();
         if (!input.silent) {
             out.statusText = texts::Multilingua::kStatus_PleaseEnterRequiredData();
@@ -203,6 +206,8 @@ ComputationResult computeLoan(const ComputationInput& input)
     if (!std::isfinite(roundedPayment))
         return failed();
     out.rows = generateSchedule(roundedPayment, count, start, amount, i, p);
+    if (out.rows.empty())
+        return failed(); // an amount below half a cent: nothing to repay
 
     const auto holdsCents = [](double value) { return std::fabs(value) < kMaxExactAmount; };
     for (const ScheduleRow& row : out.rows) {
@@ -211,13 +216,20 @@ ComputationResult computeLoan(const ComputationInput& input)
             return failed();
     }
 
-    // The totals follow the rows: the rows repay the amount exactly, so what they pay in all is the amount plus their
-    // interest. Both are added up in whole cents and divided once, so the sum carries no binary error of its own.
+    // The summary counts and adds up the rows as they are: rounded payments that repay the loan before its last
+    // planned payment end the schedule there. Totals are added up in whole cents and divided once, so they carry
+    // no binary error of their own.
+    count = static_cast<qint64>(out.rows.size());
+    if (out.solvedTerm)
+        years = static_cast<double>(count) / static_cast<double>(p);
+    double paidCents = 0;
     double interestCents = 0;
-    for (const ScheduleRow& row : out.rows)
+    for (const ScheduleRow& row : out.rows) {
+        paidCents += std::round(row.repayment * 100.0);
         interestCents += std::round(row.interest * 100.0);
+    }
+    const double totalPayments = paidCents / 100.0;
     const double totalInterest = interestCents / 100.0;
-    const double totalPayments = (roundedUnits(amount, 2) + interestCents) / 100.0;
     const double ratio = totalInterest / amount;
     const double monthly = ratio / (12.0 * years);
     if (!std::isfinite(totalPayments) || !std::isfinite(totalInterest) || !std::isfinite(ratio)

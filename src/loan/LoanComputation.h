@@ -50,7 +50,7 @@ struct SummaryCell {
 
 struct ComputationResult {
     // False when the inputs were incomplete or gave no loan (also one whose figures reach 2^46, where cents can no
-    // longer be told apart); then there are no rows and no summary.
+    // longer be told apart); then there are no rows, no summary and no field texts.
     bool ok = false;
     // Texts for the payment and years fields; nothing = leave the field as it is.
     std::optional<QString> paymentFieldText;
@@ -61,7 +61,7 @@ struct ComputationResult {
 
     bool solvedTerm = false; // the number of payments was solved (else the payment)
     double periodicRate = 0;
-    qint64 count = 0;
+    qint64 count = 0;   // the schedule's rows
     double payment = 0; // rounded to cents
     double years = 0;   // the years of the monthly-interest figure
     double totalPayments = 0;

@@ -21,14 +21,6 @@ constexpr double kMaxExactUnits = 4.0e18;
 
 constexpr std::array<double, 9> kPowersOfTen = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
-// value in cents: exact whole cents when value is a decimal with at most two decimals (the usual case), so that the
-// rows' sums and differences stay exact; otherwise the plain product, keeping the fraction of a cent.
-double toCentUnits(double value)
-{
-    const double cents = roundedUnits(value, 2);
-    return cents / 100.0 == value ? cents : value * 100.0;
-}
-
 QDate semimonthlyDate(QDate start, qint64 k)
 {
     const int startDay = start.day();
@@ -182,23 +174,25 @@ std::vector<ScheduleRow> generateSchedule(double payment, qint64 count, QDate st
         return rows;
     rows.reserve(static_cast<std::size_t>(count));
 
-    // Every amount below is in cents.
-    const double amountCents = toCentUnits(amount);
-    const double paymentCents = toCentUnits(payment);
-    double repaid = 0; // principal repaid so far
-    for (qint64 k = 1; k <= count; ++k) {
-        const double balance = amountCents - repaid;
+    // Every amount below is in whole cents, so the rows' sums and differences are exact and the cents shown add
+    // up and chain. An amount typed with a fraction of a cent is lent as the nearest whole cent.
+    const double amountCents = roundedUnits(amount, 2);
+    const double paymentCents = roundedUnits(payment, 2);
+    double balance = amountCents;
+    for (qint64 k = 1; k <= count && balance > 0; ++k) {
         const double interest = roundedUnits(balance * rate, 0);
         double principal = paymentCents - interest;
         double newBalance = balance - principal;
-        if (k == count && newBalance != 0) {
-            // The last payment repays exactly what is left, more or less than the others.
+        const bool last = k == count || newBalance <= 0;
+        if (last) {
+            // This payment repays exactly what is left: more than the others on the last planned row, less
+            // where the rounded payments repay the loan early; the schedule ends here.
             principal = balance;
             newBalance = 0;
         }
-        repaid += principal;
         rows.push_back({k, paymentDate(start, k, paymentsPerYear), principal / 100.0, interest / 100.0,
                         (principal + interest) / 100.0, newBalance / 100.0});
+        balance = newBalance;
     }
     return rows;
 }

@@ -47,11 +47,13 @@ ScheduleModel* ScheduleModel::of(const QTableView* list)
     return list ? qobject_cast<ScheduleModel*>(list->model()) : nullptr;
 }
 
-void ScheduleModel::setRows(std::vector<ScheduleRow> rows, const ScheduleCellFormat& format)
+void ScheduleModel::setRows(std::vector<ScheduleRow> rows, const ScheduleCellFormat& format,
+                            std::optional<ScheduleInputs> inputs)
 {
     beginResetModel();
     m_rows = std::move(rows);
     m_format = format;
+    m_inputs = m_rows.empty() ? std::nullopt : std::move(inputs);
     endResetModel();
 }
 
@@ -60,8 +62,10 @@ void ScheduleModel::appendRows(const std::vector<ScheduleRow>& rows, const Sched
     if (rows.empty())
         return;
     const int at = static_cast<int>(m_rows.size());
-    if (at == 0)
+    if (at == 0) {
         m_format = format;
+        m_inputs.reset();
+    }
     beginInsertRows(QModelIndex(), at, at + static_cast<int>(rows.size()) - 1);
     m_rows.insert(m_rows.end(), rows.begin(), rows.end());
     endInsertRows();
@@ -69,6 +73,7 @@ void ScheduleModel::appendRows(const std::vector<ScheduleRow>& rows, const Sched
 
 void ScheduleModel::clear()
 {
+    m_inputs.reset();
     if (m_rows.empty())
         return;
     beginResetModel();
@@ -190,6 +195,8 @@ bool ScheduleModel::removeRows(int row, int count, const QModelIndex& parent)
         return true;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
+    if (m_rows.empty())
+        m_inputs.reset();
     endRemoveRows();
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTableView;
@@ -20,6 +21,17 @@ namespace loan {
 
 inline constexpr int kScheduleColumnCount = ScheduleCellFormat::kColumnCount;
 using ScheduleCells = std::array<QString, kScheduleColumnCount>;
+
+// The loan as the computation that made the rows read it from the window: the texts of the amount, years and
+// rate fields and of the selected payment frequency and interest type. The outputs describe the rows with these,
+// whatever the fields hold now.
+struct ScheduleInputs {
+    QString amountText;
+    QString yearsText;
+    QString rateText;
+    QString frequencyText;
+    QString interestTypeText;
+};
 
 class ScheduleModel : public QAbstractTableModel {
     Q_OBJECT
@@ -33,13 +45,17 @@ public:
 
     explicit ScheduleModel(QObject* parent = nullptr);
 
-    // Replaces every row; the texts are made with format.
-    void setRows(std::vector<ScheduleRow> rows, const ScheduleCellFormat& format);
-    // Appends rows at the end; an empty model takes format for the rows that follow.
+    // Replaces every row; the texts are made with format. inputs describes the loan the rows were computed from.
+    void setRows(std::vector<ScheduleRow> rows, const ScheduleCellFormat& format,
+                 std::optional<ScheduleInputs> inputs = std::nullopt);
+    // Appends rows at the end; an empty model takes format for the rows that follow (and describes no loan).
     void appendRows(const std::vector<ScheduleRow>& rows, const ScheduleCellFormat& format);
     void appendRow(const ScheduleRow& row, const ScheduleCellFormat& format) { appendRows({row}, format); }
-    // Removes every row; the headings stay.
+    // Removes every row, and with them the loan they describe; the headings stay.
     void clear();
+
+    // The loan the rows were computed from; nothing while the model holds no computed rows.
+    const std::optional<ScheduleInputs>& inputs() const { return m_inputs; }
 
     void setHeading(int column, const QString& text);
     QString heading(int column) const;
@@ -76,6 +92,7 @@ private:
     std::vector<ScheduleRow> m_rows;
     ScheduleCellFormat m_format;
     ScheduleCells m_headings;
+    std::optional<ScheduleInputs> m_inputs;
     Comparator m_comparator;
 };
 

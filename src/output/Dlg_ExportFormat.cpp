@@ -11,9 +11,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <iterator>
@@ -59,8 +62,59 @@ constexpr ControlSpec custom(const char* name, Frame frame, int tab, CatalogueTe
     return s;
 }
 
+// Draws a group box's frame around the whole box with its title inside, at the top left: some styles put the
+// title above the frame, where it reads as a caption of the window rather than of the group. The controls of
+// the group are placed below the title by the layout table.
+class TitleInsideFrame : public QProxyStyle {
+    static constexpr int kTitleInset = 4; // pixels from the frame to the title's top; twice that to its left
+
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        const QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control != CC_GroupBox)
+            return rect;
+        if (part == SC_GroupBoxFrame)
+            return option->rect;
+        if (part == SC_GroupBoxLabel) {
+            QRect inside = rect;
+            inside.moveTop(option->rect.top() + kTitleInset);
+            inside.moveLeft(qMax(rect.left(), option->rect.left() + kTitleInset * 2));
+            return inside;
+        }
+        return rect;
+    }
+
+    // The frame and the title are drawn here from the rectangles above: the base style's own group-box frame
+    // keeps its room for a title above it.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !box) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(box->palette.color(QPalette::Mid));
+        painter->setBrush(box->palette.color(QPalette::Window).darker(104));
+        const QRectF frame = subControlRect(control, option, SC_GroupBoxFrame, widget);
+        painter->drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        painter->restore();
+        drawItemText(painter, subControlRect(control, option, SC_GroupBoxLabel, widget),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, box->palette,
+                     box->state & State_Enabled, box->text, QPalette::WindowText);
+    }
+};
+
 QWidget* makeGroupBox(QWidget* window) {
-    return new QGroupBox(window);
+    auto* box = new QGroupBox(window);
+    auto* style = new TitleInsideFrame();
+    style->setParent(box);
+    box->setStyle(style);
+    return box;
 }
 
 QWidget* makeRadioInGroup(QWidget* window) {

@@ -11,8 +11,6 @@
 #include "output/RepaymentPrint.h"
 #include "texts/Texts.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QTableView>
 
 namespace {
@@ -27,12 +25,16 @@ Main& application() {
 output::RepaymentListContent listContent(const Dlg_Loan& window) {
     output::RepaymentListContent list;
     list.title = window.documentTitle();
-    list.amountText = window.ImportePrestadoField()->text();
-    list.yearsText = window.AnosField()->text();
-    list.rateText = window.InteresField()->text();
-    list.frequencyText = window.Popup_Period()->currentText();
-    list.interestTypeText = window.Popup_InterestType()->currentText();
     const QTableView* schedule = window.LB_Payments();
+    // Computed rows are described by the loan they were computed from, though the fields may have changed since;
+    // a list without them by what the fields show.
+    const loan::ScheduleModel* model = loan::ScheduleModel::of(schedule);
+    const loan::ScheduleInputs described = model && model->inputs() ? *model->inputs() : window.shownLoan();
+    list.amountText = described.amountText;
+    list.yearsText = described.yearsText;
+    list.rateText = described.rateText;
+    list.frequencyText = described.frequencyText;
+    list.interestTypeText = described.interestTypeText;
     list.headings = loan::scheduleHeadings(schedule);
     list.rows = loan::scheduleDisplayCells(schedule);
     return list;

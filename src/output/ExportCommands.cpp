@@ -60,8 +60,7 @@ QString withPatterns(const QString& name, const QStringList& extensions) {
     return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-} // namespace
-
+// The save dialog's file-type filters of the three exports.
 QStringList plainTextFilters() {
     static const QStringList extensions = {
         QStringLiteral(".asc"),   QStringLiteral(".ascii"), QStringLiteral(".bas"), QStringLiteral(".c"),
@@ -75,6 +74,12 @@ QStringList plainTextFilters() {
 QStringList spreadsheetTextFilters() {
     return {withPatterns(QStringLiteral("MS Excel Text"), {QStringLiteral(".xls")})};
 }
+
+QStringList htmlPageFilters() {
+    return {withPatterns(QStringLiteral("text/html"), {QStringLiteral(".html"), QStringLiteral(".htm")})};
+}
+
+} // namespace
 
 void exportDelimitedText(QWidget* parent, const RepaymentListContent& list, QChar delimiter) {
     saveExport(parent, list.title + QStringLiteral(".txt"), plainTextFilters(), [&](QIODevice& device) {
@@ -90,7 +95,7 @@ void exportSpreadsheetText(QWidget* parent, const RepaymentListContent& list) {
 
 void exportHtmlPage(QWidget* parent, const RepaymentListContent& list, const QString& amountPattern) {
     const QString path =
-        saveExport(parent, list.title + QStringLiteral(".html"), plainTextFilters(), [&](QIODevice& device) {
+        saveExport(parent, list.title + QStringLiteral(".html"), htmlPageFilters(), [&](QIODevice& device) {
             const QString summary =
                 repaymentListSummary(list.amountText, list.yearsText, list.rateText, list.frequencyText,
                                      list.interestTypeText, amountPattern);

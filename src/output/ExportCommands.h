@@ -23,9 +23,4 @@ void exportSpreadsheetText(QWidget* parent, const RepaymentListContent& list);
 // One HTML page; amountPattern formats the amount in the summary line.
 void exportHtmlPage(QWidget* parent, const RepaymentListContent& list, const QString& amountPattern);
 
-// The save dialog's file-type filters of the text exports (the HTML page is offered under the plain-text
-// type too) and of the spreadsheet export.
-QStringList plainTextFilters();
-QStringList spreadsheetTextFilters();
-
 } // namespace output

@@ -31,6 +31,9 @@ class Toolbar_Main;
 namespace layout {
 class EventHub;
 }
+namespace loan {
+struct ScheduleInputs;
+}
 
 class Dlg_Loan : public QMainWindow, public MenuHandlerHost {
     Q_OBJECT
@@ -235,11 +238,13 @@ public:
     virtual void Repayment_AddToList(const QDate& date, double principal, double interest, double repayment,
                                      double balance);
     virtual void Repayment_PrintList();
-    virtual void Repayment_GenerateList(double amount, qint64 payments, const QDate& start,
-                                        double periodicRate, double payment);
+    virtual void Repayment_GenerateList(double payment, qint64 payments, const QDate& start, double amount,
+                                        double periodicRate);
     virtual qint64 Loan_getTerms(double amount, double periodicRate, double payment, qint64 timing);
     virtual void Interface_ShowStatus(const QString& text, bool error);
     virtual void Export_HTML();
+    // The loan as the amount, years and rate fields and the frequency and interest-type popups show it now.
+    loan::ScheduleInputs shownLoan() const;
 
     // MenuHandlerHost
     bool handleMenuCommand(const QString& itemName) override;

@@ -179,9 +179,11 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<double>("value");
-        for (const char* locale : {"en_US", "de_DE", "fr_FR", "sv_SE", "de_CH", "hi_IN"})
+        for (const char* name : {"en_US", "de_DE", "fr_FR", "sv_SE", "de_CH", "hi_IN"}) {
+            const QString locale = QString::fromLatin1(name);
             for (double v : {-1234567.891, 0.5, 98765432109.125})
-                QTest::addRow("%s %g", locale, v) << QString::fromLatin1(locale) << v;
+                QTest::addRow("%s %g", qPrintable(locale), v) << locale << v;
+        }
     }
     void fieldRoundTrip()
     {
@@ -216,12 +218,10 @@ private slots:
         QTest::newRow("thin space") << QString::fromUtf8("1\u2009234.5") << 1234.5;
         QTest::newRow("apostrophe") << "1'234'567.89" << 1234567.89;
         QTest::newRow("right single quote") << QString::fromUtf8("1\u2019234,5") << 1234.5;
-        QTest::newRow("fr_FR field text")
-            << numfmt::format(-1234567.891, kField, QLocale("fr_FR")) << -1234567.891;
-        QTest::newRow("de_CH field text")
-            << numfmt::format(1234567.891, kField, QLocale("de_CH")) << 1234567.891;
-        QTest::newRow("de_DE field text")
-            << numfmt::format(1234567.891, kField, QLocale("de_DE")) << 1234567.891;
+        // Field texts as fr_FR, de_CH and de_DE show them.
+        QTest::newRow("fr_FR field text") << "-1" + kNarrowNbsp + "234" + kNarrowNbsp + "567,891" << -1234567.891;
+        QTest::newRow("de_CH field text") << QString::fromUtf8("1\u2019234\u2019567.891") << 1234567.891;
+        QTest::newRow("de_DE field text") << "1.234.567,891" << 1234567.891;
     }
     void parseText()
     {

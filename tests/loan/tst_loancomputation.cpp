@@ -147,9 +147,12 @@ private slots:
         QCOMPARE(result.paymentFieldText, std::optional<QString>(payment));
     }
 
-    // The summary's totals are the schedule's figures as shown, added up: to the cent, also for amounts so
-    // large that a double in currency units holds only a few bits below the cent.
-    void totalsAddUpTheShownRows_data()
+    // The schedule as shown: no negative figure, each row's principal and interest add up to its repayment, the
+    // balances chain down from the amount to 0.00, and the summary's count and totals are the shown rows'. To the
+    // cent, also for amounts so large that a double in currency units holds only a few bits below the cent, for
+    // amounts typed with a third decimal, and over a grid of ordinary loans (about one in sixteen of them has
+    // rounded payments that repay it before its last planned payment).
+    void shownRowsAddUpAndChain_data()
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("rate");
@@ -159,30 +162,90 @@ private slots:
         QTest::newRow("20 trillion at 7.25%, yearly") << "20,000,000,000,000" << "7.25" << "30" << qint64(1);
         QTest::newRow("12 trillion at 18%, monthly") << "12,345,678,901,234.56" << "18" << "30" << qint64(12);
         QTest::newRow("45 trillion at 1%, quarterly") << "45,678,912,345,678.91" << "1" << "2" << qint64(4);
+        QTest::newRow("100.00 at 0% over 15 years monthly") << "100.00" << "0" << "15" << qint64(12);
+        QTest::newRow("1,000.00 at 1% over 40 years two-weekly") << "1,000.00" << "1" << "40" << qint64(26);
+        QTest::newRow("21,888,308,883,313.033 at 0% over 10 years")
+            << "21,888,308,883,313.033" << "0" << "10" << qint64(12);
+        QTest::newRow("a third decimal of 5") << "1,000.005" << "5" << "1" << qint64(12);
+        QTest::newRow("a third decimal of 5, 45 billion") << "45,678,912,345.675" << "3" << "10" << qint64(4);
+        for (const char* amount : {"100.00", "1,000.00", "12,345.67", "250,000.00"})
+            for (const char* rate : {"0", "1", "4.5", "12"})
+                for (const char* years : {"1", "15", "40"})
+                    for (qint64 perYear : {52, 26, 24, 13, 12, 6, 4, 3, 2, 1})
+                        QTest::addRow("%s at %s%% over %s years, %lld a year", amount, rate, years, perYear)
+                            << QString::fromLatin1(amount) << QString::fromLatin1(rate)
+                            << QString::fromLatin1(years) << perYear;
     }
-    void totalsAddUpTheShownRows()
+    void shownRowsAddUpAndChain()
     {
         QFETCH(QString, amount);
         QFETCH(QString, rate);
         QFETCH(QString, years);
         QFETCH(qint64, perYear);
-        ComputationInput input = loanInput(amount, rate, years, QString());
+        ComputationInput input = loanInput(amount, rate, years, QString(), Nominal);
         input.termsYear = perYear;
         const auto result = computeLoan(input);
         QVERIFY(result.ok);
+        QVERIFY(!result.rows.empty());
+        // The amount lent to the nearest cent: a third decimal of 5 or more rounds up.
+        const qsizetype point = amount.indexOf(u'.');
+        qint64 balance = shownCents(point < 0 ? amount + QStringLiteral(".00") : amount.left(point + 3));
+        if (point >= 0 && amount.size() > point + 3 && amount.at(point + 3) >= u'5')
+            ++balance;
         qint64 paid = 0;
         qint64 interest = 0;
-        qint64 principal = 0;
         for (std::size_t row = 0; row < result.rows.size(); ++row) {
             const auto cells = result.rowCells(row);
-            QCOMPARE(shownCents(cells[2]) + shownCents(cells[3]), shownCents(cells[4]));
-            principal += shownCents(cells[2]);
+            const QString where = QStringList(cells.begin(), cells.end()).join(u' ');
+            for (int column : {2, 3, 4, 5})
+                QVERIFY2(!cells[static_cast<std::size_t>(column)].startsWith(u'-'), qPrintable(where));
+            QVERIFY2(shownCents(cells[2]) + shownCents(cells[3]) == shownCents(cells[4]), qPrintable(where));
+            QVERIFY2(balance - shownCents(cells[2]) == shownCents(cells[5]), qPrintable(where));
+            balance = shownCents(cells[5]);
             interest += shownCents(cells[3]);
             paid += shownCents(cells[4]);
         }
-        QCOMPARE(principal, shownCents(amount.contains(u'.') ? amount : amount + QStringLiteral(".00")));
+        QCOMPARE(result.rowCells(result.rows.size() - 1)[5], QStringLiteral("0.00"));
         QCOMPARE(shownCents(result.summary[1].text), paid);
+        QCOMPARE(QString(result.summary[2].text).remove(u',').toLongLong(), qint64(result.rows.size()));
         QCOMPARE(shownCents(result.summary[5].text), interest);
+        QCOMPARE(QString(result.scheduleHeading).remove(u',').mid(2).toLongLong(), qint64(result.rows.size()));
+    }
+
+    // Loans whose rounded payments repay them early: the summary counts and adds up the rows there are.
+    void summaryOfScheduleEndingEarly_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("years");
+        QTest::addColumn<qint64>("perYear");
+        QTest::addColumn<QStringList>("summary"); // payment, total payments, total terms, total interest
+        QTest::addColumn<QStringList>("lastRow"); // principal, interest, repayment, balance
+        // 178 payments of 0.56 leave 0.32: 179 rows repay 100.00.
+        QTest::newRow("100.00 at 0% over 15 years monthly") << "100.00" << "0" << "15" << qint64(12)
+            << QStringList{"0.56", "100.00", "179", "0.00"} << QStringList{"0.32", "0.00", "0.32", "0.00"};
+        // 1,036 payments of 1.17 leave 0.53: 1,036 * 1.17 + 0.53 = 1,212.65 in 1,037 rows.
+        QTest::newRow("1,000.00 at 1% over 40 years two-weekly") << "1,000.00" << "1" << "40" << qint64(26)
+            << QStringList{"1.17", "1,212.65", "1,037", "212.65"} << QStringList{"0.53", "0.00", "0.53", "0.00"};
+    }
+    void summaryOfScheduleEndingEarly()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, rate);
+        QFETCH(QString, years);
+        QFETCH(qint64, perYear);
+        QFETCH(QStringList, summary);
+        QFETCH(QStringList, lastRow);
+        ComputationInput input = loanInput(amount, rate, years, QString(), Nominal);
+        input.termsYear = perYear;
+        const auto result = computeLoan(input);
+        QVERIFY(result.ok);
+        QCOMPARE((QStringList{result.summary[0].text, result.summary[1].text, result.summary[2].text,
+                              result.summary[5].text}),
+                 summary);
+        const auto last = result.rowCells(result.rows.size() - 1);
+        QCOMPARE((QStringList{last[2], last[3], last[4], last[5]}), lastRow);
+        QCOMPARE(result.scheduleHeading, QStringLiteral("#/") + summary[2]);
     }
 
     void continuousRate()
@@ -403,13 +466,27 @@ private slots:
         }
     }
 
-    // The field being edited is cleared even when the check then fails.
-    void failedCheckKeepsClearedField()
+    // A computation that fails its check leaves the fields as typed, also the one the field being edited would
+    // have cleared.
+    void failedCheckLeavesFieldsAsTyped_data()
     {
-        ComputationInput input = loanInput("", "5", "10", "100", Nominal, EditedField::Payment);
+        QTest::addColumn<EditedField>("editing");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("startYear");
+        QTest::newRow("payment being edited, no amount") << EditedField::Payment << "" << "2024";
+        QTest::newRow("payment being edited, no start year") << EditedField::Payment << "1,000" << "";
+        QTest::newRow("years being edited, no start year") << EditedField::Years << "1,000" << "0";
+    }
+    void failedCheckLeavesFieldsAsTyped()
+    {
+        QFETCH(EditedField, editing);
+        QFETCH(QString, amount);
+        QFETCH(QString, startYear);
+        ComputationInput input = loanInput(amount, "5", "10", "100", Nominal, editing);
+        input.startYearText = startYear;
         const auto result = computeLoan(input);
         QVERIFY(!result.ok);
-        QCOMPARE(result.yearsFieldText, std::optional<QString>(QString()));
+        QVERIFY(!result.yearsFieldText);
         QVERIFY(!result.paymentFieldText);
     }
 

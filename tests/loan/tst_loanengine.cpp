@@ -196,31 +196,34 @@ private slots:
         QVERIFY(std::isinf(roundedUnits(std::numeric_limits<double>::infinity(), 2)));
     }
 
-    // The rows of a loan at 1 % a period, principal, interest, repayment and balance of one row.
+    // Rows of loans at 1 % and 5/12 % a period: principal, interest, repayment and balance of one row, and how
+    // many rows the schedule has.
     void scheduleRows_data()
     {
         QTest::addColumn<double>("payment");
         QTest::addColumn<qint64>("count");
         QTest::addColumn<double>("amount");
         QTest::addColumn<double>("rate");
+        QTest::addColumn<qint64>("rowCount");
         QTest::addColumn<int>("row"); // 1-based
         QTest::addColumn<double>("principal");
         QTest::addColumn<double>("interest");
         QTest::addColumn<double>("repayment");
         QTest::addColumn<double>("balance");
 
-        QTest::newRow("row 1") << 888.49 << qint64(12) << 10000.0 << 0.01 << 1 << 788.49 << 100.0 << 888.49 << 9211.51;
-        QTest::newRow("row 10") << 888.49 << qint64(12) << 10000.0 << 0.01 << 10 << 862.36 << 26.13 << 888.49 << 1750.65;
-        QTest::newRow("row 11") << 888.49 << qint64(12) << 10000.0 << 0.01 << 11 << 870.98 << 17.51 << 888.49 << 879.67;
-        QTest::newRow("last row repays the rest") << 888.49 << qint64(12) << 10000.0 << 0.01 << 12 << 879.67 << 8.80 << 888.47 << 0.0;
-        QTest::newRow("overshooting payments") << 897.37 << qint64(12) << 10000.0 << 0.01 << 12 << 776.96 << 7.77 << 784.73 << 0.0;
+        QTest::newRow("row 1") << 888.49 << qint64(12) << 10000.0 << 0.01 << qint64(12) << 1 << 788.49 << 100.0 << 888.49 << 9211.51;
+        QTest::newRow("row 10") << 888.49 << qint64(12) << 10000.0 << 0.01 << qint64(12) << 10 << 862.36 << 26.13 << 888.49 << 1750.65;
+        QTest::newRow("row 11") << 888.49 << qint64(12) << 10000.0 << 0.01 << qint64(12) << 11 << 870.98 << 17.51 << 888.49 << 879.67;
+        QTest::newRow("last row repays the rest") << 888.49 << qint64(12) << 10000.0 << 0.01 << qint64(12) << 12 << 879.67 << 8.80 << 888.47 << 0.0;
+        QTest::newRow("overshooting payments") << 897.37 << qint64(12) << 10000.0 << 0.01 << qint64(12) << 12 << 776.96 << 7.77 << 784.73 << 0.0;
         const double i = 0.05 / 12;
         // 84,176.40 * 5 % / 12 is 350.735 exactly: a decimal half, rounded away from zero although the binary
         // product lies a hair below it.
-        QTest::newRow("a decimal half of a cent") << 1200.0 << qint64(288) << 200000.0 << i << 203 << 849.26 << 350.74 << 1200.0 << 83327.14;
-        QTest::newRow("negative after row 286") << 1200.0 << qint64(288) << 200000.0 << i << 286 << 1199.29 << 0.71 << 1200.0 << -1029.23;
-        QTest::newRow("row 287") << 1200.0 << qint64(288) << 200000.0 << i << 287 << 1204.29 << -4.29 << 1200.0 << -2233.52;
-        QTest::newRow("row 288 repays the negative balance") << 1200.0 << qint64(288) << 200000.0 << i << 288 << -2233.52 << -9.31 << -2242.83 << 0.0;
+        QTest::newRow("a decimal half of a cent") << 1200.0 << qint64(288) << 200000.0 << i << qint64(286) << 203 << 849.26 << 350.74 << 1200.0 << 83327.14;
+        QTest::newRow("row 285") << 1200.0 << qint64(288) << 200000.0 << i << qint64(286) << 285 << 1194.32 << 5.68 << 1200.0 << 170.06;
+        // 170.06 is left before row 286, less than the payment repays: row 286 repays it and ends the schedule
+        // two rows early, with interest 170.06 * 5 % / 12 = 0.7086 -> 0.71.
+        QTest::newRow("balance repaid before the last planned row") << 1200.0 << qint64(288) << 200000.0 << i << qint64(286) << 286 << 170.06 << 0.71 << 170.77 << 0.0;
     }
     void scheduleRows()
     {
@@ -228,13 +231,14 @@ private slots:
         QFETCH(qint64, count);
         QFETCH(double, amount);
         QFETCH(double, rate);
+        QFETCH(qint64, rowCount);
         QFETCH(int, row);
         QFETCH(double, principal);
         QFETCH(double, interest);
         QFETCH(double, repayment);
         QFETCH(double, balance);
         const auto rows = generateSchedule(payment, count, QDate(2024, 1, 1), amount, rate, 12);
-        QCOMPARE(qint64(rows.size()), count);
+        QCOMPARE(qint64(rows.size()), rowCount);
         const ScheduleRow& r = rows.at(static_cast<std::size_t>(row - 1));
         QCOMPARE(r.number, qint64(row));
         QCOMPARE(cents(r.principal), cents(principal));
@@ -243,8 +247,9 @@ private slots:
         QCOMPARE(cents(r.balance), cents(balance));
     }
 
-    // Invariants of the rows of whole loans: each row adds up, the balances chain, the last balance is exactly
-    // zero and the principal repaid is the amount.
+    // Invariants of the rows of whole loans: no row is negative, each row adds up, the balances chain from the
+    // amount (to the nearest cent) down to exactly zero, every row but the last pays the payment, and a schedule
+    // that ends before its planned count does so with a last payment no larger than the others.
     void scheduleInvariants_data()
     {
         QTest::addColumn<double>("amount");
@@ -262,6 +267,9 @@ private slots:
         QTest::newRow("a trillion") << 1e12 << 0.05 << 2 << qint64(12) << qint64(12) << qint64(360);
         QTest::newRow("fraction of a cent") << 1234.567 << 0.1 << 0 << qint64(365) << qint64(4) << qint64(20);
         QTest::newRow("high rate, four weeks") << 5000.0 << 0.99 << 0 << qint64(52) << qint64(13) << qint64(39);
+        QTest::newRow("100.00 at 0% over 15 years monthly") << 100.0 << 0.0 << 0 << qint64(12) << qint64(12) << qint64(180);
+        QTest::newRow("1,000.00 at 1% over 40 years two-weekly") << 1000.0 << 0.01 << 0 << qint64(12) << qint64(26) << qint64(1040);
+        QTest::newRow("21,888,308,883,313.033 at 0% over 10 years") << 21888308883313.033 << 0.0 << 0 << qint64(12) << qint64(12) << qint64(120);
     }
     void scheduleInvariants()
     {
@@ -275,30 +283,80 @@ private slots:
         const double payment = roundToCents(Loan_GetTerm(amount, rate, count, kTimingEnding));
         const QDate start(2024, 1, 31);
         const auto rows = generateSchedule(payment, count, start, amount, rate, perYear);
-        QCOMPARE(qint64(rows.size()), count);
+        QVERIFY(!rows.empty());
+        QVERIFY(qint64(rows.size()) <= count);
 
-        double balance = amount;
-        double principalSum = 0;
+        qint64 balance = std::llround(amount * 100.0);
+        const qint64 lent = balance;
+        qint64 principalSum = 0;
         for (const ScheduleRow& row : rows) {
+            QVERIFY2(row.principal >= 0 && row.interest >= 0 && row.repayment >= 0 && row.balance >= 0,
+                     qPrintable(QStringLiteral("row %1 is negative").arg(row.number)));
             QCOMPARE(row.date, paymentDate(start, row.number, perYear));
             QCOMPARE(cents(row.principal) + cents(row.interest), cents(row.repayment));
-            QCOMPARE(cents(balance) - cents(row.principal), cents(row.balance));
-            QCOMPARE(cents(row.interest), cents(roundToCents(balance * rate)));
-            if (row.number < count)
+            QCOMPARE(balance - cents(row.principal), cents(row.balance));
+            // Interest on the balance as shown, to the cent.
+            QCOMPARE(cents(row.interest), cents(roundToCents(double(balance) / 100.0 * rate)));
+            if (row.number < qint64(rows.size()))
                 QCOMPARE(row.repayment, payment);
-            balance = row.balance;
-            principalSum += row.principal;
+            balance = cents(row.balance);
+            principalSum += cents(row.principal);
         }
-        QCOMPARE(rows.back().number, count);
+        QCOMPARE(rows.back().number, qint64(rows.size()));
         QCOMPARE(rows.back().balance, 0.0);
         QVERIFY(!std::signbit(rows.back().balance));
-        QVERIFY(relativelyClose(principalSum, amount, 1e-13));
+        QCOMPARE(principalSum, lent);
+        if (qint64(rows.size()) < count)
+            QVERIFY(rows.back().repayment <= payment);
+    }
+
+    // Rounded payments that repay the loan early: the row that would overpay repays exactly what is left and
+    // ends the schedule. Old schedules went on below zero (100.00 at 0 %: a last repayment of -0.24; 1,000.00 at
+    // 1 % two-weekly: balances -0.64, -1.81 and -2.98 after 0.53 was left).
+    void scheduleEndsWhenRepaid_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("annualRate");
+        QTest::addColumn<qint64>("perYear");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<double>("payment");
+        QTest::addColumn<qint64>("rowCount");
+        QTest::addColumn<double>("lastBalanceBefore"); // left before the last row
+        // 100 / 180 = 0.5556 -> 0.56; 178 * 0.56 = 99.68, so 0.32 is left for row 179.
+        QTest::newRow("100.00 at 0% over 15 years monthly") << 100.0 << 0.0 << qint64(12) << qint64(180) << 0.56 << qint64(179) << 0.32;
+        // 1,000 at 1 %/26 over 1,040 payments: 1.1668 -> 1.17; 0.53 is left after row 1,036.
+        QTest::newRow("1,000.00 at 1% over 40 years two-weekly") << 1000.0 << 0.01 << qint64(26) << qint64(1040) << 1.17 << qint64(1037) << 0.53;
+    }
+    void scheduleEndsWhenRepaid()
+    {
+        QFETCH(double, amount);
+        QFETCH(double, annualRate);
+        QFETCH(qint64, perYear);
+        QFETCH(qint64, count);
+        QFETCH(double, payment);
+        QFETCH(qint64, rowCount);
+        QFETCH(double, lastBalanceBefore);
+        const double rate = loan::periodicRate(annualRate, Nominal, 12, perYear);
+        QCOMPARE(roundToCents(Loan_GetTerm(amount, rate, count, kTimingEnding)), payment);
+        const auto rows = generateSchedule(payment, count, QDate(2024, 1, 31), amount, rate, perYear);
+        QCOMPARE(qint64(rows.size()), rowCount);
+        const ScheduleRow& beforeLast = rows.at(rows.size() - 2);
+        QCOMPARE(beforeLast.repayment, payment);
+        QCOMPARE(cents(beforeLast.balance), cents(lastBalanceBefore));
+        const ScheduleRow& last = rows.back();
+        QCOMPARE(cents(last.principal), cents(lastBalanceBefore));
+        QCOMPARE(cents(last.interest), 0);
+        QCOMPARE(cents(last.repayment), cents(lastBalanceBefore));
+        QCOMPARE(last.balance, 0.0);
     }
 
     void scheduleWithoutRows()
     {
         QVERIFY(generateSchedule(888.49, 0, QDate(2024, 1, 1), 10000, 0.01, 12).empty());
         QVERIFY(generateSchedule(888.49, -3, QDate(2024, 1, 1), 10000, 0.01, 12).empty());
+        // Nothing to repay: an amount below half a cent, or none at all.
+        QVERIFY(generateSchedule(0.0, 12, QDate(2024, 1, 1), 0.004, 0.01, 12).empty());
+        QVERIFY(generateSchedule(888.49, 12, QDate(2024, 1, 1), -10000, 0.01, 12).empty());
         QVERIFY(generateSchedule(1, kMaxPayments + 1, QDate(2024, 1, 1), 10000, 0.01, 52).empty());
         QCOMPARE(generateSchedule(0.1, kMaxPayments, QDate(2024, 1, 1), 10000, 1e-12, 52).size(),
                  std::size_t(kMaxPayments));

@@ -171,11 +171,10 @@ void tst_LoanWindowCommands::newWindow()
     // The summary's labels, bold; its values empty.
     const QAbstractItemModel* summary = w.LB_Results()->model();
     QCOMPARE(summary->rowCount(), 3);
+    const QStringList labels[] = {{"Repayment:", "Total Payments:", "Total Terms:"},
+                                  {"Interest:", "Monthly interest:", "Total interest:"}};
     for (int column : {0, 2}) {
-        QStringList labels;
-        for (int row = 0; row < 3; ++row)
-            labels << loan::summaryLabel(row, column);
-        QCOMPARE(cells(summary, column), labels);
+        QCOMPARE(cells(summary, column), labels[column / 2]);
         QVERIFY(summary->index(1, column).data(Qt::FontRole).value<QFont>().bold());
     }
     QCOMPARE(cells(summary, 1), QStringList(3, QString()));
@@ -465,8 +464,8 @@ void tst_LoanWindowCommands::clear()
     const QAbstractItemModel* summary = w.LB_Results()->model();
     QCOMPARE(cells(summary, 1), QStringList(3, QString()));
     QCOMPARE(cells(summary, 3), QStringList(3, QString()));
-    QCOMPARE(cells(summary, 0).first(), loan::summaryLabel(0, 0));
-    QCOMPARE(cells(summary, 2).last(), loan::summaryLabel(2, 2));
+    QCOMPARE(cells(summary, 0).first(), QStringLiteral("Repayment:"));
+    QCOMPARE(cells(summary, 2).last(), QStringLiteral("Total interest:"));
     QCOMPARE(w.ST_Status()->text(), texts::Multilingua::kStatus_PleaseEnterRequiredData());
 
     // Back on the preferred rows; the start date stays.

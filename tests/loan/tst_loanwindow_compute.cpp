@@ -5,7 +5,6 @@
 #include "support/TestMain.h"
 
 #include "app/Main.h"
-#include "app/NumberFormat.h"
 #include "app/PrefsRecord.h"
 #include "app/Seams.h"
 #include "loan/LoanComputation.h"
@@ -198,7 +197,8 @@ private slots:
 
         QCOMPARE(s.schedule().rowCount(), 286);
         QCOMPARE(s.schedule().headerData(0, Qt::Horizontal).toString(), QStringLiteral("#/286"));
-        QCOMPARE(s.w().AnosField()->text(), numfmt::format(286 / 12.0, loan::yearsFieldPattern()));
+        // 286 / 12 = 23.8333..., shown with three decimals at most.
+        QCOMPARE(s.w().AnosField()->text(), QStringLiteral("23.833"));
         QCOMPARE(s.w().ImportePlazoField()->text(), QStringLiteral("1,200.00"));
         QCOMPARE(s.summary(0, 1), QStringLiteral("1,200.00"));
         QCOMPARE(s.schedule().row(0).repayment, 1200.0);
@@ -237,6 +237,58 @@ private slots:
         QCOMPARE(s.beeps, alert ? 1 : 0);
         QCOMPARE(s.schedule().rowCount(), 0);
         QVERIFY(!s.w().ProgressWheel1()->isVisible());
+    }
+
+    // The schedule operation takes payment, count, start date, amount and periodic rate, in that order, and
+    // appends the rows after those in the list.
+    void generateListAppendsRows()
+    {
+        Session s;
+        QCOMPARE(s.w().TermsYear, qint64(12));
+        const auto row = [&s](int r) {
+            const loan::ScheduleCells cells = s.schedule().cells(r);
+            return QStringList(cells.begin(), cells.end());
+        };
+        s.w().Repayment_GenerateList(888.49, 12, QDate(2024, 1, 15), 10000, 0.01);
+        QCOMPARE(s.schedule().rowCount(), 12);
+        QCOMPARE(row(0), (QStringList{"1", "2/15/24", "788.49", "100.00", "888.49", "9,211.51", "11.26 %"}));
+        QCOMPARE(row(11), (QStringList{"12", "1/15/25", "879.67", "8.80", "888.47", "0.00", ".99 %"}));
+        s.w().Repayment_GenerateList(500, 2, QDate(2024, 1, 15), 1000, 0.01);
+        QCOMPARE(s.schedule().rowCount(), 14);
+        QCOMPARE(s.schedule().cells(13)[0], QStringLiteral("14"));
+    }
+
+    // A computation that fails its check leaves every field as typed, also the one the field being edited would
+    // have the computation solve.
+    void failedComputationKeepsTypedFields_data()
+    {
+        QTest::addColumn<QString>("edited");  // the field holding the focus at Ctrl+K
+        QTest::addColumn<QString>("payment"); // as shown then: in its editing form while it has the focus
+        QTest::newRow("payment being edited") << "payment" << "500";
+        QTest::newRow("years being edited") << "years" << "500.00";
+    }
+    void failedComputationKeepsTypedFields()
+    {
+        QFETCH(QString, edited);
+        QFETCH(QString, payment);
+        Session s;
+        s.enterLoan("10000", "10", "12", loan::Compounded);
+        s.type(s.w().ImportePlazoField(), QStringLiteral("500"));
+        s.w().ED_StartYear()->setText(QStringLiteral("0"));
+        QLineEdit* field = edited == QLatin1String("payment") ? s.w().ImportePlazoField() : s.w().AnosField();
+        field->setFocus(Qt::TabFocusReason);
+        const QStringList before{s.w().ImportePrestadoField()->text(), s.w().AnosField()->text(),
+                                 s.w().InteresField()->text(), s.w().ImportePlazoField()->text()};
+        QCOMPARE(before, (QStringList{"10,000.00", "10.00", "12.00", payment}));
+
+        QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier);
+
+        QCOMPARE(s.w().ST_Status()->text(), ML::kStatus_PleaseEnterRequiredData());
+        QCOMPARE(s.schedule().rowCount(), 0);
+        QCOMPARE((QStringList{s.w().ImportePrestadoField()->text(), s.w().AnosField()->text(),
+                              s.w().InteresField()->text(), s.w().ImportePlazoField()->text()}),
+                 before);
+        QCOMPARE(s.w().ED_StartYear()->text(), QStringLiteral("0"));
     }
 
     // The status and the wheel are painted while the computation runs; no pending event runs inside it, and a

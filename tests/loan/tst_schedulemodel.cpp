@@ -175,6 +175,30 @@ private slots:
         QCOMPARE(loan::scheduleHeadings(&list)[0], QStringLiteral("#/1"));
         QCOMPARE(loan::scheduleDisplayCells(nullptr).size(), 0);
     }
+
+    // The loan the rows were computed from stays with them through sorting and partial removal, and goes with
+    // the last of them; rows that come from elsewhere describe no loan.
+    void computedLoanGoesWithItsRows()
+    {
+        ScheduleModel model;
+        const loan::ScheduleInputs computed{"10,000.00", "1.00", "12.00", "Monthly", "Compounded"};
+        model.setRows(yearOfPayments(), usFormat(), computed);
+        QVERIFY(model.inputs());
+        QCOMPARE(model.inputs()->rateText, QStringLiteral("12.00"));
+        model.sort(3, Qt::DescendingOrder);
+        QVERIFY(model.removeRows(0, 11));
+        QCOMPARE(model.inputs()->amountText, QStringLiteral("10,000.00"));
+        QVERIFY(model.removeRows(0, 1));
+        QVERIFY(!model.inputs());
+
+        model.setRows(yearOfPayments(), usFormat(), computed);
+        model.clear();
+        QVERIFY(!model.inputs());
+        model.appendRows(yearOfPayments(), usFormat());
+        QVERIFY(!model.inputs());
+        model.setRows({}, usFormat(), computed);
+        QVERIFY(!model.inputs());
+    }
 };
 
 VIMBREL_TEST_MAIN(TestScheduleModel)

@@ -17,7 +17,6 @@
 #include "output/ExportCommands.h"
 #include "output/ExportHtml.h"
 #include "output/ExportText.h"
-#include "output/RepaymentSummary.h"
 #include "ui/Dlg_Loan.h"
 #include "ui/ToolbarItem.h"
 #include "ui/Toolbar_Main.h"
@@ -46,6 +45,9 @@ namespace {
 enum Kind { Text, Spreadsheet, Html };
 
 const QString kPattern = QStringLiteral("###,###,##0.00");
+// The summary line of smallList() and longList().
+const QString kListSummary = QStringLiteral("Repayment list (Monthly) for an amount of 200,000.00 in 25 year(s) "
+                                            "with an interest rate of 4.5% (nominal)");
 
 RepaymentListContent smallList() {
     RepaymentListContent list;
@@ -72,7 +74,39 @@ RepaymentListContent longList(int rows) {
     return list;
 }
 
-QByteArray expectedBytes(Kind kind, const RepaymentListContent& list, QChar delimiter) {
+// The summary line of computedWindow()'s loan.
+const QString kComputedSummary = QStringLiteral("Repayment list (Monthly) for an amount of 200,000.00 in 1 year(s) "
+                                                "with an interest rate of 4.5% (nominal)");
+
+void selectText(QComboBox* popup, const QString& text) {
+    const int row = popup->findText(text);
+    QVERIFY2(row >= 0, qPrintable(text));
+    popup->setCurrentIndex(row);
+}
+
+// Changes one input of a computed loan window without computing again ("..., failed" then computes with no
+// amount).
+void changeLoan(Dlg_Loan& window, const QString& change) {
+    if (change.startsWith(QLatin1String("rate")))
+        window.InteresField()->setText(QStringLiteral("8"));
+    else if (change == QLatin1String("amount"))
+        window.ImportePrestadoField()->setText(QStringLiteral("150,000.00"));
+    else if (change == QLatin1String("years"))
+        window.AnosField()->setText(QStringLiteral("2"));
+    else if (change == QLatin1String("frequency"))
+        selectText(window.Popup_Period(), QStringLiteral("Quarterly"));
+    else if (change == QLatin1String("type"))
+        selectText(window.Popup_InterestType(), QStringLiteral("Effective"));
+    if (change.endsWith(QLatin1String(", failed"))) {
+        window.ImportePrestadoField()->clear();
+        window.Compute(true);
+        QCOMPARE(window.LB_Payments()->model()->rowCount(), 0);
+    }
+}
+
+// What the export writes: the builders' output for the list, with the summary line the HTML page must show.
+QByteArray expectedBytes(Kind kind, const RepaymentListContent& list, QChar delimiter,
+                         const QString& summary = kListSummary) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     switch (kind) {
@@ -82,13 +116,9 @@ QByteArray expectedBytes(Kind kind, const RepaymentListContent& list, QChar deli
     case Spreadsheet:
         output::writeSpreadsheetText(buffer, output::textExportHeadings(), list.rows);
         break;
-    case Html: {
-        const QString summary =
-            output::repaymentListSummary(list.amountText, list.yearsText, list.rateText, list.frequencyText,
-                                         list.interestTypeText, kPattern);
+    case Html:
         output::writeHtmlPage(buffer, list.title, summary, list.headings, list.rows);
         break;
-    }
     }
     return buffer.data();
 }
@@ -158,21 +188,23 @@ private slots:
         QTest::addColumn<QStringList>("filters");
         QTest::addColumn<bool>("opened");
 
-        const QStringList text = output::plainTextFilters();
-        const QStringList sheet = output::spreadsheetTextFilters();
+        const QStringList text{"text/plain (*.asc *.ascii *.bas *.c *.class *.cp *.cpp *.h *.hp *.hpp *.i3 *.java "
+                               "*.m2 *.m3 *.mak *.text *.txt)"};
+        const QStringList sheet{"MS Excel Text (*.xls)"};
+        const QStringList html{"text/html (*.html *.htm)"};
         QTest::newRow("text") << int(Text) << "list.txt"
                               << "Mortgage <A & B>.txt" << text << false;
         QTest::newRow("spreadsheet") << int(Spreadsheet) << "list.xls"
                                      << "Mortgage <A & B>.xls" << sheet << false;
         QTest::newRow("html") << int(Html) << "list.html"
-                              << "Mortgage <A & B>.html" << text << true;
+                              << "Mortgage <A & B>.html" << html << true;
         QTest::newRow("html, .HTM") << int(Html) << "LIST.HTM"
-                                    << "Mortgage <A & B>.html" << text << true;
+                                    << "Mortgage <A & B>.html" << html << true;
         // Only a name the desktop shows as a page is handed over.
         QTest::newRow("html under a .txt name") << int(Html) << "list.txt"
-                                                << "Mortgage <A & B>.html" << text << false;
+                                                << "Mortgage <A & B>.html" << html << false;
         QTest::newRow("html under a .html.sh name") << int(Html) << "list.html.sh"
-                                                    << "Mortgage <A & B>.html" << text << false;
+                                                    << "Mortgage <A & B>.html" << html << false;
     }
     void writes() {
         QFETCH(int, kind);
@@ -334,22 +366,44 @@ private slots:
         QCOMPARE(dialogs.requests()[0].suggestedName, suggested);
         RepaymentListContent shown;
         shown.title = QStringLiteral("Mortgage");
-        shown.amountText = window->ImportePrestadoField()->text();
-        shown.yearsText = window->AnosField()->text();
-        shown.rateText = window->InteresField()->text();
-        shown.frequencyText = window->Popup_Period()->currentText();
-        shown.interestTypeText = window->Popup_InterestType()->currentText();
         shown.headings = loan::scheduleHeadings(window->LB_Payments());
         shown.rows = loan::scheduleDisplayCells(window->LB_Payments());
         QCOMPARE(shown.rows.size(), 12);
         QVERIFY2(shown.rows.first()[0] != QLatin1String("1"), "the list's own (sorted) order is exported");
-        QCOMPARE(readFile(target), expectedBytes(Kind(kind), shown, u';'));
-        if (kind == Html) {
-            QVERIFY(readFile(target).contains("Repayment list (Monthly) for an amount of 200,000.00 in 1 "
-                                             "year(s) with an interest rate of 4.5% "
-                                             "(nominal)"));
+        QCOMPARE(readFile(target), expectedBytes(Kind(kind), shown, u';', kComputedSummary));
+        if (kind == Html)
             QCOMPARE(launches.urls.size(), 1);
-        }
+    }
+
+    // The page describes the loan its rows were computed from, whatever was typed or picked since; once the rows
+    // are gone, it describes the fields as they stand.
+    void htmlPageDescribesTheComputedLoan_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("rate") << "rate" << kComputedSummary;
+        QTest::newRow("amount") << "amount" << kComputedSummary;
+        QTest::newRow("years") << "years" << kComputedSummary;
+        QTest::newRow("payment frequency") << "frequency" << kComputedSummary;
+        QTest::newRow("interest type") << "type" << kComputedSummary;
+        QTest::newRow("rate, then a computation that fails")
+            << "rate, failed"
+            << QStringLiteral("Repayment list (Monthly) for an amount of 0.00 in 1 year(s) with an interest "
+                              "rate of 8% (nominal)");
+    }
+    void htmlPageDescribesTheComputedLoan() {
+        QFETCH(QString, change);
+        QFETCH(QString, summary);
+        testsupport::LaunchRecorder launches(true);
+        testsupport::FileDialogScript dialogs;
+        auto window = computedWindow();
+        changeLoan(*window, change);
+        const QString target = path("out.html");
+        dialogs.answer(target);
+
+        QVERIFY(window->handleMenuCommand(QStringLiteral("FileExportAsHTML")));
+
+        const QByteArray page = readFile(target);
+        QVERIFY2(page.contains(summary.toUtf8()), page.left(1200).constData());
     }
 
     void toolbarExportAsksForTheFormat_data() {

@@ -134,6 +134,36 @@ private slots:
         dialog->reject();
     }
 
+    // The group's title is drawn inside its frame, as the user sees it: the frame's top edge lies above the
+    // title's text.
+    void groupTitleInsideItsFrame() {
+        QPointer<Dlg_ExportFormat> dialog = Dlg_ExportFormat::ImplicitInstance();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QGroupBox* group = dialog->GroupBox1();
+        const QImage image = group->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const int window = qGray(group->palette().color(QPalette::Window).rgb());
+        // The frame's top edge: the first line clearly darker than the window, looked for right of the title.
+        int frameTop = -1;
+        for (int y = 0; y < image.height() / 2 && frameTop < 0; ++y)
+            if (window - qGray(image.pixel(int(image.width() - 40 * ratio), y)) > 16)
+                frameTop = y;
+        // The title's text: the dark pixels above the first radio button.
+        const int titleArea = int(dialog->Radio_Excel()->y() * ratio);
+        int textTop = -1;
+        for (int y = 0; y < titleArea && textTop < 0; ++y)
+            for (int x = 0; x < int(80 * ratio); ++x)
+                if (qGray(image.pixel(x, y)) < 96) {
+                    textTop = y;
+                    break;
+                }
+        QVERIFY2(frameTop >= 0, "no frame drawn");
+        QVERIFY2(textTop >= 0, "no title drawn");
+        QVERIFY2(frameTop < textTop, qPrintable(QStringLiteral("frame at %1, title at %2").arg(frameTop).arg(textTop)));
+        dialog->reject();
+    }
+
     void everyShowingStartsAfresh() {
         leaveOtherValues();
         showModal([this](Dlg_ExportFormat* dialog) {

@@ -451,6 +451,13 @@ private slots:
             window.Popup_InterestType()->findText(QStringLiteral("Nominal")));
         window.Compute(true);
         m_app->Prefs_NumberFormatStr = kPattern;
+        // Inputs changed without computing again: the printout still describes the loan of its rows.
+        window.ImportePrestadoField()->setText(QStringLiteral("150,000.00"));
+        window.InteresField()->setText(QStringLiteral("8"));
+        window.AnosField()->setText(QStringLiteral("30"));
+        window.Popup_Period()->setCurrentIndex(window.Popup_Period()->findText(QStringLiteral("Quarterly")));
+        window.Popup_InterestType()->setCurrentIndex(
+            window.Popup_InterestType()->findText(QStringLiteral("Effective")));
 
         if (toolbar)
             window.ToolbarMain()->PrintButton->trigger();
