@@ -95,14 +95,25 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QString text = opt.text;
     const QFontMetrics metrics(opt.font);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-    const int available = qMax(0, local.width() - 2 * margin);
+    // A row picture (the cell's decoration) stands at the cell's start at the list's icon size; the text
+    // follows it.
+    int textLeft = margin;
+    if ((opt.features & QStyleOptionViewItem::HasDecoration) && !opt.icon.isNull()) {
+        const QSize size = opt.decorationSize;
+        inCell([&] {
+            opt.icon.paint(painter, QRect(QPoint(margin, (local.height() - size.height()) / 2), size));
+            return true;
+        });
+        textLeft += size.width() + margin;
+    }
+    const int available = qMax(0, local.width() - textLeft - margin);
     const Alignment alignment = columnAlignment(index.column());
     QString shown = text;
-    int x = margin;
+    int x = textLeft;
     if (alignment == Alignment::Decimal) {
         const QString mark = QLocale().decimalPoint();
         const int markX = local.width() + columnAlignmentOffset(index.column());
-        x = qMax(margin, decimalTextLeft(text, mark.isEmpty() ? QChar(u'.') : mark.at(0), metrics, markX));
+        x = qMax(textLeft, decimalTextLeft(text, mark.isEmpty() ? QChar(u'.') : mark.at(0), metrics, markX));
     } else {
         shown = metrics.elidedText(text, Qt::ElideRight, available);
         const int width = metrics.horizontalAdvance(shown);
@@ -115,9 +126,9 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             horizontal = Qt::AlignRight;
         horizontal = QStyle::visualAlignment(opt.direction, horizontal) & Qt::AlignHorizontal_Mask;
         if (horizontal & Qt::AlignRight)
-            x = margin + available - width;
+            x = textLeft + available - width;
         else if (horizontal & Qt::AlignHCenter)
-            x = margin + (available - width) / 2;
+            x = textLeft + (available - width) / 2;
     }
     const int baseline = (local.height() - metrics.height()) / 2 + metrics.ascent();
 

@@ -13,7 +13,6 @@ namespace loanwindow {
 std::function<void()>& preferencesWindow();
 
 // Shows the knowledge-base window, not modal: centred over parent, or at its saved place when parent is null.
-// Until it exists: nothing.
 std::function<void(QWidget* parent)>& knowledgeBaseWindow();
 
 } // namespace loanwindow
