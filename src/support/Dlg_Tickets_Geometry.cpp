@@ -40,17 +40,21 @@ int coordinate(qint64 value)
     return static_cast<int>(std::clamp<qint64>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
-// What the title bar and borders add to the content size. Known once this window has been shown; before
-// that, another shown window of the program has the same decoration.
+QSize frameExtraOf(const QWidget* window)
+{
+    return window->frameGeometry().size() - window->geometry().size();
+}
+
+// What the title bar and borders add to the content size. Before this window is first shown its frame is
+// not known, but the loan window whose Help button opened it has the same decoration.
 QSize frameExtra(const QWidget* window)
 {
-    auto extra = [](const QWidget* w) { return w->frameGeometry().size() - w->geometry().size(); };
     if (window->isVisible())
-        return extra(window);
+        return frameExtraOf(window);
     const auto windows = QApplication::topLevelWidgets();
     for (const QWidget* other : windows)
         if (other != window && other->isVisible() && other->windowType() == Qt::Window)
-            return extra(other);
+            return frameExtraOf(other);
     return QSize(0, 0);
 }
 
