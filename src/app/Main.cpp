@@ -10,13 +10,15 @@
 #include "app/PrefsUpdateRule.h"
 #include "app/RuntimeFault.h"
 #include "app/Seams.h"
-#include "app/WindowStandins.h"
 #include "documents/FileTypes.h"
+#include "network/Network.h"
 #include "output/RepaymentPrint.h"
 #include "texts/Texts.h"
 #include "ui/MenuBar.h"
 #include "ui/Picture.h"
 #include "ui/Pictures.h"
+#include "updates/Dlg_About.h"
+#include "updates/Dlg_VersionHistory.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -26,18 +28,14 @@ namespace {
 
 Main* s_app = nullptr;
 
-const QString kProductName = QStringLiteral("Vimbrel");
-const QString kMakerName = QStringLiteral("Dorveth");
-const QString kProductId = QStringLiteral("2");
+const QString kProductName = product::name();
+const QString kMakerName = product::makerName();
+const QString kProductId = product::id();
 
-// A page of the maker's web server; the host is a build setting.
+// A page of the maker's web server.
 QUrl makerWebPage(const QString& path)
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(QStringLiteral(VIMBREL_SERVER_HOST));
-    url.setPath(path);
-    return url;
+    return network::serverUrl(path);
 }
 
 } // namespace

@@ -6,10 +6,11 @@
 #include "app/CountingMain.h"
 #include "app/Main.h"
 #include "app/Seams.h"
-#include "app/WindowStandins.h"
 #include "documents/LoanDocument.h"
 #include "output/RepaymentPrint.h"
 #include "ui/MenuBar.h"
+#include "updates/Dlg_About.h"
+#include "updates/Dlg_VersionHistory.h"
 
 #include <QDialog>
 #include <QDir>
@@ -256,9 +257,9 @@ private slots:
         QCOMPARE(notes.size(), 2);
         for (Dlg_VersionHistory* w : notes) {
             QCOMPARE(w->windowTitle(), QStringLiteral("What's new?"));
-            QCOMPARE(w->ProductID, QStringLiteral("2"));
-            QCOMPARE(w->FromVersion, QString());
-            QCOMPARE(w->ToVersion, QStringLiteral("2.9.2"));
+            QCOMPARE(w->mSKU, QStringLiteral("2"));
+            QCOMPARE(w->mFromVersion, QString());
+            QCOMPARE(w->mToVersion, QStringLiteral("2.9.2"));
             QVERIFY(!w->isModal());
         }
         QCOMPARE(QApplication::activeModalWidget(), nullptr);

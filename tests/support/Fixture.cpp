@@ -1,6 +1,7 @@
 #include "support/Fixture.h"
 
 #include "app/Seams.h"
+#include "network/Network.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -78,6 +79,9 @@ void failTest(const QString& message)
 void resetFixture()
 {
     seams::reset();
+    // No test reaches the real server: until a test starts its local server, requests go to a closed port.
+    network::resetConfig();
+    network::config().serverBase = QUrl(QStringLiteral("https://127.0.0.1:1"));
     seams::current().preferencesBaseFolder = [] { return g_prefsFolder; };
     seams::current().openUrl = [](const QUrl& url) {
         failTest(QStringLiteral("Unexpected launch of %1").arg(url.toString()));

@@ -1,0 +1,52 @@
+#pragma once
+// The outcome of one request to a web server, as a plain value (no network objects): either a network-level
+// failure, or an HTTP reply with its status, headers and body. Network.h delivers it.
+//
+//   if (!result.isHttpReply())         -> refused, host not found, TLS rejected, timed out, reset, ...
+//   else if (result.isSuccess())       -> status 2xx: result.body / result.text()
+//   else                               -> any other HTTP status (3xx when redirects are not followed, 4xx, 5xx)
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+namespace network {
+
+enum class Failure {
+    None,         // an HTTP reply arrived whole: status, headers and body are valid
+    Refused,      // nobody listens at the address
+    HostNotFound, // the name did not resolve
+    TlsRejected,  // the server's certificate was not accepted, or the handshake failed
+    TimedOut,     // our own total time limit ran out
+    Reset,        // the connection broke, also after the headers (a body cut short)
+    TooLarge,     // the body grew beyond the request's limit
+    Aborted,      // the request was aborted before a reply (only reported by waitFor)
+    Other         // any other failure below HTTP (protocol error, redirect loop, insecure redirect, ...)
+};
+
+struct Result {
+    Failure failure = Failure::Other;
+    int status = 0; // the HTTP status; 0 unless isHttpReply()
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body; // empty for a streamed request: its bytes went out through Reply::received
+    QUrl url;        // the address that answered (after followed redirects)
+    QString detail;  // the client library's error text, for diagnostics; never shown to users
+
+    bool isHttpReply() const { return failure == Failure::None; }
+    bool isSuccess() const { return isHttpReply() && status >= 200 && status <= 299; }
+    // The value of the first header of that name, compared without regard to case; empty when missing.
+    QByteArray header(const QByteArray& name) const;
+    // The charset parameter of the Content-Type header, lower case; empty when none is given.
+    QByteArray charset() const;
+    // The body decoded by the Content-Type charset, else by an HTML meta charset, else as UTF-8; an encoding
+    // this build cannot decode is read as UTF-8.
+    QString text() const;
+};
+
+// Decodes bytes by an encoding name ("utf-8", "iso-8859-1", ...); empty or unknown names read as UTF-8, as
+// does HTML that declares no charset of its own.
+QString decodeText(const QByteArray& bytes, const QByteArray& charset);
+
+} // namespace network

@@ -1,0 +1,267 @@
+#include "network/Network.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
+namespace network {
+
+namespace {
+
+Config& configStore()
+{
+    static Config instance;
+    return instance;
+}
+
+QPointer<QNetworkAccessManager> s_manager;
+
+// Network-level errors have codes below 200 (connection, TLS, proxy); the content, protocol-operation and
+// server codes from 200 on stand for an HTTP status Qt read in full.
+Failure failureOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return Failure::Refused;
+    case QNetworkReply::HostNotFoundError:
+        return Failure::HostNotFound;
+    case QNetworkReply::SslHandshakeFailedError:
+        return Failure::TlsRejected;
+    case QNetworkReply::TimeoutError:
+        return Failure::TimedOut;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return Failure::Reset;
+    default:
+        return Failure::Other;
+    }
+}
+
+bool isHttpStatusError(QNetworkReply::NetworkError error, int status)
+{
+    const int code = static_cast<int>(error);
+    if ((code >= 201 && code <= 299) || (code >= 401 && code <= 499))
+        return true;
+    // A redirection that could not or must not be followed (no usable Location, to http, a loop) is
+    // delivered as the 3xx reply it is.
+    return status >= 300 && status <= 399
+        && (error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::InsecureRedirectError
+            || error == QNetworkReply::TooManyRedirectsError);
+}
+
+} // namespace
+
+Config& config()
+{
+    return configStore();
+}
+
+void resetConfig()
+{
+    configStore() = Config();
+}
+
+QUrl serverBase()
+{
+    if (!configStore().serverBase.isEmpty())
+        return configStore().serverBase;
+    return QUrl(QStringLiteral("https://") + QStringLiteral(VIMBREL_SERVER_HOST));
+}
+
+QUrl serverUrl(const QString& path, const QUrlQuery& query)
+{
+    return joinUrl(serverBase(), path, query);
+}
+
+bool isServerUrl(const QUrl& url)
+{
+    return isOnServer(serverBase(), url);
+}
+
+QNetworkAccessManager& manager()
+{
+    if (!s_manager) {
+        s_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        // Nothing is cached or shared between requests beyond the connection itself.
+        s_manager->setCookieJar(nullptr);
+    }
+    return *s_manager;
+}
+
+// --- Reply ---------------------------------------------------------------------------------------------------
+
+Reply::Reply(QObject* owner, QNetworkReply* reply, const Options& options)
+    : QObject(owner), m_reply(reply), m_options(options), m_url(reply->url())
+{
+    reply->setParent(this);
+    connect(reply, &QNetworkReply::readyRead, this, &Reply::onReadyRead);
+    connect(reply, &QNetworkReply::finished, this, &Reply::onFinished);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &Reply::onTimeout);
+    if (options.timeLimitMs > 0) {
+        const auto& limit = configStore().timeLimit;
+        m_timer.start(limit ? limit(options.timeLimitMs) : options.timeLimitMs);
+    }
+}
+
+Reply::~Reply()
+{
+    // Aborting emits the network reply's signals at once: they must not reach a half-destroyed object.
+    detach();
+}
+
+void Reply::detach()
+{
+    m_timer.stop();
+    if (m_reply) {
+        QNetworkReply* reply = m_reply;
+        m_reply = nullptr;
+        disconnect(reply, nullptr, this, nullptr);
+        if (reply->isRunning())
+            reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void Reply::abort()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    detach();
+    deleteLater();
+}
+
+void Reply::onReadyRead()
+{
+    if (m_done || !m_reply)
+        return;
+    const QByteArray chunk = m_reply->readAll();
+    if (chunk.isEmpty())
+        return;
+    const qint64 before = m_received;
+    m_received += chunk.size();
+    if (!m_options.stream) {
+        if (m_received > m_options.maxBodyBytes) {
+            m_forced = Failure::TooLarge;
+            m_reply->abort(); // finishes the reply, which delivers the failure
+            return;
+        }
+        m_body += chunk;
+    }
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 total = length.isValid() ? length.toLongLong() : -1;
+    emit received(before, total, chunk);
+}
+
+void Reply::onTimeout()
+{
+    if (m_done || !m_reply)
+        return;
+    m_forced = Failure::TimedOut;
+    m_reply->abort();
+}
+
+void Reply::onFinished()
+{
+    if (m_done || !m_reply)
+        return;
+    // Bytes that arrived together with the end.
+    if (m_reply->bytesAvailable() > 0)
+        onReadyRead();
+    if (m_done || !m_reply)
+        return;
+
+    Result result;
+    result.url = m_reply->url();
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (m_forced != Failure::None) {
+        result.failure = m_forced;
+    } else if (status.isValid()
+               && (error == QNetworkReply::NoError || isHttpStatusError(error, status.toInt()))) {
+        result.failure = Failure::None;
+        result.status = status.toInt();
+        result.headers = m_reply->rawHeaderPairs();
+        result.body = m_body;
+    } else {
+        result.failure = error == QNetworkReply::NoError ? Failure::Other : failureOf(error);
+        result.detail = m_reply->errorString();
+    }
+    deliver(std::move(result));
+}
+
+void Reply::deliver(Result result)
+{
+    m_done = true;
+    detach();
+    QPointer<Reply> self(this);
+    emit finished(result);
+    if (self)
+        deleteLater();
+}
+
+// --- requests ----------------------------------------------------------------------------------------------
+
+Reply* send(QObject* owner, const QByteArray& method, const QUrl& url, const QByteArray& contentType,
+            const QByteArray& body, const Options& options)
+{
+    QNetworkRequest request(url);
+    if (!configStore().extraCaCertificates.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(configStore().extraCaCertificates);
+        request.setSslConfiguration(ssl);
+    }
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    if (options.sameServerRedirectsOnly)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    else if (options.followRedirects)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    else
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (!contentType.isEmpty())
+        request.setRawHeader("Content-Type", contentType);
+    for (const auto& header : options.headers)
+        request.setRawHeader(header.first, header.second);
+
+    QNetworkReply* reply = nullptr;
+    if (method == "GET")
+        reply = manager().get(request);
+    else
+        reply = manager().sendCustomRequest(request, method, body);
+    return new Reply(owner, reply, options);
+}
+
+Reply* get(QObject* owner, const QUrl& url, const Options& options)
+{
+    return send(owner, "GET", url, QByteArray(), QByteArray(), options);
+}
+
+Reply* post(QObject* owner, const QUrl& url, const QByteArray& contentType, const QByteArray& body,
+            const Options& options)
+{
+    return send(owner, "POST", url, contentType, body, options);
+}
+
+Result waitFor(Reply* reply)
+{
+    Result result;
+    result.failure = Failure::Aborted;
+    if (reply == nullptr)
+        return result;
+    QEventLoop loop;
+    QObject::connect(reply, &Reply::finished, &loop, [&](const Result& r) {
+        result = r;
+        loop.quit();
+    });
+    QObject::connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return result;
+}
+
+} // namespace network

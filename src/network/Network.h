@@ -1,0 +1,135 @@
+#pragma once
+// The one way the program talks to web servers. Every request goes through here, so that they all share one
+// configuration: certificates always verified (tests add their own CA through config(), nothing ever ignores
+// TLS errors), total time limits measured by our own timer, and one classification of the outcome (NetResult.h).
+//
+// Usage:
+//   // an address on the maker's web server, values percent-encoded:
+//   QUrl url = network::serverUrl("/pads/getversion.php", network::makeQuery({{"sku", product::id()}, {"os", os}}));
+//
+//   // asynchronous GET owned by a window or object; destroying the owner aborts it and delivers nothing:
+//   network::Options options;
+//   options.timeLimitMs = 60000;
+//   network::Reply* reply = network::get(this, url, options);
+//   connect(reply, &network::Reply::finished, this, [this](const network::Result& r) {
+//       if (r.isSuccess()) use(r.text()); else if (!r.isHttpReply()) ... });
+//
+//   // streaming download: chunks arrive through received(), result.body stays empty:
+//   options.stream = true;  options.followRedirects = false;  // to see 3xx replies and their Location
+//   connect(reply, &network::Reply::received, this, [](qint64 before, qint64 total, const QByteArray& chunk) {...});
+//
+//   // synchronous form post (holds the caller, not the user's events, until the reply or the time limit):
+//   options.timeLimitMs = 10000;
+//   network::Result r = network::waitFor(network::post(nullptr, url, "multipart/form-data; boundary=" + b, body, options));
+//
+// A Reply delivers finished() exactly once, unless abort() was called or its owner went first, and deletes itself
+// afterwards: keep a QPointer<network::Reply> to abort a pending one, never a plain pointer.
+
+#include "network/NetResult.h"
+#include "network/Product.h"
+#include "network/ServerUrl.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace network {
+
+// What tests replace. Product code only reads it.
+struct Config {
+    // "https://host[:port]" of the maker's web server; empty means the build setting VIMBREL_SERVER_HOST.
+    QUrl serverBase;
+    // Certificate authorities trusted in addition to the system's (tests: their own CA; product: none).
+    QList<QSslCertificate> extraCaCertificates;
+    // Maps a requested time limit in milliseconds to the one in force; null keeps it (tests shorten it).
+    std::function<int(int requestedMs)> timeLimit;
+};
+
+Config& config();
+// Back to the product's configuration.
+void resetConfig();
+
+// The maker's web server: "https://" + the configured host (and port, when given).
+QUrl serverBase();
+// An address on the maker's web server.
+QUrl serverUrl(const QString& path, const QUrlQuery& query = QUrlQuery());
+// Whether url is an https address on the maker's web server.
+bool isServerUrl(const QUrl& url);
+
+struct Options {
+    // Total time for the whole request, from sending to the last byte; 0: no limit of our own.
+    int timeLimitMs = 0;
+    // Follow 3xx replies (never from https to http); one that cannot be followed (no usable Location, to http,
+    // a loop) arrives as its 3xx status without a body. false delivers every 3xx as it is, with its Location
+    // header and body.
+    bool followRedirects = true;
+    // Only to the same scheme, host and port (the page views); implies followRedirects.
+    bool sameServerRedirectsOnly = false;
+    // Deliver the body in chunks through Reply::received instead of collecting it in Result::body.
+    bool stream = false;
+    // A collected body larger than this ends the request with Failure::TooLarge.
+    qint64 maxBodyBytes = 64 * 1024 * 1024;
+    // Extra request headers, set as given.
+    QList<QPair<QByteArray, QByteArray>> headers;
+};
+
+class Reply : public QObject {
+    Q_OBJECT
+public:
+    ~Reply() override;
+    // Stops the request; nothing more is delivered and the reply deletes itself.
+    void abort();
+    QUrl url() const { return m_url; }
+
+signals:
+    // A chunk of the body: bytes received before it, the announced body length (-1 when unknown), the chunk.
+    void received(qint64 before, qint64 total, const QByteArray& chunk);
+    // The outcome, once; the reply deletes itself after this signal.
+    void finished(const network::Result& result);
+
+private:
+    friend Reply* send(QObject*, const QByteArray&, const QUrl&, const QByteArray&, const QByteArray&,
+                       const Options&);
+    Reply(QObject* owner, QNetworkReply* reply, const Options& options);
+    void onReadyRead();
+    void onFinished();
+    void onTimeout();
+    void detach();
+    void deliver(Result result);
+
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_timer;
+    Options m_options;
+    QUrl m_url;
+    QByteArray m_body;
+    qint64 m_received = 0;
+    Failure m_forced = Failure::None; // set when we end the request ourselves
+    bool m_done = false;
+};
+
+// Sends a request. owner (may be null) bounds the reply's life: when the owner goes, the request is aborted
+// and nothing is delivered.
+Reply* send(QObject* owner, const QByteArray& method, const QUrl& url, const QByteArray& contentType,
+            const QByteArray& body, const Options& options = Options());
+Reply* get(QObject* owner, const QUrl& url, const Options& options = Options());
+Reply* post(QObject* owner, const QUrl& url, const QByteArray& contentType, const QByteArray& body,
+            const Options& options = Options());
+
+// Waits for the reply in a local event loop that leaves the user's input events queued, and answers its
+// result (Failure::Aborted when it was aborted or its owner went first).
+Result waitFor(Reply* reply);
+
+// The one access manager, created on first use in the GUI thread.
+QNetworkAccessManager& manager();
+
+} // namespace network

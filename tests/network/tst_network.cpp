@@ -1,0 +1,297 @@
+// The network layer against the local HTTPS test server: addresses and queries as the server sees them, the
+// classification of outcomes, time limits, owners that go first, streaming, redirects and posts.
+
+#include "network/Network.h"
+#include "support/TestHttpsServer.h"
+#include "support/TestMain.h"
+
+#include <QSignalSpy>
+
+using network::Failure;
+using testsupport::ServerRoute;
+
+Q_DECLARE_METATYPE(network::Failure)
+Q_DECLARE_METATYPE(ServerRoute)
+
+namespace {
+
+network::Result fetch(const QUrl& url, const network::Options& options = network::Options())
+{
+    return network::waitFor(network::get(nullptr, url, options));
+}
+
+} // namespace
+
+class TestNetwork : public QObject {
+    Q_OBJECT
+
+    testsupport::TestHttpsServer* m_server = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        m_server = new testsupport::TestHttpsServer();
+        QVERIFY(m_server->isListening());
+    }
+    void cleanupTestCase() { delete m_server; }
+    void init()
+    {
+        testsupport::resetFixture();
+        m_server->clearRoutes();
+        m_server->clearLog();
+        m_server->use();
+    }
+
+    void buildsAddressesOnTheConfiguredServer()
+    {
+        network::config().serverBase = QUrl(QStringLiteral("https://example.test:8443"));
+        const QUrl url = network::serverUrl(
+            QStringLiteral("/store/getnews.php"),
+            network::makeQuery({{QStringLiteral("sku"), QStringLiteral("2")},
+                                {QStringLiteral("fromversion"), QString()},
+                                {QStringLiteral("toversion"), QStringLiteral("2.9.2")},
+                                {QStringLiteral("output"), QStringLiteral("html")}}));
+        QCOMPARE(url.toString(QUrl::FullyEncoded),
+                 QStringLiteral("https://example.test:8443/store/getnews.php"
+                                "?sku=2&fromversion=&toversion=2.9.2&output=html"));
+        QVERIFY(network::isServerUrl(QUrl(QStringLiteral("https://EXAMPLE.test:8443/site/x.php"))));
+        QVERIFY(!network::isServerUrl(QUrl(QStringLiteral("http://example.test:8443/"))));
+        QVERIFY(!network::isServerUrl(QUrl(QStringLiteral("https://example.test/"))));
+        QVERIFY(!network::isServerUrl(QUrl(QStringLiteral("https://example.test.evil:8443/"))));
+        QVERIFY(!network::isServerUrl(QUrl(QStringLiteral("https://user@example.test:8443/"))));
+    }
+
+    void queryValuesCannotAddOrCutParameters_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("ampersand") << QStringLiteral("a&os=evil");
+        QTest::newRow("hash") << QStringLiteral("x#frag");
+        QTest::newRow("line end") << QStringLiteral("one\r\nHost: evil");
+        QTest::newRow("plus and percent") << QStringLiteral("1+1=2 100%25");
+        QTest::newRow("non-ascii") << QStringLiteral("Zürich €");
+    }
+    void queryValuesCannotAddOrCutParameters()
+    {
+        QFETCH(QString, value);
+        m_server->setRoute(QStringLiteral("/q"), ServerRoute{.body = "ok"});
+        const network::Result result = fetch(network::serverUrl(
+            QStringLiteral("/q"),
+            network::makeQuery({{QStringLiteral("sku"), value}, {QStringLiteral("os"), QStringLiteral("linux")}})));
+        QVERIFY(result.isSuccess());
+        const auto logged = m_server->requests();
+        QCOMPARE(logged.size(), 1);
+        QCOMPARE(logged.at(0).query.size(), 2);
+        QCOMPARE(logged.at(0).queryValue(QStringLiteral("sku")), value);
+        QCOMPARE(logged.at(0).queryValue(QStringLiteral("os")), QStringLiteral("linux"));
+        QVERIFY(!logged.at(0).rawQuery.contains('+'));
+    }
+
+    void classifiesOutcomes_data()
+    {
+        QTest::addColumn<ServerRoute>("route");
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+
+        const QByteArray text = "0123456789abcdefghij";
+        QTest::newRow("200 text") << ServerRoute{.body = text} << Failure::None << 200 << text;
+        QTest::newRow("200 empty") << ServerRoute{} << Failure::None << 200 << QByteArray();
+        QTest::newRow("binary") << ServerRoute{.body = QByteArray("\x00\xff\r\n\x01", 5)} << Failure::None << 200
+                                << QByteArray("\x00\xff\r\n\x01", 5);
+        QTest::newRow("404 with body") << ServerRoute{.status = 404, .body = "gone"} << Failure::None << 404
+                                       << QByteArray("gone");
+        QTest::newRow("500") << ServerRoute{.status = 500, .body = "oops"} << Failure::None << 500
+                             << QByteArray("oops");
+        QTest::newRow("chunked with pauses")
+            << ServerRoute{.body = text, .chunked = true, .pieceSize = 7, .pauseMs = 30} << Failure::None << 200
+            << text;
+        QTest::newRow("no length, ends at close")
+            << ServerRoute{.body = text, .length = ServerRoute::Length::Missing, .pieceSize = 5, .pauseMs = 20}
+            << Failure::None << 200 << text;
+        QTest::newRow("length longer than body")
+            << ServerRoute{.body = text, .length = ServerRoute::Length::Wrong, .wrongLength = 100} << Failure::Reset
+            << 0 << QByteArray();
+        QTest::newRow("closed half-way") << ServerRoute{.body = text, .closeAfterBodyBytes = 8} << Failure::Reset
+                                         << 0 << QByteArray();
+        QTest::newRow("chunked, closed half-way")
+            << ServerRoute{.body = text, .chunked = true, .pieceSize = 4, .closeAfterBodyBytes = 8}
+            << Failure::Reset << 0 << QByteArray();
+        QTest::newRow("stall after headers") << ServerRoute{.body = text, .stallAfterHeaders = true}
+                                             << Failure::TimedOut << 0 << QByteArray();
+        QTest::newRow("slow server") << ServerRoute{.body = text, .delayMs = 5000} << Failure::TimedOut << 0
+                                     << QByteArray();
+    }
+    void classifiesOutcomes()
+    {
+        QFETCH(ServerRoute, route);
+        QFETCH(Failure, failure);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        // A 60-second limit shortened through the seam; the stalls last longer than it.
+        network::config().timeLimit = [](int requested) { return requested == 60000 ? 400 : requested; };
+        m_server->setRoute(QStringLiteral("/r"), route);
+        network::Options options;
+        options.timeLimitMs = 60000;
+        const network::Result result = fetch(network::serverUrl(QStringLiteral("/r")), options);
+        QCOMPARE(result.failure, failure);
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.body, body);
+    }
+
+    void networkFailures_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<Failure>("failure");
+        QTest::newRow("untrusted certificate") << QStringLiteral("untrusted") << Failure::TlsRejected;
+        QTest::newRow("closed port") << QStringLiteral("closed") << Failure::Refused;
+        QTest::newRow("unknown host") << QStringLiteral("nohost") << Failure::HostNotFound;
+    }
+    void networkFailures()
+    {
+        QFETCH(QString, where);
+        QFETCH(Failure, failure);
+        m_server->setRoute(QStringLiteral("/r"), ServerRoute{.body = "secret"});
+        QUrl base = where == QLatin1String("untrusted") ? m_server->untrustedBaseUrl()
+                  : where == QLatin1String("closed")    ? testsupport::TestHttpsServer::closedPortBaseUrl()
+                                                        : QUrl(QStringLiteral("https://no-such-host.invalid"));
+        const network::Result result = fetch(network::joinUrl(base, QStringLiteral("/r")));
+        QCOMPARE(result.failure, failure);
+        QCOMPARE(result.status, 0);
+        QVERIFY(result.body.isEmpty());
+        QVERIFY(!result.isHttpReply());
+    }
+
+    void bodyBeyondItsLimitFails()
+    {
+        m_server->setRoute(QStringLiteral("/big"), ServerRoute{.body = QByteArray(5000, 'x'), .pieceSize = 1000});
+        network::Options options;
+        options.maxBodyBytes = 4096;
+        QCOMPARE(fetch(network::serverUrl(QStringLiteral("/big")), options).failure, Failure::TooLarge);
+    }
+
+    void nothingReachesAGoneOwnerOrAnAbortedReply()
+    {
+        m_server->setRoute(QStringLiteral("/slow"), ServerRoute{.body = "late", .delayMs = 200});
+        auto* owner = new QObject();
+        QPointer<network::Reply> owned = network::get(owner, network::serverUrl(QStringLiteral("/slow")));
+        QPointer<network::Reply> aborted = network::get(nullptr, network::serverUrl(QStringLiteral("/slow")));
+        int delivered = 0;
+        connect(owned, &network::Reply::finished, this, [&] { ++delivered; });
+        connect(aborted, &network::Reply::finished, this, [&] { ++delivered; });
+        // A third request shows when the server has answered all of them.
+        QPointer<network::Reply> witness = network::get(nullptr, network::serverUrl(QStringLiteral("/slow")));
+        QSignalSpy done(witness.data(), &network::Reply::finished);
+        delete owner;
+        QVERIFY(owned.isNull());
+        aborted->abort();
+        QVERIFY(done.wait(5000));
+        QTRY_VERIFY(aborted.isNull());
+        QCoreApplication::processEvents();
+        QCOMPARE(delivered, 0);
+    }
+
+    void streamsChunksWithCounts()
+    {
+        m_server->setRoute(QStringLiteral("/file"),
+                           ServerRoute{.body = QByteArray(3000, 'z'), .pieceSize = 1000, .pauseMs = 20});
+        network::Options options;
+        options.stream = true;
+        network::Reply* reply = network::get(nullptr, network::serverUrl(QStringLiteral("/file")), options);
+        QByteArray collected;
+        qint64 expectedBefore = 0;
+        bool countsRight = true;
+        connect(reply, &network::Reply::received, this, [&](qint64 before, qint64 total, const QByteArray& chunk) {
+            countsRight = countsRight && before == expectedBefore && total == 3000;
+            expectedBefore += chunk.size();
+            collected += chunk;
+        });
+        const network::Result result = network::waitFor(reply);
+        QVERIFY(result.isSuccess());
+        QVERIFY(result.body.isEmpty());
+        QVERIFY(countsRight);
+        QCOMPARE(collected, QByteArray(3000, 'z'));
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<bool>("follow");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("relative, followed") << QByteArray("/target") << true << 200 << QByteArray("arrived");
+        QTest::newRow("absolute, followed") << QByteArray("ABS") << true << 200 << QByteArray("arrived");
+        QTest::newRow("relative, delivered") << QByteArray("/target") << false << 302 << QByteArray("moved");
+        // Followed mode delivers a redirection it cannot follow without its body.
+        QTest::newRow("missing, delivered") << QByteArray() << true << 302 << QByteArray();
+        QTest::newRow("to http, delivered") << QByteArray("http://127.0.0.1:1/target") << true << 302
+                                            << QByteArray();
+    }
+    void redirects()
+    {
+        QFETCH(QByteArray, location);
+        QFETCH(bool, follow);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        if (location == "ABS")
+            location = m_server->baseUrl().toEncoded() + "/target";
+        ServerRoute moved{.status = 302, .body = "moved"};
+        if (!location.isEmpty())
+            moved.headers = {{"Location", location}};
+        m_server->setRoute(QStringLiteral("/from"), moved);
+        m_server->setRoute(QStringLiteral("/target"), ServerRoute{.body = "arrived"});
+        network::Options options;
+        options.followRedirects = follow;
+        const network::Result result = fetch(network::serverUrl(QStringLiteral("/from")), options);
+        QCOMPARE(result.failure, Failure::None);
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.body, body);
+        if (status == 302 && !location.isEmpty())
+            QCOMPARE(result.header("location"), location);
+    }
+
+    void postsItsBodyAndContentType()
+    {
+        m_server->setRoute(QStringLiteral("/form"), ServerRoute{.body = "1"});
+        const QByteArray body = "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nx&y\r\n--b--\r\n";
+        const network::Result result = network::waitFor(network::post(
+            nullptr, network::serverUrl(QStringLiteral("/form")), "multipart/form-data; boundary=b", body));
+        QVERIFY(result.isSuccess());
+        QCOMPARE(result.body, QByteArray("1"));
+        const auto logged = m_server->requests();
+        QCOMPARE(logged.size(), 1);
+        QCOMPARE(logged.at(0).method, QByteArray("POST"));
+        QCOMPARE(logged.at(0).header("Content-Type"), QByteArray("multipart/form-data; boundary=b"));
+        QCOMPARE(logged.at(0).body, body);
+    }
+
+    void decodesByCharset_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("utf-8 header") << QByteArray("text/html; charset=UTF-8") << QByteArray("Z\xc3\xbcrich")
+                                      << QStringLiteral("Zürich");
+        QTest::newRow("latin-1 header, quoted") << QByteArray("text/html; charset=\"ISO-8859-1\"")
+                                                << QByteArray("Z\xfcrich") << QStringLiteral("Zürich");
+        QTest::newRow("meta charset") << QByteArray("text/html")
+                                      << QByteArray("<meta charset=\"iso-8859-1\">Z\xfcrich")
+                                      << QStringLiteral("<meta charset=\"iso-8859-1\">Zürich");
+        QTest::newRow("none: utf-8") << QByteArray() << QByteArray("Z\xc3\xbcrich") << QStringLiteral("Zürich");
+    }
+    void decodesByCharset()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        network::Result result;
+        result.failure = Failure::None;
+        result.status = 200;
+        if (!contentType.isEmpty())
+            result.headers = {{"Content-Type", contentType}};
+        result.body = bytes;
+        QCOMPARE(result.text(), text);
+    }
+};
+
+VIMBREL_TEST_MAIN(TestNetwork)
+#include "tst_network.moc"

@@ -1,0 +1,173 @@
+// The page view against the local HTTPS test server: loading and decoding, a slow older reply never replacing
+// a newer page, failed loads leaving the page alone, nothing fetched for a page, and where links go.
+
+#include "network/Network.h"
+#include "network/PageView.h"
+#include "support/TestHttpsServer.h"
+#include "support/TestMain.h"
+
+#include "app/Seams.h"
+
+#include <QSignalSpy>
+#include <QTextDocument>
+
+using testsupport::ServerRoute;
+
+class TestPageView : public QObject {
+    Q_OBJECT
+
+    testsupport::TestHttpsServer* m_server = nullptr;
+
+    QUrl page(const QString& path) const { return network::serverUrl(path); }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = new testsupport::TestHttpsServer();
+        QVERIFY(m_server->isListening());
+    }
+    void cleanupTestCase() { delete m_server; }
+    void init()
+    {
+        testsupport::resetFixture();
+        m_server->clearRoutes();
+        m_server->clearLog();
+        m_server->use();
+    }
+
+    void showsAPageDecodedByItsCharset()
+    {
+        m_server->setRoute(QStringLiteral("/news.php"),
+                           ServerRoute{.headers = {{"Content-Type", "text/html; charset=ISO-8859-1"}},
+                                       .body = "<html><body><h1>Z\xfcrich</h1><p>two</p></body></html>"});
+        PageView view;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.loadUrl(page(QStringLiteral("/news.php")));
+        QVERIFY(view.isLoading());
+        QVERIFY(complete.wait(5000));
+        QCOMPARE(complete.at(0).at(0).toUrl(), page(QStringLiteral("/news.php")));
+        QCOMPARE(view.toPlainText(), QStringLiteral("Zürich\ntwo"));
+        QVERIFY(!view.isLoading());
+    }
+
+    void plainTextRepliesAreNotRichText()
+    {
+        m_server->setRoute(QStringLiteral("/t"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
+                                                             .body = "<b>not bold</b>"});
+        PageView view;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.loadUrl(page(QStringLiteral("/t")));
+        QVERIFY(complete.wait(5000));
+        QCOMPARE(view.toPlainText(), QStringLiteral("<b>not bold</b>"));
+    }
+
+    void aSlowOlderReplyNeverReplacesANewerPage()
+    {
+        m_server->queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>old</p>", .delayMs = 400});
+        m_server->queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>new</p>"});
+        PageView view;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.loadUrl(page(QStringLiteral("/p")));
+        QTRY_COMPARE(m_server->requestCount(QStringLiteral("/p")), 1); // the slow reply is the first one
+        view.loadUrl(page(QStringLiteral("/p")));
+        QVERIFY(complete.wait(5000));
+        QCOMPARE(view.toPlainText(), QStringLiteral("new"));
+        QTest::qWait(700); // past the moment the slow reply is sent
+        QCOMPARE(view.toPlainText(), QStringLiteral("new"));
+        QCOMPARE(complete.size(), 1);
+    }
+
+    void failedLoadsLeaveThePageAlone_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("404") << QStringLiteral("404");
+        QTest::newRow("500") << QStringLiteral("500");
+        QTest::newRow("untrusted certificate") << QStringLiteral("untrusted");
+        QTest::newRow("closed port") << QStringLiteral("closed");
+        QTest::newRow("cut short") << QStringLiteral("cut");
+    }
+    void failedLoadsLeaveThePageAlone()
+    {
+        QFETCH(QString, where);
+        m_server->setRoute(QStringLiteral("/404"), ServerRoute{.status = 404, .body = "<p>missing</p>"});
+        m_server->setRoute(QStringLiteral("/500"), ServerRoute{.status = 500, .body = "<p>broken</p>"});
+        m_server->setRoute(QStringLiteral("/cut"), ServerRoute{.body = "<p>0123456789</p>", .closeAfterBodyBytes = 6});
+        m_server->setRoute(QStringLiteral("/ok"), ServerRoute{.body = "<p>fine</p>"});
+        QUrl url = page(QLatin1Char('/') + where);
+        if (where == QLatin1String("untrusted"))
+            url = network::joinUrl(m_server->untrustedBaseUrl(), QStringLiteral("/ok"));
+        else if (where == QLatin1String("closed"))
+            url = network::joinUrl(testsupport::TestHttpsServer::closedPortBaseUrl(), QStringLiteral("/ok"));
+
+        PageView view;
+        view.showHtml(QStringLiteral("<p>before</p>"), page(QStringLiteral("/start")));
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.loadUrl(url);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isLoading(), 5000);
+        QCOMPARE(complete.size(), 0);
+        QCOMPARE(view.toPlainText(), QStringLiteral("before"));
+    }
+
+    void fetchesNothingForAPage()
+    {
+        QTemporaryDir dir;
+        const QString local = dir.filePath(QStringLiteral("secret.png"));
+        QImage(4, 4, QImage::Format_RGB32).save(local);
+        m_server->setRoute(QStringLiteral("/img.png"), ServerRoute{.body = "x"});
+        PageView view;
+        view.showHtml(QStringLiteral("<img src=\"/img.png\"><img src=\"%1\"><link rel=stylesheet href=\"/s.css\">")
+                          .arg(QUrl::fromLocalFile(local).toString()),
+                      page(QStringLiteral("/p")));
+        view.resize(300, 200);
+        view.show();
+        QCoreApplication::processEvents();
+        QVERIFY(view.document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(local)).isNull());
+        QVERIFY(view.document()->resource(QTextDocument::ImageResource, page(QStringLiteral("/img.png"))).isNull());
+        QTest::qWait(200);
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
+    void followsLinksByWhereTheyLead_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("expected"); // "inside", "launcher" or "refused"
+        QTest::newRow("relative page") << QStringLiteral("/inside.php") << QStringLiteral("inside");
+        QTest::newRow("maker's https page") << QStringLiteral("SERVER/inside.php") << QStringLiteral("inside");
+        QTest::newRow("other https") << QStringLiteral("https://elsewhere.example/x") << QStringLiteral("launcher");
+        QTest::newRow("http") << QStringLiteral("http://elsewhere.example/x") << QStringLiteral("launcher");
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QStringLiteral("refused");
+        QTest::newRow("qrc") << QStringLiteral("qrc:/secret") << QStringLiteral("refused");
+        QTest::newRow("mailto") << QStringLiteral("mailto:a@example.com") << QStringLiteral("refused");
+        QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << QStringLiteral("refused");
+    }
+    void followsLinksByWhereTheyLead()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, expected);
+        link.replace(QLatin1String("SERVER"), m_server->baseUrl().toString());
+        m_server->setRoute(QStringLiteral("/inside.php"), ServerRoute{.body = "<p>inside</p>"});
+        QList<QUrl> launched;
+        seams::current().openUrl = [&](const QUrl& url) {
+            launched.append(url);
+            return true;
+        };
+        PageView view;
+        view.showHtml(QStringLiteral("<a href=\"x\">x</a>"), page(QStringLiteral("/start.php")));
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        emit view.anchorClicked(QUrl(link));
+        if (expected == QLatin1String("inside")) {
+            QVERIFY(complete.wait(5000));
+            QCOMPARE(view.toPlainText(), QStringLiteral("inside"));
+            QCOMPARE(launched.size(), 0);
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(launched, expected == QLatin1String("launcher") ? QList<QUrl>{QUrl(link)} : QList<QUrl>{});
+            QCOMPARE(view.toPlainText(), QStringLiteral("x"));
+            QVERIFY(!view.isLoading());
+        }
+        QCOMPARE(m_server->requestCount(QStringLiteral("/inside.php")), expected == QLatin1String("inside") ? 1 : 0);
+    }
+};
+
+VIMBREL_TEST_MAIN(TestPageView)
+#include "tst_pageview.moc"
