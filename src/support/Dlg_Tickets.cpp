@@ -3,6 +3,7 @@
 #include "support/Dlg_Tickets.h"
 
 #include "loan/ListCellDelegate.h"
+#include "network/PageView.h"
 #include "support/PagePanel.h"
 #include "support/WindowSplitter.h"
 #include "texts/Texts.h"
@@ -48,7 +49,7 @@ QWidget* makePagePanel(QWidget* window)
 QWidget* makeSpareViewer(QWidget* window)
 {
     QWidget* page = pageOf(window, 1);
-    return page ? new QWidget(page) : nullptr;
+    return page ? new PageView(page) : nullptr;
 }
 
 QWidget* makeProgressBar(QWidget* window)
@@ -88,7 +89,7 @@ QWidget* makeButton(QWidget* window)
 QWidget* makeViewer(QWidget* window)
 {
     QWidget* page = pageOf(window, 0);
-    return page ? new QWidget(page) : nullptr;
+    return page ? new PageView(page) : nullptr;
 }
 
 constexpr ControlSpec custom(const char* name, Frame frame, std::uint8_t locks, int tab,
@@ -213,9 +214,9 @@ PagePanel* Dlg_Tickets::PagePanel1() const
 {
     return control<PagePanel>(this, QStringLiteral("PagePanel1"));
 }
-QWidget* Dlg_Tickets::HTMLViewer_Spare() const
+PageView* Dlg_Tickets::HTMLViewer_Spare() const
 {
-    return findControl(this, QStringLiteral("HTMLViewer_Spare"));
+    return control<PageView>(this, QStringLiteral("HTMLViewer_Spare"));
 }
 QProgressBar* Dlg_Tickets::Progress_Bar() const
 {
@@ -229,9 +230,9 @@ QPushButton* Dlg_Tickets::PB_Contact() const
 {
     return control<QPushButton>(this, QStringLiteral("PB_Contact"));
 }
-QWidget* Dlg_Tickets::HTMLViewer_Ticket() const
+PageView* Dlg_Tickets::HTMLViewer_Ticket() const
 {
-    return findControl(this, QStringLiteral("HTMLViewer_Ticket"));
+    return control<PageView>(this, QStringLiteral("HTMLViewer_Ticket"));
 }
 QTableView* Dlg_Tickets::LB_KnowledgeBase() const
 {

@@ -5,9 +5,11 @@
 // most; its frame and divider are stored when it closes and restored when it opens.
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 class PagePanel;
+class PageView;
 class QPainter;
 class QProgressBar;
 class QPushButton;
@@ -15,6 +17,10 @@ class QTableView;
 class WindowSplitter;
 namespace layout {
 class EventHub;
+}
+namespace network {
+class Reply;
+struct Result;
 }
 
 class Dlg_Tickets : public QDialog {
@@ -33,14 +39,17 @@ public:
 
     // Control accessors (RuntimeFault when the control is missing)
     PagePanel* PagePanel1() const;
-    QWidget* HTMLViewer_Spare() const;
+    PageView* HTMLViewer_Spare() const;
     QProgressBar* Progress_Bar() const;
     WindowSplitter* Window_Splitter() const;
     QPushButton* PB_Contact() const;
-    QWidget* HTMLViewer_Ticket() const;
+    PageView* HTMLViewer_Ticket() const;
     QTableView* LB_KnowledgeBase() const;
 
-    // Article list and viewer
+    // Article list and viewer. The two requests run on their own; a new article request drops the one
+    // under way. Replies that are not 2xx, or none at all, change nothing but the busy bar.
+    virtual void KnowledgeBase_List_ContentReceived(const network::Result& result);
+    virtual void KnowledgeBase_Entry_ContentReceived(const network::Result& result);
     virtual void PB_Contact_Pressed(QPushButton* button);
     virtual bool LB_KnowledgeBase_PaintCellText(QTableView* list, QPainter& g, qint64 row, qint64 column,
                                                 qint64 x, qint64 y);
@@ -70,5 +79,7 @@ private:
     void requestArticle(const QString& id);
 
     layout::EventHub* m_events = nullptr;
+    QPointer<network::Reply> m_listRequest;
+    QPointer<network::Reply> m_articleRequest;
     bool m_closed = false;
 };

@@ -6,8 +6,12 @@
 #include "app/Interface.h"
 #include "app/RuntimeFault.h"
 #include "app/Seams.h"
+#include "network/Network.h"
+#include "network/PageView.h"
+#include "network/Product.h"
 #include "support/Dlg_NewTicket.h"
 #include "support/KnowledgeBaseReply.h"
+#include "ui/EventHub.h"
 #include "ui/Picture.h"
 #include "ui/Pictures.h"
 #include "ui/SharedHandlers.h"
@@ -24,6 +28,7 @@ namespace {
 
 // The row tag (the article id) is kept by the title cell, the media kind by the cell of column 1.
 constexpr int kTagRole = Qt::UserRole + 1;
+constexpr int kReadLimitMs = 60000;
 
 QStandardItemModel& modelOf(const QTableView* list)
 {
@@ -38,6 +43,32 @@ QStandardItemModel& modelOf(const QTableView* list)
 void Dlg_Tickets::Event_Opening()
 {
     Interface_RestoreState();
+    network::Options options;
+    options.timeLimitMs = kReadLimitMs;
+    const QUrl url = network::serverUrl(QString::fromLatin1(support::kKnowledgeBasePath),
+                                        network::makeQuery({{QStringLiteral("sku"), product::id()}}));
+    m_listRequest = network::get(this, url, options);
+    connect(m_listRequest, &network::Reply::finished, this, [this](const network::Result& result) {
+        m_events->guard([&] { KnowledgeBase_List_ContentReceived(result); });
+    });
+}
+
+void Dlg_Tickets::KnowledgeBase_List_ContentReceived(const network::Result& result)
+{
+    // A failed read or an error page leaves the list empty.
+    if (result.isSuccess())
+        fillList(result.text());
+    Progress_Bar()->hide();
+}
+
+void Dlg_Tickets::KnowledgeBase_Entry_ContentReceived(const network::Result& result)
+{
+    // A failed read or an error page leaves the article shown before.
+    if (result.isSuccess()) {
+        // No base: links relative to nothing lead nowhere, and nothing of the article is fetched.
+        HTMLViewer_Ticket()->showHtml(support::KnowledgeBase_ArticleHtml(result.text()), QUrl());
+    }
+    Progress_Bar()->hide();
 }
 
 void Dlg_Tickets::fillList(const QString& content)
@@ -116,6 +147,17 @@ void Dlg_Tickets::PB_Contact_Pressed(QPushButton*)
     Interface_ShowDialog(ticket, this, true);
 }
 
-void Dlg_Tickets::requestArticle(const QString&)
+void Dlg_Tickets::requestArticle(const QString& id)
 {
+    // Only the article chosen last counts: a slower reply for an earlier choice must not replace it.
+    if (m_articleRequest)
+        m_articleRequest->abort();
+    network::Options options;
+    options.timeLimitMs = kReadLimitMs;
+    const QUrl url = network::serverUrl(QString::fromLatin1(support::kKnowledgeBasePath),
+                                        network::makeQuery({{QStringLiteral("id"), id}}));
+    m_articleRequest = network::get(this, url, options);
+    connect(m_articleRequest, &network::Reply::finished, this, [this](const network::Result& result) {
+        m_events->guard([&] { KnowledgeBase_Entry_ContentReceived(result); });
+    });
 }

@@ -1,7 +1,6 @@
 #include "support/KnowledgeBaseReply.h"
 
 #include <QByteArray>
-#include <QUrl>
 
 namespace support {
 
@@ -22,22 +21,6 @@ QStringView field(QStringView record, int n)
 }
 
 } // namespace
-
-QUrlQuery KnowledgeBase_ListQuery()
-{
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("sku"), QStringLiteral("2"));
-    return query;
-}
-
-QUrlQuery KnowledgeBase_ArticleQuery(const QString& id)
-{
-    // QUrlQuery takes its values as already encoded: "+" would reach the server as a blank and "%41" as "A".
-    // Encoded here, every character of the id is sent as data and read back unchanged.
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("id"), QString::fromLatin1(QUrl::toPercentEncoding(id)));
-    return query;
-}
 
 QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content)
 {

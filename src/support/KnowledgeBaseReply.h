@@ -1,15 +1,15 @@
 #pragma once
-// The knowledge base's two server requests and their replies, without any window: the query of the article
-// list and of one article, the list reply turned into rows, and the article reply turned into its HTML.
+// The replies of the knowledge base's two server requests, without any window: the list reply turned into
+// rows, and the article reply turned into its HTML.
 
 #include <QList>
 #include <QString>
 #include <QStringView>
-#include <QUrlQuery>
 
 namespace support {
 
-// The script on the maker's web server that answers both requests.
+// The script on the maker's web server that answers both requests: "sku=2" lists the product's articles,
+// "id=<id>" sends one.
 inline constexpr char kKnowledgeBasePath[] = "/store/get_knowledge_base.php";
 
 // One line of the article list.
@@ -23,11 +23,6 @@ struct KnowledgeBaseArticle {
 };
 
 enum class KnowledgeBaseMedia { None, Screenshot, Video };
-
-// The query of the product's article list: sku=2.
-QUrlQuery KnowledgeBase_ListQuery();
-// The query of one article: id=<id>, the id kept as one value whatever characters it holds.
-QUrlQuery KnowledgeBase_ArticleQuery(const QString& id);
 
 // The rows of a list reply: one per line that is not empty. Lines end at LF, and one CR before the LF is
 // dropped (CR LF replies read as LF ones). Fields are cut at TAB and counted from 1: field 1 the id, 3 the

@@ -1,10 +1,8 @@
-// The knowledge base's replies and queries without a window: list lines into rows, flags and media kinds,
-// the article's HTML out of its Base64 field, and ids that cannot change the request.
+// The knowledge base's replies without a window: list lines into rows, flags and media kinds, and the
+// article's HTML out of its Base64 field.
 
 #include "support/KnowledgeBaseReply.h"
 #include "support/TestMain.h"
-
-#include <QUrl>
 
 using support::KnowledgeBaseArticle;
 using Rows = QList<KnowledgeBaseArticle>;
@@ -90,31 +88,6 @@ private slots:
         QFETCH(QString, content);
         QFETCH(QString, html);
         QCOMPARE(support::KnowledgeBase_ArticleHtml(content), html);
-    }
-
-    void queries_data()
-    {
-        QTest::addColumn<QString>("id");
-        QTest::addColumn<QString>("encoded");
-        QTest::newRow("plain") << "17" << "id=17";
-        QTest::newRow("ampersand and equals") << "1&sku=3" << "id=1%26sku%3D3";
-        QTest::newRow("hash") << "7#top" << "id=7%23top";
-        QTest::newRow("blank and plus") << "a b+c" << "id=a%20b%2Bc";
-        QTest::newRow("percent") << "%41" << "id=%2541";
-        QTest::newRow("non-ASCII") << QStringLiteral(u"\u00e9/?") << "id=%C3%A9%2F%3F";
-    }
-    void queries()
-    {
-        QFETCH(QString, id);
-        QFETCH(QString, encoded);
-        QUrl url(QStringLiteral("https://example.invalid/store/get_knowledge_base.php"));
-        url.setQuery(support::KnowledgeBase_ArticleQuery(id));
-        QCOMPARE(url.query(QUrl::FullyEncoded), encoded);
-        QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded), id);
-
-        url.setQuery(support::KnowledgeBase_ListQuery());
-        QCOMPARE(url.toString(QUrl::FullyEncoded),
-                 QStringLiteral("https://example.invalid/store/get_knowledge_base.php?sku=2"));
     }
 };
 

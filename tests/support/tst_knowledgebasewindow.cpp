@@ -7,6 +7,7 @@
 
 #include "app/Main.h"
 #include "app/DialogLayout.h"
+#include "network/PageView.h"
 #include "support/Dlg_Tickets.h"
 #include "support/FakeSeams.h"
 #include "support/PagePanel.h"
