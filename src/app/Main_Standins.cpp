@@ -1,5 +1,4 @@
-// Stand-in bodies of what other parts of the program will provide: the update checker and the review
-// invitation.
+// Stand-in bodies of what other parts of the program will provide: the update checker.
 
 #include "app/Main.h"
 #include "app/Main_Standins.h"
@@ -15,8 +14,4 @@
 void cVersionChecker::Check(const QString&, const QString&, bool)
 {
     deleteLater();
-}
-
-void Review_ShowIfDue(QWidget*)
-{
 }

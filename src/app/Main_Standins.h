@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for what other parts of the program will provide: the update checker and the review invitation;
-// the About and version-notes windows are in WindowStandins.h. Each goes when its real form lands.
+// Stand-ins for what other parts of the program will provide: the update checker; the About and
+// version-notes windows are in WindowStandins.h. Each goes when its real form lands.
 
 #include <QFileInfo>
 #include <QObject>
@@ -17,8 +17,3 @@ public:
 // The document file types and the saved form of a file reference are the loan documents'.
 #include "documents/DocumentFiles.h"
 #include "documents/FileTypes.h"
-
-class QWidget;
-
-// The review invitation, run once per launch for the first loan window. This stand-in invites nobody.
-void Review_ShowIfDue(QWidget* loanWindow);

@@ -10,6 +10,7 @@
 #include "app/Seams.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindows.h"
+#include "support/Dlg_Review.h"
 #include "texts/Texts.h"
 #include "ui/Dlg_Loan.h"
 #include "ui/MenuBar.h"

@@ -93,6 +93,11 @@ void EventHub::addMouseDown(QWidget* control, std::function<bool(qint64, qint64)
     handlersFor(control).mouseDown.append(std::move(handler));
 }
 
+void EventHub::addMouseEnter(QWidget* control, std::function<void()> handler)
+{
+    handlersFor(control).mouseEnter.append(std::move(handler));
+}
+
 void EventHub::addRowComparison(const QObject* list,
                                 std::function<bool(qint64, qint64, qint64, qint64&)> handler)
 {
@@ -214,6 +219,10 @@ bool EventHub::eventFilter(QObject* watched, QEvent* event)
             consumed = guard([&] { return f(p.x(), p.y()); }) || consumed;
         return consumed;
     }
+    case QEvent::Enter:
+        for (const auto& f : h.mouseEnter)
+            guard([&] { f(); });
+        return false;
     default:
         break;
     }

@@ -26,6 +26,7 @@
 class QAbstractButton;
 class QKeyEvent;
 class QPainter;
+class QRect;
 class QWidget;
 
 namespace layout {
@@ -41,6 +42,8 @@ enum class Event : std::uint8_t {
     RowComparison,       // bool (List*, qint64 row1, qint64 row2, qint64 column, qint64& result)
     PaintCellText,       // bool (List*, QPainter&, qint64 row, qint64 column, qint64 x, qint64 y)
     PaintCellBackground, // bool (List*, QPainter&, qint64 row, qint64 column)
+    MouseEnter,          // void (Control*)
+    Paint,               // void (Canvas*, QPainter&, const QRect& area)
 };
 
 // The key of a key press as a one-character text: the typed character, or the control code of a special key
@@ -57,6 +60,7 @@ public:
     void addFocusReceived(QWidget* control, std::function<void()> handler);
     void addFocusLost(QWidget* control, std::function<void()> handler);
     void addMouseDown(QWidget* control, std::function<bool(qint64, qint64)> handler);
+    void addMouseEnter(QWidget* control, std::function<void()> handler);
     void addRowComparison(const QObject* list, std::function<bool(qint64, qint64, qint64, qint64&)> handler);
     void addPaintCellText(const QObject* list,
                           std::function<bool(QPainter&, qint64, qint64, qint64, qint64)> handler);
@@ -87,6 +91,7 @@ private:
         QList<std::function<void()>> focusReceived;
         QList<std::function<void()>> focusLost;
         QList<std::function<bool(qint64, qint64)>> mouseDown;
+        QList<std::function<void()>> mouseEnter;
     };
     ControlHandlers& handlersFor(QWidget* control);
     static void report(const char* what);
@@ -193,6 +198,14 @@ template <Event E, auto Fn> void bindOne(QWidget* window, QWidget* control, Even
     } else if constexpr (E == Event::PaintCellBackground) {
         hub.addPaintCellBackground(
             c, [w, c](QPainter& g, qint64 row, qint64 col) { return (w->*Fn)(c, g, row, col); });
+    } else if constexpr (E == Event::MouseEnter) {
+        static_assert(std::is_same_v<decltype(Fn), void (W::*)(C*)>, "MouseEnter: void (Control*)");
+        hub.addMouseEnter(c, [w, c] { (w->*Fn)(c); });
+    } else if constexpr (E == Event::Paint) {
+        static_assert(std::is_same_v<decltype(Fn), void (W::*)(C*, QPainter&, const QRect&)>,
+                      "Paint: void (Canvas*, QPainter&, const QRect&)");
+        c->setPaintHandler(
+            [w, c, h](QPainter& g, const QRect& area) { h->guard([&] { (w->*Fn)(c, g, area); }); });
     }
 }
 

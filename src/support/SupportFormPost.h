@@ -1,0 +1,27 @@
+#pragma once
+// The synchronous form post of the review and ticket windows: the body of SupportForm.h sent as one
+// multipart POST to a path on the maker's web server, holding the caller until the reply is complete or the
+// time limit has passed. The user's input waits meanwhile (network::waitFor); the posting window must also
+// refuse its own handlers while the post runs, since a program-made event can still reach it.
+
+#include <QByteArray>
+#include <QString>
+
+namespace support {
+
+// The total time a form post may take.
+constexpr int kFormPostTimeLimitMs = 10'000;
+
+struct FormPostReply {
+    // The server answered with an HTTP status (whatever it was). False when no reply came: the connection
+    // was refused or reset, the certificate was rejected or the time limit passed.
+    bool replied = false;
+    // The reply's body as sent; only meaningful when replied.
+    QByteArray content;
+};
+
+// Posts body with the content type "multipart/form-data; boundary=<boundary>" to path ("/store/..."), no
+// query, and returns once the reply is complete or the time limit has passed.
+FormPostReply postForm(const QString& path, const QByteArray& body, const QString& boundary);
+
+} // namespace support

@@ -1,0 +1,362 @@
+// The review window against the local HTTPS test server: the posted form read back by a strict multipart
+// parser, accepted and refused posts with their boxes and the stored review, posts that get no reply, input
+// while a post waits, and the rating summary request.
+
+#include "support/MessageBoxScript.h"
+#include "support/TestHttpsServer.h"
+#include "support/TestMain.h"
+
+#include "app/Main.h"
+#include "documents/DocumentTestKit.h"
+#include "network/Network.h"
+#include "support/Dlg_Review.h"
+#include "support/RatingRequest.h"
+#include "ui/Canvas.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+using testsupport::MessageBoxScript;
+using testsupport::ServerRoute;
+
+namespace {
+
+const QString kPost = QStringLiteral("/store/add_rating_and_review.php");
+const QString kRating = QStringLiteral("/store/get_rating_and_review_data.php");
+
+using Fields = QList<QPair<QString, QString>>;
+
+// Reads a multipart/form-data body as the review form must send it, and nothing else: the boundary from
+// the content type, a delimiter line before every part, exactly one disposition line with a quoted name, an
+// empty line, the value and CR LF, then the close delimiter as the very last bytes. Any deviation fails.
+Fields parseStrictly(const QByteArray& contentType, const QByteArray& body, QString* error) {
+    static const QRegularExpression type(
+        QStringLiteral("^multipart/form-data; boundary=(----FormBoundary[a-zA-Z0-9]{22})$"));
+    const QRegularExpressionMatch m = type.match(QString::fromLatin1(contentType));
+    if (!m.hasMatch()) {
+        *error = QStringLiteral("content type: ") + QString::fromLatin1(contentType);
+        return {};
+    }
+    const QByteArray delimiter = "--" + m.captured(1).toLatin1();
+    Fields fields;
+    qsizetype at = 0;
+    if (!body.startsWith(delimiter + "\r\n")) {
+        *error = QStringLiteral("body does not begin with the delimiter line");
+        return {};
+    }
+    at = delimiter.size() + 2;
+    static const QRegularExpression disposition(
+        QStringLiteral("^Content-Disposition: form-data; name=\"([a-z]+)\"$"));
+    while (true) {
+        const qsizetype lineEnd = body.indexOf("\r\n", at);
+        const QRegularExpressionMatch d =
+            disposition.match(QString::fromUtf8(body.mid(at, lineEnd < 0 ? -1 : lineEnd - at)));
+        if (lineEnd < 0 || !d.hasMatch() || body.mid(lineEnd, 4) != "\r\n\r\n") {
+            *error = QStringLiteral("bad part header at %1").arg(at);
+            return {};
+        }
+        const qsizetype valueStart = lineEnd + 4;
+        const qsizetype next = body.indexOf("\r\n" + delimiter, valueStart);
+        if (next < 0) {
+            *error = QStringLiteral("value not ended by CR LF and a delimiter");
+            return {};
+        }
+        fields.append({d.captured(1), QString::fromUtf8(body.mid(valueStart, next - valueStart))});
+        at = next + 2 + delimiter.size();
+        if (body.mid(at) == "--\r\n")
+            return fields;
+        if (body.mid(at, 2) != "\r\n") {
+            *error = QStringLiteral("delimiter line not ended by CR LF");
+            return {};
+        }
+        at += 2;
+    }
+}
+
+QList<QByteArray> preferenceLines() {
+    return doctest::readFile(doctest::preferencesFile()).split('\n');
+}
+
+} // namespace
+
+class TestReviewPost : public QObject {
+    Q_OBJECT
+
+    testsupport::TestHttpsServer* m_server = nullptr;
+    std::unique_ptr<Main> m_app;
+
+    Dlg_Review* rated(qint64 stars) {
+        Dlg_Review* w = Dlg_Review::ImplicitInstance();
+        const QList<Canvas*> row = {w->CV_Star_1(), w->CV_Star_2(), w->CV_Star_3(), w->CV_Star_4(),
+                                    w->CV_Star_5()};
+        QTest::mouseClick(row.at(stars - 1), Qt::LeftButton);
+        return w;
+    }
+
+    QList<testsupport::LoggedRequest> posts() const {
+        QList<testsupport::LoggedRequest> out;
+        for (const auto& r : m_server->requests())
+            if (r.path == kPost)
+                out.append(r);
+        return out;
+    }
+
+    Fields postedFields(int index) {
+        const testsupport::LoggedRequest r = posts().value(index);
+        QString error;
+        const Fields fields = parseStrictly(r.header("Content-Type"), r.body, &error);
+        if (!error.isEmpty())
+            testsupport::failTest(error);
+        return fields;
+    }
+
+private slots:
+    void initTestCase() {
+        m_server = new testsupport::TestHttpsServer();
+        QVERIFY(m_server->isListening());
+    }
+    void cleanupTestCase() { delete m_server; }
+
+    void init() {
+        testsupport::resetFixture();
+        m_server->clearRoutes();
+        m_server->clearLog();
+        m_server->use();
+        m_app.reset(App_Bootstrap());
+        m_app->Prefs_CreateFolders();
+    }
+
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<Dlg_Review*>(w))
+                delete w;
+        doctest::flushDeletes();
+        m_app.reset();
+    }
+
+    // Title, review text, name and e-mail as typed.
+    void postedForm_data() {
+        QTest::addColumn<bool>("anonymous");
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("all fields") << false
+                                    << QStringList{"Handy", "Line one\nLine two\n", "Ann", "ann@example.org"};
+        QTest::newRow("anonymous still sends name and e-mail")
+            << true << QStringList{"Handy", "Good", "Ann", "ann@example.org"};
+        QTest::newRow("a rating alone") << false << QStringList{"", "", "", ""};
+        QTest::newRow("1100 characters, whole") << false << QStringList{"Long", QString(1100, 'x'), "", ""};
+        QTest::newRow("text that looks like a delimiter")
+            << false << QStringList{"--", "------FormBoundary\n--", "\u00c5sa \u2605", ""};
+    }
+    void postedForm() {
+        QFETCH(bool, anonymous);
+        QFETCH(QStringList, typed);
+        const QString title = typed.at(0);
+        const QString review = typed.at(1);
+        const QString name = typed.at(2);
+        const QString email = typed.at(3);
+        m_server->setRoute(kPost, ServerRoute{.body = "1"});
+        MessageBoxScript boxes;
+        boxes.answer(1);
+        Dlg_Review* w = rated(4);
+        w->ED_Title()->setText(title);
+        w->ED_Review()->setPlainText(review);
+        w->ED_Name()->setText(name);
+        w->ED_Email()->setText(email);
+        if (anonymous)
+            w->CK_Anonymous()->click();
+        w->PB_Submit()->click();
+
+        QCOMPARE(posts().size(), 1);
+        QCOMPARE(posts().at(0).method, QByteArray("POST"));
+        QCOMPARE(posts().at(0).rawQuery, QByteArray());
+        const Fields expected = {
+            {"sku", "2"},       {"score", "4"},        {"title", title},
+            {"review", review}, {"language", "US"},    {"name", name},
+            {"email", email},   {"source", "Vimbrel"}, {"public", anonymous ? "0" : "1"}};
+        QCOMPARE(postedFields(0), expected);
+    }
+
+    void freshBoundaryPerPost() {
+        m_server->setRoute(kPost, ServerRoute{.body = "0"});
+        MessageBoxScript boxes;
+        boxes.answer(1).answer(1);
+        rated(2)->PB_Submit()->click();
+        doctest::flushDeletes();
+        rated(5)->PB_Submit()->click();
+        QCOMPARE(posts().size(), 2);
+        QCOMPARE(postedFields(0).value(1).second, QStringLiteral("2"));
+        QCOMPARE(postedFields(1).value(1).second, QStringLiteral("5"));
+        QVERIFY(posts().at(0).header("Content-Type") != posts().at(1).header("Content-Type"));
+    }
+
+    void accepted() {
+        m_server->setRoute(kPost, ServerRoute{.body = "1"});
+        MessageBoxScript boxes;
+        boxes.answer(1);
+        QPointer<Dlg_Review> w = rated(3);
+        w->ED_Title()->setText(QStringLiteral("Great"));
+        w->ED_Review()->setPlainText(QStringLiteral("Fine"));
+        w->PB_Submit()->click();
+
+        QVERIFY(m_app->Reviewed);
+        QCOMPARE(boxes.requests().size(), 1);
+        const seams::MessageRequest& box = boxes.requests().at(0);
+        QCOMPARE(box.icon, 0);
+        QCOMPARE(box.title, QStringLiteral("Thank You!"));
+        QCOMPARE(box.message, QStringLiteral("★★★☆☆ - Great"));
+        QCOMPARE(box.explanation, QStringLiteral("Fine"));
+        QCOMPARE(MessageBoxScript::shownButtons(box), QStringList({"OK"}));
+        QVERIFY(!box.beep);
+        // The posted texts stay as the unsent review; Reviewed stops the invitation.
+        QVERIFY(preferenceLines().contains("\\Reviewed=\t1"));
+        QVERIFY(preferenceLines().contains("\\Review_Title=\tR3JlYXQ="));
+        QVERIFY(preferenceLines().contains("\\Review_Text=\tRmluZQ=="));
+        doctest::flushDeletes();
+        QVERIFY(!w);
+    }
+
+    // Refused, or no reply at all: the error box with a beep, the review kept for the next due launch.
+    void refused_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<ServerRoute>("route");
+        const QString ours = QStringLiteral("local");
+        QTest::newRow("0") << ours << ServerRoute{.body = "0"};
+        QTest::newRow("empty") << ours << ServerRoute{.body = ""};
+        QTest::newRow("1 and a line end") << ours << ServerRoute{.body = "1\n"};
+        QTest::newRow("an HTML error page")
+            << ours << ServerRoute{.status = 500, .body = "<html><body>Internal error</body></html>"};
+        QTest::newRow("refused connection") << QStringLiteral("closed") << ServerRoute{.body = "1"};
+        QTest::newRow("untrusted certificate") << QStringLiteral("untrusted") << ServerRoute{.body = "1"};
+        QTest::newRow("stalled server") << ours << ServerRoute{.body = "1", .stallAfterHeaders = true};
+    }
+    void refused() {
+        QFETCH(QString, server);
+        QFETCH(ServerRoute, route);
+        m_server->setRoute(kPost, route);
+        if (server == QLatin1String("closed"))
+            network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
+        else if (server == QLatin1String("untrusted"))
+            network::config().serverBase = m_server->untrustedBaseUrl();
+        QList<int> requestedLimits;
+        network::config().timeLimit = [&requestedLimits](int ms) {
+            requestedLimits.append(ms);
+            return ms == 10'000 ? 300 : ms;
+        };
+        MessageBoxScript boxes;
+        boxes.answer(1);
+        QPointer<Dlg_Review> w = rated(3);
+        w->ED_Title()->setText(QStringLiteral("Great"));
+        w->ED_Review()->setPlainText(QStringLiteral("Fine"));
+        QElapsedTimer clock;
+        clock.start();
+        w->PB_Submit()->click();
+        QVERIFY2(clock.elapsed() < 5000, "the post outlived its time limit");
+        QVERIFY(requestedLimits.contains(10'000));
+
+        QVERIFY(!m_app->Reviewed);
+        QCOMPARE(boxes.requests().size(), 1);
+        const seams::MessageRequest& box = boxes.requests().at(0);
+        QCOMPARE(box.icon, 2);
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.message, QStringLiteral("Unable to post review. Please try again later."));
+        QCOMPARE(box.explanation, QString());
+        QCOMPARE(MessageBoxScript::shownButtons(box), QStringList({"OK"}));
+        QVERIFY(box.beep);
+        QCOMPARE(m_app->Review_Title, QStringLiteral("Great"));
+        QVERIFY(preferenceLines().contains("\\Reviewed=\t0"));
+        QVERIFY(preferenceLines().contains("\\Review_Title=\tR3JlYXQ="));
+        doctest::flushDeletes();
+        QVERIFY(!w);
+    }
+
+    // The window refuses its handlers while the post waits: no second post, no Escape closing it midway.
+    void noInputWhilePosting() {
+        m_server->setRoute(kPost, ServerRoute{.body = "1", .stallAfterHeaders = true});
+        network::config().timeLimit = [](int ms) { return ms == 10'000 ? 400 : ms; };
+        MessageBoxScript boxes;
+        boxes.answer(1);
+        QPointer<Dlg_Review> w = rated(5);
+        bool triedWhilePosting = false;
+        bool visibleAfterTries = false;
+        QTimer::singleShot(100, w, [&] {
+            triedWhilePosting = w->isPosting();
+            QTest::keyClick(w->ED_Title(), Qt::Key_Escape);
+            w->PB_Submit()->click();
+            w->PB_Cancel()->click();
+            w->close();
+            visibleAfterTries = w->isVisible() || !w->isHidden() || w->isPosting();
+        });
+        w->show();
+        w->PB_Submit()->click();
+        QVERIFY(triedWhilePosting);
+        QVERIFY(visibleAfterTries);
+        QCOMPARE(posts().size(), 1);
+        QCOMPARE(boxes.requests().size(), 1);
+        QCOMPARE(boxes.requests().at(0).icon, 2);
+    }
+
+    void ratingSummary_data() {
+        QTest::addColumn<ServerRoute>("route");
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("4.46;1234") << ServerRoute{.body = "4.46;1234"} << QStringLiteral("4.5 ★★★★☆")
+                                   << "1,234 reviews";
+        QTest::newRow("empty reply") << ServerRoute{.body = ""} << QStringLiteral("☆☆☆☆☆") << "No Reviews";
+    }
+    void ratingSummary() {
+        QFETCH(ServerRoute, route);
+        QFETCH(QString, rating);
+        QFETCH(QString, count);
+        m_server->setRoute(kRating, route);
+        Dlg_Review* w = Dlg_Review::ImplicitInstance();
+        QTRY_VERIFY(w->ST_Rating()->isVisibleTo(w));
+        QVERIFY(w->ST_RatingCount()->isVisibleTo(w));
+        QCOMPARE(w->ST_Rating()->text(), rating);
+        QCOMPARE(w->ST_RatingCount()->text(), count);
+        QCOMPARE(m_server->requestCount(kRating), 1);
+        QCOMPARE(m_server->requests().at(0).method, QByteArray("GET"));
+        QCOMPARE(m_server->requests().at(0).rawQuery, QByteArray("sku=2"));
+    }
+
+    // No reply, a rejected certificate or an HTTP error status: both labels stay hidden.
+    void ratingWithoutReply_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("status");
+        QTest::newRow("HTTP 500") << QStringLiteral("local") << 500;
+        QTest::newRow("HTTP 404") << QStringLiteral("local") << 404;
+        QTest::newRow("untrusted certificate") << QStringLiteral("untrusted") << 200;
+        QTest::newRow("refused") << QStringLiteral("closed") << 200;
+    }
+    void ratingWithoutReply() {
+        QFETCH(QString, server);
+        QFETCH(int, status);
+        m_server->setRoute(kRating, ServerRoute{.status = status, .body = "4.46;1234"});
+        if (server == QLatin1String("closed"))
+            network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
+        else if (server == QLatin1String("untrusted"))
+            network::config().serverBase = m_server->untrustedBaseUrl();
+        Dlg_Review* w = Dlg_Review::ImplicitInstance();
+        QVERIFY(w->GetRatingData()->findChild<network::Reply*>());
+        QTRY_VERIFY(!w->GetRatingData()->findChild<network::Reply*>());
+        QVERIFY(w->ST_Rating()->isHidden());
+        QVERIFY(w->ST_RatingCount()->isHidden());
+    }
+
+    void ratingAfterTheWindowClosedReachesNothing() {
+        m_server->setRoute(kRating, ServerRoute{.body = "4.46;1234", .delayMs = 300});
+        QPointer<Dlg_Review> w = Dlg_Review::ImplicitInstance();
+        QTRY_COMPARE(m_server->requestCount(kRating), 1);
+        w->PB_Cancel()->click();
+        doctest::flushDeletes();
+        QVERIFY(!w);
+        QTest::qWait(500); // the reply's time has come and gone
+    }
+};
+
+VIMBREL_TEST_MAIN(TestReviewPost)
+#include "tst_reviewpost.moc"
