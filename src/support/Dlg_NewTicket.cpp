@@ -225,6 +225,13 @@ QComboBox* Dlg_NewTicket::Popup_Severity() const
     return control<QComboBox>(this, QStringLiteral("Popup_Severity"));
 }
 
+void Dlg_NewTicket::reject()
+{
+    if (m_posting)
+        return;
+    QDialog::reject();
+}
+
 void Dlg_NewTicket::done(int result)
 {
     m_closed = true;

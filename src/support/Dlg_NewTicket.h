@@ -54,12 +54,17 @@ public:
 
     // The ticket's operating-system text ("win10;MS Windows 10").
     QString GetSystemName() const;
+    // A new boundary for the ticket's form body.
+    QString GetBoundary() const;
     // Enables Send exactly when the form is complete.
     void EnableSubmitButton();
 
+    // Escape and the close button close the window, except while a ticket is being posted.
+    void reject() override;
     void done(int result) override;
 
 private:
     layout::EventHub* m_events = nullptr;
     bool m_closed = false;
+    bool m_posting = false;
 };

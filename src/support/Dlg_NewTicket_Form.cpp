@@ -3,33 +3,26 @@
 
 #include "support/Dlg_NewTicket.h"
 
-#include "app/DialogLayout.h"
 #include "app/Interface.h"
 #include "app/VersionInfo.h"
+#include "support/DialogButtons.h"
+#include "support/HelpDeskToken.h"
 #include "support/SMTPSocket.h"
+#include "support/SupportForm.h"
+#include "support/SupportFormPost.h"
 #include "support/TicketForm.h"
+#include "texts/Texts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
 
-#include <algorithm>
-
 namespace {
 
 bool holdsText(const QString& text)
 {
     return !text.trimmed().isEmpty();
-}
-
-// A dialog button as wide as its caption plus 20, at least 100.
-int captionWidth(const QPushButton* button)
-{
-    const QFont font = button->font();
-    const qint64 measured =
-        Interface_GetTextWidth(button->text(), font.family(), static_cast<qint64>(font.pointSizeF()), false);
-    return static_cast<int>(std::clamp<qint64>(measured + 20, 100, 32000));
 }
 
 } // namespace
@@ -55,18 +48,17 @@ void Dlg_NewTicket::Popup_Severity_Opening(QComboBox* popup)
 
 void Dlg_NewTicket::Event_Opening()
 {
-    // Cancel 20 pixels from the right edge, Send 8 pixels to its left, whatever the layout says.
-    QPushButton* cancel = PB_Cancel();
-    QPushButton* send = PB_Submit();
-    const int cancelWidth = captionWidth(cancel);
-    cancel->setGeometry(width() - cancelWidth - 20, cancel->y(), cancelWidth, cancel->height());
-    const int sendWidth = captionWidth(send);
-    send->setGeometry(cancel->x() - sendWidth - 8, send->y(), sendWidth, send->height());
+    support::placeDialogButtons(this, PB_Cancel(), PB_Submit());
 }
 
 QString Dlg_NewTicket::GetSystemName() const
 {
     return support::Ticket_SystemName(System_GetOSVersionName());
+}
+
+QString Dlg_NewTicket::GetBoundary() const
+{
+    return support::makeBoundary();
 }
 
 void Dlg_NewTicket::EnableSubmitButton()
@@ -77,19 +69,41 @@ void Dlg_NewTicket::EnableSubmitButton()
     PB_Submit()->setEnabled(complete);
 }
 
-void Dlg_NewTicket::PB_Submit_Pressed(QPushButton*)
+void Dlg_NewTicket::PB_Submit_Pressed(QPushButton* button)
 {
-    // The post arrives with the shared form post.
+    // Return reaches the default button only while it is enabled; the test stands for any other way in.
+    if (m_posting || m_closed || !button->isEnabled())
+        return;
+    const QString boundary = GetBoundary();
+    const support::TicketEntries entries{ED_Name()->text(),
+                                         ED_Email()->text(),
+                                         GetSystemName(),
+                                         Popup_Severity()->currentData().toString(),
+                                         ED_Subject()->text(),
+                                         ED_Message()->toPlainText()};
+    const QByteArray body = support::formBody(boundary, support::Ticket_Fields(entries, support::HelpDesk_Token()));
+
+    m_posting = true;
+    const support::FormPostReply reply =
+        support::postForm(QString::fromLatin1(support::kHelpDeskPath), body, boundary);
+    m_posting = false;
+
+    // Only an accepted ticket closes the form; otherwise the user keeps everything typed and can send again.
+    if (reply.replied && support::isAcceptedReply(reply.content)) {
+        close();
+        return;
+    }
+    Interface_ShowError(texts::GenericErrors::kError_UnableToPostTicket(), QString(), this);
 }
 
 void Dlg_NewTicket::SMTP_Socket_MailSent(SMTPSocket*)
 {
-    Interface_ShowMessage(-1, QString(), QStringLiteral("Message sent"), QString(), QString(), QString(),
-                          QString(), false, false, this, false);
+    Interface_ShowMessage(-1, QString(), QStringLiteral("Message sent"), QString(),
+                          texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false, this, false);
 }
 
 void Dlg_NewTicket::SMTP_Socket_ServerError(SMTPSocket*, int, const QString& message, const QString&)
 {
-    Interface_ShowMessage(-1, QString(), message, QString(), QString(), QString(), QString(), false, false,
-                          this, false);
+    Interface_ShowMessage(-1, QString(), message, QString(), texts::kStandardButtons::kOkBtn(), QString(),
+                          QString(), false, false, this, false);
 }

@@ -11,7 +11,7 @@ QString Ticket_SystemName(const QString& versionText)
     return system.toLower() + QLatin1String(";MS ") + versionText;
 }
 
-QList<std::pair<QString, QString>> Ticket_Fields(const TicketEntries& entries, const QString& token)
+QList<FormField> Ticket_Fields(const TicketEntries& entries, const QString& token)
 {
     const QString version = QString::number(VIMBREL_VERSION_MAJOR) + u'.' + QString::number(VIMBREL_VERSION_MINOR)
                             + u'.' + QString::number(VIMBREL_VERSION_BUGFIX);

@@ -2,10 +2,10 @@
 // The help-desk ticket without its window: the severity rows, the operating-system text and the eleven form
 // fields in the order the help desk reads them.
 
+#include "support/SupportForm.h"
+
 #include <QList>
 #include <QString>
-
-#include <utility>
 
 namespace support {
 
@@ -47,6 +47,6 @@ struct TicketEntries {
 
 // The form fields of a ticket in posting order: name, email, product, version, system, severity, subject,
 // message, priority, submit, token.
-QList<std::pair<QString, QString>> Ticket_Fields(const TicketEntries& entries, const QString& token);
+QList<FormField> Ticket_Fields(const TicketEntries& entries, const QString& token);
 
 } // namespace support

@@ -8,7 +8,10 @@
 #include "app/Main.h"
 #include "app/DialogLayout.h"
 #include "network/PageView.h"
+#include "loan/LoanWindowStandins.h"
+#include "support/Dlg_NewTicket.h"
 #include "support/Dlg_Tickets.h"
+#include "support/ModalAnswer.h"
 #include "support/FakeSeams.h"
 #include "support/PagePanel.h"
 #include "support/WindowSplitter.h"
@@ -356,6 +359,53 @@ private slots:
         QCOMPARE(m_app->Prefs_KnowledgeBaseWindow_Width, size);
         QCOMPARE(m_app->Prefs_KnowledgeBaseWindow_Height, size);
         QCOMPARE(w->Window_Splitter()->y(), 272);
+    }
+
+    void helpButtonOpensIt()
+    {
+        testsupport::FakeScreens fake(kScreen);
+        QWidget loanWindow;
+        loanWindow.setGeometry(100, 100, 800, 700);
+        QVERIFY(showActive(&loanWindow));
+        // Nothing stored: centred over the loan window.
+        loanwindow::knowledgeBaseWindow()(&loanWindow);
+        Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->geometry(), QRect(100 + 400 - 300, 100 + 350 - 300, 600, 600));
+        // Open already: the same window, no second list request.
+        loanwindow::knowledgeBaseWindow()(nullptr);
+        QCOMPARE(Dlg_Tickets::ImplicitInstance(), w);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Stored: shown where the restore put it.
+        setSaved(60, 80, 700, 650, 0);
+        loanwindow::knowledgeBaseWindow()(nullptr);
+        w = Dlg_Tickets::ImplicitInstance();
+        QVERIFY(w->isVisible());
+        QTRY_COMPARE(w->frameGeometry().topLeft(), QPoint(60, 80));
+    }
+
+    void contactOpensTheTicketOverTheWindow()
+    {
+        testsupport::FakeScreens fake(kScreen);
+        Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
+        QVERIFY(showActive(w));
+        testsupport::AllowModal allow;
+        bool shown = false;
+        testsupport::answerModal<Dlg_NewTicket>([&](Dlg_NewTicket* ticket) {
+            shown = true;
+            QCOMPARE(ticket->parentWidget(), w);
+            ticket->PB_Cancel()->click();
+        });
+        // Return presses the window's default button from the list, which does not take the key.
+        w->LB_KnowledgeBase()->setFocus();
+        QTest::keyClick(w->LB_KnowledgeBase(), Qt::Key_Return);
+        QVERIFY(shown);
+        QVERIFY(w->isVisible());
+        // Escape in the knowledge base closes nothing.
+        QTest::keyClick(w->LB_KnowledgeBase(), Qt::Key_Escape);
+        QVERIFY(w->isVisible());
     }
 };
 

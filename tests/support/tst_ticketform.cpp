@@ -56,7 +56,10 @@ private slots:
             {"submit", "submit"},
             {"token", "TEST-TOKEN-0123456789abcd"},
         };
-        QCOMPARE(support::Ticket_Fields(entries, QStringLiteral("TEST-TOKEN-0123456789abcd")), expected);
+        QList<std::pair<QString, QString>> fields;
+        for (const support::FormField& f : support::Ticket_Fields(entries, QStringLiteral("TEST-TOKEN-0123456789abcd")))
+            fields.append({f.name, f.value});
+        QCOMPARE(fields, expected);
     }
 };
 
