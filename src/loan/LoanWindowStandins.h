@@ -1,7 +1,6 @@
 #pragma once
-// The windows that the loan window's commands open and that are not part of the program yet: the
-// preferences window and the knowledge-base window. Each hook holds what the command calls; the window's own
-// code installs its real form when it lands, and tests install a scripted one.
+// The windows that the loan window's commands open: the preferences window (not part of the program yet) and
+// the knowledge-base window. Each hook holds what the command calls; tests install a scripted one.
 
 #include <functional>
 

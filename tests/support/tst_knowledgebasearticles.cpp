@@ -142,18 +142,21 @@ private slots:
 
     void failedListLeavesItEmpty_data()
     {
-        QTest::addColumn<bool>("serverDown");
+        QTest::addColumn<QString>("server");
         QTest::addColumn<int>("status");
-        QTest::newRow("404 page") << false << 404;
-        QTest::newRow("500 page") << false << 500;
-        QTest::newRow("no server") << true << 0;
+        QTest::newRow("404 page") << "" << 404;
+        QTest::newRow("500 page") << "" << 500;
+        QTest::newRow("no server") << "closed" << 200;
+        QTest::newRow("untrusted certificate") << "untrusted" << 200;
     }
     void failedListLeavesItEmpty()
     {
-        QFETCH(bool, serverDown);
+        QFETCH(QString, server);
         QFETCH(int, status);
-        if (serverDown)
+        if (server == QLatin1String("closed"))
             network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
+        else if (server == QLatin1String("untrusted"))
+            network::config().serverBase = m_server->untrustedBaseUrl();
         // Twelve lines of an error page: none of them may become a row.
         m_server->setRoute(kPath, ServerRoute{.status = status, .body = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl"});
         Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
@@ -162,6 +165,8 @@ private slots:
         QTRY_VERIFY(!w->Progress_Bar()->isVisible());
         QCOMPARE(w->LB_KnowledgeBase()->model()->rowCount(), 0);
         QCOMPARE(m_beeps, 0);
+        if (!server.isEmpty())
+            QCOMPARE(m_server->requests().size(), 0); // no request got past the connection
     }
 
     void selectionSendsTheArticleRequest()

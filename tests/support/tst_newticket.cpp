@@ -328,6 +328,22 @@ private slots:
         QVERIFY(!w);
     }
 
+    void untrustedServerGetsNoTicket()
+    {
+        network::config().serverBase = m_server->untrustedBaseUrl();
+        m_server->setRoute(kPath, ServerRoute{.body = "1"});
+        MessageBoxScript script;
+        script.answer(1);
+        QPointer<Dlg_NewTicket> w = Dlg_NewTicket::ImplicitInstance();
+        QVERIFY(showActive(w));
+        fill(w, "a", "b", "c", "d");
+        w->PB_Submit()->click();
+        QCOMPARE(script.requests().size(), 1);
+        QCOMPARE(m_server->requests().size(), 0);
+        dropClosedWindows();
+        QVERIFY(w && w->isVisible());
+    }
+
     void emptyBuildTokenStillPosts()
     {
         support::HelpDesk_ReplaceToken(QString());
