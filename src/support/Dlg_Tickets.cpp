@@ -41,6 +41,13 @@ QWidget* pageOf(QWidget* window, int index)
     return panel ? panel->page(index) : nullptr;
 }
 
+// A new control of class T on a page of the window's page panel; nullptr without the panel.
+template <class T> T* onPage(QWidget* window, int index)
+{
+    QWidget* page = pageOf(window, index);
+    return page ? new T(page) : nullptr;
+}
+
 QWidget* makePagePanel(QWidget* window)
 {
     return new PagePanel(window, 2);
@@ -48,48 +55,41 @@ QWidget* makePagePanel(QWidget* window)
 
 QWidget* makeSpareViewer(QWidget* window)
 {
-    QWidget* page = pageOf(window, 1);
-    return page ? new PageView(page) : nullptr;
+    return onPage<PageView>(window, 1);
 }
 
 QWidget* makeProgressBar(QWidget* window)
 {
-    QWidget* page = pageOf(window, 0);
-    if (!page)
-        return nullptr;
     // No maximum: the bar shows that something is under way, never how much of it.
-    auto* bar = new QProgressBar(page);
-    bar->setRange(0, 0);
-    bar->setValue(0);
-    bar->setTextVisible(false);
+    auto* bar = onPage<QProgressBar>(window, 0);
+    if (bar) {
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+    }
     return bar;
 }
 
 QWidget* makeSplitter(QWidget* window)
 {
-    QWidget* page = pageOf(window, 0);
-    if (!page)
-        return nullptr;
-    auto* splitter = new WindowSplitter(page);
-    splitter->MinBeforeArea = 250;
-    splitter->MinAfterArea = 250;
+    auto* splitter = onPage<WindowSplitter>(window, 0);
+    if (splitter) {
+        splitter->MinBeforeArea = 250;
+        splitter->MinAfterArea = 250;
+    }
     return splitter;
 }
 
 QWidget* makeButton(QWidget* window)
 {
-    QWidget* page = pageOf(window, 0);
-    if (!page)
-        return nullptr;
-    auto* button = new QPushButton(page);
-    button->setAutoDefault(false);
+    auto* button = onPage<QPushButton>(window, 0);
+    if (button)
+        button->setAutoDefault(false);
     return button;
 }
 
 QWidget* makeViewer(QWidget* window)
 {
-    QWidget* page = pageOf(window, 0);
-    return page ? new PageView(page) : nullptr;
+    return onPage<PageView>(window, 0);
 }
 
 constexpr ControlSpec custom(const char* name, Frame frame, std::uint8_t locks, int tab,

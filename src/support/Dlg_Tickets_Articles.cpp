@@ -81,9 +81,6 @@ void Dlg_Tickets::fillList(const QString& content)
     QFont unopened = list->font();
     unopened.setBold(true);
 
-    const int first = model.rowCount();
-    model.insertRows(first, static_cast<int>(articles.size()));
-    int row = first;
     for (const support::KnowledgeBaseArticle& article : articles) {
         auto* title = new QStandardItem(article.title);
         title->setIcon(picture);
@@ -94,10 +91,7 @@ void Dlg_Tickets::fillList(const QString& content)
         auto* flag = new QStandardItem(support::KnowledgeBase_Flag(article.language));
         for (QStandardItem* item : {title, media, flag})
             item->setEditable(false);
-        model.setItem(row, 0, title);
-        model.setItem(row, 1, media);
-        model.setItem(row, 2, flag);
-        ++row;
+        model.appendRow({title, media, flag});
     }
 }
 
