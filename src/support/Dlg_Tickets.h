@@ -79,7 +79,6 @@ private:
     void requestArticle(const QString& id);
 
     layout::EventHub* m_events = nullptr;
-    QPointer<network::Reply> m_listRequest;
     QPointer<network::Reply> m_articleRequest;
     bool m_closed = false;
 };

@@ -47,8 +47,9 @@ void Dlg_Tickets::Event_Opening()
     options.timeLimitMs = kReadLimitMs;
     const QUrl url = network::serverUrl(QString::fromLatin1(support::kKnowledgeBasePath),
                                         network::makeQuery({{QStringLiteral("sku"), product::id()}}));
-    m_listRequest = network::get(this, url, options);
-    connect(m_listRequest, &network::Reply::finished, this, [this](const network::Result& result) {
+    // The window owns the request: closed, it hears nothing of the reply.
+    network::Reply* request = network::get(this, url, options);
+    connect(request, &network::Reply::finished, this, [this](const network::Result& result) {
         m_events->guard([&] { KnowledgeBase_List_ContentReceived(result); });
     });
 }
