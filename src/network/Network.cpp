@@ -19,8 +19,6 @@ Config& configStore()
 
 QPointer<QNetworkAccessManager> s_manager;
 
-// Network-level errors have codes below 200 (connection, TLS, proxy); the content, protocol-operation and
-// server codes from 200 on stand for an HTTP status Qt read in full.
 Failure failureOf(QNetworkReply::NetworkError error)
 {
     switch (error) {
@@ -41,16 +39,20 @@ Failure failureOf(QNetworkReply::NetworkError error)
     }
 }
 
-bool isHttpStatusError(QNetworkReply::NetworkError error, int status)
+// Whether a reply that carries an HTTP status arrived whole. Qt reports most statuses from 400 on as errors
+// of their own (content, protocol-operation, server, even proxy codes); those replies are complete. The
+// connection-level codes (below 100) and a malformed reply (ProtocolFailure) mean the reply broke off, except
+// for a redirection that could not or must not be followed (no usable Location, to http, a loop), which is
+// delivered as the 3xx reply it is.
+bool isWholeHttpReply(QNetworkReply::NetworkError error, int status)
 {
-    const int code = static_cast<int>(error);
-    if ((code >= 201 && code <= 299) || (code >= 401 && code <= 499))
+    if (error == QNetworkReply::NoError)
         return true;
-    // A redirection that could not or must not be followed (no usable Location, to http, a loop) is
-    // delivered as the 3xx reply it is.
-    return status >= 300 && status <= 399
+    if (status >= 300 && status <= 399
         && (error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::InsecureRedirectError
-            || error == QNetworkReply::TooManyRedirectsError);
+            || error == QNetworkReply::TooManyRedirectsError))
+        return true;
+    return static_cast<int>(error) >= 100 && error != QNetworkReply::ProtocolFailure;
 }
 
 } // namespace
@@ -84,11 +86,8 @@ bool isServerUrl(const QUrl& url)
 
 QNetworkAccessManager& manager()
 {
-    if (!s_manager) {
+    if (!s_manager)
         s_manager = new QNetworkAccessManager(QCoreApplication::instance());
-        // Nothing is cached or shared between requests beyond the connection itself.
-        s_manager->setCookieJar(nullptr);
-    }
     return *s_manager;
 }
 
@@ -182,8 +181,7 @@ void Reply::onFinished()
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (m_forced != Failure::None) {
         result.failure = m_forced;
-    } else if (status.isValid()
-               && (error == QNetworkReply::NoError || isHttpStatusError(error, status.toInt()))) {
+    } else if (status.isValid() && isWholeHttpReply(error, status.toInt())) {
         result.failure = Failure::None;
         result.status = status.toInt();
         result.headers = m_reply->rawHeaderPairs();

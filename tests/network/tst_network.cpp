@@ -25,21 +25,17 @@ network::Result fetch(const QUrl& url, const network::Options& options = network
 class TestNetwork : public QObject {
     Q_OBJECT
 
-    testsupport::TestHttpsServer* m_server = nullptr;
+    testsupport::TestHttpsServer m_server;
 
 private slots:
     void initTestCase()
     {
-        m_server = new testsupport::TestHttpsServer();
-        QVERIFY(m_server->isListening());
+        QVERIFY(m_server.isListening());
     }
-    void cleanupTestCase() { delete m_server; }
     void init()
     {
         testsupport::resetFixture();
-        m_server->clearRoutes();
-        m_server->clearLog();
-        m_server->use();
+        m_server.reset();
     }
 
     void buildsAddressesOnTheConfiguredServer()
@@ -73,12 +69,12 @@ private slots:
     void queryValuesCannotAddOrCutParameters()
     {
         QFETCH(QString, value);
-        m_server->setRoute(QStringLiteral("/q"), ServerRoute{.body = "ok"});
+        m_server.setRoute(QStringLiteral("/q"), ServerRoute{.body = "ok"});
         const network::Result result = fetch(network::serverUrl(
             QStringLiteral("/q"),
             network::makeQuery({{QStringLiteral("sku"), value}, {QStringLiteral("os"), QStringLiteral("linux")}})));
         QVERIFY(result.isSuccess());
-        const auto logged = m_server->requests();
+        const auto logged = m_server.requests();
         QCOMPARE(logged.size(), 1);
         QCOMPARE(logged.at(0).query.size(), 2);
         QCOMPARE(logged.at(0).queryValue(QStringLiteral("sku")), value);
@@ -102,6 +98,10 @@ private slots:
                                        << QByteArray("gone");
         QTest::newRow("500") << ServerRoute{.status = 500, .body = "oops"} << Failure::None << 500
                              << QByteArray("oops");
+        QTest::newRow("400") << ServerRoute{.status = 400, .body = "bad"} << Failure::None << 400
+                             << QByteArray("bad");
+        QTest::newRow("407") << ServerRoute{.status = 407, .body = "proxy"} << Failure::None << 407
+                             << QByteArray("proxy");
         QTest::newRow("chunked with pauses")
             << ServerRoute{.body = text, .chunked = true, .pieceSize = 7, .pauseMs = 30} << Failure::None << 200
             << text;
@@ -127,9 +127,10 @@ private slots:
         QFETCH(Failure, failure);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        // A 60-second limit shortened through the seam; the stalls last longer than it.
-        network::config().timeLimit = [](int requested) { return requested == 60000 ? 400 : requested; };
-        m_server->setRoute(QStringLiteral("/r"), route);
+        // A 60-second limit, shortened through the seam where the server stalls for longer than that.
+        if (failure == Failure::TimedOut)
+            network::config().timeLimit = [](int requested) { return requested == 60000 ? 400 : requested; };
+        m_server.setRoute(QStringLiteral("/r"), route);
         network::Options options;
         options.timeLimitMs = 60000;
         const network::Result result = fetch(network::serverUrl(QStringLiteral("/r")), options);
@@ -150,8 +151,8 @@ private slots:
     {
         QFETCH(QString, where);
         QFETCH(Failure, failure);
-        m_server->setRoute(QStringLiteral("/r"), ServerRoute{.body = "secret"});
-        QUrl base = where == QLatin1String("untrusted") ? m_server->untrustedBaseUrl()
+        m_server.setRoute(QStringLiteral("/r"), ServerRoute{.body = "secret"});
+        QUrl base = where == QLatin1String("untrusted") ? m_server.untrustedBaseUrl()
                   : where == QLatin1String("closed")    ? testsupport::TestHttpsServer::closedPortBaseUrl()
                                                         : QUrl(QStringLiteral("https://no-such-host.invalid"));
         const network::Result result = fetch(network::joinUrl(base, QStringLiteral("/r")));
@@ -163,7 +164,7 @@ private slots:
 
     void bodyBeyondItsLimitFails()
     {
-        m_server->setRoute(QStringLiteral("/big"), ServerRoute{.body = QByteArray(5000, 'x'), .pieceSize = 1000});
+        m_server.setRoute(QStringLiteral("/big"), ServerRoute{.body = QByteArray(5000, 'x'), .pieceSize = 1000});
         network::Options options;
         options.maxBodyBytes = 4096;
         QCOMPARE(fetch(network::serverUrl(QStringLiteral("/big")), options).failure, Failure::TooLarge);
@@ -171,7 +172,7 @@ private slots:
 
     void nothingReachesAGoneOwnerOrAnAbortedReply()
     {
-        m_server->setRoute(QStringLiteral("/slow"), ServerRoute{.body = "late", .delayMs = 200});
+        m_server.setRoute(QStringLiteral("/slow"), ServerRoute{.body = "late", .delayMs = 200});
         auto* owner = new QObject();
         QPointer<network::Reply> owned = network::get(owner, network::serverUrl(QStringLiteral("/slow")));
         QPointer<network::Reply> aborted = network::get(nullptr, network::serverUrl(QStringLiteral("/slow")));
@@ -192,7 +193,7 @@ private slots:
 
     void streamsChunksWithCounts()
     {
-        m_server->setRoute(QStringLiteral("/file"),
+        m_server.setRoute(QStringLiteral("/file"),
                            ServerRoute{.body = QByteArray(3000, 'z'), .pieceSize = 1000, .pauseMs = 20});
         network::Options options;
         options.stream = true;
@@ -233,12 +234,12 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         if (location == "ABS")
-            location = m_server->baseUrl().toEncoded() + "/target";
+            location = m_server.baseUrl().toEncoded() + "/target";
         ServerRoute moved{.status = 302, .body = "moved"};
         if (!location.isEmpty())
             moved.headers = {{"Location", location}};
-        m_server->setRoute(QStringLiteral("/from"), moved);
-        m_server->setRoute(QStringLiteral("/target"), ServerRoute{.body = "arrived"});
+        m_server.setRoute(QStringLiteral("/from"), moved);
+        m_server.setRoute(QStringLiteral("/target"), ServerRoute{.body = "arrived"});
         network::Options options;
         options.followRedirects = follow;
         const network::Result result = fetch(network::serverUrl(QStringLiteral("/from")), options);
@@ -251,13 +252,13 @@ private slots:
 
     void postsItsBodyAndContentType()
     {
-        m_server->setRoute(QStringLiteral("/form"), ServerRoute{.body = "1"});
+        m_server.setRoute(QStringLiteral("/form"), ServerRoute{.body = "1"});
         const QByteArray body = "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nx&y\r\n--b--\r\n";
         const network::Result result = network::waitFor(network::post(
             nullptr, network::serverUrl(QStringLiteral("/form")), "multipart/form-data; boundary=b", body));
         QVERIFY(result.isSuccess());
         QCOMPARE(result.body, QByteArray("1"));
-        const auto logged = m_server->requests();
+        const auto logged = m_server.requests();
         QCOMPARE(logged.size(), 1);
         QCOMPARE(logged.at(0).method, QByteArray("POST"));
         QCOMPARE(logged.at(0).header("Content-Type"), QByteArray("multipart/form-data; boundary=b"));

@@ -16,28 +16,24 @@ using testsupport::ServerRoute;
 class TestPageView : public QObject {
     Q_OBJECT
 
-    testsupport::TestHttpsServer* m_server = nullptr;
+    testsupport::TestHttpsServer m_server;
 
     QUrl page(const QString& path) const { return network::serverUrl(path); }
 
 private slots:
     void initTestCase()
     {
-        m_server = new testsupport::TestHttpsServer();
-        QVERIFY(m_server->isListening());
+        QVERIFY(m_server.isListening());
     }
-    void cleanupTestCase() { delete m_server; }
     void init()
     {
         testsupport::resetFixture();
-        m_server->clearRoutes();
-        m_server->clearLog();
-        m_server->use();
+        m_server.reset();
     }
 
     void showsAPageDecodedByItsCharset()
     {
-        m_server->setRoute(QStringLiteral("/news.php"),
+        m_server.setRoute(QStringLiteral("/news.php"),
                            ServerRoute{.headers = {{"Content-Type", "text/html; charset=ISO-8859-1"}},
                                        .body = "<html><body><h1>Z\xfcrich</h1><p>two</p></body></html>"});
         PageView view;
@@ -52,7 +48,7 @@ private slots:
 
     void plainTextRepliesAreNotRichText()
     {
-        m_server->setRoute(QStringLiteral("/t"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
+        m_server.setRoute(QStringLiteral("/t"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
                                                              .body = "<b>not bold</b>"});
         PageView view;
         QSignalSpy complete(&view, &PageView::documentComplete);
@@ -63,12 +59,12 @@ private slots:
 
     void aSlowOlderReplyNeverReplacesANewerPage()
     {
-        m_server->queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>old</p>", .delayMs = 400});
-        m_server->queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>new</p>"});
+        m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>old</p>", .delayMs = 400});
+        m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>new</p>"});
         PageView view;
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.loadUrl(page(QStringLiteral("/p")));
-        QTRY_COMPARE(m_server->requestCount(QStringLiteral("/p")), 1); // the slow reply is the first one
+        QTRY_COMPARE(m_server.requestCount(QStringLiteral("/p")), 1); // the slow reply is the first one
         view.loadUrl(page(QStringLiteral("/p")));
         QVERIFY(complete.wait(5000));
         QCOMPARE(view.toPlainText(), QStringLiteral("new"));
@@ -89,13 +85,13 @@ private slots:
     void failedLoadsLeaveThePageAlone()
     {
         QFETCH(QString, where);
-        m_server->setRoute(QStringLiteral("/404"), ServerRoute{.status = 404, .body = "<p>missing</p>"});
-        m_server->setRoute(QStringLiteral("/500"), ServerRoute{.status = 500, .body = "<p>broken</p>"});
-        m_server->setRoute(QStringLiteral("/cut"), ServerRoute{.body = "<p>0123456789</p>", .closeAfterBodyBytes = 6});
-        m_server->setRoute(QStringLiteral("/ok"), ServerRoute{.body = "<p>fine</p>"});
+        m_server.setRoute(QStringLiteral("/404"), ServerRoute{.status = 404, .body = "<p>missing</p>"});
+        m_server.setRoute(QStringLiteral("/500"), ServerRoute{.status = 500, .body = "<p>broken</p>"});
+        m_server.setRoute(QStringLiteral("/cut"), ServerRoute{.body = "<p>0123456789</p>", .closeAfterBodyBytes = 6});
+        m_server.setRoute(QStringLiteral("/ok"), ServerRoute{.body = "<p>fine</p>"});
         QUrl url = page(QLatin1Char('/') + where);
         if (where == QLatin1String("untrusted"))
-            url = network::joinUrl(m_server->untrustedBaseUrl(), QStringLiteral("/ok"));
+            url = network::joinUrl(m_server.untrustedBaseUrl(), QStringLiteral("/ok"));
         else if (where == QLatin1String("closed"))
             url = network::joinUrl(testsupport::TestHttpsServer::closedPortBaseUrl(), QStringLiteral("/ok"));
 
@@ -113,7 +109,7 @@ private slots:
         QTemporaryDir dir;
         const QString local = dir.filePath(QStringLiteral("secret.png"));
         QImage(4, 4, QImage::Format_RGB32).save(local);
-        m_server->setRoute(QStringLiteral("/img.png"), ServerRoute{.body = "x"});
+        m_server.setRoute(QStringLiteral("/img.png"), ServerRoute{.body = "x"});
         PageView view;
         view.showHtml(QStringLiteral("<img src=\"/img.png\"><img src=\"%1\"><link rel=stylesheet href=\"/s.css\">")
                           .arg(QUrl::fromLocalFile(local).toString()),
@@ -124,7 +120,7 @@ private slots:
         QVERIFY(view.document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(local)).isNull());
         QVERIFY(view.document()->resource(QTextDocument::ImageResource, page(QStringLiteral("/img.png"))).isNull());
         QTest::qWait(200);
-        QCOMPARE(m_server->requests().size(), 0);
+        QCOMPARE(m_server.requests().size(), 0);
     }
 
     void followsLinksByWhereTheyLead_data()
@@ -144,8 +140,8 @@ private slots:
     {
         QFETCH(QString, link);
         QFETCH(QString, expected);
-        link.replace(QLatin1String("SERVER"), m_server->baseUrl().toString());
-        m_server->setRoute(QStringLiteral("/inside.php"), ServerRoute{.body = "<p>inside</p>"});
+        link.replace(QLatin1String("SERVER"), m_server.baseUrl().toString());
+        m_server.setRoute(QStringLiteral("/inside.php"), ServerRoute{.body = "<p>inside</p>"});
         QList<QUrl> launched;
         seams::current().openUrl = [&](const QUrl& url) {
             launched.append(url);
@@ -165,7 +161,7 @@ private slots:
             QCOMPARE(view.toPlainText(), QStringLiteral("x"));
             QVERIFY(!view.isLoading());
         }
-        QCOMPARE(m_server->requestCount(QStringLiteral("/inside.php")), expected == QLatin1String("inside") ? 1 : 0);
+        QCOMPARE(m_server.requestCount(QStringLiteral("/inside.php")), expected == QLatin1String("inside") ? 1 : 0);
     }
 };
 

@@ -429,6 +429,13 @@ void TestHttpsServer::use() const
     network::config().extraCaCertificates = caCertificates();
 }
 
+void TestHttpsServer::reset()
+{
+    clearRoutes();
+    clearLog();
+    use();
+}
+
 void TestHttpsServer::setRoute(const QString& path, const ServerRoute& reply)
 {
     QMutexLocker lock(&d->mutex);

@@ -4,8 +4,9 @@
 // IP:127.0.0.1 signed by a test CA that the openssl command line makes at test time, and answers every path
 // from a script. It records every request it receives.
 //
-//   testsupport::TestHttpsServer server;         // listening when constructed
+//   testsupport::TestHttpsServer server;         // listening when constructed (a member of the test object)
 //   server.use();                                 // the network layer now talks to it and trusts its CA
+//                                                 // (in init(): testsupport::resetFixture(); server.reset();)
 //   server.setRoute("/pads/getversion.php", {.status = 200, .body = "2.9.3"});
 //   ... run the code under test ...
 //   QTRY_COMPARE(server.requestCount("/pads/getversion.php"), 1);
@@ -76,6 +77,8 @@ public:
     // Points the network layer at baseUrl() and trusts the test CA (network::resetConfig() undoes it;
     // the fixture's resetFixture() does that).
     void use() const;
+    // For a test's init(): no routes, an empty log, and use() again (after the fixture's reset).
+    void reset();
 
     // Every request for path gets this reply.
     void setRoute(const QString& path, const ServerRoute& reply);

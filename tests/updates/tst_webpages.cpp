@@ -43,28 +43,24 @@ void reactivate(QWidget* window)
 class TestWebPages : public QObject {
     Q_OBJECT
 
-    testsupport::TestHttpsServer* m_server = nullptr;
+    testsupport::TestHttpsServer m_server;
     std::unique_ptr<Main> m_app;
 
 private slots:
     void initTestCase()
     {
-        m_server = new testsupport::TestHttpsServer();
-        QVERIFY(m_server->isListening());
+        QVERIFY(m_server.isListening());
         m_app.reset(App_Bootstrap());
         m_app->Prefs_AppVersion = QStringLiteral("2.9.2");
     }
     void cleanupTestCase()
     {
         m_app.reset();
-        delete m_server;
     }
     void init()
     {
         testsupport::resetFixture();
-        m_server->clearRoutes();
-        m_server->clearLog();
-        m_server->use();
+        m_server.reset();
     }
     void cleanup()
     {
@@ -75,10 +71,10 @@ private slots:
 
     void whatsNewAsksForTheNewsBetweenNoVersionAnd292()
     {
-        m_server->setRoute(kNews, ServerRoute{.body = "<p>news</p>"});
+        m_server.setRoute(kNews, ServerRoute{.body = "<p>news</p>"});
         m_app->ShowWhatsNew();
-        QTRY_COMPARE(m_server->requestCount(kNews), 1);
-        const testsupport::LoggedRequest request = m_server->requests().at(0);
+        QTRY_COMPARE(m_server.requestCount(kNews), 1);
+        const testsupport::LoggedRequest request = m_server.requests().at(0);
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.rawQuery, QByteArray("sku=2&fromversion=&toversion=2.9.2&output=html"));
         Dlg_VersionHistory* window = nullptr;
@@ -93,11 +89,11 @@ private slots:
 
     void licenceAsksForTheProductsAgreement()
     {
-        m_server->setRoute(kLicense, ServerRoute{.body = "<p>terms</p>"});
+        m_server.setRoute(kLicense, ServerRoute{.body = "<p>terms</p>"});
         auto* window = new Dlg_LicenseAgreement(QStringLiteral("License Agreement"), QStringLiteral("2"));
         window->Show();
-        QTRY_COMPARE(m_server->requestCount(kLicense), 1);
-        QCOMPARE(m_server->requests().at(0).rawQuery, QByteArray("sku=2&output=html"));
+        QTRY_COMPARE(m_server.requestCount(kLicense), 1);
+        QCOMPARE(m_server.requests().at(0).rawQuery, QByteArray("sku=2&output=html"));
         QTRY_COMPARE(window->HTML_Viewer()->toPlainText(), QStringLiteral("terms"));
     }
 
@@ -113,7 +109,7 @@ private slots:
 
     void reloadsAtEveryActivationAndHidesTheWheelOnce()
     {
-        m_server->setRoute(kNews, ServerRoute{.body = "<p>news</p>"});
+        m_server.setRoute(kNews, ServerRoute{.body = "<p>news</p>"});
         QPointer<Dlg_VersionHistory> window =
             new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"), QString(), QStringLiteral("2.9.2"));
         QSignalSpy complete(window->HTML_Viewer(), &PageView::documentComplete);
@@ -121,12 +117,12 @@ private slots:
         QVERIFY(window->Progress_Wheel()->isVisible());
         QVERIFY(complete.wait(5000));
         QVERIFY(!window->Progress_Wheel()->isVisible());
-        QCOMPARE(m_server->requestCount(kNews), 1);
+        QCOMPARE(m_server.requestCount(kNews), 1);
 
         // A link followed inside the view is replaced by the window's own page at the next activation.
         window->HTML_Viewer()->showHtml(QStringLiteral("<p>elsewhere</p>"), network::serverUrl(QStringLiteral("/x")));
         reactivate(window);
-        QTRY_COMPARE(m_server->requestCount(kNews), 2);
+        QTRY_COMPARE(m_server.requestCount(kNews), 2);
         QTRY_COMPARE(window->HTML_Viewer()->toPlainText(), QStringLiteral("news"));
         QVERIFY(window->Progress_Wheel()->isHidden());
     }
@@ -141,9 +137,9 @@ private slots:
     void anUnreachablePageLeavesTheWheelTurning()
     {
         QFETCH(QString, where);
-        m_server->setRoute(kNews, ServerRoute{.status = 500, .body = "<p>error page</p>"});
+        m_server.setRoute(kNews, ServerRoute{.status = 500, .body = "<p>error page</p>"});
         if (where == QLatin1String("untrusted"))
-            network::config().serverBase = m_server->untrustedBaseUrl();
+            network::config().serverBase = m_server.untrustedBaseUrl();
         else if (where == QLatin1String("closed"))
             network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
         auto* window =
@@ -160,11 +156,11 @@ private slots:
 
     void closingWithAPageOnItsWay()
     {
-        m_server->setRoute(kNews, ServerRoute{.body = "<p>late</p>", .delayMs = 300});
+        m_server.setRoute(kNews, ServerRoute{.body = "<p>late</p>", .delayMs = 300});
         QPointer<Dlg_VersionHistory> window =
             new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"), QString(), QStringLiteral("2.9.2"));
         window->Show();
-        QTRY_COMPARE(m_server->requestCount(kNews), 1);
+        QTRY_COMPARE(m_server.requestCount(kNews), 1);
         window->PB_Close()->click();
         QTRY_VERIFY(window.isNull());
         QTest::qWait(500); // the reply is sent now and reaches nothing
