@@ -9,6 +9,7 @@
 #include "texts/Texts.h"
 #include "ui/EventHub.h"
 #include "ui/LayoutBuilder.h"
+#include "ui/SharedHandlers.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -23,12 +24,6 @@ namespace {
 
 using Align = loan::ListCellDelegate::Alignment;
 
-constexpr QRgb kSelectedBackground = 0x2E8AF7;
-constexpr QRgb kEvenBackground = 0xF5F5F5;
-constexpr QRgb kOddBackground = 0xFFFFFF;
-constexpr QRgb kSelectedText = 0xFFFFFF;
-constexpr QRgb kText = 0x000000;
-
 loan::ListCellDelegate* cellDelegate(QTableView* list, layout::EventHub* hub)
 {
     if (loan::ListCellDelegate* existing = loan::ListCellDelegate::of(list))
@@ -36,13 +31,6 @@ loan::ListCellDelegate* cellDelegate(QTableView* list, layout::EventHub* hub)
     auto* delegate = new loan::ListCellDelegate(list, hub);
     list->setItemDelegate(delegate);
     return delegate;
-}
-
-bool rowSelected(const QTableView* list, qint64 row)
-{
-    const QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
-    return selection && row >= 0 && row <= std::numeric_limits<int>::max() &&
-           selection->isRowSelected(static_cast<int>(row), QModelIndex());
 }
 
 } // namespace
@@ -107,19 +95,11 @@ bool Dlg_Loan::LB_Payments_RowComparison(QTableView* list, qint64 row1, qint64 r
 
 bool Dlg_Loan::LB_Payments_PaintCellText(QTableView* list, QPainter& g, qint64 row, qint64, qint64, qint64)
 {
-    g.setPen(QColor(rowSelected(list, row) ? kSelectedText : kText));
+    g.setPen(shared::stripedRowTextColour(list, row));
     return false;
 }
 
 bool Dlg_Loan::LB_Payments_PaintCellBackground(QTableView* list, QPainter& g, qint64 row, qint64)
 {
-    QRgb colour = row % 2 == 0 ? kEvenBackground : kOddBackground;
-    if (rowSelected(list, row))
-        colour = kSelectedBackground;
-    // The cell's graphics: its clip when the caller set one, else the whole device.
-    QRectF cell = g.hasClipping() ? g.clipBoundingRect() : QRectF();
-    if (cell.isEmpty() && g.device())
-        cell = QRectF(0, 0, g.device()->width(), g.device()->height());
-    g.fillRect(QRectF(QPointF(0, 0), cell.bottomRight()), QColor(colour));
-    return true;
+    return shared::paintStripedRowBackground(list, g, row);
 }

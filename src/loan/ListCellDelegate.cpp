@@ -138,8 +138,20 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
 
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-    const CellText placed = cellText(index.column(), opt.text, opt.font, local.width(), margin,
-                                     opt.displayAlignment, opt.direction);
+    // A row picture (the cell's decoration) stands at the cell's start at the list's icon size; the text
+    // follows it.
+    int indent = 0;
+    if ((opt.features & QStyleOptionViewItem::HasDecoration) && !opt.icon.isNull()) {
+        const QSize size = opt.decorationSize;
+        inCell([&] {
+            opt.icon.paint(painter, QRect(QPoint(margin, (local.height() - size.height()) / 2), size));
+            return true;
+        });
+        indent = size.width() + margin;
+    }
+    CellText placed = cellText(index.column(), opt.text, opt.font, local.width() - indent, margin,
+                               opt.displayAlignment, opt.direction);
+    placed.x += indent;
     const QFontMetrics metrics(placed.font);
     const int baseline = (local.height() - metrics.height()) / 2 + metrics.ascent();
 

@@ -1,7 +1,7 @@
 #pragma once
 // The windows that the loan window's commands open from other parts of the program: the preferences window
-// and the knowledge-base window (not part of the program yet). Each hook holds what the command calls; a
-// window's own code gives it its real form, and tests install a scripted one.
+// and the knowledge-base window. Each hook holds what the command calls; a window's own code gives it its real
+// form, and tests install a scripted one.
 
 #include <functional>
 
@@ -14,7 +14,6 @@ namespace loanwindow {
 std::function<void()>& preferencesWindow();
 
 // Shows the knowledge-base window, not modal: centred over parent, or at its saved place when parent is null.
-// Until it exists: nothing.
 std::function<void(QWidget* parent)>& knowledgeBaseWindow();
 
 } // namespace loanwindow

@@ -6,6 +6,7 @@
 #include "app/Interface.h"
 #include "app/Main.h"
 #include "network/Network.h"
+#include "support/DialogButtons.h"
 #include "support/HtmlMarkupLabel.h"
 #include "support/RatingRequest.h"
 #include "support/RatingSummary.h"
@@ -53,23 +54,10 @@ qint64 starNumber(const Canvas* canvas) {
     return n;
 }
 
-// Caption width in the button's own font, not bold, plus 20; at least 100.
-int buttonWidth(const QPushButton* button) {
-    const QFont f = button->font();
-    const qint64 points = static_cast<qint64>(std::trunc(f.pointSizeF()));
-    const qint64 width = Interface_GetTextWidth(button->text(), f.family(), points, false) + 20;
-    return static_cast<int>(std::clamp<qint64>(width, 100, 32000));
-}
-
 } // namespace
 
 void Dlg_Review::Event_Opening() {
-    QPushButton* cancel = PB_Cancel();
-    QPushButton* submit = PB_Submit();
-    const int cancelWidth = buttonWidth(cancel);
-    cancel->setGeometry(width() - cancelWidth - 20, cancel->y(), cancelWidth, cancel->height());
-    const int submitWidth = buttonWidth(submit);
-    submit->setGeometry(cancel->x() - submitWidth - 8, submit->y(), submitWidth, submit->height());
+    support::placeDialogButtons(this, PB_Cancel(), PB_Submit());
 
     const Main& main = app();
     ED_Title()->setText(main.Review_Title);

@@ -1,9 +1,13 @@
 #pragma once
 // Small handler bodies that several windows bind under their own member names.
 
+#include <QtGlobal>
+
 class Picture;
+class QColor;
 class QPainter;
 class QSize;
+class QTableView;
 class QWidget;
 
 namespace shared {
@@ -19,6 +23,13 @@ void paintLogo(QPainter& g);
 // The empty method and the empty control-event handler.
 inline void doNothing() {}
 template <class... Args> inline void ignoreEvent(Args&&...) {}
+
+// The striped lists (the loan window's schedule, the knowledge base): fills the whole cell, #2E8AF7 on the
+// selected row, else #F5F5F5 on even and #FFFFFF on odd rows (from 0; a row past the last counts as not
+// selected), and answers true (background painted).
+bool paintStripedRowBackground(const QTableView* list, QPainter& g, qint64 row);
+// The text colour of a striped list's row: white on the selected row, black on the others.
+QColor stripedRowTextColour(const QTableView* list, qint64 row);
 
 // Closes the window that owns the control.
 void closeWindowOf(QWidget* control);

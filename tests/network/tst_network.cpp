@@ -127,8 +127,9 @@ private slots:
         QFETCH(Failure, failure);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        // A 60-second limit shortened through the seam; the stalls last longer than it.
-        network::config().timeLimit = [](int requested) { return requested == 60000 ? 400 : requested; };
+        // A 60-second limit, shortened through the seam where the server stalls for longer than that.
+        if (failure == Failure::TimedOut)
+            network::config().timeLimit = [](int requested) { return requested == 60000 ? 400 : requested; };
         m_server.setRoute(QStringLiteral("/r"), route);
         network::Options options;
         options.timeLimitMs = 60000;

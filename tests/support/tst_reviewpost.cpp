@@ -2,6 +2,7 @@
 // parser, accepted and refused posts with their boxes and the stored review, posts that get no reply, input
 // while a post waits, and the rating summary request.
 
+#include "support/FormBodyReader.h"
 #include "support/MessageBoxScript.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
@@ -29,54 +30,8 @@ namespace {
 const QString kPost = QStringLiteral("/store/add_rating_and_review.php");
 const QString kRating = QStringLiteral("/store/get_rating_and_review_data.php");
 
-using Fields = QList<QPair<QString, QString>>;
+using testsupport::Fields;
 
-// Reads a multipart/form-data body as the review form must send it, and nothing else: the boundary from
-// the content type, a delimiter line before every part, exactly one disposition line with a quoted name, an
-// empty line, the value and CR LF, then the close delimiter as the very last bytes. Any deviation fails.
-Fields parseStrictly(const QByteArray& contentType, const QByteArray& body, QString* error) {
-    static const QRegularExpression type(
-        QStringLiteral("^multipart/form-data; boundary=(----FormBoundary[a-zA-Z0-9]{22})$"));
-    const QRegularExpressionMatch m = type.match(QString::fromLatin1(contentType));
-    if (!m.hasMatch()) {
-        *error = QStringLiteral("content type: ") + QString::fromLatin1(contentType);
-        return {};
-    }
-    const QByteArray delimiter = "--" + m.captured(1).toLatin1();
-    Fields fields;
-    qsizetype at = 0;
-    if (!body.startsWith(delimiter + "\r\n")) {
-        *error = QStringLiteral("body does not begin with the delimiter line");
-        return {};
-    }
-    at = delimiter.size() + 2;
-    static const QRegularExpression disposition(
-        QStringLiteral("^Content-Disposition: form-data; name=\"([a-z]+)\"$"));
-    while (true) {
-        const qsizetype lineEnd = body.indexOf("\r\n", at);
-        const QRegularExpressionMatch d =
-            disposition.match(QString::fromUtf8(body.mid(at, lineEnd < 0 ? -1 : lineEnd - at)));
-        if (lineEnd < 0 || !d.hasMatch() || body.mid(lineEnd, 4) != "\r\n\r\n") {
-            *error = QStringLiteral("bad part header at %1").arg(at);
-            return {};
-        }
-        const qsizetype valueStart = lineEnd + 4;
-        const qsizetype next = body.indexOf("\r\n" + delimiter, valueStart);
-        if (next < 0) {
-            *error = QStringLiteral("value not ended by CR LF and a delimiter");
-            return {};
-        }
-        fields.append({d.captured(1), QString::fromUtf8(body.mid(valueStart, next - valueStart))});
-        at = next + 2 + delimiter.size();
-        if (body.mid(at) == "--\r\n")
-            return fields;
-        if (body.mid(at, 2) != "\r\n") {
-            *error = QStringLiteral("delimiter line not ended by CR LF");
-            return {};
-        }
-        at += 2;
-    }
-}
 
 QList<QByteArray> preferenceLines() {
     return doctest::readFile(doctest::preferencesFile()).split('\n');
@@ -109,7 +64,7 @@ class TestReviewPost : public QObject {
     Fields postedFields(int index) {
         const testsupport::LoggedRequest r = posts().value(index);
         QString error;
-        const Fields fields = parseStrictly(r.header("Content-Type"), r.body, &error);
+        const Fields fields = testsupport::parseFormStrictly(r.header("Content-Type"), r.body, &error);
         if (!error.isEmpty())
             testsupport::failTest(error);
         return fields;

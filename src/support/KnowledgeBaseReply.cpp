@@ -1,0 +1,74 @@
+#include "support/KnowledgeBaseReply.h"
+
+#include <QByteArray>
+
+namespace support {
+
+namespace {
+
+// Field n (from 1) of a TAB-separated record; empty when the record has fewer fields.
+QStringView field(QStringView record, int n)
+{
+    qsizetype start = 0;
+    for (int i = 1; i < n; ++i) {
+        const qsizetype tab = record.indexOf(u'\t', start);
+        if (tab < 0)
+            return {};
+        start = tab + 1;
+    }
+    const qsizetype end = record.indexOf(u'\t', start);
+    return record.mid(start, end < 0 ? record.size() - start : end - start);
+}
+
+} // namespace
+
+QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content)
+{
+    QList<KnowledgeBaseArticle> rows;
+    qsizetype start = 0;
+    while (start < content.size()) {
+        qsizetype end = content.indexOf(u'\n', start);
+        if (end < 0)
+            end = content.size();
+        QStringView line = content.mid(start, end - start);
+        start = end + 1;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        rows.append({field(line, 1).toString(), field(line, 3).toString(), field(line, 4).toString(),
+                      field(line, 5).toString()});
+    }
+    return rows;
+}
+
+QString KnowledgeBase_Flag(const QString& languageCode)
+{
+    static const QString kFlags[] = {
+        QStringLiteral(u"\U0001F1FA\U0001F1F8"), // United States
+        QStringLiteral(u"\U0001F1EA\U0001F1F8"), // Spain
+        QStringLiteral(u"\U0001F1EB\U0001F1F7"), // France
+        QStringLiteral(u"\U0001F1E9\U0001F1EA"), // Germany
+        QStringLiteral(u"\U0001F1EE\U0001F1F9"), // Italy
+    };
+    if (languageCode.size() != 1 || languageCode.at(0) < u'0' || languageCode.at(0) > u'4')
+        return {};
+    return kFlags[languageCode.at(0).unicode() - u'0'];
+}
+
+KnowledgeBaseMedia KnowledgeBase_Media(const QString& mediaKind)
+{
+    if (mediaKind == QLatin1String("1"))
+        return KnowledgeBaseMedia::Screenshot;
+    if (mediaKind == QLatin1String("2"))
+        return KnowledgeBaseMedia::Video;
+    return KnowledgeBaseMedia::None;
+}
+
+QString KnowledgeBase_ArticleHtml(QStringView content)
+{
+    const QByteArray encoded = field(content, 5).trimmed().toLatin1();
+    return QString::fromUtf8(QByteArray::fromBase64(encoded));
+}
+
+} // namespace support

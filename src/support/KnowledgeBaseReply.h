@@ -1,0 +1,42 @@
+#pragma once
+// The replies of the knowledge base's two server requests, without any window: the list reply turned into
+// rows, and the article reply turned into its HTML.
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace support {
+
+// The script on the maker's web server that answers both requests: "sku=2" lists the product's articles,
+// "id=<id>" sends one.
+inline constexpr char kKnowledgeBasePath[] = "/store/get_knowledge_base.php";
+
+// One line of the article list.
+struct KnowledgeBaseArticle {
+    QString id;       // sent back as the id of the article request
+    QString language; // "0".."4" pick a flag, anything else none
+    QString title;
+    QString media;    // "1" a screenshot, "2" a video, anything else none
+
+    bool operator==(const KnowledgeBaseArticle&) const = default;
+};
+
+enum class KnowledgeBaseMedia { None, Screenshot, Video };
+
+// The rows of a list reply: one per line that is not empty. Lines end at LF, and one CR before the LF is
+// dropped (CR LF replies read as LF ones). Fields are cut at TAB and counted from 1: field 1 the id, 3 the
+// language, 4 the title, 5 the media kind; a missing field is empty and fields after the fifth are ignored.
+QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content);
+
+// The flag shown for a language code: the regional-indicator pair of the United States, Spain, France,
+// Germany or Italy for "0".."4"; empty for any other code.
+QString KnowledgeBase_Flag(const QString& languageCode);
+
+KnowledgeBaseMedia KnowledgeBase_Media(const QString& mediaKind);
+
+// The HTML of an article reply: its fifth TAB-separated field, decoded from standard Base64 (line ends and
+// blanks around it are ignored) and read as UTF-8. Empty when the reply has no fifth field.
+QString KnowledgeBase_ArticleHtml(QStringView content);
+
+} // namespace support

@@ -1,0 +1,350 @@
+// The knowledge base against the local HTTPS test server: the list request at opening and its reply into
+// rows, the cells' painting, a selection into the exact article request, the article's HTML into the viewer,
+// replies that arrive late or fail, and nothing fetched from inside an article.
+
+#include "support/TestMain.h"
+
+#include "app/Main.h"
+#include "app/Seams.h"
+#include "network/Network.h"
+#include "network/PageView.h"
+#include "support/Dlg_Tickets.h"
+#include "support/TestHttpsServer.h"
+#include "ui/Pictures.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using testsupport::ServerRoute;
+
+namespace {
+
+const QString kPath = QStringLiteral("/store/get_knowledge_base.php");
+const QString kGerman = QStringLiteral(u"\U0001F1E9\U0001F1EA");
+const QString kAmerican = QStringLiteral(u"\U0001F1FA\U0001F1F8");
+
+// Three articles: Printing (German, video), Setup (US, screenshot; CR LF line end), Other (no flag, no media),
+// and empty lines that make no rows.
+const QByteArray kList = "17\t\t3\tPrinting\t2\n4\tx\t0\tSetup\t1\r\n\n9\t\t5\tOther\t3";
+
+// An article reply: four fields nobody reads, then the HTML in Base64 with a line end after it.
+QByteArray articleReply(const QByteArray& html)
+{
+    return "1\t2\t3\t4\t" + html.toBase64() + "\r\n";
+}
+
+QString cellText(const QTableView* list, int row, int column)
+{
+    return list->model()->index(row, column).data().toString();
+}
+
+bool titleBold(const QTableView* list, int row)
+{
+    return list->model()->index(row, 0).data(Qt::FontRole).value<QFont>().bold();
+}
+
+QColor pixel(const QImage& image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
+
+} // namespace
+
+class TestKnowledgeBaseArticles : public QObject {
+    Q_OBJECT
+
+    testsupport::TestHttpsServer* m_server = nullptr;
+    std::unique_ptr<Main> m_app;
+    QTemporaryDir m_folder;
+    int m_beeps = 0;
+
+    QList<testsupport::LoggedRequest> articleRequests() const
+    {
+        QList<testsupport::LoggedRequest> found;
+        for (const auto& r : m_server->requests())
+            if (r.path == kPath && !r.queryValue(QStringLiteral("id")).isNull())
+                found << r;
+        return found;
+    }
+
+    // A window whose list has been filled from kList.
+    Dlg_Tickets* openWithList()
+    {
+        m_server->queueRoute(kPath, ServerRoute{.body = kList});
+        Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
+        w->show();
+        if (!QTest::qWaitFor([w] { return w->LB_KnowledgeBase()->model()->rowCount() == 3; }, 5000))
+            return nullptr;
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = new testsupport::TestHttpsServer();
+        QVERIFY(m_server->isListening());
+        pictures::setFolder(QStringLiteral(VIMBREL_BINARY_DIR "/Vimbrel Resources"));
+    }
+    void cleanupTestCase() { delete m_server; }
+    void init()
+    {
+        testsupport::resetFixture();
+        m_server->clearRoutes();
+        m_server->clearLog();
+        m_server->use();
+        m_beeps = 0;
+        seams::current().beep = [this] { ++m_beeps; };
+        m_app.reset(App_Bootstrap());
+        m_app->Folder_Prefs = m_folder.path();
+    }
+    void cleanup()
+    {
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows)
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_app.reset();
+    }
+
+    void listReplyIntoRows()
+    {
+        Dlg_Tickets* w = openWithList();
+        QVERIFY(w);
+        const QList<testsupport::LoggedRequest> sent = m_server->requests();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).method, QByteArray("GET"));
+        QCOMPARE(sent.at(0).rawQuery, QByteArray("sku=2"));
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+
+        const QTableView* list = w->LB_KnowledgeBase();
+        const auto* model = qobject_cast<const QStandardItemModel*>(list->model());
+        QVERIFY(model);
+        QCOMPARE(cellText(list, 0, 0), QStringLiteral("Printing"));
+        QCOMPARE(cellText(list, 1, 0), QStringLiteral("Setup"));
+        QCOMPARE(cellText(list, 2, 0), QStringLiteral("Other"));
+        QCOMPARE(cellText(list, 0, 2), kGerman);
+        QCOMPARE(cellText(list, 1, 2), kAmerican);
+        QCOMPARE(cellText(list, 2, 2), QString());
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY(titleBold(list, row));
+            QVERIFY(!model->item(row, 0)->icon().isNull()); // the document picture
+            QCOMPARE(cellText(list, row, 1), QString());
+        }
+    }
+
+    void failedListLeavesItEmpty_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("status");
+        QTest::newRow("404 page") << "" << 404;
+        QTest::newRow("500 page") << "" << 500;
+        QTest::newRow("no server") << "closed" << 200;
+        QTest::newRow("untrusted certificate") << "untrusted" << 200;
+    }
+    void failedListLeavesItEmpty()
+    {
+        QFETCH(QString, server);
+        QFETCH(int, status);
+        if (server == QLatin1String("closed"))
+            network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
+        else if (server == QLatin1String("untrusted"))
+            network::config().serverBase = m_server->untrustedBaseUrl();
+        // Twelve lines of an error page: none of them may become a row.
+        m_server->setRoute(kPath, ServerRoute{.status = status, .body = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl"});
+        Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
+        w->show();
+        QVERIFY(w->Progress_Bar()->isVisible());
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+        QCOMPARE(w->LB_KnowledgeBase()->model()->rowCount(), 0);
+        QCOMPARE(m_beeps, 0);
+        if (!server.isEmpty())
+            QCOMPARE(m_server->requests().size(), 0); // no request got past the connection
+    }
+
+    void selectionSendsTheArticleRequest()
+    {
+        Dlg_Tickets* w = openWithList();
+        QVERIFY(w);
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+        m_server->setRoute(kPath, ServerRoute{.body = articleReply("<p>How to print</p>"), .delayMs = 300});
+        QTableView* list = w->LB_KnowledgeBase();
+
+        list->selectRow(0);
+        // Opened at once, before the reply; busy until it arrives.
+        QVERIFY(!titleBold(list, 0));
+        QVERIFY(titleBold(list, 1));
+        QVERIFY(w->Progress_Bar()->isVisible());
+        QTRY_COMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("How to print"));
+        QVERIFY(!w->Progress_Bar()->isVisible());
+        QCOMPARE(articleRequests().size(), 1);
+        QCOMPARE(articleRequests().at(0).rawQuery, QByteArray("id=17"));
+
+        // Another row, then the first again: its request goes out again and it stays plain.
+        list->selectRow(1);
+        QTRY_COMPARE(articleRequests().size(), 2);
+        list->selectRow(0);
+        QTRY_COMPARE(articleRequests().size(), 3);
+        QCOMPARE(articleRequests().at(1).rawQuery, QByteArray("id=4"));
+        QCOMPARE(articleRequests().at(2).rawQuery, QByteArray("id=17"));
+        QVERIFY(!titleBold(list, 0));
+        QVERIFY(!titleBold(list, 1));
+        QVERIFY(titleBold(list, 2));
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+        QCOMPARE(m_beeps, 0);
+    }
+
+    void idsStayOneValue_data()
+    {
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<QByteArray>("query");
+        QTest::newRow("ampersand") << QByteArray("1&sku=3") << QByteArray("id=1%26sku%3D3");
+        QTest::newRow("hash") << QByteArray("7#top") << QByteArray("id=7%23top");
+        QTest::newRow("blank and plus") << QByteArray("a b+c") << QByteArray("id=a%20b%2Bc");
+        QTest::newRow("non-ASCII") << QByteArray("\xc3\xa9") << QByteArray("id=%C3%A9");
+    }
+    void idsStayOneValue()
+    {
+        QFETCH(QByteArray, id);
+        QFETCH(QByteArray, query);
+        m_server->queueRoute(kPath, ServerRoute{.body = id + "\t\t0\tTitle\t0"});
+        Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
+        QTRY_COMPARE(w->LB_KnowledgeBase()->model()->rowCount(), 1);
+        w->LB_KnowledgeBase()->selectRow(0);
+        QTRY_COMPARE(articleRequests().size(), 1);
+        QCOMPARE(articleRequests().at(0).rawQuery, query);
+        QCOMPARE(articleRequests().at(0).queryValue(QStringLiteral("id")), QString::fromUtf8(id));
+    }
+
+    void deselectingBeepsAndSendsNothing()
+    {
+        Dlg_Tickets* w = openWithList();
+        QVERIFY(w);
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+        m_server->setRoute(kPath, ServerRoute{.body = articleReply("<p>x</p>")});
+        w->LB_KnowledgeBase()->selectRow(1);
+        QTRY_COMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("x"));
+        w->LB_KnowledgeBase()->clearSelection();
+        QCOMPARE(m_beeps, 1);
+        QVERIFY(!w->Progress_Bar()->isVisible());
+        QTest::qWait(100);
+        QCOMPARE(articleRequests().size(), 1);
+        QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("x"));
+    }
+
+    void onlyTheLatestArticleCounts()
+    {
+        Dlg_Tickets* w = openWithList();
+        QVERIFY(w);
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+        // The first article is slow, the second fast.
+        m_server->setRoute(kPath, ServerRoute{.body = articleReply("<p>slow</p>"), .delayMs = 800});
+        m_server->queueRoute(kPath, ServerRoute{.body = articleReply("<p>fast</p>")});
+        w->LB_KnowledgeBase()->selectRow(0);
+        QTRY_COMPARE(articleRequests().size(), 1);
+        w->LB_KnowledgeBase()->selectRow(1);
+        QTRY_COMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("fast"));
+        QTest::qWait(1200);
+        QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("fast"));
+        QVERIFY(!w->Progress_Bar()->isVisible());
+    }
+
+    void articleReplies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8 article") << 200 << articleReply("<h1>Caf\xc3\xa9</h1>") << QStringLiteral(u"Caf\u00e9");
+        QTest::newRow("fewer than five fields") << 200 << QByteArray("1\t2\t3") << QString();
+        QTest::newRow("404 keeps the page") << 404 << articleReply("<p>gone</p>") << QStringLiteral("before");
+        QTest::newRow("503 keeps the page") << 503 << QByteArray("busy") << QStringLiteral("before");
+    }
+    void articleReplies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        Dlg_Tickets* w = openWithList();
+        QVERIFY(w);
+        w->HTMLViewer_Ticket()->showHtml(QStringLiteral("<p>before</p>"), QUrl());
+        m_server->setRoute(kPath, ServerRoute{.status = status, .body = body});
+        w->LB_KnowledgeBase()->selectRow(2);
+        QTRY_COMPARE(articleRequests().size(), 1);
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+        QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), shown);
+    }
+
+    void articleFetchesNothing()
+    {
+        Dlg_Tickets* w = openWithList();
+        QVERIFY(w);
+        const QString base = m_server->baseUrl().toString();
+        const QByteArray html = "<p>pictures</p><img src=\"" + base.toUtf8() + "/remote.png\">"
+                                "<img src=\"file:///etc/hostname\"><link rel=stylesheet href=\"" + base.toUtf8()
+                                + "/style.css\"><img src=\"local.png\">";
+        m_server->setRoute(kPath, ServerRoute{.body = articleReply(html)});
+        w->LB_KnowledgeBase()->selectRow(0);
+        QTRY_COMPARE(w->HTMLViewer_Ticket()->toPlainText().left(8), QStringLiteral("pictures"));
+        QTest::qWait(200);
+        QCOMPARE(m_server->requestCount(QStringLiteral("/remote.png")), 0);
+        QCOMPARE(m_server->requestCount(QStringLiteral("/style.css")), 0);
+        QCOMPARE(m_server->requests().size(), 2); // the list and the article
+    }
+
+    void closedWindowDropsItsReplies()
+    {
+        m_server->setRoute(kPath, ServerRoute{.body = kList, .delayMs = 300});
+        QPointer<Dlg_Tickets> w = Dlg_Tickets::ImplicitInstance();
+        w->show();
+        QTRY_COMPARE(m_server->requestCount(kPath), 1);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QTest::qWait(500); // the reply's time comes and goes without a window to fill
+    }
+
+    void cellsPainted()
+    {
+        Dlg_Tickets* w = openWithList();
+        QVERIFY(w);
+        QTableView* list = w->LB_KnowledgeBase();
+        list->selectRow(2);
+        QTRY_COMPARE(articleRequests().size(), 1);
+
+        const QImage image = list->viewport()->grab().toImage();
+        auto at = [&](int row, int column, int dx, int dy) {
+            const QRect cell = list->visualRect(list->model()->index(row, column));
+            return pixel(image, cell.left() + dx, cell.top() + dy);
+        };
+        // Backgrounds: even rows #F5F5F5, odd #FFFFFF, the selected one #2E8AF7, whatever the column.
+        QCOMPARE(at(0, 2, 28, 1), QColor(0xF5, 0xF5, 0xF5));
+        QCOMPARE(at(1, 2, 28, 1), QColor(0xFF, 0xFF, 0xFF));
+        QCOMPARE(at(2, 0, 300, 1), QColor(0x2E, 0x8A, 0xF7));
+        // Row 0 has the video icon, 16 high in a 20-high cell: drawn from y = 2, so its red disc (y 1 to 15
+        // in the icon) covers the cell's middle left of its white triangle, but not y = 2.
+        QCOMPARE(list->rowHeight(0), 20);
+        QCOMPARE(at(0, 1, 3, 10), QColor(0xE0, 0x48, 0x3E));
+        QCOMPARE(at(0, 1, 8, 2), QColor(0xF5, 0xF5, 0xF5));
+        // Row 2's media kind 3 draws nothing.
+        QCOMPARE(at(2, 1, 3, 10), QColor(0x2E, 0x8A, 0xF7));
+
+        // Text: white on the selected row, black elsewhere; column 1 never shows text.
+        QImage scratch(40, 20, QImage::Format_ARGB32);
+        QPainter g(&scratch);
+        QVERIFY(!w->LB_KnowledgeBase_PaintCellText(list, g, 2, 0, 0, 0));
+        QCOMPARE(g.pen().color(), QColor(Qt::white));
+        QVERIFY(!w->LB_KnowledgeBase_PaintCellText(list, g, 1, 2, 0, 0));
+        QCOMPARE(g.pen().color(), QColor(Qt::black));
+        QVERIFY(w->LB_KnowledgeBase_PaintCellText(list, g, 1, 1, 0, 0));
+    }
+};
+
+VIMBREL_TEST_MAIN(TestKnowledgeBaseArticles)
+#include "tst_knowledgebasearticles.moc"

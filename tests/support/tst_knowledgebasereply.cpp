@@ -1,0 +1,95 @@
+// The knowledge base's replies without a window: list lines into rows, flags and media kinds, and the
+// article's HTML out of its Base64 field.
+
+#include "support/KnowledgeBaseReply.h"
+#include "support/TestMain.h"
+
+using support::KnowledgeBaseArticle;
+using Rows = QList<KnowledgeBaseArticle>;
+Q_DECLARE_METATYPE(KnowledgeBaseArticle)
+
+class TestKnowledgeBaseReply : public QObject {
+    Q_OBJECT
+private slots:
+    void listReply_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<Rows>("rows");
+        const KnowledgeBaseArticle printing{"17", "3", "Printing", "2"};
+        QTest::newRow("one line") << "17\t\t3\tPrinting\t2" << Rows{printing};
+        QTest::newRow("final LF makes no row") << "17\t\t3\tPrinting\t2\n" << Rows{printing};
+        QTest::newRow("CR LF line ends") << "17\t\t3\tPrinting\t2\r\n4\tx\t0\tSetup\t1\r\n"
+                                         << Rows{printing, {"4", "0", "Setup", "1"}};
+        QTest::newRow("only one CR dropped") << "5\t\t1\tT\t1\r\r\n" << Rows{{"5", "1", "T", "1\r"}};
+        QTest::newRow("CR inside a line stays") << "5\t\t1\tA\rB\t0" << Rows{{"5", "1", "A\rB", "0"}};
+        QTest::newRow("empty lines make no rows") << "\n\n1\t\t0\tA\t0\n\r\n\n2\t\t1\tB\t1\n\n"
+                                                  << Rows{{"1", "0", "A", "0"}, {"2", "1", "B", "1"}};
+        QTest::newRow("fields after the fifth ignored") << "9\ta\t4\tT\t1\textra\tmore" << Rows{{"9", "4", "T", "1"}};
+        QTest::newRow("short line") << "12\t\t2" << Rows{{"12", "2", "", ""}};
+        QTest::newRow("line of blanks is a row") << " " << Rows{{" ", "", "", ""}};
+        QTest::newRow("empty reply") << "" << Rows{};
+        QTest::newRow("error page lines") << "<html>\n<body>Not Found</body>\n</html>"
+                                          << Rows{{"<html>", "", "", ""},
+                                                  {"<body>Not Found</body>", "", "", ""},
+                                                  {"</html>", "", "", ""}};
+    }
+    void listReply()
+    {
+        QFETCH(QString, content);
+        QFETCH(Rows, rows);
+        QCOMPARE(support::KnowledgeBase_ParseList(content), rows);
+    }
+
+    void flags_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("0 United States") << "0" << QStringLiteral(u"\U0001F1FA\U0001F1F8");
+        QTest::newRow("1 Spain") << "1" << QStringLiteral(u"\U0001F1EA\U0001F1F8");
+        QTest::newRow("2 France") << "2" << QStringLiteral(u"\U0001F1EB\U0001F1F7");
+        QTest::newRow("3 Germany") << "3" << QStringLiteral(u"\U0001F1E9\U0001F1EA");
+        QTest::newRow("4 Italy") << "4" << QStringLiteral(u"\U0001F1EE\U0001F1F9");
+        QTest::newRow("5") << "5" << QString();
+        QTest::newRow("empty") << "" << QString();
+        QTest::newRow("03") << "03" << QString();
+        QTest::newRow("3 with blank") << "3 " << QString();
+    }
+    void flags()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, flag);
+        QCOMPARE(support::KnowledgeBase_Flag(code), flag);
+    }
+
+    void mediaKinds()
+    {
+        using M = support::KnowledgeBaseMedia;
+        QCOMPARE(support::KnowledgeBase_Media("1"), M::Screenshot);
+        QCOMPARE(support::KnowledgeBase_Media("2"), M::Video);
+        for (const char* other : {"0", "3", "", "1\r", " 2", "12"})
+            QCOMPARE(support::KnowledgeBase_Media(QString::fromLatin1(other)), M::None);
+    }
+
+    void articleHtml_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("html");
+        // "<p>Caf\u00e9</p>" in UTF-8 is 3C 70 3E 43 61 66 C3 A9 3C 2F 70 3E.
+        const QString cafe = QStringLiteral(u"<p>Caf\u00e9</p>");
+        QTest::newRow("fifth field") << "17\tx\t3\tPrinting\tPHA+Q2Fmw6k8L3A+" << cafe;
+        QTest::newRow("trailing LF") << "17\tx\t3\tPrinting\tPHA+Q2Fmw6k8L3A+\n" << cafe;
+        QTest::newRow("trailing CR LF") << "17\tx\t3\tPrinting\tPHA+Q2Fmw6k8L3A+\r\n" << cafe;
+        QTest::newRow("sixth field ignored") << "1\t\t\t\tPHA+Q2Fmw6k8L3A+\tZZZZ" << cafe;
+        QTest::newRow("four fields") << "17\tx\t3\tPrinting" << QString();
+        QTest::newRow("empty") << "" << QString();
+    }
+    void articleHtml()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, html);
+        QCOMPARE(support::KnowledgeBase_ArticleHtml(content), html);
+    }
+};
+
+VIMBREL_TEST_MAIN(TestKnowledgeBaseReply)
+#include "tst_knowledgebasereply.moc"
