@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -23,6 +25,7 @@ namespace {
 QString g_self;
 QTemporaryDir* g_home = nullptr;
 double g_seconds[2] = {0, 0};
+double g_cpuSeconds[2] = {0, 0}; // user and system time of the children: less disturbed by a busy machine
 qint64 g_runs[2] = {0, 0};
 
 // Ends the child as soon as a main window is on screen.
@@ -52,8 +55,16 @@ int child(int argc, char** argv, bool program)
     return runUntilAMainWindowShows(app);
 }
 
+double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 void startOnce(benchmark::State& state, int mode)
 {
+    const double cpuBefore = childCpuSeconds();
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -70,6 +81,7 @@ void startOnce(benchmark::State& state, int mode)
     const double seconds = clock.nsecsElapsed() / 1e9;
     state.SetIterationTime(seconds);
     g_seconds[mode] += seconds;
+    g_cpuSeconds[mode] += childCpuSeconds() - cpuBefore;
     ++g_runs[mode];
 }
 
@@ -113,6 +125,10 @@ int main(int argc, char** argv)
         const double program = g_seconds[1] / g_runs[1];
         std::printf("start-up: bare Qt main window %.1f ms, program %.1f ms, ratio %.2f\n", bare * 1e3,
                     program * 1e3, program / bare);
+        const double bareCpu = g_cpuSeconds[0] / g_runs[0];
+        const double programCpu = g_cpuSeconds[1] / g_runs[1];
+        std::printf("processor time: bare Qt main window %.1f ms, program %.1f ms, ratio %.2f\n", bareCpu * 1e3,
+                    programCpu * 1e3, programCpu / bareCpu);
     }
     return 0;
 }

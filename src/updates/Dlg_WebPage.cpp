@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -191,4 +192,13 @@ void Dlg_WebPage::closeEvent(QCloseEvent* event)
     // A page still on its way has nobody left to show it to.
     if (event->isAccepted())
         HTML_Viewer()->stop();
+}
+
+void Dlg_WebPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

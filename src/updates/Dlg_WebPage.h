@@ -61,6 +61,8 @@ protected:
 
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Close is the default button (Return), and there is no cancel button: Escape closes nothing.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     layout::EventHub* m_events = nullptr;

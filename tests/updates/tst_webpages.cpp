@@ -97,14 +97,19 @@ private slots:
         QTRY_COMPARE(window->HTML_Viewer()->toPlainText(), QStringLiteral("terms"));
     }
 
-    void versionLineAndProductName()
+    void versionLineProductNameAndKeys()
     {
-        Dlg_VersionHistory window(QStringLiteral("t"), QStringLiteral("2"), QString(), QStringLiteral("2.9.2"));
-        QCOMPARE(window.StaticText4()->text(), QStringLiteral("2.9.2 64bit"));
-        QCOMPARE(window.StaticText7()->text(), QStringLiteral("Vimbrel"));
-        QVERIFY(window.StaticText7()->font().bold());
-        QCOMPARE(window.PB_Close()->text(), QStringLiteral("Close"));
-        QVERIFY(window.PB_Close()->isDefault());
+        QPointer<Dlg_VersionHistory> window =
+            new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"), QString(), QStringLiteral("2.9.2"));
+        QCOMPARE(window->StaticText4()->text(), QStringLiteral("2.9.2 64bit"));
+        QCOMPARE(window->StaticText7()->text(), QStringLiteral("Vimbrel"));
+        QVERIFY(window->StaticText7()->font().bold());
+        QCOMPARE(window->PB_Close()->text(), QStringLiteral("Close"));
+        window->Show();
+        QTest::keyClick(window, Qt::Key_Escape); // no cancel button
+        QVERIFY(window->isVisible());
+        QTest::keyClick(window, Qt::Key_Return); // Close is the default button
+        QTRY_VERIFY(window.isNull());
     }
 
     void reloadsAtEveryActivationAndHidesTheWheelOnce()
