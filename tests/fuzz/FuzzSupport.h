@@ -1,0 +1,44 @@
+#pragma once
+// What the fuzz targets share: a check that ends the run with a message (libFuzzer then keeps the input that
+// broke it), and the cutting of one input into a few texts.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+inline void check(bool holds, const char* what, const QString& detail = QString())
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "check failed: %s\n%s\n", what, detail.toUtf8().constData());
+    std::abort();
+}
+
+inline QByteArray bytes(const uint8_t* data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+// The input cut at each line feed into at most `count` texts (read as UTF-8); missing texts are empty.
+inline QList<QString> texts(const QByteArray& input, qsizetype count)
+{
+    QList<QString> out;
+    qsizetype start = 0;
+    while (out.size() < count) {
+        const qsizetype end = out.size() + 1 == count ? -1 : input.indexOf('\n', start);
+        if (start > input.size())
+            out.append(QString());
+        else
+            out.append(QString::fromUtf8(input.mid(start, end < 0 ? -1 : end - start)));
+        start = end < 0 ? input.size() + 1 : end + 1;
+    }
+    return out;
+}
+
+} // namespace fuzz
