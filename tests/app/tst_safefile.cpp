@@ -54,20 +54,37 @@ Identity entryAt(const QString& path, bool followLinks)
 
 } // namespace
 
-// The code under test reaches fsync through this definition, which records the call and hands it on.
+namespace {
+
+void recordSync(int fd)
+{
+    if (!s_syncs)
+        return;
+    char target[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t size = readlink(link.c_str(), target, sizeof target);
+    struct stat st {};
+    fstat(fd, &st);
+    s_syncs->append({QString::fromLocal8Bit(target, size > 0 ? size : 0), S_ISDIR(st.st_mode), readFile(s_watchedFile)});
+}
+
+} // namespace
+
+// The code under test reaches fsync and fdatasync through these definitions, which record the call and hand it
+// on.
 extern "C" int fsync(int fd)
 {
     using Real = int (*)(int);
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fsync"));
-    if (s_syncs) {
-        char target[PATH_MAX];
-        const std::string link = "/proc/self/fd/" + std::to_string(fd);
-        const ssize_t size = readlink(link.c_str(), target, sizeof target);
-        struct stat st {};
-        fstat(fd, &st);
-        s_syncs->append({QString::fromLocal8Bit(target, size > 0 ? size : 0), S_ISDIR(st.st_mode),
-                         readFile(s_watchedFile)});
-    }
+    recordSync(fd);
+    return real(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    using Real = int (*)(int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fdatasync"));
+    recordSync(fd);
     return real(fd);
 }
 
@@ -190,9 +207,9 @@ void tst_SafeFile::folderEntryIsSyncedAfterTheRename()
         if (syncs[i].folder && syncs[i].path == folder)
             folderSync = i;
     }
-    QVERIFY2(fileSync >= 0, "the new file's data was not synced");
-    QVERIFY2(folderSync > fileSync, "the folder was not synced after the file");
+    QVERIFY2(folderSync >= 0, "the folder was not synced");
     QCOMPARE(syncs[folderSync].watchedFile, QByteArray("new"));
+    QVERIFY2(fileSync >= 0 && fileSync < folderSync, "the new file's data was not synced before the folder");
 }
 
 void tst_SafeFile::leftoversOfKilledSavesGo()
