@@ -9,15 +9,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace fuzz {
 
-inline void check(bool holds, const char* what, const QString& detail = QString())
+[[noreturn]] inline void fail(const char* what, const QString& detail)
 {
-    if (holds)
-        return;
     std::fprintf(stderr, "check failed: %s\n%s\n", what, detail.toUtf8().constData());
     std::abort();
+}
+
+inline void check(bool holds, const char* what)
+{
+    if (!holds)
+        fail(what, QString());
+}
+
+// detail() describes the failure; it runs only when the check fails, so that passing inputs cost no text.
+template <typename Detail>
+void check(bool holds, const char* what, Detail&& detail)
+{
+    if (!holds)
+        fail(what, detail());
 }
 
 inline QByteArray bytes(const uint8_t* data, size_t size)

@@ -10,6 +10,8 @@
 
 #include "loan/LoanComputation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -44,6 +46,17 @@ std::optional<qint64> shownCents(const QString& text, const QLocale& locale)
         cents = cents * 10 + (c.unicode() - u'0');
     }
     return negative ? -cents : cents;
+}
+
+// The cents of a row's figure; nothing when it is not a whole number of cents.
+std::optional<qint64> wholeCents(double value)
+{
+    const double cents = value * 100.0;
+    const double whole = std::round(cents);
+    // The product carries the binary error of value (a few units in the last place), nothing more.
+    if (!std::isfinite(cents) || std::fabs(cents - whole) > std::max(1e-3, std::fabs(cents) * 1e-15))
+        return std::nullopt;
+    return qint64(whole);
 }
 
 // The whole number a count cell shows ("1,234").
@@ -90,27 +103,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::check(r.rows.empty(), "a failed computation has no rows");
         return 0;
     }
-    const QString loan = describe(in);
+    const auto loan = [&] { return describe(in); };
     fuzz::check(!r.rows.empty() && qint64(r.rows.size()) == r.count, "one row per payment", loan);
 
+    // Rows hold whole cents, so their cents are exact; what the cells show is checked against them on the first
+    // and the last row (formatting every cell of a long schedule would slow the search a hundredfold).
     const QLocale& locale = in.locale;
     qint64 previousBalance = 0;
     qint64 repaid = 0;
     qint64 interest = 0;
     for (std::size_t k = 0; k < r.rows.size(); ++k) {
-        const auto cells = r.rowCells(k);
-        const auto principalCents = shownCents(cells[2], locale);
-        const auto interestCents = shownCents(cells[3], locale);
-        const auto repaymentCents = shownCents(cells[4], locale);
-        const auto balanceCents = shownCents(cells[5], locale);
-        const QString row = loan + QStringLiteral("\nrow ") + QString::number(k + 1) + QStringLiteral(": ")
-                            + QStringList(cells.begin(), cells.end()).join(QStringLiteral(" | "));
-        fuzz::check(principalCents && interestCents && repaymentCents && balanceCents, "cells show amounts", row);
-        fuzz::check(*principalCents >= 0 && *interestCents >= 0 && *repaymentCents >= 0 && *balanceCents >= 0,
-                    "no row shows a negative figure", row);
-        fuzz::check(*principalCents + *interestCents == *repaymentCents, "principal and interest add up", row);
-        if (k > 0)
-            fuzz::check(previousBalance - *principalCents == *balanceCents, "balances chain", row);
+        const loan::ScheduleRow& row = r.rows[k];
+        // Messages are made only for a row that fails: a long schedule would otherwise spend its time on them.
+        const auto where = [&] { return loan() + QStringLiteral("\nrow ") + QString::number(k + 1); };
+        const auto principalCents = wholeCents(row.principal);
+        const auto interestCents = wholeCents(row.interest);
+        const auto repaymentCents = wholeCents(row.repayment);
+        const auto balanceCents = wholeCents(row.balance);
+        if (!principalCents || !interestCents || !repaymentCents || !balanceCents)
+            fuzz::fail("rows hold whole cents", where());
+        if (k == 0 || k + 1 == r.rows.size()) {
+            const auto cells = r.rowCells(k);
+            fuzz::check(shownCents(cells[2], locale) == principalCents && shownCents(cells[3], locale) == interestCents
+                            && shownCents(cells[4], locale) == repaymentCents
+                            && shownCents(cells[5], locale) == balanceCents,
+                        "cells show the row's cents", [&] {
+                            return where() + QStringLiteral(": ")
+                                   + QStringList(cells.begin(), cells.end()).join(QStringLiteral(" | "));
+                        });
+        }
+        const auto figures = [&] {
+            return where() + QStringLiteral(": ") + QString::number(*principalCents) + QStringLiteral(" + ")
+                   + QString::number(*interestCents) + QStringLiteral(" = ") + QString::number(*repaymentCents)
+                   + QStringLiteral(", balance ") + QString::number(*balanceCents);
+        };
+        if (*principalCents < 0 || *interestCents < 0 || *repaymentCents < 0 || *balanceCents < 0)
+            fuzz::fail("no row shows a negative figure", figures());
+        if (*principalCents + *interestCents != *repaymentCents)
+            fuzz::fail("principal and interest add up", figures());
+        if (k > 0 && previousBalance - *principalCents != *balanceCents)
+            fuzz::fail("balances chain", figures());
         previousBalance = *balanceCents;
         repaid += *repaymentCents;
         interest += *interestCents;
@@ -123,10 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 return cell.text;
         return QString();
     };
-    fuzz::check(shownCents(cellText(1, 1), locale) == repaid, "total payments are the rows'",
-                loan + QStringLiteral("\n") + cellText(1, 1) + QStringLiteral(" vs ") + QString::number(repaid));
-    fuzz::check(shownCents(cellText(2, 3), locale) == interest, "total interest is the rows'",
-                loan + QStringLiteral("\n") + cellText(2, 3) + QStringLiteral(" vs ") + QString::number(interest));
+    fuzz::check(shownCents(cellText(1, 1), locale) == repaid, "total payments are the rows'", [&] {
+        return loan() + QStringLiteral("\n") + cellText(1, 1) + QStringLiteral(" vs ") + QString::number(repaid);
+    });
+    fuzz::check(shownCents(cellText(2, 3), locale) == interest, "total interest is the rows'", [&] {
+        return loan() + QStringLiteral("\n") + cellText(2, 3) + QStringLiteral(" vs ") + QString::number(interest);
+    });
     fuzz::check(shownCount(cellText(2, 1), locale) == qint64(r.rows.size()), "the count is the rows'", loan);
     return 0;
 }

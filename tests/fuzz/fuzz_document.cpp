@@ -92,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                             && again.windowLeft == document.windowLeft && again.windowTop == document.windowTop,
                         "bounds");
         }
-        fuzz::check(shown(again.amount, locale) == shown(first.amount, locale), "amount as shown",
-                    shown(first.amount, locale) + QStringLiteral(" -> ") + shown(again.amount, locale));
+        fuzz::check(shown(again.amount, locale) == shown(first.amount, locale), "amount as shown", [&] {
+            return shown(first.amount, locale) + QStringLiteral(" -> ") + shown(again.amount, locale);
+        });
         fuzz::check(shown(again.interest, locale) == shown(first.interest, locale), "rate as shown");
         fuzz::check(shown(again.years, locale) == shown(first.years, locale), "years as shown");
         fuzz::check(again.interestType == document.interestType && again.timesYear == document.timesYear

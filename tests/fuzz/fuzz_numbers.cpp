@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         fuzz::check(std::isfinite(typed), "a typed number is finite");
         const QString shown = numfmt::format(typed, kFieldPattern, locale);
-        const QString where = locale.name() + QStringLiteral(": ") + text + QStringLiteral(" -> ") + shown;
+        const auto where = [&] { return locale.name() + QStringLiteral(": ") + text + QStringLiteral(" -> ") + shown; };
 
         bool shownOk = false;
         const double back = numfmt::parseLocaleNumber(shown, &shownOk, locale);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray written = prefs::encode(record, parsed.recentTags);
     PrefsRecord again = prefs::defaultRecord();
     const prefs::ParseResult reread = prefs::parse(written, again);
-    fuzz::check(again == record, "settings survive a save", QString::fromUtf8(written));
+    fuzz::check(again == record, "settings survive a save", [&] { return QString::fromUtf8(written); });
     fuzz::check(reread.recentTags == parsed.recentTags, "recent documents survive a save");
     fuzz::check(reread.fileVersion == prefs::kCurrentFileVersion, "a saved file has the current version");
     fuzz::check(prefs::encode(again, reread.recentTags) == written, "a second save gives the same bytes");
@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (c.isDigit())
             digits += c;
     fuzz::check(digits.contains(QLatin1String("1234")) || digits.contains(QLatin1String("1235")), "the figure shows",
-                pattern + QStringLiteral(" -> ") + text);
+                [&] { return pattern + QStringLiteral(" -> ") + text; });
     return 0;
 }
