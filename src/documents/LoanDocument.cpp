@@ -250,7 +250,8 @@ QString storedFieldText(const QString& shown, const QLocale& locale)
     const std::optional<double> read = fieldNumber(shown.toUtf8());
     if (read && *read == meant)
         return shown;
-    return numfmt::format(meant, QStringLiteral("0.00#######"), locale);
+    // Every digit the number needs, "." as the mark and no grouping: it reads back as exactly this number.
+    return QLocale::c().toString(meant, 'f', QLocale::FloatingPointShortest);
 }
 
 } // namespace documents
