@@ -70,7 +70,8 @@ QByteArray native(const QString& path)
 // the old entry. File systems that cannot sync a folder (or a folder we may not open) have nothing to add.
 bool syncFolder(const QString& folder, QString* error)
 {
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray name = native(folder);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return true;
     const int synced = ::fsync(fd);
@@ -128,21 +129,24 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
 
     // Only a regular file is ever replaced: a rename over a device, a pipe or a socket would put a plain file
     // where the system expects something else.
+    const QByteArray nativeTarget = native(target);
     struct stat existing {};
-    const bool exists = ::stat(native(target).constData(), &existing) == 0;
+    const bool exists = ::stat(nativeTarget.constData(), &existing) == 0;
+    const int lookError = errno;
     if (exists && !S_ISREG(existing.st_mode))
         return fail(error, S_ISDIR(existing.st_mode) ? systemReason(EISDIR) : notRegularFileReason());
-    if (!exists && errno != ENOENT)
-        return fail(error, systemReason(errno));
+    if (!exists && lookError != ENOENT)
+        return fail(error, systemReason(lookError));
 
     const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
-    QString temporary;
+    QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = QDir(folder).filePath(temporaryName(targetName));
-        fd = ::open(native(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST)
-            return fail(error, systemReason(errno));
+        temporary = native(QDir(folder).filePath(temporaryName(targetName)));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int openError = errno;
+        if (fd < 0 && openError != EEXIST)
+            return fail(error, systemReason(openError));
     }
     if (fd < 0)
         return fail(error, systemReason(EEXIST));
@@ -153,7 +157,7 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
     auto discard = [&](const QString& reason) {
         if (fd >= 0)
             ::close(fd);
-        ::unlink(native(temporary).constData());
+        ::unlink(temporary.constData());
         return fail(error, reason);
     };
 
@@ -179,7 +183,7 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
     fd = -1;
     if (closed != 0)
         return discard(systemReason(errno));
-    if (::rename(native(temporary).constData(), native(target).constData()) != 0)
+    if (::rename(temporary.constData(), nativeTarget.constData()) != 0)
         return discard(systemReason(errno));
     if (!syncFolder(folder, error))
         return false;
