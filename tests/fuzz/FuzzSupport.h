@@ -13,9 +13,17 @@
 
 namespace fuzz {
 
+// Ends the run; control characters of the detail (inputs are any bytes) show as \xNN.
 [[noreturn]] inline void fail(const char* what, const QString& detail)
 {
-    std::fprintf(stderr, "check failed: %s\n%s\n", what, detail.toUtf8().constData());
+    std::fprintf(stderr, "check failed: %s\n", what);
+    for (const char c : detail.toUtf8()) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n')
+            std::fprintf(stderr, "\\x%02x", static_cast<unsigned char>(c));
+        else
+            std::fputc(c, stderr);
+    }
+    std::fputc('\n', stderr);
     std::abort();
 }
 
