@@ -10,7 +10,6 @@
 
 #include "loan/LoanComputation.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
