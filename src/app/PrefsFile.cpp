@@ -267,19 +267,13 @@ LoadResult load(const QString& folder, PrefsRecord& record)
     if (!QFileInfo::exists(path))
         result.createdFirstRunFile = safefile::writeAtomically(path, firstRunContents());
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.status = QFileInfo::exists(path) ? ReadStatus::Unreadable : ReadStatus::Missing;
+    const safefile::ReadResult read = safefile::readRegularFile(path, kMaxFileBytes);
+    if (read.status != safefile::ReadStatus::Read) {
+        result.status = read.status == safefile::ReadStatus::Missing ? ReadStatus::Missing : ReadStatus::Unreadable;
         return result;
     }
-    const QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.status = ReadStatus::Unreadable;
-        return result;
-    }
-    file.close();
 
-    const ParseResult parsed = parse(contents, record);
+    const ParseResult parsed = parse(read.bytes, record);
     result.status = ReadStatus::Read;
     result.fileVersion = parsed.fileVersion;
     result.recentTags = parsed.recentTags;

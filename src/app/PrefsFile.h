@@ -14,6 +14,10 @@ namespace prefs {
 inline constexpr char kFileName[] = "Preferences.ini";
 inline constexpr char kLegacyIniName[] = "Vimbrel.ini";
 
+// Far more than the file ever holds (25 settings, 26 recent documents, an unsent review): a larger file is not
+// one the program wrote and is not read.
+inline constexpr qint64 kMaxFileBytes = 1 << 20;
+
 // The platform's line end ("\r\n" on Windows, "\n" elsewhere).
 QByteArray lineEnd();
 
@@ -45,7 +49,8 @@ bool adoptLegacyIni(const QString& folder);
 enum class ReadStatus {
     Read,       // the file was read (possibly just created with the first-run contents)
     Missing,    // there is no file and none could be created
-    Unreadable, // a file exists but could not be read: it must not be replaced by defaults
+    Unreadable, // something exists but could not be read (also a device, a pipe or an oversized file): it
+                // must not be replaced by defaults
 };
 
 struct LoadResult {

@@ -46,16 +46,13 @@ CopyOutcome copyOldFiles(const QString& base, const QString& folder)
     if (!QFileInfo(oldPath).isFile() || QFileInfo::exists(copyPath))
         return CopyOutcome::NothingToDo;
 
-    QFile old(oldPath);
-    if (!old.open(QIODevice::ReadOnly)) // binary: line ends stay as they are
+    // Read as bytes, so line ends stay as they are; an old file was never larger than a current one.
+    const safefile::ReadResult old = safefile::readRegularFile(oldPath, kMaxFileBytes);
+    if (old.status != safefile::ReadStatus::Read)
         return CopyOutcome::ReadFailed;
-    const QByteArray raw = old.readAll();
-    if (old.error() != QFileDevice::NoError)
-        return CopyOutcome::ReadFailed;
-    old.close();
 
     QStringDecoder decode(kLegacyEncoding);
-    const QString text = decode(raw);
+    const QString text = decode(old.bytes);
     if (!safefile::writeAtomically(copyPath, text.toUtf8()))
         return CopyOutcome::WriteFailed;
     return QFile::remove(oldPath) ? CopyOutcome::Copied : CopyOutcome::DeleteFailed;

@@ -1,38 +1,314 @@
 #include "app/SafeFile.h"
 
-#include <QSaveFile>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QSaveFile>
+#endif
 
 namespace safefile {
 
-bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error)
+namespace {
+
+// Links are followed as far as the system itself would follow them.
+constexpr int kMaxLinkDepth = 40;
+
+QString systemReason(int systemError)
 {
-    QSaveFile file(path);
-    auto fail = [&] {
-        if (error) {
-            // A failed flush leaves Qt without a reason of its own; the system's is still in errno.
-            const int systemError = errno;
-            *error = file.error() == QFileDevice::NoError || file.errorString() == QLatin1String("Unknown error")
-                         ? QString::fromLocal8Bit(std::strerror(systemError ? systemError : EIO))
-                         : file.errorString();
-        }
+    return qt_error_string(systemError ? systemError : EIO);
+}
+
+bool fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+#ifdef Q_OS_UNIX
+
+constexpr int kTemporaryLetters = 6;
+
+// Whether name is "<targetName><kTemporaryMark>" followed by six letters or digits.
+bool isTemporaryOf(const QString& name, const QString& targetName)
+{
+    const QString prefix = targetName + QLatin1String(kTemporaryMark);
+    if (name.size() != prefix.size() + kTemporaryLetters || !name.startsWith(prefix))
         return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail();
-    // commit() does not notice a failed final flush (a full disk, a size limit) and would put a truncated file
-    // in place of the old one, so the data is flushed and checked first.
-    if (!write(file) || !file.flush()) {
-        fail();
-        file.cancelWriting();
-        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
     }
-    if (!file.commit())
-        return fail();
     return true;
 }
+
+QString temporaryName(const QString& targetName)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name = targetName + QLatin1String(kTemporaryMark);
+    for (int i = 0; i < kTemporaryLetters; ++i)
+        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+    return name;
+}
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Makes the rename that put the file in place durable: until the folder is synced, a power cut can bring back
+// the old entry. File systems that cannot sync a folder (or a folder we may not open) have nothing to add.
+bool syncFolder(const QString& folder, QString* error)
+{
+    const QByteArray name = native(folder);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const int synced = ::fsync(fd);
+    const int syncError = errno;
+    ::close(fd);
+    if (synced != 0 && syncError != EINVAL && syncError != EROFS && syncError != ENOTSUP)
+        return fail(error, systemReason(syncError));
+    return true;
+}
+
+// Temporary files of earlier writes of the same target that never reached their rename.
+void removeLeftovers(const QString& folder, const QString& targetName)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (const QString& name : names) {
+        if (!isTemporaryOf(name, targetName))
+            continue;
+        const QByteArray path = native(dir.filePath(name));
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.constData());
+    }
+}
+
+#endif
+
+} // namespace
+
+QString notRegularFileReason()
+{
+    return QStringLiteral("Not a regular file");
+}
+
+QString writeTarget(const QString& path)
+{
+    QFileInfo current(QFileInfo(path).absoluteFilePath());
+    for (int depth = 0; depth < kMaxLinkDepth && current.isSymbolicLink(); ++depth) {
+        const QString next = current.symLinkTarget();
+        if (next.isEmpty())
+            break;
+        current = QFileInfo(next);
+    }
+    return current.absoluteFilePath();
+}
+
+#ifdef Q_OS_UNIX
+
+bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error)
+{
+    const QString target = writeTarget(path);
+    const QFileInfo targetInfo(target);
+    const QString folder = targetInfo.absolutePath();
+    const QString targetName = targetInfo.fileName();
+
+    // Only a regular file is ever replaced: a rename over a device, a pipe or a socket would put a plain file
+    // where the system expects something else.
+    const QByteArray nativeTarget = native(target);
+    struct stat existing {};
+    const bool exists = ::stat(nativeTarget.constData(), &existing) == 0;
+    const int lookError = errno;
+    if (exists && !S_ISREG(existing.st_mode))
+        return fail(error, S_ISDIR(existing.st_mode) ? systemReason(EISDIR) : notRegularFileReason());
+    if (!exists && lookError != ENOENT)
+        return fail(error, systemReason(lookError));
+
+    const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = native(QDir(folder).filePath(temporaryName(targetName)));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int openError = errno;
+        if (fd < 0 && openError != EEXIST)
+            return fail(error, systemReason(openError));
+    }
+    if (fd < 0)
+        return fail(error, systemReason(EEXIST));
+    // The replacement keeps the rights of the file it replaces, whatever the process's mask took away.
+    if (exists)
+        ::fchmod(fd, mode);
+
+    auto discard = [&](const QString& reason) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        return fail(error, reason);
+    };
+
+    {
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            return discard(file.errorString());
+        // A failed final flush (a full disk, a size limit) must not pass for a complete file.
+        errno = 0;
+        if (!write(file) || !file.flush()) {
+            const int systemError = errno;
+            // A failed flush leaves Qt without a reason of its own; the system's is still in errno.
+            const QString reason = file.error() == QFileDevice::NoError
+                                           || file.errorString() == QLatin1String("Unknown error")
+                                       ? systemReason(systemError)
+                                       : file.errorString();
+            return discard(reason);
+        }
+    }
+    if (::fsync(fd) != 0)
+        return discard(systemReason(errno));
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return discard(systemReason(errno));
+    if (::rename(temporary.constData(), nativeTarget.constData()) != 0)
+        return discard(systemReason(errno));
+    if (!syncFolder(folder, error))
+        return false;
+    removeLeftovers(folder, targetName);
+    return true;
+}
+
+ReadResult readRegularFile(const QString& path, qint64 maxBytes)
+{
+    ReadResult result;
+    auto failed = [&result](int systemError) {
+        result.status = systemError == ENOENT || systemError == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+        result.systemError = systemError;
+        result.reason = systemReason(systemError);
+        return result;
+    };
+    const QByteArray name = native(path);
+    // Look first: opening a pipe waits for a writer, and opening a device can have effects of its own.
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return failed(errno);
+    if (!S_ISREG(st.st_mode)) {
+        result.status = ReadStatus::NotRegular;
+        return result;
+    }
+    // Something else may take the file's place after the look: the open never waits, and the open file is
+    // looked at again.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0)
+        return failed(errno);
+    if (!S_ISREG(st.st_mode)) {
+        result.status = ReadStatus::NotRegular;
+        return result;
+    }
+    if (st.st_size > maxBytes) {
+        result.status = ReadStatus::TooLarge;
+        return result;
+    }
+    // The size can change while the file is read; the limit holds whatever the file does.
+    QByteArray bytes(qsizetype(qMin<qint64>(st.st_size, maxBytes) + 1), Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        if (total == bytes.size()) {
+            if (total > maxBytes) {
+                result.status = ReadStatus::TooLarge;
+                return result;
+            }
+            bytes.resize(qsizetype(qMin<qint64>(total * 2, maxBytes + 1)));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return failed(errno);
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    if (total > maxBytes) {
+        result.status = ReadStatus::TooLarge;
+        return result;
+    }
+    bytes.truncate(qsizetype(total));
+    result.status = ReadStatus::Read;
+    result.bytes = bytes;
+    return result;
+}
+
+#else
+
+bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error)
+{
+    const QFileInfo target(writeTarget(path));
+    if (target.exists() && !target.isFile())
+        return fail(error, notRegularFileReason());
+    QSaveFile file(target.absoluteFilePath());
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, file.errorString());
+    if (!write(file) || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(error, reason);
+    }
+    if (!file.commit())
+        return fail(error, file.errorString());
+    return true;
+}
+
+ReadResult readRegularFile(const QString& path, qint64 maxBytes)
+{
+    ReadResult result;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.status = ReadStatus::Missing;
+        return result;
+    }
+    if (!info.isFile()) {
+        result.status = ReadStatus::NotRegular;
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.reason = file.errorString();
+        return result;
+    }
+    result.bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        result.bytes.clear();
+        result.reason = file.errorString();
+        return result;
+    }
+    result.status = result.bytes.size() > maxBytes ? ReadStatus::TooLarge : ReadStatus::Read;
+    if (result.status == ReadStatus::TooLarge)
+        result.bytes.clear();
+    return result;
+}
+
+#endif
 
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {

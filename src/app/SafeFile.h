@@ -1,6 +1,8 @@
 #pragma once
 // Every file the program writes goes through here: the data reaches a temporary file first and replaces the
-// target only when every byte was written, so a failure never destroys the previous file.
+// target only when every byte was written, so a failure never destroys the previous file. Files the program
+// reads back (documents, preferences) are read here too: only regular files, never more than a caller's
+// limit, and never by waiting on a pipe or a device.
 
 #include <QByteArray>
 #include <QString>
@@ -20,10 +22,42 @@ inline constexpr char kNativeLineEnd[] =
     "\n";
 #endif
 
-// Writes bytes to path; answers false and sets error (the system's reason) on any failure.
+// A write goes through a temporary file beside its target named "<target name><kTemporaryMark>" and six
+// letters or digits. A write killed before it completes can leave one behind; the next successful write of
+// the same target removes such leftovers.
+inline constexpr char kTemporaryMark[] = ".vimbrel-save-";
+
+// The reason given when a write or read finds something other than a regular file at the path.
+QString notRegularFileReason();
+
+// The file a write to path replaces: path itself, or where its chain of symbolic links ends (also when that
+// file does not exist yet), as an absolute path.
+QString writeTarget(const QString& path);
+
+// Writes bytes to path; answers false and sets error (the system's reason) on any failure. A path that leads
+// to something other than a regular file (a folder, a device, a pipe, a socket) is refused and left alone.
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// Lets write fill the file; the file replaces path only when write answers true and everything reached the disk.
+// Lets write fill the file; the file replaces path only when write answers true and everything reached the
+// disk, the folder entry included.
 bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error = nullptr);
+
+enum class ReadStatus {
+    Read,       // bytes hold the whole file
+    Missing,    // nothing at the path (or a folder on the way is missing)
+    NotRegular, // a folder, device, pipe or socket
+    TooLarge,   // larger than the caller's limit (also found while reading a file that grows)
+    Failed,     // the system refused or failed the read: systemError says why
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Failed;
+    QByteArray bytes;
+    int systemError = 0; // the system's error number for Failed
+    QString reason;      // the system's text for it
+};
+
+// Reads a whole regular file of at most maxBytes bytes, following symbolic links.
+ReadResult readRegularFile(const QString& path, qint64 maxBytes);
 
 } // namespace safefile

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <csignal>
 #include <exception>
 
 namespace {
@@ -94,6 +95,11 @@ QStringList launchDocuments(const QStringList& arguments)
 
 std::unique_ptr<Main> Program_Startup(const QStringList& arguments)
 {
+#ifdef SIGXFSZ
+    // A write past the user's file-size limit would otherwise end the program on the spot, even while the
+    // preferences are rewritten at start-up; ignored, it fails like a full disk and is reported as such.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     FileTypes_Register();
     std::unique_ptr<Main> app(App_Bootstrap());
     App_AddMenuHandlers();

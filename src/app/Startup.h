@@ -13,5 +13,6 @@ class Main;
 // The documents named on a command line (arguments() of the application, program first).
 QStringList launchDocuments(const QStringList& arguments);
 
-// Runs the start-up steps; the answer owns the application object (App() returns it from now on).
+// Runs the start-up steps; the answer owns the application object (App() returns it from now on). From here on
+// a write past the file-size limit fails as a reported error instead of ending the process.
 std::unique_ptr<Main> Program_Startup(const QStringList& arguments);

@@ -19,9 +19,12 @@
 #include "ui/MenuBar.h"
 #include "ui/WindowFrame.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+
+#include <optional>
 
 namespace {
 
@@ -55,16 +58,52 @@ QString errorCodeExplanation(int code, const QString& path)
     }
 }
 
-// A document that could not be written: the code, what it means, and the system's own words for it.
-void errorCodeAlert(const QString& path, const QString& reason)
+// What a code means, and the system's own words for it.
+QString explanationWithReason(int code, const QString& path, const QString& reason)
 {
-    const int code = documents::writeErrorCode(path, reason);
     QString explanation = errorCodeExplanation(code, path);
     // Qt's text for "no reason known" tells the user nothing.
     if (!reason.isEmpty() && reason != QFile().errorString())
         explanation += QStringLiteral("\n\n") + reason;
-    Interface_ShowError(
-        GS::kError() + QLatin1Char(' ') + QString::number(code) + GE::kGenericError_CreatingFileShort(), explanation);
+    return explanation;
+}
+
+// A document that could not be written: the code, what it means, and the system's own words for it.
+void errorCodeAlert(const QString& path, const QString& reason)
+{
+    const int code = documents::writeErrorCode(path, reason);
+    Interface_ShowError(GS::kError() + QLatin1Char(' ') + QString::number(code) + GE::kGenericError_CreatingFileShort(),
+                        explanationWithReason(code, path, reason));
+}
+
+// Reads a loan document whole. Answers the alert's explanation when the file is no document that can be
+// read: nothing there, something other than a regular file (a pipe or device would never end), a file larger
+// than any document, a file that refused reading, or one in which not a single key of the format stands.
+std::optional<QString> readDocument(const QString& path, documents::LoanDocumentValues& values)
+{
+    if (path.isEmpty())
+        return GE::kGenericError_FileNotFoundUndefined();
+    const safefile::ReadResult file = safefile::readRegularFile(path, documents::kMaxDocumentBytes);
+    switch (file.status) {
+    case safefile::ReadStatus::Read:
+        break;
+    case safefile::ReadStatus::Missing:
+        return GE::kGenericError_FileNotFoundUndefined();
+    case safefile::ReadStatus::NotRegular:
+        return GE::kError_FilenameInvalid();
+    case safefile::ReadStatus::TooLarge:
+        return GE::kError_NotALoanDocument();
+    case safefile::ReadStatus::Failed:
+        return explanationWithReason(documents::fileErrorCode(file.systemError), path, file.reason);
+    }
+    QBuffer buffer;
+    buffer.setData(file.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    values = documents::readLoanDocument(buffer);
+    // An empty file holds nothing a save could destroy; it opens as a new loan.
+    if (!values.loanKeyFound && !file.bytes.isEmpty())
+        return GE::kError_NotALoanDocument();
+    return std::nullopt;
 }
 
 // Sets the flag for as long as the writer runs, whichever way it ends.
@@ -313,22 +352,10 @@ void Dlg_Loan::OpenLoanFile()
         setDocumentTitle(documents::untitledTitle(WindowNumber));
         retitleWindowEntry(*this);
     };
-    auto fileAlert = [] {
-        Interface_ShowError(GE::kError_Unexpected(), GE::kGenericError_FileNotFoundUndefined());
-    };
-
     try {
         documents::LoanDocumentValues values;
-        bool read = false;
-        if (!LoanFile.isEmpty()) {
-            QFile file(LoanFile);
-            if (file.open(QIODevice::ReadOnly)) {
-                values = documents::readLoanDocument(file);
-                read = values.readOk;
-            }
-        }
-        if (!read) {
-            fileAlert();
+        if (const std::optional<QString> failure = readDocument(LoanFile, values)) {
+            Interface_ShowError(GE::kError_Unexpected(), *failure);
             detachFromFile();
         } else {
             // The reader keeps only values the window can show, so every popup agrees with what is computed.

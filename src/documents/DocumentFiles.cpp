@@ -1,5 +1,6 @@
 #include "documents/DocumentFiles.h"
 
+#include "app/SafeFile.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -81,7 +82,7 @@ bool sameFile(const QString& a, const QString& b)
 
 bool isWriteable(const QString& path)
 {
-    const QFileInfo file(path);
+    const QFileInfo file(safefile::writeTarget(path));
     if (file.exists() && !mayWrite(file.absoluteFilePath()))
         return false;
     const QFileInfo folder(file.absolutePath());
@@ -92,19 +93,14 @@ bool isWriteable(const QString& path)
 
 QString folderShownFor(const QString& path)
 {
-    QString shown = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    QString shown = QDir::toNativeSeparators(QFileInfo(safefile::writeTarget(path)).absolutePath());
     shown.remove(QLatin1Char('\\'));
     return shown;
 }
 
-int writeErrorCode(const QString& path, const QString& reason)
+int fileErrorCode(int systemError)
 {
-    const QFileInfo file(path);
-    const QFileInfo folder(file.absolutePath());
-    if (!folder.exists() || !folder.isDir())
-        return 100;
-    const int number = errorNumberOf(reason);
-    switch (number) {
+    switch (systemError) {
     case ENOENT:
     case ENOTDIR:
         return 100;
@@ -124,9 +120,21 @@ int writeErrorCode(const QString& path, const QString& reason)
     case EISDIR:
         return 105;
     default:
-        break;
+        return systemError;
     }
-    if (file.fileName().isEmpty() || file.isDir())
+}
+
+int writeErrorCode(const QString& path, const QString& reason)
+{
+    const QFileInfo file(safefile::writeTarget(path));
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.exists() || !folder.isDir())
+        return 100;
+    const int number = errorNumberOf(reason);
+    const int code = fileErrorCode(number);
+    if (code != number)
+        return code;
+    if (file.fileName().isEmpty() || (file.exists() && !file.isFile()))
         return 105;
     if (!isWriteable(path))
         return 102;

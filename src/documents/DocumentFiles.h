@@ -28,15 +28,18 @@ bool sameFile(const QString& a, const QString& b);
 
 // False when something that is there refuses writing: the file exists and may not be written, or its folder
 // exists and may not be written (a document is replaced through a new file in the same folder). A folder that
-// is missing is left to the write to report.
+// is missing is left to the write to report. A symbolic link is judged by the file it leads to.
 bool isWriteable(const QString& path);
 
-// The folder that holds a file, as the error messages show it.
+// The folder that holds a file (where its symbolic links lead), as the error messages show it.
 QString folderShownFor(const QString& path);
 
-// The code a failed write is reported with: 100 the folder does not exist, 102 access denied, 103 not enough
-// memory, 104 the file is in use, 105 the name is invalid; otherwise the system's error number (-1 unknown).
-// reason is the system's text for the failure, as the write reported it.
+// The code a system error number is reported with: 100 the file or folder does not exist, 102 access denied,
+// 103 not enough memory, 104 the file is in use, 105 the name is invalid; otherwise the number itself.
+int fileErrorCode(int systemError);
+
+// The code a failed write is reported with (as fileErrorCode, -1 unknown); reason is the system's text for the
+// failure, as the write reported it. A path that leads to no regular file gives 105.
 int writeErrorCode(const QString& path, const QString& reason);
 
 // The tags the desktop keeps for a file (empty when it keeps none or the file system has no tags), and giving

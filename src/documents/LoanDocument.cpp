@@ -77,7 +77,8 @@ std::optional<double> fieldNumber(QByteArrayView value)
     return number;
 }
 
-void applyLine(LoanDocumentValues& values, QByteArrayView line)
+// Applies one line; answers whether its key is one of the format's.
+bool applyLine(LoanDocumentValues& values, QByteArrayView line)
 {
     const qsizetype firstTab = line.indexOf('\t');
     const QByteArrayView key = firstTab < 0 ? line : line.first(firstTab);
@@ -132,8 +133,11 @@ void applyLine(LoanDocumentValues& values, QByteArrayView line)
             values.startMonth = v;
     } else if (key == "Loan_Start_Year") {
         values.startYear = QString::fromUtf8(value);
+    } else if (key != "Loan_Pane") {
+        // Every other line (blank lines, keys of other programs or later versions) has no effect.
+        return false;
     }
-    // Every other line ("Loan_Pane", blank lines, keys of later versions) has no effect.
+    return true;
 }
 
 // Splits what the device holds into lines at CR LF, LF or CR; false when the device fails to read.
@@ -230,7 +234,10 @@ bool writeLoanDocument(QIODevice& device, const LoanDocument& document)
 LoanDocumentValues readLoanDocument(QIODevice& device)
 {
     LoanDocumentValues values;
-    values.readOk = forEachLine(device, [&values](QByteArrayView line) { applyLine(values, line); });
+    values.readOk = forEachLine(device, [&values](QByteArrayView line) {
+        if (applyLine(values, line))
+            values.loanKeyFound = true;
+    });
     return values;
 }
 
@@ -243,7 +250,8 @@ QString storedFieldText(const QString& shown, const QLocale& locale)
     const std::optional<double> read = fieldNumber(shown.toUtf8());
     if (read && *read == meant)
         return shown;
-    return numfmt::format(meant, QStringLiteral("0.00#######"), locale);
+    // Every digit the number needs, "." as the mark and no grouping: it reads back as exactly this number.
+    return QLocale::c().toString(meant, 'f', QLocale::FloatingPointShortest);
 }
 
 } // namespace documents

@@ -20,6 +20,10 @@ inline constexpr qint64 kLoanDocumentVersion = 2;
 // that arithmetic on them cannot overflow.
 inline constexpr qint64 kMaxWindowCoordinate = 16777215;
 
+// Far more than any loan document holds (15 short lines, field texts included): a larger file, or a stream that
+// never ends, is not a loan document and is not read.
+inline constexpr qint64 kMaxDocumentBytes = 4 << 20;
+
 // What a loan window stores.
 struct LoanDocument {
     bool windowMaximized = false;
@@ -47,6 +51,7 @@ bool writeLoanDocument(QIODevice& device, const LoanDocument& document);
 // acceptable value wins. An empty optional means the document gave no acceptable value for it.
 struct LoanDocumentValues {
     bool readOk = true;            // false when the device could not be read to its end
+    bool loanKeyFound = false;     // whether any line carries a key of the format, whatever its value
     qint64 fileVersion = 0;        // 0 when missing; the saved top applies only from version 2
     qint64 windowLeft = 0;         // the saved position, 0 when missing
     qint64 windowTop = 0;
@@ -67,7 +72,7 @@ struct LoanDocumentValues {
 // The text to store for a number field that shows `shown` under `locale`. The shown text is kept when the
 // document reader takes it for the number the user meant (or it is no number at all); a text it would take
 // for another number — such as a pasted "1,234" under en_US, which it would read as 1.234 — is stored as the
-// number without grouping marks instead.
+// number with "." as its decimal mark and without grouping marks instead.
 QString storedFieldText(const QString& shown, const QLocale& locale = QLocale());
 
 // Reads a document from the device's current position to its end. Lines end at CR LF, LF or CR; a line's key

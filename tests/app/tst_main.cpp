@@ -16,6 +16,9 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 using testsupport::preferencesFile;
@@ -342,6 +345,35 @@ private slots:
         QCoreApplication::sendEvent(QCoreApplication::instance(), &event);
         QCOMPARE(openWindows().size(), 2);
         QCOMPARE(app->RecentMenuItem.first()->text(), QStringLiteral("Second"));
+    }
+
+    // Under a file-size limit that the preferences rewrite at start-up goes past, the program goes on and
+    // reports the write that failed; the system's default for the limit's signal would end it on the spot.
+    void launchUnderAFileSizeLimit()
+    {
+        const QByteArray old = lines("\\FileVersion=\t1\n\\CheckForUpdatesAtLaunch=\t0\n");
+        writePrefs(old);
+        testsupport::FakeClock clock(QDate(2026, 3, 7));
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit previous{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &previous) == 0);
+        rlimit small = previous;
+        small.rlim_cur = 16;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        std::unique_ptr<Main> app = Program_Startup({"vimbrel"});
+        QTRY_COMPARE(openWindows().size(), 1);
+        setrlimit(RLIMIT_FSIZE, &previous);
+
+        QCOMPARE(script.requests().size(), 1);
+        const seams::MessageRequest& alert = script.requests()[0];
+        QCOMPARE(alert.icon, 2);
+        QCOMPARE(alert.message, QStringLiteral("An unexpected error has occurred."));
+        QVERIFY2(alert.explanation.startsWith(QStringLiteral("Error creating file!")), qPrintable(alert.explanation));
+        QVERIFY2(alert.explanation.endsWith(QStringLiteral("File too large")), qPrintable(alert.explanation));
+        QCOMPARE(readFile(preferencesFile()), old);
     }
 
     void launchDocuments_data()

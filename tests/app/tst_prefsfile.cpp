@@ -320,18 +320,56 @@ private slots:
         QCOMPARE(prefs::needsVersionRewrite(res), rewrite);
     }
 
+    // Only a regular file of a size the program could have written is read: anything else counts as an
+    // unreadable file, whose settings stay the defaults and which the load leaves as it is.
+    void unreadableFileIsKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to an endless device") << "link to a device";
+        QTest::newRow("larger than any preferences file") << "too large";
+    }
     void unreadableFileIsKept()
     {
+        QFETCH(QString, kind);
         QTemporaryDir dir;
-        // A name that exists but cannot be read as a file (works whatever the user's rights are).
-        QVERIFY(QDir(dir.path()).mkdir("Preferences.ini"));
+        const QString path = dir.filePath("Preferences.ini");
+        const QString device = dir.filePath("zero");
+        if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("Preferences.ini"));
+        } else if (kind == "pipe") {
+            QVERIFY(testsupport::makeSpecialFile(path, testsupport::SpecialFile::Pipe));
+        } else if (kind == "link to a device") {
+            if (!testsupport::makeSpecialFile(device, testsupport::SpecialFile::ZeroDevice))
+                QSKIP("this user may not make device nodes");
+            QVERIFY(QFile::link(device, path));
+        } else {
+            QVERIFY(writeFile(path, "\\FileVersion=\t2\n\\LaunchCount=\t7\n"));
+            QVERIFY(QFile::resize(path, prefs::kMaxFileBytes + 1));
+        }
+        const QFileInfo before(path);
+
         PrefsRecord r;
         const prefs::LoadResult res = prefs::load(dir.path(), r);
         QCOMPARE(res.status, prefs::ReadStatus::Unreadable);
         QVERIFY(!res.createdFirstRunFile);
         QVERIFY(!prefs::needsVersionRewrite(res));
         QCOMPARE(r, prefs::defaultRecord());
-        QVERIFY(QFileInfo(dir.filePath("Preferences.ini")).isDir());
+        const QFileInfo after(path);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.isFile(), before.isFile());
+        QCOMPARE(after.size(), before.size());
+        if (kind == "link to a device")
+            QCOMPARE(after.symLinkTarget(), device);
+
+        // A later save does not put a plain file in the place of a folder, a pipe or a device either.
+        if (kind != "too large") {
+            QVERIFY(!prefs::save(dir.path(), r, {}).ok);
+            QCOMPARE(QFileInfo(path).isSymLink(), before.isSymLink());
+            QCOMPARE(QFileInfo(path).isFile(), false);
+        }
     }
 
     void savesTwiceByteIdenticalAndDropsForeignLines()

@@ -24,6 +24,7 @@ namespace doctest {
 using testsupport::FileDialogScript;
 using testsupport::FileSizeLimit;
 using testsupport::folderEntries;
+using testsupport::makeSpecialFile;
 using testsupport::preferencesFile;
 using testsupport::readFile;
 using testsupport::writeFile;

@@ -7,6 +7,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/TestMain.h"
 
+#include "documents/LoanDocument.h"
 #include "loan/LoanTables.h"
 #include "ui/MenuBar.h"
 
@@ -293,56 +294,108 @@ void tst_DocumentOpen::placement()
 
 void tst_DocumentOpen::hostileDocuments_data()
 {
-    QTest::addColumn<QByteArray>("document"); // "<folder>" and "<missing>" name unreadable files
-    QTest::addColumn<bool>("readable");
+    // Names in angle brackets stand for files that are no document that can be read; see hostileDocuments().
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("explanation"); // the failure alert's; empty when the document opens
 
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary += char((i * 37 + 11) & 0xFF);
-    QTest::newRow("empty") << QByteArray() << true;
-    QTest::newRow("binary") << binary << true;
-    QTest::newRow("huge line") << QByteArray(3 << 20, 'x') + "\nLoan_Amount\t5" << true;
+    const QString notADocument = QStringLiteral("Selected file is not a loan document.");
+    const QString notAFile = QStringLiteral("File name is invalid.");
+
+    QTest::newRow("empty") << QByteArray() << "";
+    QTest::newRow("unknown keys beside a known one") << documentLines({"Other\t1", "Loan_Amount\t5"}) << "";
+    QTest::newRow("huge line") << QByteArray(3 << 20, 'x') + "\nLoan_Amount\t5" << "";
     QTest::newRow("1e300") << documentLines({"Loan_Amount\t1e300", "WindowWidth\t1e300", "WindowLeft\t-1e300",
                                              "Loan_TimesYear\t1e300"})
-                           << true;
+                           << "";
     QTest::newRow("nan and inf") << documentLines({"Loan_Amount\tnan", "Loan_Years\tinf", "WindowHeight\tnan",
                                                    "Loan_Compounding\tnan"})
-                                 << true;
+                                 << "";
     QTest::newRow("rows out of range") << documentLines({"Loan_InterestType\t3", "Loan_InterestType\t-1",
                                                          "Loan_Start_Month\t12", "Loan_Start_Month\t-1"})
-                                       << true;
+                                       << "";
     QTest::newRow("frequencies not offered")
         << documentLines(
                {"Loan_TimesYear\t5", "Loan_TimesYear\t365", "Loan_Compounding\t7", "Loan_Compounding\t-12"})
-        << true;
-    QTest::newRow("a folder") << QByteArray("<folder>") << false;
-    QTest::newRow("missing") << QByteArray("<missing>") << false;
+        << "";
+    QTest::newRow("binary") << binary << notADocument;
+    QTest::newRow("another program's text") << QByteArray("[Desktop Entry]\nName=Plan\nloan_amount\t5\n")
+                                            << notADocument;
+    QTest::newRow("larger than any document") << QByteArray("<too large>") << notADocument;
+    QTest::newRow("a folder") << QByteArray("<folder>") << notAFile;
+    QTest::newRow("a pipe") << QByteArray("<pipe>") << notAFile;
+    QTest::newRow("an endless device") << QByteArray("<device>") << notAFile;
+    QTest::newRow("missing") << QByteArray("<missing>") << "Selected file cannot be found.";
+    QTest::newRow("no right to read") << QByteArray("<unreadable>") << "<privileges>";
+    QTest::newRow("no right to read, through a link") << QByteArray("<unreadable link>") << "<privileges>";
 }
 
 void tst_DocumentOpen::hostileDocuments()
 {
     QFETCH(QByteArray, document);
-    QFETCH(bool, readable);
+    QFETCH(QString, explanation);
     testsupport::FakeScreens screens(kOneScreen);
     AppUnderTest app;
     QTemporaryDir dir;
+    // Others may look into the folders (the unreadable rows read as an ordinary user).
+    const QFile::Permissions lookInto = QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | lookInto));
     const QString path = dir.filePath(QStringLiteral("Hostile.vimb"));
-    if (document == "<folder>")
+    // Where the file really is: beside the link for the linked row.
+    QString folder = dir.path();
+    bool unreadable = false;
+    if (document == "<folder>") {
         QVERIFY(QDir().mkpath(path));
-    else if (document != "<missing>")
+    } else if (document == "<pipe>") {
+        QVERIFY(makeSpecialFile(path, testsupport::SpecialFile::Pipe));
+    } else if (document == "<device>") {
+        if (!makeSpecialFile(path, testsupport::SpecialFile::ZeroDevice))
+            QSKIP("this user may not make device nodes");
+    } else if (document == "<too large>") {
+        QVERIFY(writeFile(path, documentLines({"Loan_Amount\t5"})));
+        QVERIFY(QFile::resize(path, documents::kMaxDocumentBytes + 1));
+    } else if (document.startsWith("<unreadable")) {
+        if (document == "<unreadable link>") {
+            folder = dir.filePath(QStringLiteral("real"));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | lookInto));
+            QVERIFY(QFile::link(QStringLiteral("real/Hostile.vimb"), path));
+        }
+        const QString real = QDir(folder).filePath(QStringLiteral("Hostile.vimb"));
+        QVERIFY(writeFile(real, documentLines({"Loan_Amount\t5"})));
+        QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+        unreadable = true;
+        explanation = QStringLiteral("Destination directory '%1' has wrong privileges or is set as Read Only. Please "
+                                     "repair privileges on your computer or set this folder as Read/Write.\n\n"
+                                     "Permission denied")
+                          .arg(folder);
+    } else if (document != "<missing>") {
         QVERIFY(writeFile(path, document));
+    }
+    const bool regular = QFileInfo(path).isFile();
+    const QByteArray bytesBefore = regular ? readFile(path) : QByteArray();
     const QByteArray prefsBefore = readFile(preferencesFile());
 
     testsupport::MessageBoxScript box;
-    if (!readable)
+    if (!explanation.isEmpty())
         box.answer(1);
-    app.open(path);
+    {
+        std::unique_ptr<OrdinaryUser> user;
+        if (unreadable) {
+            user = std::make_unique<OrdinaryUser>();
+            if (!user->active() && geteuid() == 0)
+                QSKIP("cannot read as an ordinary user");
+        }
+        app.open(path);
+    }
 
     QCOMPARE(loanWindows().size(), 1);
     Dlg_Loan* w = loanWindows().first();
     QVERIFY(w->isVisible());
     verifyPopupsAgree(w);
-    if (readable) {
+    if (explanation.isEmpty()) {
         QCOMPARE(w->LoanFile, path);
         QCOMPARE(w->documentTitle(), QStringLiteral("Hostile"));
         QCOMPARE(app.recentTitles(), QStringList{QStringLiteral("Hostile")});
@@ -355,7 +408,7 @@ void tst_DocumentOpen::hostileDocuments()
     QCOMPARE(alert.icon, 2);
     QCOMPARE(alert.title, QStringLiteral("Error"));
     QCOMPARE(alert.message, QStringLiteral("An unexpected error has occurred."));
-    QCOMPARE(alert.explanation, QStringLiteral("Selected file cannot be found."));
+    QCOMPARE(alert.explanation, explanation);
     // The window is a new document: no file of its own, nothing that a Save could write over.
     QVERIFY(w->LoanFile.isEmpty());
     QCOMPARE(w->documentTitle(), QStringLiteral("untitled"));
@@ -363,6 +416,8 @@ void tst_DocumentOpen::hostileDocuments()
     QVERIFY(app->RecentMenuItem.isEmpty());
     QCOMPARE(readFile(preferencesFile()), prefsBefore);
     QVERIFY(!app->Document_AlreadyOpened(QFileInfo(path)));
+    if (regular)
+        QCOMPARE(readFile(path), bytesBefore);
 }
 
 void tst_DocumentOpen::alreadyOpenComesToFront()

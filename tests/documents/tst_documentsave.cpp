@@ -50,6 +50,9 @@ private slots:
     void saveFailures();
     void failedSaveKeepsTheWindowsFile_data();
     void failedSaveKeepsTheWindowsFile();
+    void saveRefusesWhatIsNoRegularFile_data();
+    void saveRefusesWhatIsNoRegularFile();
+    void linkedDocumentInAReadOnlyFolder();
     void closeQuestion_data();
     void closeQuestion();
     void quitStoppedByCancel();
@@ -223,8 +226,9 @@ void tst_DocumentSave::saveFailures()
 
     AppUnderTest app;
     QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(),
-                                  QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther));
+    // The ordinary user keeps the group of the tests (root's): the group, too, may look into the folder.
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadGroup | QFile::ExeGroup
+                                                  | QFile::ReadOther | QFile::ExeOther));
     const QString folder = dir.filePath(QStringLiteral("docs"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = QDir(folder).filePath(QStringLiteral("Plan.vimb"));
@@ -351,6 +355,93 @@ void tst_DocumentSave::failedSaveKeepsTheWindowsFile()
         QVERIFY(readFile(path).contains("Loan_TimesYear\t24"));
         QVERIFY(!w->isWindowModified());
     }
+}
+
+void tst_DocumentSave::saveRefusesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("device") << "device";
+}
+
+// Save As onto a pipe or a device node: the error alert, and the thing stays what it was.
+void tst_DocumentSave::saveRefusesWhatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    AppUnderTest app;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Special.vimb"));
+    if (!makeSpecialFile(path, kind == QLatin1String("pipe") ? testsupport::SpecialFile::Pipe
+                                                             : testsupport::SpecialFile::ZeroDevice))
+        QSKIP("this user may not make device nodes");
+    const QFileInfo before(path);
+
+    Dlg_Loan* w = app.newDocument();
+    fillInputs(w);
+    FileDialogScript dialogs;
+    testsupport::MessageBoxScript box;
+    dialogs.answer(path);
+    box.answer(1);
+    w->_FileSaveas_Action();
+
+    QCOMPARE(box.requests().size(), 1);
+    const seams::MessageRequest& alert = box.requests()[0];
+    QCOMPARE(alert.icon, 2);
+    QCOMPARE(alert.title, QStringLiteral("Error"));
+    QCOMPARE(alert.message, QStringLiteral("Error 105Error creating file!"));
+    QCOMPARE(alert.explanation, QStringLiteral("File name is invalid.\n\nNot a regular file"));
+    const QFileInfo after(path);
+    QCOMPARE(after.isFile(), false);
+    QCOMPARE(after.lastModified(), before.lastModified());
+    QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("Special.vimb")});
+    QVERIFY(w->LoanFile.isEmpty());
+    QVERIFY(w->isWindowModified());
+}
+
+// A document reached through a link is judged where it really is: its folder refuses writing, so the save is
+// refused before anything is written, as it is for the document itself.
+void tst_DocumentSave::linkedDocumentInAReadOnlyFolder()
+{
+    AppUnderTest app;
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadGroup | QFile::ExeGroup
+                                                  | QFile::ReadOther | QFile::ExeOther));
+    const QString real = dir.filePath(QStringLiteral("real"));
+    const QString docs = dir.filePath(QStringLiteral("docs"));
+    QVERIFY(QDir().mkpath(real) && QDir().mkpath(docs));
+    const QString file = QDir(real).filePath(QStringLiteral("Plan.vimb"));
+    const QString link = QDir(docs).filePath(QStringLiteral("Plan.vimb"));
+    QVERIFY(writeFile(file, kOldDocument));
+    QVERIFY(QFile::link(file, link));
+    QCOMPARE(documents::folderShownFor(link), real);
+
+    testsupport::MessageBoxScript box;
+    Dlg_Loan* w = app.open(link);
+    QVERIFY(w);
+    fillInputs(w);
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner
+                                        | QFile::WriteGroup | QFile::WriteOther | QFile::ExeOwner | QFile::ExeGroup
+                                        | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(docs, everyone));
+    QVERIFY(QFile::setPermissions(file, everyone & ~(QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)));
+    QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner
+                                            | QFile::ExeGroup | QFile::ExeOther));
+    auto user = std::make_unique<OrdinaryUser>();
+    if (!user->active() && geteuid() == 0)
+        QSKIP("cannot write as an ordinary user");
+
+    box.answer(1);
+    w->_FileSave_Action();
+    user.reset();
+
+    QCOMPARE(box.requests().size(), 1);
+    QCOMPARE(box.requests()[0].icon, 1);
+    QCOMPARE(box.requests()[0].message, QStringLiteral("The file can't be saved because it is locked or read only."));
+    QCOMPARE(readFile(file), kOldDocument);
+    QVERIFY(QFileInfo(link).isSymbolicLink());
+    QCOMPARE(folderEntries(real), QStringList{QStringLiteral("Plan.vimb")});
+    QVERIFY(w->isWindowModified());
+    QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void tst_DocumentSave::closeQuestion_data()

@@ -278,6 +278,8 @@ private slots:
         QTest::newRow("de_DE pasted grouping") << de << "1.234" << 1234.0;
         QTest::newRow("de_DE display form") << de << "1.234,50" << 1234.5;
         QTest::newRow("de_DE decimal comma") << de << "12,5" << 12.5;
+        // Read by the document reader as 199949999958.2; more decimals than a short form keeps.
+        QTest::newRow("de_DE many decimals, grouping mark after them") << de << "1,99949999958.2" << 1.999499999582;
     }
     void storedFieldTextReadsBackAsMeant()
     {

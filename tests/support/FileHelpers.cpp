@@ -4,6 +4,13 @@
 #include <QFile>
 
 #include <csignal>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -23,6 +30,30 @@ QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+bool makeSpecialFile(const QString& path, SpecialFile kind)
+{
+    const QByteArray name = QFile::encodeName(path);
+    switch (kind) {
+    case SpecialFile::Pipe:
+        return mkfifo(name.constData(), 0644) == 0;
+    case SpecialFile::ZeroDevice:
+        return mknod(name.constData(), S_IFCHR | 0644, makedev(1, 5)) == 0;
+    case SpecialFile::Socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(name.size()) >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            close(fd); // the socket's entry stays in the folder
+        return bound;
+    }
+    }
+    return false;
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)

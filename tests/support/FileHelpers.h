@@ -23,6 +23,12 @@ QByteArray readFile(const QString& path);
 // Everything in a folder, hidden entries included, by name: a failed write must leave nothing behind.
 QStringList folderEntries(const QString& folder);
 
+// Things at a path that are not regular files. The device is a private node that reads like the system's
+// endless zero device, so nothing a test does can touch the system's own devices. False when the system refuses
+// (making a device needs privileges).
+enum class SpecialFile { Pipe, Socket, ZeroDevice };
+[[nodiscard]] bool makeSpecialFile(const QString& path, SpecialFile kind);
+
 // While one lives, no file of this process may grow beyond `bytes`: writes past it fail with "File too large"
 // as on a full disk instead of killing the process, which also holds for root.
 class FileSizeLimit {
