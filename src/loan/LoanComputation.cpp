@@ -134,7 +134,9 @@ ComputationResult computeLoan(const ComputationInput& input)
     out.cellFormat = ScheduleCellFormat(input.amountPattern, input.locale);
     const QLocale& locale = input.locale;
 
-    const double amount = readNumber(input.amountText, locale);
+    // The loan lends whole cents: the payment is worked out on the amount the schedule lends, so that a typed third
+    // decimal cannot leave a payment below the first row's interest.
+    const double amount = roundToCents(readNumber(input.amountText, locale));
     double rate = readNumber(input.rateText, locale) / 100.0;
     if (rate == 0)
         rate = kZeroRateSubstitute;

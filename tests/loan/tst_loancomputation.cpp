@@ -168,6 +168,8 @@ private slots:
             << "21,888,308,883,313.033" << "0" << "10" << qint64(12);
         QTest::newRow("a third decimal of 5") << "1,000.005" << "5" << "1" << qint64(12);
         QTest::newRow("a third decimal of 5, 45 billion") << "45,678,912,345.675" << "3" << "10" << qint64(4);
+        // 0.025 lends 0.03: a payment worked out on 0.025 fell below the first row's interest.
+        QTest::newRow("a third decimal at 440%, yearly") << "0.025" << "440" << "5" << qint64(1);
         for (const char* amount : {"100.00", "1,000.00", "12,345.67", "250,000.00"})
             for (const char* rate : {"0", "1", "4.5", "12"})
                 for (const char* years : {"1", "15", "40"})
