@@ -348,7 +348,14 @@ private slots:
             QVERIFY(writeFile(path, "\\FileVersion=\t2\n\\LaunchCount=\t7\n"));
             QVERIFY(QFile::resize(path, prefs::kMaxFileBytes + 1));
         }
-        const QFileInfo before(path);
+        // What stands at the path: kind, where a link leads, size.
+        const auto shape = [&path] {
+            const QFileInfo info(path);
+            return QStringList{info.isSymLink() ? info.symLinkTarget() : QString(),
+                               info.isDir() ? "folder" : info.isFile() ? "file" : "other",
+                               QString::number(info.size())};
+        };
+        const QStringList before = shape();
 
         PrefsRecord r;
         const prefs::LoadResult res = prefs::load(dir.path(), r);
@@ -356,19 +363,14 @@ private slots:
         QVERIFY(!res.createdFirstRunFile);
         QVERIFY(!prefs::needsVersionRewrite(res));
         QCOMPARE(r, prefs::defaultRecord());
-        const QFileInfo after(path);
-        QCOMPARE(after.isSymLink(), before.isSymLink());
-        QCOMPARE(after.isDir(), before.isDir());
-        QCOMPARE(after.isFile(), before.isFile());
-        QCOMPARE(after.size(), before.size());
+        QCOMPARE(shape(), before);
         if (kind == "link to a device")
-            QCOMPARE(after.symLinkTarget(), device);
+            QCOMPARE(before.first(), device);
 
         // A later save does not put a plain file in the place of a folder, a pipe or a device either.
         if (kind != "too large") {
             QVERIFY(!prefs::save(dir.path(), r, {}).ok);
-            QCOMPARE(QFileInfo(path).isSymLink(), before.isSymLink());
-            QCOMPARE(QFileInfo(path).isFile(), false);
+            QCOMPARE(shape(), before);
         }
     }
 

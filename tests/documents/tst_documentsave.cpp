@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace doctest;
 
 namespace {
@@ -374,7 +376,8 @@ void tst_DocumentSave::saveRefusesWhatIsNoRegularFile()
     if (!makeSpecialFile(path, kind == QLatin1String("pipe") ? testsupport::SpecialFile::Pipe
                                                              : testsupport::SpecialFile::ZeroDevice))
         QSKIP("this user may not make device nodes");
-    const QFileInfo before(path);
+    struct stat before {};
+    QVERIFY(lstat(QFile::encodeName(path).constData(), &before) == 0);
 
     Dlg_Loan* w = app.newDocument();
     fillInputs(w);
@@ -390,9 +393,10 @@ void tst_DocumentSave::saveRefusesWhatIsNoRegularFile()
     QCOMPARE(alert.title, QStringLiteral("Error"));
     QCOMPARE(alert.message, QStringLiteral("Error 105Error creating file!"));
     QCOMPARE(alert.explanation, QStringLiteral("File name is invalid.\n\nNot a regular file"));
-    const QFileInfo after(path);
-    QCOMPARE(after.isFile(), false);
-    QCOMPARE(after.lastModified(), before.lastModified());
+    struct stat after {};
+    QVERIFY(lstat(QFile::encodeName(path).constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("Special.vimb")});
     QVERIFY(w->LoanFile.isEmpty());
     QVERIFY(w->isWindowModified());
