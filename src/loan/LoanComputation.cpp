@@ -204,7 +204,9 @@ ComputationResult computeLoan(const ComputationInput& input)
     if (count < 1 || count > kMaxPayments)
         return failed();
 
-    const double roundedPayment = roundToCents(exactPayment);
+    // Rounding may leave the payment a cent below the first row's interest; the rows pay that interest, and so
+    // does the payment shown with them.
+    const double roundedPayment = paymentCoveringInterest(roundToCents(exactPayment), amount, i);
     if (!std::isfinite(roundedPayment))
         return failed();
     out.rows = generateSchedule(roundedPayment, count, start, amount, i, p);

@@ -166,6 +166,12 @@ QDate paymentDate(QDate start, qint64 k, qint64 paymentsPerYear)
     return start.addMonths(static_cast<int>(k) * months);
 }
 
+double paymentCoveringInterest(double payment, double amount, double rate)
+{
+    const double firstInterestCents = roundedUnits(roundedUnits(amount, 2) * rate, 0);
+    return roundedUnits(payment, 2) < firstInterestCents ? firstInterestCents / 100.0 : payment;
+}
+
 std::vector<ScheduleRow> generateSchedule(double payment, qint64 count, QDate start, double amount, double rate,
                                           qint64 paymentsPerYear)
 {
@@ -177,7 +183,7 @@ std::vector<ScheduleRow> generateSchedule(double payment, qint64 count, QDate st
     // Every amount below is in whole cents, so the rows' sums and differences are exact and the cents shown add
     // up and chain. An amount typed with a fraction of a cent is lent as the nearest whole cent.
     const double amountCents = roundedUnits(amount, 2);
-    const double paymentCents = roundedUnits(payment, 2);
+    const double paymentCents = roundedUnits(paymentCoveringInterest(payment, amount, rate), 2);
     double balance = amountCents;
     for (qint64 k = 1; k <= count && balance > 0; ++k) {
         const double interest = roundedUnits(balance * rate, 0);

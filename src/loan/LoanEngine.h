@@ -59,8 +59,16 @@ struct ScheduleRow {
     double balance = 0;   // left after this payment
 };
 
+// payment (rounded to cents) raised, where it falls short, to the first row's interest: the amount rounded to the
+// nearest cent times the rate, rounded to cents. A payment that exceeds the exact interest by less than a cent can
+// fall a cent below it once both are rounded, at rates whose interest per period runs into the trillions; paying
+// at least the interest keeps the balance from growing, and since the balance never grows no later row's interest
+// is larger.
+double paymentCoveringInterest(double payment, double amount, double rate);
+
 // The repayment schedule: at most count rows (none when count < 1, count > kMaxPayments or the amount is below
-// half a cent). payment is the payment per period, already rounded to cents. Each row's interest is the running
+// half a cent). payment is the payment per period, already rounded to cents, and paid as paymentCoveringInterest
+// gives it. Each row's interest is the running
 // balance times the rate, rounded to cents. The row that brings the balance to zero or below repays exactly the
 // balance left and ends the schedule, as does row count whatever is left; so no row is negative and the last
 // balance is 0. Amounts are kept in whole cents while the rows are built (the amount rounded to the nearest

@@ -158,25 +158,34 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("years");
         QTest::addColumn<qint64>("perYear");
-        QTest::newRow("10,000 at 12% over a year") << "10,000" << "12" << "1" << qint64(12);
-        QTest::newRow("20 trillion at 7.25%, yearly") << "20,000,000,000,000" << "7.25" << "30" << qint64(1);
-        QTest::newRow("12 trillion at 18%, monthly") << "12,345,678,901,234.56" << "18" << "30" << qint64(12);
-        QTest::newRow("45 trillion at 1%, quarterly") << "45,678,912,345,678.91" << "1" << "2" << qint64(4);
-        QTest::newRow("100.00 at 0% over 15 years monthly") << "100.00" << "0" << "15" << qint64(12);
-        QTest::newRow("1,000.00 at 1% over 40 years two-weekly") << "1,000.00" << "1" << "40" << qint64(26);
-        QTest::newRow("21,888,308,883,313.033 at 0% over 10 years")
-            << "21,888,308,883,313.033" << "0" << "10" << qint64(12);
-        QTest::newRow("a third decimal of 5") << "1,000.005" << "5" << "1" << qint64(12);
-        QTest::newRow("a third decimal of 5, 45 billion") << "45,678,912,345.675" << "3" << "10" << qint64(4);
+        QTest::addColumn<QString>("payment"); // typed into the payment field, which is being edited
+        QTest::addColumn<qint64>("compounding");
+        const auto row = [](const char* name, const QString& amount, const QString& rate, const QString& years,
+                            qint64 perYear, const QString& payment = QString(), qint64 compounding = 12) {
+            QTest::newRow(name) << amount << rate << years << perYear << payment << compounding;
+        };
+        row("10,000 at 12% over a year", "10,000", "12", "1", 12);
+        row("20 trillion at 7.25%, yearly", "20,000,000,000,000", "7.25", "30", 1);
+        row("12 trillion at 18%, monthly", "12,345,678,901,234.56", "18", "30", 12);
+        row("45 trillion at 1%, quarterly", "45,678,912,345,678.91", "1", "2", 4);
+        row("100.00 at 0% over 15 years monthly", "100.00", "0", "15", 12);
+        row("1,000.00 at 1% over 40 years two-weekly", "1,000.00", "1", "40", 26);
+        row("21,888,308,883,313.033 at 0% over 10 years", "21,888,308,883,313.033", "0", "10", 12);
+        row("a third decimal of 5", "1,000.005", "5", "1", 12);
+        row("a third decimal of 5, 45 billion", "45,678,912,345.675", "3", "10", 4);
         // 0.025 lends 0.03: a payment worked out on 0.025 fell below the first row's interest.
-        QTest::newRow("a third decimal at 440%, yearly") << "0.025" << "440" << "5" << qint64(1);
+        row("a third decimal at 440%, yearly", "0.025", "440", "5", 1);
+        // 30.00 is raised until the term fits: to a payment within a rounding of the first row's interest,
+        // which is some 11.6 trillion a period.
+        row("30.00 raised at 50,510%, continuous, semimonthly", "8,250.00", "50,510", "", 24, "30.00",
+            kContinuousCompounding);
         for (const char* amount : {"100.00", "1,000.00", "12,345.67", "250,000.00"})
             for (const char* rate : {"0", "1", "4.5", "12"})
                 for (const char* years : {"1", "15", "40"})
                     for (qint64 perYear : {52, 26, 24, 13, 12, 6, 4, 3, 2, 1})
                         QTest::addRow("%s at %s%% over %s years, %lld a year", amount, rate, years, perYear)
                             << QString::fromLatin1(amount) << QString::fromLatin1(rate)
-                            << QString::fromLatin1(years) << perYear;
+                            << QString::fromLatin1(years) << perYear << QString() << qint64(12);
     }
     void shownRowsAddUpAndChain()
     {
@@ -184,8 +193,12 @@ private slots:
         QFETCH(QString, rate);
         QFETCH(QString, years);
         QFETCH(qint64, perYear);
-        ComputationInput input = loanInput(amount, rate, years, QString(), Nominal);
+        QFETCH(QString, payment);
+        QFETCH(qint64, compounding);
+        ComputationInput input = loanInput(amount, rate, years, payment, Nominal,
+                                           payment.isEmpty() ? EditedField::None : EditedField::Payment);
         input.termsYear = perYear;
+        input.compounding = compounding;
         const auto result = computeLoan(input);
         QVERIFY(result.ok);
         QVERIFY(!result.rows.empty());

@@ -216,6 +216,10 @@ private slots:
         QTest::newRow("row 11") << 888.49 << qint64(12) << 10000.0 << 0.01 << qint64(12) << 11 << 870.98 << 17.51 << 888.49 << 879.67;
         QTest::newRow("last row repays the rest") << 888.49 << qint64(12) << 10000.0 << 0.01 << qint64(12) << 12 << 879.67 << 8.80 << 888.47 << 0.0;
         QTest::newRow("overshooting payments") << 897.37 << qint64(12) << 10000.0 << 0.01 << qint64(12) << 12 << 776.96 << 7.77 << 784.73 << 0.0;
+        // 5.00 does not cover the 10.00 of interest on 1,000 at 1 %: each row pays the interest, so the balance
+        // never grows, and the last repays the 1,000 with it.
+        QTest::newRow("payment short of the interest") << 5.0 << qint64(3) << 1000.0 << 0.01 << qint64(3) << 1 << 0.0 << 10.0 << 10.0 << 1000.0;
+        QTest::newRow("payment short of the interest, last row") << 5.0 << qint64(3) << 1000.0 << 0.01 << qint64(3) << 3 << 1000.0 << 10.0 << 1010.0 << 0.0;
         const double i = 0.05 / 12;
         // 84,176.40 * 5 % / 12 is 350.735 exactly: a decimal half, rounded away from zero although the binary
         // product lies a hair below it.
