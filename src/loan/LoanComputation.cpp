@@ -222,15 +222,16 @@ ComputationResult computeLoan(const ComputationInput& input)
 
     // The summary counts and adds up the rows as they are: rounded payments that repay the loan before its last
     // planned payment end the schedule there. Totals are added up in whole cents and divided once, so they carry
-    // no binary error of their own.
+    // no binary error of their own. Each row's cents are read as its cells show them: at tens of trillions,
+    // value * 100 lies more than half a cent off the row's cents.
     count = static_cast<qint64>(out.rows.size());
     if (out.solvedTerm)
         years = static_cast<double>(count) / static_cast<double>(p);
     double paidCents = 0;
     double interestCents = 0;
     for (const ScheduleRow& row : out.rows) {
-        paidCents += std::round(row.repayment * 100.0);
-        interestCents += std::round(row.interest * 100.0);
+        paidCents += roundedUnits(row.repayment, 2);
+        interestCents += roundedUnits(row.interest, 2);
     }
     const double totalPayments = paidCents / 100.0;
     const double totalInterest = interestCents / 100.0;

@@ -179,6 +179,9 @@ private slots:
         // which is some 11.6 trillion a period.
         row("30.00 raised at 50,510%, continuous, semimonthly", "8,250.00", "50,510", "", 24, "30.00",
             kContinuousCompounding);
+        // Rows of some 18 trillion: a row's value * 100 lies more than half a cent off its cents, so totals
+        // added up that way missed the rows' sum by a cent.
+        row("36 trillion at 0% over 0.9 years, twice a year", "36,666,730,520,008", "0", "0.9", 2);
         for (const char* amount : {"100.00", "1,000.00", "12,345.67", "250,000.00"})
             for (const char* rate : {"0", "1", "4.5", "12"})
                 for (const char* years : {"1", "15", "40"})
