@@ -289,7 +289,9 @@ void Dlg_ExportFormat::_CreateControls0() {
         {Radio_PlainText(), &Dlg_ExportFormat::Radio_PlainText_ValueChanged},
         {Radio_HTML(), &Dlg_ExportFormat::Radio_HTML_ValueChanged},
     };
-    for (const auto& [button, handler] : valueChanged) {
+    for (const auto& entry : valueChanged) {
+        QRadioButton* const button = entry.first;
+        const auto handler = entry.second;
         connect(button, &QRadioButton::toggled, m_events, [this, button, handler](bool selected) {
             // The button being switched off is reported too; only the one that becomes selected counts.
             if (selected)

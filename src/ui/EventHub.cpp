@@ -175,8 +175,8 @@ void EventHub::runOpening()
     if (m_opened)
         return;
     m_opened = true;
-    for (const auto& [control, handler] : std::as_const(m_opening))
-        guard(control, Event::Opening, [&] { handler(); });
+    for (const auto& opening : std::as_const(m_opening))
+        guard(opening.first, Event::Opening, [&opening] { opening.second(); });
 }
 
 bool EventHub::eventFilter(QObject* watched, QEvent* event)

@@ -137,7 +137,9 @@ void Dlg_About::_CreateControls0()
         {Canvas1(), &Dlg_About::Canvas1_Paint},
         {Canvas4(), &Dlg_About::Canvas4_Paint},
     };
-    for (const auto& [canvas, handler] : painters) {
+    for (const auto& entry : painters) {
+        Canvas* const canvas = entry.first;
+        const auto handler = entry.second;
         canvas->setPaintHandler([this, canvas, handler](QPainter& g, const QRect& area) {
             m_events->guard([&] { (this->*handler)(canvas, g, area); });
         });
