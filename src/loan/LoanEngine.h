@@ -68,11 +68,11 @@ double paymentCoveringInterest(double payment, double amount, double rate);
 
 // The repayment schedule: at most count rows (none when count < 1, count > kMaxPayments or the amount is below
 // half a cent). payment is the payment per period, already rounded to cents, and paid as paymentCoveringInterest
-// gives it. Each row's interest is the running
-// balance times the rate, rounded to cents. The row that brings the balance to zero or below repays exactly the
-// balance left and ends the schedule, as does row count whatever is left; so no row is negative and the last
-// balance is 0. Amounts are kept in whole cents while the rows are built (the amount rounded to the nearest
-// cent), so no binary error accumulates over the rows and the cents shown add up.
+// gives it. Each row's interest is the running balance times the rate, rounded to cents. The row that brings the
+// balance to zero or below repays exactly the balance left and ends the schedule, as does row count whatever is
+// left; so no row is negative and the last balance is 0. Amounts are kept in whole cents while the rows are built
+// (the amount rounded to the nearest cent), so no binary error accumulates over the rows and the cents shown add
+// up.
 std::vector<ScheduleRow> generateSchedule(double payment, qint64 count, QDate start, double amount, double rate,
                                           qint64 paymentsPerYear);
 

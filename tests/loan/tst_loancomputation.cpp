@@ -176,11 +176,11 @@ private slots:
         // 0.025 lends 0.03: a payment worked out on 0.025 fell below the first row's interest.
         row("a third decimal at 440%, yearly", "0.025", "440", "5", 1);
         // 30.00 is raised until the term fits: to a payment within a rounding of the first row's interest,
-        // which is some 11.6 trillion a period.
+        // which is some 11.4 trillion a period.
         row("30.00 raised at 50,510%, continuous, semimonthly", "8,250.00", "50,510", "", 24, "30.00",
             kContinuousCompounding);
-        // Rows of some 18 trillion: a row's value * 100 lies more than half a cent off its cents, so totals
-        // added up that way missed the rows' sum by a cent.
+        // One row of some 36 trillion: its value * 100 lies more than half a cent off its cents, so totals
+        // added up that way missed the row by a cent.
         row("36 trillion at 0% over 0.9 years, twice a year", "36,666,730,520,008", "0", "0.9", 2);
         for (const char* amount : {"100.00", "1,000.00", "12,345.67", "250,000.00"})
             for (const char* rate : {"0", "1", "4.5", "12"})
