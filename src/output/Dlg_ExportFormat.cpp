@@ -52,11 +52,7 @@ constexpr WindowSpec kWindow{
 // Group boxes, radio buttons and push buttons are made here; the builder names, frames and tab-orders them.
 constexpr ControlSpec custom(const char* name, Frame frame, int tab, CatalogueText caption,
                              QWidget* (*create)(QWidget*)) {
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::Custom;
-    s.frame = frame;
-    s.tabIndex = tab;
+    ControlSpec s = control(name, Kind::Custom, frame, tab);
     s.text.catalogue = caption;
     s.create = create;
     return s;
@@ -127,11 +123,7 @@ QWidget* makeButton(QWidget* window) {
 }
 
 constexpr ControlSpec label(const char* name, Frame frame, int tab, CatalogueText caption) {
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::Label;
-    s.frame = frame;
-    s.tabIndex = tab;
+    ControlSpec s = control(name, Kind::Label, frame, tab);
     s.text.catalogue = caption;
     s.align = Align::Right;
     s.textColor = rgb(0x000000);
@@ -140,11 +132,7 @@ constexpr ControlSpec label(const char* name, Frame frame, int tab, CatalogueTex
 }
 
 constexpr ControlSpec popup(const char* name, Frame frame, int tab, CatalogueText rows) {
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::PopupMenu;
-    s.frame = frame;
-    s.tabIndex = tab;
+    ControlSpec s = control(name, Kind::PopupMenu, frame, tab);
     s.text.catalogue = rows;
     s.enabled = false;
     return s;

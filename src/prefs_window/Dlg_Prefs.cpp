@@ -46,20 +46,16 @@ constexpr WindowSpec kWindow{
     .visible = true,
 };
 
-constexpr ControlSpec control(const char* name, Kind kind, Frame frame, int tab,
-                              CatalogueText text = nullptr) {
-    ControlSpec s;
-    s.name = name;
-    s.kind = kind;
-    s.frame = frame;
-    s.tabIndex = tab;
+// A control with a caption from the catalogue.
+constexpr ControlSpec captioned(const char* name, Kind kind, Frame frame, int tab, CatalogueText text) {
+    ControlSpec s = control(name, kind, frame, tab);
     s.text.catalogue = text;
     return s;
 }
 
 constexpr ControlSpec label(const char* name, Frame frame, int tab, CatalogueText text, Align align,
                             bool bold = false) {
-    ControlSpec s = control(name, Kind::Label, frame, tab, text);
+    ControlSpec s = captioned(name, Kind::Label, frame, tab, text);
     s.align = align;
     s.bold = bold;
     s.textColor = rgb(kBlack);
@@ -83,7 +79,7 @@ constexpr ControlSpec preview() {
 }
 
 constexpr ControlSpec button(const char* name, Frame frame, int tab, CatalogueText text, bool isDefault) {
-    ControlSpec s = control(name, Kind::PushButton, frame, tab, text);
+    ControlSpec s = captioned(name, Kind::PushButton, frame, tab, text);
     s.defaultButton = isDefault;
     s.cancelButton = !isDefault;
     s.enabled = !isDefault; // Apply waits for a change
@@ -91,10 +87,10 @@ constexpr ControlSpec button(const char* name, Frame frame, int tab, CatalogueTe
 }
 
 constexpr ControlSpec kControls[] = {
-    control("CK_UseThousandsSeparator", Kind::CheckBox, {27, 181, 308, 20}, 0, &NP::kUseThousandsSeparators),
+    captioned("CK_UseThousandsSeparator", Kind::CheckBox, {27, 181, 308, 20}, 0, &NP::kUseThousandsSeparators),
     decimalsField(),
     control("UpDownArrows1", Kind::UpDownArrows, {496, 180, 13, 23}, 2),
-    control("CK_Currency", Kind::CheckBox, {27, 211, 120, 20}, 3, &NP::kCurrency),
+    captioned("CK_Currency", Kind::CheckBox, {27, 211, 120, 20}, 3, &NP::kCurrency),
     control("CB_CurrencySymbol", Kind::ComboBox, {289, 210, 60, 22}, 4),
     control("Popup_SymbolPosition", Kind::PopupMenu, {358, 210, 151, 22}, 5),
     label("StaticText13", {216, 212, 70, 20}, 6, &NP::kCurrencySymbolLabel, Align::Right),
@@ -109,7 +105,7 @@ constexpr ControlSpec kControls[] = {
     control("Popup_DefaultInterestType", Kind::PopupMenu, {158, 78, 152, 20}, 14),
     control("Popup_DefaultCompounding", Kind::PopupMenu, {158, 107, 152, 20}, 15),
     button("PB_Close", {331, 316, 85, 20}, 16, &SB::kCloseBtn, false),
-    control("CK_CheckUpdatesAtLaunch", Kind::CheckBox, {20, 316, 305, 20}, 17, &CU::kCheckforUpdatesatLaunch),
+    captioned("CK_CheckUpdatesAtLaunch", Kind::CheckBox, {20, 316, 305, 20}, 17, &CU::kCheckforUpdatesatLaunch),
     label("StaticText16", {20, 14, 476, 20}, 18, &ML::kNewDocuments, Align::Left, true),
     control("Separator1", Kind::Separator, {20, 35, 489, 1}, 19),
     label("StaticText17", {20, 146, 476, 20}, 20, &NP::kNumbers, Align::Left, true),

@@ -36,11 +36,7 @@ constexpr WindowSpec kWindow{
 // White fields with black text in light and dark appearance alike.
 constexpr ControlSpec textField(const char* name, Frame frame, int tab)
 {
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::TextField;
-    s.frame = frame;
-    s.tabIndex = tab;
+    ControlSpec s = control(name, Kind::TextField, frame, tab);
     s.backgroundColor = rgb(0xFFFFFF);
     s.textColor = rgb(0x000000);
     return s;
@@ -49,33 +45,9 @@ constexpr ControlSpec textField(const char* name, Frame frame, int tab)
 constexpr ControlSpec custom(const char* name, Frame frame, int tab, QWidget* (*create)(QWidget*),
                              bool enabled = true)
 {
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::Custom;
-    s.frame = frame;
-    s.tabIndex = tab;
+    ControlSpec s = control(name, Kind::Custom, frame, tab);
     s.enabled = enabled;
     s.create = create;
-    return s;
-}
-
-constexpr ControlSpec separator(const char* name, Frame frame, int tab)
-{
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::Separator;
-    s.frame = frame;
-    s.tabIndex = tab;
-    return s;
-}
-
-constexpr ControlSpec popup(const char* name, Frame frame, int tab)
-{
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::PopupMenu;
-    s.frame = frame;
-    s.tabIndex = tab;
     return s;
 }
 
@@ -104,11 +76,11 @@ constexpr ControlSpec kControls[] = {
     textField("ED_Name", {20, 20, 240, 22}, 0),
     textField("ED_Email", {272, 20, 240, 22}, 1),
     textField("ED_Subject", {20, 86, 492, 22}, 3),
-    separator("Separator1", {20, 124, 492, 4}, 4),
+    control("Separator1", Kind::Separator, {20, 124, 492, 4}, 4),
     custom("ED_Message", {20, 143, 492, 402}, 5, &makeMessageArea),
     custom("PB_Submit", {420, 565, 92, 20}, 6, &makeButton, false),
     custom("PB_Cancel", {319, 565, 92, 20}, 7, &makeButton),
-    popup("Popup_Severity", {20, 54, 492, 20}, 8),
+    control("Popup_Severity", Kind::PopupMenu, {20, 54, 492, 20}, 8),
 };
 
 using W = Dlg_NewTicket;

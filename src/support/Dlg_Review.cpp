@@ -46,23 +46,14 @@ constexpr WindowSpec kWindow{
     .visible = true,
 };
 
-constexpr ControlSpec entry(const char* name, Kind kind, Frame frame, int tab) {
-    ControlSpec s;
-    s.name = name;
-    s.kind = kind;
-    s.frame = frame;
-    s.tabIndex = tab;
-    return s;
-}
-
 constexpr ControlSpec canvas(const char* name, Frame frame, int tab) {
-    ControlSpec s = entry(name, Kind::Canvas, frame, tab);
+    ControlSpec s = control(name, Kind::Canvas, frame, tab);
     s.transparent = true;
     return s;
 }
 
 constexpr ControlSpec textField(const char* name, Frame frame, int tab) {
-    ControlSpec s = entry(name, Kind::TextField, frame, tab);
+    ControlSpec s = control(name, Kind::TextField, frame, tab);
     s.textColor = rgb(kBlack);
     s.backgroundColor = rgb(kWhite);
     return s;
@@ -70,13 +61,13 @@ constexpr ControlSpec textField(const char* name, Frame frame, int tab) {
 
 // Made by the window itself; the builder names, places, locks and tab-orders it.
 constexpr ControlSpec custom(const char* name, Frame frame, int tab, QWidget* (*create)(QWidget*)) {
-    ControlSpec s = entry(name, Kind::Custom, frame, tab);
+    ControlSpec s = control(name, Kind::Custom, frame, tab);
     s.create = create;
     return s;
 }
 
 constexpr ControlSpec ratingLabel(const char* name, Frame frame, FontName font, bool bold) {
-    ControlSpec s = entry(name, Kind::Label, frame, -1);
+    ControlSpec s = control(name, Kind::Label, frame, -1);
     s.font = font;
     s.bold = bold;
     s.align = Align::Right;

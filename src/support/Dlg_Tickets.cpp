@@ -95,12 +95,8 @@ QWidget* makeViewer(QWidget* window)
 constexpr ControlSpec custom(const char* name, Frame frame, std::uint8_t locks, int tab,
                              QWidget* (*create)(QWidget*), bool tabStop = true)
 {
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::Custom;
-    s.frame = frame;
+    ControlSpec s = control(name, Kind::Custom, frame, tab);
     s.locks = locks;
-    s.tabIndex = tab;
     s.tabStop = tabStop;
     s.create = create;
     return s;
@@ -108,12 +104,8 @@ constexpr ControlSpec custom(const char* name, Frame frame, std::uint8_t locks, 
 
 constexpr ControlSpec articleList()
 {
-    ControlSpec s;
-    s.name = "LB_KnowledgeBase";
-    s.kind = Kind::ListBox;
-    s.frame = {20, 20, 560, 250};
+    ControlSpec s = control("LB_KnowledgeBase", Kind::ListBox, {20, 20, 560, 250}, 4);
     s.locks = kLocksLTR;
-    s.tabIndex = 4;
     s.list.columnCount = 3;
     s.list.columnWidths = "*,30,30";
     s.list.header = false;

@@ -48,11 +48,7 @@ constexpr ControlSpec toolbar(const char* name)
 constexpr ControlSpec textField(const char* name, Frame frame, int tab, int maxLength = 0,
                                 const char* mask = "")
 {
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::TextField;
-    s.frame = frame;
-    s.tabIndex = tab;
+    ControlSpec s = control(name, Kind::TextField, frame, tab);
     s.font = FontName::SmallSystem;
     s.backgroundColor = rgb(0xFFFFFF);
     s.textColor = rgb(0x000000);
@@ -72,11 +68,7 @@ constexpr ControlSpec numberField(const char* name, Frame frame, int tab)
 constexpr ControlSpec popup(const char* name, Frame frame, int tab, const char* rows = nullptr,
                             bool visible = true)
 {
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::PopupMenu;
-    s.frame = frame;
-    s.tabIndex = tab;
+    ControlSpec s = control(name, Kind::PopupMenu, frame, tab);
     s.font = FontName::SmallSystem;
     s.text.literal = rows;
     s.visible = visible;
@@ -86,11 +78,7 @@ constexpr ControlSpec popup(const char* name, Frame frame, int tab, const char* 
 // An input caption: bold, right-aligned so that it ends just before its input.
 constexpr ControlSpec caption(const char* name, Frame frame, int tab, CatalogueText text)
 {
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::Label;
-    s.frame = frame;
-    s.tabIndex = tab;
+    ControlSpec s = control(name, Kind::Label, frame, tab);
     s.text.catalogue = text;
     s.font = FontName::SmallSystem;
     s.bold = true;
@@ -101,11 +89,7 @@ constexpr ControlSpec caption(const char* name, Frame frame, int tab, CatalogueT
 
 constexpr ControlSpec plainLabel(const char* name, Frame frame, int tab, Text text, QRgb colour = 0x000000)
 {
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::Label;
-    s.frame = frame;
-    s.tabIndex = tab;
+    ControlSpec s = control(name, Kind::Label, frame, tab);
     s.text = text;
     s.font = FontName::SmallSystem;
     s.textColor = rgb(colour);
@@ -114,12 +98,8 @@ constexpr ControlSpec plainLabel(const char* name, Frame frame, int tab, Text te
 
 constexpr ControlSpec listBox(const char* name, Frame frame, std::uint8_t locks, int tab, ListSpec list)
 {
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::ListBox;
-    s.frame = frame;
+    ControlSpec s = control(name, Kind::ListBox, frame, tab);
     s.locks = locks;
-    s.tabIndex = tab;
     s.font = FontName::SmallSystem;
     s.list = list;
     return s;
@@ -128,12 +108,8 @@ constexpr ControlSpec listBox(const char* name, Frame frame, std::uint8_t locks,
 constexpr ControlSpec simple(const char* name, Kind kind, Frame frame, std::uint8_t locks, int tab,
                              bool visible)
 {
-    ControlSpec s;
-    s.name = name;
-    s.kind = kind;
-    s.frame = frame;
+    ControlSpec s = control(name, kind, frame, tab);
     s.locks = locks;
-    s.tabIndex = tab;
     s.visible = visible;
     if (kind == Kind::Canvas)
         s.transparent = true;

@@ -111,6 +111,12 @@ struct ControlSpec {
     bool cancelButton = false;  // a push button that Escape presses
 };
 
+// What every table entry starts from: its name, kind, place and tab index; each window's table adds the rest.
+constexpr ControlSpec control(const char* name, Kind kind, Frame frame, int tab)
+{
+    return ControlSpec{.name = name, .kind = kind, .frame = frame, .tabIndex = tab};
+}
+
 struct WindowSpec {
     int width = 0; // content area
     int height = 0;

@@ -49,24 +49,16 @@ QWidget* makeButton(QWidget* window)
 
 constexpr ControlSpec custom(const char* name, Frame frame, int tab, QWidget* (*create)(QWidget*))
 {
-    ControlSpec s;
-    s.name = name;
-    s.kind = Kind::Custom;
-    s.frame = frame;
+    ControlSpec s = control(name, Kind::Custom, frame, tab);
     s.locks = 0;
-    s.tabIndex = tab;
     s.create = create;
     return s;
 }
 
 constexpr ControlSpec statusLabel()
 {
-    ControlSpec s;
-    s.name = "ST_Status";
-    s.kind = Kind::Label;
-    s.frame = {16, 39, 364, 16};
+    ControlSpec s = control("ST_Status", Kind::Label, {16, 39, 364, 16}, 1);
     s.locks = 0;
-    s.tabIndex = 1;
     s.text.literal = " ";
     s.font = FontName::SmallSystem;
     s.textColor = rgb(0x4C4C4C);
