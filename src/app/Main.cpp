@@ -23,6 +23,7 @@
 #include "updates/cVersionChecker.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QUrl>
 
@@ -222,6 +223,8 @@ void Main::Prefs_Load()
         if (Folder_Prefs.isEmpty())
             throw RuntimeFault(FaultKind::NilObject);
         const prefs::LoadResult result = prefs::load(Folder_Prefs, *this);
+        if (result.status == prefs::ReadStatus::Unreadable)
+            m_unreadPrefsReason = result.reason;
         for (const QString& tag : result.recentTags) {
             const QFileInfo file = resolveSavedFileReference(tag);
             if (!file.filePath().isEmpty())
@@ -255,6 +258,15 @@ void Main::Prefs_Save()
     try {
         if (Folder_Prefs.isEmpty())
             throw RuntimeFault(FaultKind::NilObject);
+        if (m_unreadPrefsReason) {
+            // Once the file is gone (restored to factory settings, removed by the user) a new one may be written.
+            const QFileInfo kept(QDir(Folder_Prefs).filePath(QString::fromLatin1(prefs::kFileName)));
+            if (kept.exists() || kept.isSymLink()) {
+                if (!std::exchange(m_unreadPrefsReported, true))
+                    Interface_ShowFileNotWritten(kept.filePath(), *m_unreadPrefsReason);
+                return;
+            }
+        }
         const prefs::SaveResult result = prefs::save(Folder_Prefs, *this, recentTagsOldestFirst());
         if (!result.ok)
             Interface_ShowFileNotWritten(result.path, result.error);

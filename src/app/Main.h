@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -124,6 +125,10 @@ private:
     QStringList recentTagsOldestFirst() const;
 
     std::vector<std::pair<QString, bool (Main::*)()>> m_menuHandlers;
+    // Why the start could not read the preferences file that stands in the folder. That file is the user's,
+    // not defaults to write over: no save of this run replaces it, and the first one to try says so, once.
+    std::optional<QString> m_unreadPrefsReason;
+    bool m_unreadPrefsReported = false;
 };
 
 // The application object; null before App_Bootstrap has installed it.

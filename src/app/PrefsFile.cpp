@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -113,6 +114,20 @@ QString withoutLineBreakers(QString text)
 QString filePath(const QString& folder, const char* name)
 {
     return QDir(folder).filePath(QString::fromLatin1(name));
+}
+
+// Why the file at path could not be read: a folder or a pipe with the reasons the writer gives for them, a file
+// too large to be ours as the system says it, otherwise the system's reason for the refused read.
+QString unreadableReason(const QString& path, const safefile::ReadResult& read)
+{
+    switch (read.status) {
+    case safefile::ReadStatus::NotRegular:
+        return QFileInfo(path).isDir() ? qt_error_string(EISDIR) : safefile::notRegularFileReason();
+    case safefile::ReadStatus::TooLarge:
+        return qt_error_string(EFBIG);
+    default:
+        return read.reason;
+    }
 }
 
 } // namespace
@@ -270,6 +285,8 @@ LoadResult load(const QString& folder, PrefsRecord& record)
     const safefile::ReadResult read = safefile::readRegularFile(path, kMaxFileBytes);
     if (read.status != safefile::ReadStatus::Read) {
         result.status = read.status == safefile::ReadStatus::Missing ? ReadStatus::Missing : ReadStatus::Unreadable;
+        if (result.status == ReadStatus::Unreadable)
+            result.reason = unreadableReason(path, read);
         return result;
     }
 

@@ -58,6 +58,7 @@ struct LoadResult {
     bool createdFirstRunFile = false;
     qint64 fileVersion = 0;
     QStringList recentTags; // file order
+    QString reason;         // Unreadable: why, in the words a failed write of that file would use
 };
 
 // Adopts a legacy file, gives the record its load defaults, writes the first-run file when there is no file,

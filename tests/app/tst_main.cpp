@@ -1,3 +1,4 @@
+#include "documents/DocumentTestKit.h"
 #include "support/FakeSeams.h"
 #include "support/FileHelpers.h"
 #include "support/MessageBoxScript.h"
@@ -10,6 +11,7 @@
 #include "ui/Dlg_Loan.h"
 #include "ui/MenuBar.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileOpenEvent>
@@ -177,6 +179,85 @@ private slots:
         QVERIFY(QFileInfo(preferencesFile()).isDir());
         QCOMPARE(app->Prefs_DefaultCompounding, qint64(3));
         QCOMPARE(app->LaunchCount, qint64(1));
+    }
+
+    // Something the start could not read stays as it is for the whole run: the daily rule's save, the saves
+    // after the user's answer and any later one leave it alone, and only the first of them says so.
+    void unreadableFileIsKeptThroughTheRun_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("larger than any preferences file") << "too large" << "File too large";
+        QTest::newRow("no right to read it") << "no rights" << "Permission denied";
+        QTest::newRow("folder") << "folder" << "Is a directory";
+        QTest::newRow("pipe") << "pipe" << "Not a regular file";
+    }
+    void unreadableFileIsKeptThroughTheRun()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = preferencesFile();
+        QVERIFY(QDir().mkpath(prefsFolder()));
+        const QByteArray users = lines("\\FileVersion=\t2\n\\LaunchCount=\t7\n\\CheckForUpdatesAtLaunch=\t0\n");
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == "pipe") {
+            QVERIFY(testsupport::makeSpecialFile(path, testsupport::SpecialFile::Pipe));
+        } else if (kind == "too large") {
+            QVERIFY(testsupport::writeFile(path, users + QByteArray(prefs::kMaxFileBytes, 'x')));
+        } else {
+            QVERIFY(testsupport::writeFile(path, users));
+            QVERIFY(QFile::setPermissions(path, QFile::Permissions()));
+            // The ordinary user may look into the folders on the way, not into the file.
+            for (QString folder = prefsFolder(); folder != QFileInfo(seams::preferencesBaseFolder()).path();
+                 folder = QFileInfo(folder).path())
+                QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeOther));
+        }
+        const auto shape = [&path] {
+            const QFileInfo info(path);
+            return QStringList{info.isDir() ? "folder" : info.isFile() ? "file" : "other",
+                               QString::number(info.size()),
+                               info.isFile() ? QString::fromLatin1(QCryptographicHash::hash(
+                                                   readFile(path), QCryptographicHash::Sha256).toHex())
+                                             : QString()};
+        };
+        const QStringList before = shape();
+
+        testsupport::FakeClock clock(QDate(2026, 3, 7));
+        testsupport::MessageBoxScript script;
+        script.answer(1); // the alert
+        script.answer(0); // the question: Deactivate
+        std::unique_ptr<Main> app(App_Bootstrap());
+        {
+            // Root reads any file: the start reads as an ordinary user, the saves write as root.
+            std::unique_ptr<doctest::OrdinaryUser> user;
+            if (kind == "no rights") {
+                user = std::make_unique<doctest::OrdinaryUser>();
+                if (!user->active() && geteuid() == 0)
+                    QSKIP("cannot read as an ordinary user");
+            }
+            app->Event_Opening();
+        }
+        app->Prefs_CheckForUpdates();
+        app->Prefs_Save();
+        QCOMPARE(shape(), before);
+
+        QCOMPARE(script.requests().size(), 2);
+        const seams::MessageRequest& alert = script.requests()[0];
+        QCOMPARE(alert.icon, 2);
+        QCOMPARE(alert.message, QStringLiteral("An unexpected error has occurred."));
+        QCOMPARE(alert.explanation, "Error creating file!\n\n" + QDir::toNativeSeparators(path) + "\n" + reason);
+        QCOMPARE(script.requests()[1].title, QStringLiteral("Software Update"));
+
+        // Once the thing is gone, the settings of the run are written again.
+        if (kind == "folder")
+            QVERIFY(QDir().rmdir(path));
+        else
+            QVERIFY(QFile::remove(path));
+        app->Prefs_Save();
+        QVERIFY(QFileInfo(path).isFile());
+        QVERIFY(readFile(path).contains(lines("\\CheckForUpdatesAtLaunch=\t0\n\\LastUpdateCheckDate=\t20260307\n")));
+        QCOMPARE(script.requests().size(), 2);
     }
 
     void failedSaveReportedOnce()
