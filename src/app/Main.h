@@ -120,6 +120,10 @@ public:
     static void showRuntimeFault(const QString& text);
     static void showRuntimeFault(const char* tag, FaultKind kind);
 
+signals:
+    // The settings in memory and on disk went back to a first start's: windows that show settings show these.
+    void factorySettingsRestored();
+
 private:
     // The Recent Documents tags to store, oldest first, without hidden or empty entries.
     QStringList recentTagsOldestFirst() const;

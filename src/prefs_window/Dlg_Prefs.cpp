@@ -174,6 +174,9 @@ Dlg_Prefs::Dlg_Prefs(QWidget* parent)
     AddMenuHandlers(this);
     m_events->runOpening();
     m_events->guard([this] { Event_Opening(); });
+    // Settings restored behind the window: it shows them, or its next Apply would write the old ones back.
+    if (Main* main = App())
+        connect(main, &Main::factorySettingsRestored, this, [this] { m_events->guard([this] { Prefs_Reload(); }); });
 }
 
 Dlg_Prefs::~Dlg_Prefs() {
@@ -394,10 +397,7 @@ void Dlg_Prefs::Event_Opening() {
     Interface_SwapControlPositions(PB_Apply(), PB_Close());
     Interface_AdjustButtonHeights(PB_Close());
     Interface_AdjustButtonHeights(PB_Apply());
-    Prefs_Populate();
-    PreviewNumber();
-    // Loading and the preview count as changes; a window that has just opened holds none.
-    PB_Apply()->setEnabled(false);
+    Prefs_Reload();
     menus::refreshEnabling();
 }
 
@@ -430,6 +430,13 @@ void Dlg_Prefs::Prefs_Populate() {
     CB_CurrencySymbol()->setEditText(settings.Prefs_Numbers_CurrencySymbol);
     loan::selectStoredRow(Popup_SymbolPosition(), settings.Prefs_Numbers_SymbolPosition, 0);
     CK_CheckUpdatesAtLaunch()->setChecked(settings.Prefs_CheckForUpdatesAtLaunch == 1);
+}
+
+void Dlg_Prefs::Prefs_Reload() {
+    Prefs_Populate();
+    PreviewNumber();
+    // Loading and the preview count as changes; settings just loaded hold none.
+    PB_Apply()->setEnabled(false);
 }
 
 void Dlg_Prefs::Prefs_Save() {

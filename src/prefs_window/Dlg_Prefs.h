@@ -92,6 +92,8 @@ public:
     virtual bool _EditSelectAllMenu_Action();
     // The application object's settings into the controls; every value shown is one the controls can hold.
     virtual void Prefs_Populate();
+    // Shows the settings as the window opens with them: edits not applied are gone and Apply waits again.
+    void Prefs_Reload();
     // The controls into the application object's settings (each within its range), then the file.
     virtual void Prefs_Save();
     // Shows 1500 under the pattern of the controls and enables Apply.

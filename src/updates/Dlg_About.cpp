@@ -254,6 +254,7 @@ void Dlg_About::restoreFactorySettings()
     // saving now shows the defaults at once and keeps the recent documents.
     static_cast<PrefsRecord&>(*main) = prefs::defaultRecord();
     main->Prefs_Save();
+    emit main->factorySettingsRestored();
 }
 
 void Dlg_About::AddMenuHandlers()

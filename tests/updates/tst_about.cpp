@@ -7,15 +7,20 @@
 
 #include "app/Main.h"
 #include "app/Seams.h"
+#include "prefs_window/Dlg_Prefs.h"
 #include "texts/Texts.h"
 #include "ui/Canvas.h"
 #include "updates/Dlg_About.h"
 #include "updates/Dlg_LicenseAgreement.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 
 #include <memory>
@@ -222,6 +227,44 @@ private slots:
         m_app->Prefs_Save();
         QVERIFY(!readFile(preferencesFile()).contains("\\DefaultPeriod=\t5"));
         QVERIFY(box->isVisible());
+    }
+
+    // An open preferences window shows the restored settings; its next Apply keeps them and stores only
+    // what the user changes after the restore.
+    void restoreReachesAnOpenPreferencesWindow()
+    {
+        setUpUserSettings();
+        m_app->Prefs_Numbers_DisplayCurrencySymbol = 1;
+        QPointer<Dlg_Prefs> prefs = Dlg_Prefs::ImplicitInstance();
+        prefs->show();
+        QCOMPARE(prefs->Popup_DefaultPeriod()->currentIndex(), 5);
+        QCOMPARE(prefs->ST_NumberPreview()->text(), QStringLiteral("€1,500.0000"));
+        prefs->ED_Decimals()->setText(QStringLiteral("6")); // an edit not applied
+        QVERIFY(prefs->PB_Apply()->isEnabled());
+
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        chooseRow(2);
+        pressTools(Dlg_About::ImplicitInstance());
+
+        QVERIFY(prefs);
+        QCOMPARE(prefs->Popup_DefaultPeriod()->currentIndex(), 2);
+        QCOMPARE(prefs->ED_Decimals()->text(), QStringLiteral("2"));
+        QVERIFY(prefs->CK_UseThousandsSeparator()->isChecked());
+        QVERIFY(!prefs->CK_Currency()->isChecked());
+        QCOMPARE(prefs->CB_CurrencySymbol()->currentText(), QString());
+        QVERIFY(!prefs->CK_CheckUpdatesAtLaunch()->isChecked());
+        QCOMPARE(prefs->ST_NumberPreview()->text(), QStringLiteral("1,500.00"));
+        QVERIFY(!prefs->PB_Apply()->isEnabled());
+
+        prefs->ED_Decimals()->setText(QStringLiteral("3"));
+        QTest::mouseClick(prefs->PB_Apply(), Qt::LeftButton);
+        const QByteArray file = readFile(preferencesFile());
+        QVERIFY(file.contains("\\DefaultPeriod=\t2\n"));
+        QVERIFY(file.contains("\\Numbers_DisplayDecimalPlaces=\t3\n"));
+        QVERIFY(file.contains("\\Numbers_CurrencySymbol=\t\n"));
+        QCOMPARE(m_app->Prefs_DefaultPeriod, qint64(2));
+        delete prefs.data();
     }
 
     void restoreRemovesALinkNotItsTarget()
