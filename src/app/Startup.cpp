@@ -93,13 +93,18 @@ QStringList launchDocuments(const QStringList& arguments)
     return documents;
 }
 
-std::unique_ptr<Main> Program_Startup(const QStringList& arguments)
+void ignoreFileSizeSignal()
 {
 #ifdef SIGXFSZ
     // A write past the user's file-size limit would otherwise end the program on the spot, even while the
     // preferences are rewritten at start-up; ignored, it fails like a full disk and is reported as such.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+}
+
+std::unique_ptr<Main> Program_Startup(const QStringList& arguments)
+{
+    ignoreFileSizeSignal();
     FileTypes_Register();
     std::unique_ptr<Main> app(App_Bootstrap());
     App_AddMenuHandlers();

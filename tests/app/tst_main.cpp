@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QMainWindow>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -455,6 +456,40 @@ private slots:
         QVERIFY2(alert.explanation.startsWith(QStringLiteral("Error creating file!")), qPrintable(alert.explanation));
         QVERIFY2(alert.explanation.endsWith(QStringLiteral("File too large")), qPrintable(alert.explanation));
         QCOMPARE(readFile(preferencesFile()), old);
+    }
+
+    // The program itself with no room for any file, standard error included: the warnings Qt writes while it
+    // builds the application fail quietly, and the program goes on to make its preferences folder.
+    void programOutlivesQtsWarningsUnderAFileSizeLimit()
+    {
+        QTemporaryDir home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setStandardErrorFile(home.filePath("errors.txt"));
+        program.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit none{};
+            getrlimit(RLIMIT_FSIZE, &none);
+            none.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &none);
+        });
+        // An unknown style: Qt warns about it while the application is built, before anything of ours runs.
+        program.start(QStringLiteral(VIMBREL_BINARY_DIR "/vimbrel"), {"-style", "no-such-style"});
+        QVERIFY(program.waitForStarted());
+        const QString folder = home.filePath("config/Dorveth/Vimbrel");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folder).isDir() || program.state() == QProcess::NotRunning, 120000);
+        const bool running = program.state() == QProcess::Running;
+        program.kill();
+        program.waitForFinished();
+        QVERIFY2(running, qPrintable(QStringLiteral("ended by %1 %2")
+                                         .arg(program.exitStatus() == QProcess::CrashExit ? "signal" : "exit code")
+                                         .arg(program.exitCode())));
+        QCOMPARE(readFile(home.filePath("errors.txt")), QByteArray());
     }
 
     void launchDocuments_data()
