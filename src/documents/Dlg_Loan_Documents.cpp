@@ -150,10 +150,11 @@ void retitleWindowEntry(Dlg_Loan& window)
 }
 
 // Takes on the file chosen for Save or Save As and titles the window and its Window-menu entry after it. A
-// file that refuses writing is not taken on: the window keeps the file it had.
+// file that is itself read only is not taken on: the window keeps the file it had. A folder that refuses the
+// write is left to the writer, whose alert names that folder; the file is taken back when the write fails.
 bool takeDocumentFile(Dlg_Loan& window, const QString& file, const QString& title)
 {
-    if (!documents::isWriteable(file)) {
+    if (!documents::fileIsWriteable(file)) {
         Interface_ShowMessage(1, GS::kWarning(), GE::kError_CantSaveFile(), QString(), SB::kOkBtn(),
                               QString(), QString(), false, false, &window, true);
         return false;

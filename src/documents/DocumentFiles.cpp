@@ -80,12 +80,17 @@ bool sameFile(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == fb.canonicalFilePath();
 }
 
-bool isWriteable(const QString& path)
+bool fileIsWriteable(const QString& path)
 {
     const QFileInfo file(safefile::writeTarget(path));
-    if (file.exists() && !mayWrite(file.absoluteFilePath()))
+    return !file.exists() || mayWrite(file.absoluteFilePath());
+}
+
+bool isWriteable(const QString& path)
+{
+    if (!fileIsWriteable(path))
         return false;
-    const QFileInfo folder(file.absolutePath());
+    const QFileInfo folder(QFileInfo(safefile::writeTarget(path)).absolutePath());
     if (folder.exists() && !mayWrite(folder.absoluteFilePath()))
         return false;
     return true;

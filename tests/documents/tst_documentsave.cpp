@@ -52,6 +52,8 @@ private slots:
     void saveFailures();
     void failedSaveKeepsTheWindowsFile_data();
     void failedSaveKeepsTheWindowsFile();
+    void saveAsIntoAReadOnlyFolder_data();
+    void saveAsIntoAReadOnlyFolder();
     void saveRefusesWhatIsNoRegularFile_data();
     void saveRefusesWhatIsNoRegularFile();
     void linkedDocumentInAReadOnlyFolder();
@@ -207,9 +209,11 @@ void tst_DocumentSave::saveFailures_data()
         << "Error 27Error creating file!"
         << "An unexpected error has occurred. Please quit and restart the application.\n\n"
            "File too large";
-    QTest::newRow("read-only folder") << "readOnlyFolder" << 1 << "Warning"
-                                      << "The file can't be saved because it is locked or read only."
-                                      << "";
+    // "%1" stands for the document's folder.
+    QTest::newRow("read-only folder") << "readOnlyFolder" << 2 << "Error" << "An unexpected error has occurred."
+                                      << "Destination directory '%1' has wrong privileges or is set as Read "
+                                         "Only. Please repair privileges on your computer or set this folder as "
+                                         "Read/Write.";
     QTest::newRow("locked file") << "readOnlyFile" << 1 << "Warning"
                                  << "The file can't be saved because it is locked or read only."
                                  << "";
@@ -284,7 +288,7 @@ void tst_DocumentSave::saveFailures()
     QCOMPARE(alert.icon, icon);
     QCOMPARE(alert.title, title);
     QCOMPARE(alert.message, message);
-    QCOMPARE(alert.explanation, explanation);
+    QCOMPARE(alert.explanation, QString(explanation).replace(QStringLiteral("%1"), folder));
     QVERIFY(alert.beep);
     QCOMPARE(testsupport::MessageBoxScript::shownButtons(alert), QStringList{QStringLiteral("OK")});
     // A writer's alert comes while it runs; the cautions come before it starts.
@@ -359,6 +363,66 @@ void tst_DocumentSave::failedSaveKeepsTheWindowsFile()
     }
 }
 
+void tst_DocumentSave::saveAsIntoAReadOnlyFolder_data()
+{
+    QTest::addColumn<bool>("fileThere");
+    QTest::newRow("onto a writable file") << true;
+    QTest::newRow("a new file") << false;
+}
+
+// Save As into a folder that refuses writing: the alert names that folder, as the closing question's save
+// does, and the window keeps the document it had.
+void tst_DocumentSave::saveAsIntoAReadOnlyFolder()
+{
+    QFETCH(bool, fileThere);
+    AppUnderTest app;
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadGroup | QFile::ExeGroup
+                                                  | QFile::ReadOther | QFile::ExeOther));
+    const QString own = dir.filePath(QStringLiteral("Plan.vimb"));
+    QVERIFY(writeFile(own, kOldDocument));
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(QStringLiteral("Other.vimb"));
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner
+                                        | QFile::WriteGroup | QFile::WriteOther;
+    if (fileThere) {
+        QVERIFY(writeFile(target, kOldDocument));
+        QVERIFY(QFile::setPermissions(target, everyone));
+    }
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner
+                                              | QFile::ExeGroup | QFile::ExeOther));
+    const QStringList filesBefore = folderEntries(folder);
+
+    Dlg_Loan* w = app.open(own);
+    QVERIFY(w);
+    fillInputs(w);
+    FileDialogScript dialogs;
+    testsupport::MessageBoxScript box;
+    dialogs.answer(target);
+    box.answer(1);
+    auto user = std::make_unique<OrdinaryUser>();
+    if (!user->active() && geteuid() == 0)
+        QSKIP("cannot write as an ordinary user");
+    w->_FileSaveas_Action();
+    user.reset();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(box.requests().size(), 1);
+    const seams::MessageRequest& alert = box.requests()[0];
+    QCOMPARE(alert.icon, 2);
+    QCOMPARE(alert.message, QStringLiteral("An unexpected error has occurred."));
+    QCOMPARE(alert.explanation, "Destination directory '" + folder
+                                    + "' has wrong privileges or is set as Read Only. Please repair privileges on "
+                                      "your computer or set this folder as Read/Write.");
+    QCOMPARE(w->LoanFile, own);
+    QCOMPARE(w->documentTitle(), QStringLiteral("Plan"));
+    QVERIFY(w->isWindowModified());
+    QCOMPARE(folderEntries(folder), filesBefore);
+    if (fileThere)
+        QCOMPARE(readFile(target), kOldDocument);
+}
+
 void tst_DocumentSave::saveRefusesWhatIsNoRegularFile_data()
 {
     QTest::addColumn<QString>("kind");
@@ -402,8 +466,8 @@ void tst_DocumentSave::saveRefusesWhatIsNoRegularFile()
     QVERIFY(w->isWindowModified());
 }
 
-// A document reached through a link is judged where it really is: its folder refuses writing, so the save is
-// refused before anything is written, as it is for the document itself.
+// A document reached through a link is judged where it really is: its folder refuses writing, so nothing is
+// written and the alert names that folder, not the link's.
 void tst_DocumentSave::linkedDocumentInAReadOnlyFolder()
 {
     AppUnderTest app;
@@ -439,8 +503,11 @@ void tst_DocumentSave::linkedDocumentInAReadOnlyFolder()
     user.reset();
 
     QCOMPARE(box.requests().size(), 1);
-    QCOMPARE(box.requests()[0].icon, 1);
-    QCOMPARE(box.requests()[0].message, QStringLiteral("The file can't be saved because it is locked or read only."));
+    QCOMPARE(box.requests()[0].icon, 2);
+    QCOMPARE(box.requests()[0].explanation,
+             "Destination directory '" + real
+                 + "' has wrong privileges or is set as Read Only. Please repair privileges on your computer or set "
+                   "this folder as Read/Write.");
     QCOMPARE(readFile(file), kOldDocument);
     QVERIFY(QFileInfo(link).isSymbolicLink());
     QCOMPARE(folderEntries(real), QStringList{QStringLiteral("Plan.vimb")});
