@@ -347,11 +347,14 @@ bool Dlg_Loan::Event_CancelClosing(bool)
 void Dlg_Loan::OpenLoanFile()
 {
     // A document that cannot be read leaves a window for a new document, tied to no file, so that nothing is
-    // later saved over the file by mistake.
+    // later saved over the file by mistake. Like every new document's window it goes on the cascade: no saved
+    // place was read, and the window manager's own choice would put it anywhere.
     auto detachFromFile = [this] {
         LoanFile.clear();
         setDocumentTitle(documents::untitledTitle(WindowNumber));
         retitleWindowEntry(*this);
+        if (Main* app = App(); app && app->LoanDlg == this)
+            app->Document_SetSize();
     };
     try {
         documents::LoanDocumentValues values;

@@ -74,6 +74,8 @@ private slots:
     void closingAndReopeningKeepsTheFrame();
     void cascade();
     void documentTitleBarOnScreen();
+    void failedOpenGoesOnTheCascade_data();
+    void failedOpenGoesOnTheCascade();
 };
 
 void tst_WindowPlacement::firstRun_data()
@@ -240,6 +242,48 @@ void tst_WindowPlacement::documentTitleBarOnScreen()
     QCOMPARE(w->frameGeometry().top(), 30);
     QCOMPARE(w->geometry().left(), 300);
     QCOMPARE(w->geometry().size(), QSize(700, 600));
+}
+
+void tst_WindowPlacement::failedOpenGoesOnTheCascade_data()
+{
+    QTest::addColumn<bool>("windowBefore");
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<QRect>("failed");
+    QTest::addColumn<QRect>("next");
+    QTest::newRow("first window, file gone")
+        << false << false << QRect(200, 100, 800, 600) << QRect(225, 125, 800, 600);
+    QTest::newRow("beside a new window, no loan document")
+        << true << true << QRect(225, 125, 800, 600) << QRect(250, 150, 800, 600);
+}
+
+// A document that cannot be read leaves a new document's window: it goes where a new window goes, and the
+// next new window steps on from it.
+void tst_WindowPlacement::failedOpenGoesOnTheCascade()
+{
+    QFETCH(bool, windowBefore);
+    QFETCH(bool, fileThere);
+    QFETCH(QRect, failed);
+    QFETCH(QRect, next);
+    testsupport::FakeScreens screens(screenOfHeight(1040, 30));
+    AppUnderTest app;
+    testsupport::MessageBoxScript box;
+    box.answer(1); // the alert of the failed open
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Broken.vimb"));
+    if (fileThere)
+        QVERIFY(writeFile(path, "no key of a loan document\n"));
+    remember(app, QRect(200, 100, 800, 600));
+
+    if (windowBefore)
+        QCOMPARE(app.newDocument()->frameGeometry(), QRect(200, 100, 800, 600));
+    Dlg_Loan* w = app.open(path);
+    QVERIFY(w);
+    QCOMPARE(box.requests().size(), 1);
+    QVERIFY(w->LoanFile.isEmpty());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->frameGeometry(), failed);
+    QCOMPARE(remembered(app), failed);
+    QCOMPARE(app.newDocument()->frameGeometry(), next);
 }
 
 VIMBREL_TEST_MAIN(tst_WindowPlacement)
