@@ -259,7 +259,8 @@ void Main::Prefs_Save()
         if (Folder_Prefs.isEmpty())
             throw RuntimeFault(FaultKind::NilObject);
         if (m_unreadPrefsReason) {
-            // Once the file is gone (restored to factory settings, removed by the user) a new one may be written.
+            // Once the file is gone (the factory settings restored, or removed by hand) a new one may be
+            // written.
             const QFileInfo kept(QDir(Folder_Prefs).filePath(QString::fromLatin1(prefs::kFileName)));
             if (kept.exists() || kept.isSymLink()) {
                 if (!std::exchange(m_unreadPrefsReported, true))

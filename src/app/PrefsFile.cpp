@@ -116,8 +116,8 @@ QString filePath(const QString& folder, const char* name)
     return QDir(folder).filePath(QString::fromLatin1(name));
 }
 
-// Why the file at path could not be read: a folder or a pipe with the reasons the writer gives for them, a file
-// too large to be ours as the system says it, otherwise the system's reason for the refused read.
+// Why the file at path could not be read: a folder or a pipe with the reasons the writer gives for them, a
+// file too large to be ours as the system says it, otherwise the system's reason for the refused read.
 QString unreadableReason(const QString& path, const safefile::ReadResult& read)
 {
     switch (read.status) {

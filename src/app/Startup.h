@@ -13,8 +13,8 @@ class Main;
 // The documents named on a command line (arguments() of the application, program first).
 QStringList launchDocuments(const QStringList& arguments);
 
-// From here on a write past the user's file-size limit fails like a full disk instead of ending the process on
-// the spot. The program's first act: even the warnings Qt writes while it starts are such writes.
+// From here on a write past the user's file-size limit fails like a full disk instead of ending the process
+// on the spot. The program's first act: even the warnings Qt writes while it starts are such writes.
 void ignoreFileSizeSignal();
 
 // Runs the start-up steps; the answer owns the application object (App() returns it from now on). From here on

@@ -31,7 +31,8 @@ bool sameFile(const QString& a, const QString& b);
 // is missing is left to the write to report. A symbolic link is judged by the file it leads to.
 bool isWriteable(const QString& path);
 
-// False only when the file itself is there and may not be written (a read-only file); its folder is not asked.
+// False only when the file itself is there and may not be written (a read-only file); its folder is not
+// asked.
 bool fileIsWriteable(const QString& path);
 
 // The folder that holds a file (where its symbolic links lead), as the error messages show it.

@@ -176,7 +176,8 @@ Dlg_Prefs::Dlg_Prefs(QWidget* parent)
     m_events->guard([this] { Event_Opening(); });
     // Settings restored behind the window: it shows them, or its next Apply would write the old ones back.
     if (Main* main = App())
-        connect(main, &Main::factorySettingsRestored, this, [this] { m_events->guard([this] { Prefs_Reload(); }); });
+        connect(main, &Main::factorySettingsRestored, this,
+                [this] { m_events->guard([this] { Prefs_Reload(); }); });
 }
 
 Dlg_Prefs::~Dlg_Prefs() {
