@@ -323,7 +323,9 @@ private slots:
             w->close();
         });
         if (kind == QLatin1String("message box")) {
-            QCOMPARE(Interface_ShowMessage(0, "Title", "Text", "", "OK", "", "", false, false, nullptr, false), 1);
+            const int answer =
+                Interface_ShowMessage(0, "Title", "Text", "", "OK", "", "", false, false, nullptr, false);
+            QCOMPARE(answer, 1);
             QVERIFY(minimised);
             QVERIFY(back);
             return;

@@ -122,9 +122,12 @@ private slots:
     void selectAllKeySelectsThePage()
     {
         QFETCH(bool, licence);
-        Dlg_WebPage* window = licence
-            ? static_cast<Dlg_WebPage*>(new Dlg_LicenseAgreement(QStringLiteral("t"), QStringLiteral("2")))
-            : new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"), QString(), QStringLiteral("2.9.2"));
+        Dlg_WebPage* window = nullptr;
+        if (licence)
+            window = new Dlg_LicenseAgreement(QStringLiteral("t"), QStringLiteral("2"));
+        else
+            window = new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"), QString(),
+                                            QStringLiteral("2.9.2"));
         window->Show();
         QVERIFY(QTest::qWaitForWindowActive(window));
         PageView* view = window->HTML_Viewer();
