@@ -12,12 +12,36 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+// A modal window that goes to the task bar leaves every other window ignoring input with nothing on screen
+// to answer: the program looks hung. Window managers offer a minimise button even where the window asks for
+// none, so a minimise is undone while the window is modal.
+class ModalStaysInSight : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange) {
+            QPointer<QWidget> window = static_cast<QWidget*>(watched);
+            // Once the window manager's own state change is through, not inside it.
+            if (window->isMinimized())
+                QTimer::singleShot(0, this, [window] {
+                    if (window && window->isMinimized() && window->isVisible())
+                        Interface_BringToFront(window);
+                });
+        }
+        return false;
+    }
+};
 
 QMessageBox::Icon messageIcon(qint64 icon)
 {
@@ -34,6 +58,8 @@ int showMessageBox(const seams::MessageRequest& request)
 {
     QMessageBox box; // no owner: the parent argument never attaches the box to a window
     box.setWindowModality(Qt::ApplicationModal);
+    ModalStaysInSight inSight;
+    box.installEventFilter(&inSight);
     box.setIcon(messageIcon(request.icon));
     box.setWindowTitle(request.title);
     // Texts come from users' files and from translations; markup in them must show as typed.
@@ -106,6 +132,8 @@ void showModal(QWidget* window)
     QPointer<QWidget> guard(window); // a window that deletes itself on close may be gone afterwards
     const Qt::WindowModality before = window->windowModality();
     window->setWindowModality(Qt::ApplicationModal);
+    ModalStaysInSight inSight;
+    window->installEventFilter(&inSight);
     if (auto* dialog = qobject_cast<QDialog*>(window)) {
         dialog->exec();
     } else {
@@ -119,8 +147,10 @@ void showModal(QWidget* window)
         if (guard)
             guard->removeEventFilter(&watcher);
     }
-    if (guard)
+    if (guard) {
+        guard->removeEventFilter(&inSight);
         guard->setWindowModality(before);
+    }
 }
 
 void showDialog(QWidget* dialog, QWidget* parent, bool modal)
@@ -140,13 +170,20 @@ void showDialog(QWidget* dialog, QWidget* parent, bool modal)
     if (modal) {
         showModal(dialog);
     } else {
-        dialog->show();
-        dialog->raise();
-        dialog->activateWindow();
+        Interface_BringToFront(dialog);
     }
 }
 
 } // namespace
+
+void Interface_BringToFront(QWidget* window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 int Interface_ShowMessage(qint64 icon, const QString& title, const QString& message,
                           const QString& explanation, const QString& actionCaption,

@@ -25,10 +25,15 @@ void Interface_ShowError(const QString& message, const QString& explanation, QWi
 // The error alert for a file that could not be written: where, then the system's reason when there is one.
 void Interface_ShowFileNotWritten(const QString& path, const QString& reason, QWidget* parent = nullptr);
 
+// Makes a window the user's front window: shown, brought back when minimised (raising alone would leave it
+// out of sight), raised and activated.
+void Interface_BringToFront(QWidget* window);
+
 // Receives the location tag and the kind text of a run-time fault that Interface_ShowDialog swallowed.
 using FaultLog = std::function<void(const QString& location, const QString& kindText)>;
 
 // Centres dialog over parent (when given; never clamped to a screen) and shows it as a window of its own,
-// modal (returns once it closes) or not (returns at once). A missing dialog shows nothing; run-time faults
-// go to log and never reach the caller.
+// modal (returns once it closes) or not (returns at once, the window brought to the front). A modal window
+// cannot be minimised while it is modal. A missing dialog shows nothing; run-time faults go to log and never
+// reach the caller.
 void Interface_ShowDialog(QWidget* dialog, QWidget* parent, bool modal, const FaultLog& log = {});

@@ -29,15 +29,6 @@ namespace {
 constexpr qsizetype kRecentLimit = 26;
 constexpr qint64 kCascadeStep = 25;
 
-void bringToFront(QWidget* window)
-{
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 QMenu* recentSubmenu()
 {
     return MenuBar_Shared().menu(QStringLiteral("FileMenuRecentDocuments"));
@@ -96,7 +87,7 @@ void showNumberedWindow(qint64 number)
     if (!app || number < 0 || number >= app->WindowPtr.size())
         return;
     if (Dlg_Loan* window = app->WindowPtr.at(number))
-        bringToFront(window);
+        Interface_BringToFront(window);
 }
 
 // The menu items call back here when chosen.
@@ -165,7 +156,7 @@ bool Main::Document_AlreadyOpened(const QFileInfo& file)
         if (!window || window->LoanFile.isEmpty())
             continue;
         if (documents::sameFile(window->LoanFile, file.filePath())) {
-            bringToFront(window);
+            Interface_BringToFront(window);
             return true;
         }
     }

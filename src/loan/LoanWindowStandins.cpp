@@ -10,11 +10,7 @@ namespace loanwindow {
 std::function<void()>& preferencesWindow()
 {
     static std::function<void()> hook = [] {
-        Dlg_Prefs* window = Dlg_Prefs::ImplicitInstance();
-        // Brought back from the task bar too: raising alone would leave a minimised window out of sight.
-        if (window->isMinimized())
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        Interface_ShowDialog(window, nullptr, false);
+        Interface_ShowDialog(Dlg_Prefs::ImplicitInstance(), nullptr, false);
     };
     return hook;
 }

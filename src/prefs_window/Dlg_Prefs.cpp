@@ -376,6 +376,7 @@ void Dlg_Prefs::AddMenuHandlers(QObject* window) {
         {QStringLiteral("FileClose"), &Dlg_Prefs::_FileClose_Action},
         {QStringLiteral("EditSelectAllMenu"), &Dlg_Prefs::_EditSelectAllMenu_Action},
     };
+    menus::reachFrom(this, m_menuHandlers.keys());
 }
 
 bool Dlg_Prefs::handleMenuCommand(const QString& itemName) {

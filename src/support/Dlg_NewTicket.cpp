@@ -57,10 +57,8 @@ QWidget* makeMessageArea(QWidget* window)
     area->setTabChangesFocus(true);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette p = area->palette();
-    p.setColor(QPalette::Base, QColor(QRgb(0xFFFFFF)));
-    p.setColor(QPalette::Text, QColor(QRgb(0x000000)));
-    area->setPalette(p);
+    layout::setFixedColor(area, QPalette::Base, QColor(QRgb(0xFFFFFF)));
+    layout::setFixedColor(area, QPalette::Text, QColor(QRgb(0x000000)));
     return area;
 }
 

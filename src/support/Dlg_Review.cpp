@@ -149,11 +149,9 @@ constexpr Binding kBindings[] = {
 
 // Colours the window fixes: they stay the same in a dark appearance.
 void fixTextColours(QWidget* field) {
-    QPalette p = field->palette();
-    p.setColor(QPalette::Base, QColor(kWhite));
-    p.setColor(QPalette::Text, QColor(kBlack));
-    p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
-    field->setPalette(p);
+    layout::setFixedColor(field, QPalette::Base, QColor(kWhite));
+    layout::setFixedColor(field, QPalette::Text, QColor(kBlack));
+    layout::setFixedColor(field, QPalette::PlaceholderText, QColor(0, 0, 0, 128));
 }
 
 } // namespace

@@ -138,12 +138,10 @@ void setupTextField(QLineEdit* field, const ControlSpec& s)
     field->setFrame(s.field.border);
     if (s.align != Align::Default)
         field->setAlignment(alignmentOf(s.align));
-    QPalette p = field->palette();
     if (s.backgroundColor.set)
-        p.setColor(QPalette::Base, QColor(s.backgroundColor.rgb));
+        setFixedColor(field, QPalette::Base, QColor(s.backgroundColor.rgb));
     if (s.textColor.set)
-        p.setColor(QPalette::Text, QColor(s.textColor.rgb));
-    field->setPalette(p);
+        setFixedColor(field, QPalette::Text, QColor(s.textColor.rgb));
     if (s.field.wholeFigure)
         figures::keepWhole(field);
 }
@@ -185,11 +183,8 @@ void setupLabel(QLabel* label, const ControlSpec& s)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
     label->setAlignment(alignmentOf(s.align));
-    if (s.textColor.set) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, QColor(s.textColor.rgb));
-        label->setPalette(p);
-    }
+    if (s.textColor.set)
+        setFixedColor(label, QPalette::WindowText, QColor(s.textColor.rgb));
 }
 
 void setupList(QTableView* list, const ControlSpec& s)
@@ -282,6 +277,16 @@ std::pair<int, int> tabPlace(std::span<const ControlSpec> controls, const Contro
 }
 
 } // namespace
+
+void setFixedColor(QWidget* control, QPalette::ColorRole role, const QColor& color)
+{
+    // The disabled group is left to the style: setting the role for every group would draw a disabled
+    // control exactly like an enabled one.
+    QPalette p = control->palette();
+    p.setColor(QPalette::Active, role, color);
+    p.setColor(QPalette::Inactive, role, color);
+    control->setPalette(p);
+}
 
 QFont fontFor(FontName name, float size, bool bold, bool italic, bool underline)
 {

@@ -5,11 +5,13 @@
 #include "app/RuntimeFault.h"
 #include "ui/LayoutTable.h"
 
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
 #include <span>
 
+class QColor;
 class QFont;
 class QMainWindow;
 class QTableView;
@@ -27,6 +29,10 @@ void fitWindow(QWidget* window);
 // the toolbar in its main window), applies each entry, locks them to the content's edges and sets the tab
 // order by tabIndex. Texts from the catalogue are looked up here, once.
 void createControls(QWidget* window, QWidget* content, std::span<const ControlSpec> controls);
+
+// Gives an enabled control a colour of its own for a role, in the active and the inactive window alike; a
+// disabled control keeps the style's greyed colour, so that it looks as disabled as it is.
+void setFixedColor(QWidget* control, QPalette::ColorRole role, const QColor& color);
 
 // The font of a table entry.
 QFont fontFor(FontName name, float size, bool bold, bool italic, bool underline);

@@ -513,6 +513,17 @@ MenuHandlerHost* frontHost()
     return dynamic_cast<MenuHandlerHost*>(QApplication::activeWindow());
 }
 
+void reachFrom(QWidget* window, const QStringList& itemNames)
+{
+    MenuBar& bar = MenuBar_Shared();
+    // The one application-wide bar already reaches every window.
+    if (!window || bar.globalBar())
+        return;
+    for (const QString& name : itemNames)
+        if (MenuItem* it = bar.item(name))
+            window->addAction(it);
+}
+
 MenuItem* lookup(const QMenuBar* bar, const QString& name)
 {
     return findIn(bar, name, nullptr);

@@ -12,9 +12,11 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class QMenu;
 class QMenuBar;
+class QWidget;
 class MenuHandlerHost;
 
 class MenuBar : public QObject {
@@ -66,6 +68,11 @@ MenuHandlerHost* applicationHost();
 
 // The front window's handler host: the active window when it handles menu commands, else nullptr.
 MenuHandlerHost* frontHost();
+
+// Lets the shortcuts of the named items work in a window that shows no menu bar of its own (outside macOS
+// only the loan windows have one): while that window is in front the command goes to it as from the menu,
+// under the same enabling. Names the bar does not hold are skipped.
+void reachFrom(QWidget* window, const QStringList& itemNames);
 
 // Looks an item up by name (and index) anywhere below a window's menu bar. A null bar raises NilObject, a
 // name the bar does not hold raises NilObject, an item of another class raises IllegalCast.

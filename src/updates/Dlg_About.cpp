@@ -260,6 +260,7 @@ void Dlg_About::restoreFactorySettings()
 void Dlg_About::AddMenuHandlers()
 {
     m_fileCloseBound = true;
+    menus::reachFrom(this, {QStringLiteral("FileClose")});
 }
 
 bool Dlg_About::handleMenuCommand(const QString& itemName)

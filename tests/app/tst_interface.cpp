@@ -280,6 +280,69 @@ private slots:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
+    // Showing a window that sits minimised brings it back: raising alone would leave it out of sight.
+    void showDialogBringsBackAMinimisedWindow_data()
+    {
+        QTest::addColumn<bool>("withParent");
+        QTest::newRow("no parent") << false;
+        QTest::newRow("centred over a parent") << true;
+    }
+    void showDialogBringsBackAMinimisedWindow()
+    {
+        QFETCH(bool, withParent);
+        QWidget parent;
+        parent.setGeometry(100, 100, 600, 400);
+        QDialog window;
+        window.resize(200, 100);
+        window.show();
+        window.showMinimized();
+        QVERIFY(window.isMinimized());
+        Interface_ShowDialog(&window, withParent ? &parent : nullptr, false);
+        QVERIFY(!window.isMinimized());
+        QVERIFY(window.isVisible());
+    }
+
+    // A window manager may put a minimise button on a modal window that asks for none. Gone to the task bar,
+    // the window would leave every other window ignoring input: while it is modal the minimise is undone.
+    void modalWindowComesBackWhenMinimised_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("dialog") << "dialog";
+        QTest::newRow("plain window") << "plain window";
+        QTest::newRow("message box") << "message box";
+    }
+    void modalWindowComesBackWhenMinimised()
+    {
+        QFETCH(QString, kind);
+        bool minimised = false;
+        bool back = false;
+        OnModal minimiser([&](QWidget* w) {
+            w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            minimised = w->isMinimized();
+            back = QTest::qWaitFor([w] { return !w->isMinimized() && w->isVisible(); });
+            w->close();
+        });
+        if (kind == QLatin1String("message box")) {
+            const int answer =
+                Interface_ShowMessage(0, "Title", "Text", "", "OK", "", "", false, false, nullptr, false);
+            QCOMPARE(answer, 1);
+            QVERIFY(minimised);
+            QVERIFY(back);
+            return;
+        }
+        std::unique_ptr<QWidget> window(kind == QLatin1String("dialog") ? new QDialog : new QWidget);
+        window->resize(200, 100);
+        Interface_ShowDialog(window.get(), nullptr, true);
+        QVERIFY(minimised);
+        QVERIFY(back);
+
+        // Shown modelessly afterwards, it may be minimised like any other window.
+        Interface_ShowDialog(window.get(), nullptr, false);
+        window->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        QVERIFY(window->isMinimized());
+    }
+
     void showDialogWithoutDialogReachesOnlyTheLog()
     {
         QWidget parent;

@@ -669,6 +669,47 @@ private slots:
         delete next.data();
     }
 
+    // The window has no menu bar of its own, yet File > Close's key reaches it wherever the focus is, and it
+    // closes this window only, never the loan window behind it.
+    void closeKeyClosesThisWindowOnly_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("in the decimals field") << "ED_Decimals";
+        QTest::newRow("in the symbol box") << "CB_CurrencySymbol";
+        QTest::newRow("on the Close button") << "PB_Close";
+    }
+    void closeKeyClosesThisWindowOnly() {
+        QFETCH(QString, focus);
+        m_app->Prefs_Numbers_DisplayCurrencySymbol = 1;
+        QPointer<Dlg_Loan> loan = new Dlg_Loan;
+        loan->show();
+        QVERIFY(QTest::qWaitForWindowActive(loan));
+        QPointer<Dlg_Prefs> w = openWindow();
+        w->ED_Decimals()->setText(QStringLiteral("7"));
+        w->findChild<QWidget*>(focus)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!w->isVisible());
+        QVERIFY(loan);
+        QVERIFY(loan->isVisible());
+        QVERIFY(!QFile::exists(preferencesFile()));
+        delete loan.data();
+    }
+
+    // Disabled with the currency box, the "Symbol:" label is drawn greyed like the box beside it, not in the
+    // black it has while enabled.
+    void symbolLabelGreyedWhileTheCurrencyBoxIsOff() {
+        m_app->Prefs_Numbers_DisplayCurrencySymbol = 1;
+        QPointer<Dlg_Prefs> w = openWindow();
+        QLabel* label = w->StaticText13();
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+        w->CK_Currency()->click();
+        QVERIFY(!label->isEnabled());
+        const QColor greyed = label->palette().color(QPalette::WindowText);
+        QVERIFY(greyed != QColor(0, 0, 0));
+        QCOMPARE(greyed, w->palette().color(QPalette::Disabled, QPalette::WindowText));
+        w->CK_Currency()->click();
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    }
+
     void escapeInAnOpenListClosesOnlyTheList() {
         m_app->Prefs_Numbers_DisplayCurrencySymbol = 1;
         QPointer<Dlg_Prefs> w = openWindow();

@@ -386,6 +386,32 @@ private slots:
         QTRY_COMPARE(w->frameGeometry().topLeft(), QPoint(60, 80));
     }
 
+    // The Help button brings a minimised window back from the task bar, by either road it takes.
+    void helpButtonBringsBackAMinimisedWindow_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("centred over the loan window") << false;
+        QTest::newRow("where it was stored") << true;
+    }
+    void helpButtonBringsBackAMinimisedWindow()
+    {
+        QFETCH(bool, stored);
+        testsupport::FakeScreens fake(kScreen);
+        QWidget loanWindow;
+        loanWindow.setGeometry(100, 100, 800, 700);
+        QVERIFY(showActive(&loanWindow));
+        if (stored)
+            setSaved(60, 80, 700, 650, 0);
+        loanwindow::knowledgeBaseWindow()(stored ? nullptr : &loanWindow);
+        QPointer<Dlg_Tickets> w = Dlg_Tickets::ImplicitInstance();
+        w->showMinimized();
+        QVERIFY(w->isMinimized());
+        loanwindow::knowledgeBaseWindow()(stored ? nullptr : &loanWindow);
+        QCOMPARE(Dlg_Tickets::ImplicitInstance(), w.data());
+        QVERIFY(!w->isMinimized());
+        QVERIFY(w->isVisible());
+    }
+
     void contactOpensTheTicketOverTheWindow()
     {
         testsupport::FakeScreens fake(kScreen);

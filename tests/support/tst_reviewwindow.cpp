@@ -330,6 +330,55 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w->ED_Name());
     }
 
+    // Disabled by "Anonymous Scoring", the name and e-mail fields are drawn greyed, as any disabled field,
+    // not in the white and black they have while enabled.
+    void anonymousFieldsAreDrawnGreyed_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QColor>("enabled");
+        QTest::newRow("name text") << "ED_Name" << int(QPalette::Text) << QColor(0, 0, 0);
+        QTest::newRow("name background") << "ED_Name" << int(QPalette::Base) << QColor(0xFF, 0xFF, 0xFF);
+        QTest::newRow("e-mail text") << "ED_Email" << int(QPalette::Text) << QColor(0, 0, 0);
+        QTest::newRow("e-mail background") << "ED_Email" << int(QPalette::Base) << QColor(0xFF, 0xFF, 0xFF);
+    }
+    void anonymousFieldsAreDrawnGreyed() {
+        QFETCH(QString, field);
+        QFETCH(int, role);
+        QFETCH(QColor, enabled);
+        const auto colourRole = QPalette::ColorRole(role);
+        Dlg_Review* w = window();
+        auto* edit = w->findChild<QLineEdit*>(field);
+        QCOMPARE(edit->palette().color(colourRole), enabled);
+        w->CK_Anonymous()->click();
+        QVERIFY(!edit->isEnabled());
+        const QColor drawn = edit->palette().color(colourRole);
+        QVERIFY(drawn != enabled);
+        QCOMPARE(drawn, w->palette().color(QPalette::Disabled, colourRole));
+        w->CK_Anonymous()->click();
+        QCOMPARE(edit->palette().color(colourRole), enabled);
+    }
+
+    // Without a minimise box of its own, the window may still get one from the window manager; minimised, it
+    // comes straight back, or the loan window would ignore every click with nothing on screen to answer.
+    void minimisedInvitationComesBack() {
+        m_app.reset();
+        AppUnderTest app;
+        app->LaunchCount = 15;
+        bool minimised = false;
+        bool back = false;
+        testsupport::AllowModal allow;
+        testsupport::answerModal<Dlg_Review>([&](Dlg_Review* w) {
+            w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            minimised = w->isMinimized();
+            back = QTest::qWaitFor([w] { return !w->isMinimized() && w->isVisible(); });
+            w->PB_Cancel()->click();
+        });
+        app.newDocument();
+        QVERIFY(minimised);
+        QVERIFY(back);
+        flushDeletes();
+    }
+
     // "Not yet" and Escape keep what was typed as the unsent review, save and close; the invitation stays.
     void notYet_data() {
         QTest::addColumn<bool>("escape");

@@ -151,6 +151,30 @@ private slots:
         QTRY_VERIFY(first.isNull());
     }
 
+    // The box has no menu bar of its own, yet File > Close's key reaches it.
+    void closeKeyClosesTheBox()
+    {
+        QVERIFY(!m_app->_AppleAboutMenu_Action());
+        QPointer<Dlg_About> box = Dlg_About::ImplicitInstance();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(box, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!box->isVisible());
+        QVERIFY(Dlg_About::ImplicitInstance() != box.data());
+    }
+
+    // About brings the open box back from the task bar, not only to the top of the pile.
+    void aboutBringsBackAMinimisedBox()
+    {
+        QVERIFY(!m_app->_AppleAboutMenu_Action());
+        QPointer<Dlg_About> box = Dlg_About::ImplicitInstance();
+        box->showMinimized();
+        QVERIFY(box->isMinimized());
+        QVERIFY(!m_app->_AppleAboutMenu_Action());
+        QCOMPARE(Dlg_About::ImplicitInstance(), box.data());
+        QVERIFY(!box->isMinimized());
+        QVERIFY(box->isVisible());
+    }
+
     void licenceAgreementOpensANewWindowEachTime()
     {
         QVERIFY(!m_app->_AppleAboutMenu_Action());

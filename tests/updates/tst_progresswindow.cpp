@@ -177,6 +177,17 @@ private slots:
         QVERIFY(!w->isCancelled);
     }
 
+    // Shown again (a second manual check does so), the window comes back from the task bar.
+    void showBringsBackAMinimisedWindow()
+    {
+        Dlg_Progress* w = Dlg_Progress::ImplicitInstance();
+        w->showMinimized();
+        QVERIFY(w->isMinimized());
+        w->Show();
+        QVERIFY(!w->isMinimized());
+        QVERIFY(w->isVisible());
+    }
+
     // One window: the same one while open, a fresh one after Close, even before the old one is deleted.
     void singleInstance()
     {

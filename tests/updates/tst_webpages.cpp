@@ -112,6 +112,31 @@ private slots:
         QTRY_VERIFY(window.isNull());
     }
 
+    // No menu bar of their own: Select All's key reaches the page view, whose own handler selects the page.
+    void selectAllKeySelectsThePage_data()
+    {
+        QTest::addColumn<bool>("licence");
+        QTest::newRow("version history") << false;
+        QTest::newRow("licence agreement") << true;
+    }
+    void selectAllKeySelectsThePage()
+    {
+        QFETCH(bool, licence);
+        Dlg_WebPage* window = nullptr;
+        if (licence)
+            window = new Dlg_LicenseAgreement(QStringLiteral("t"), QStringLiteral("2"));
+        else
+            window = new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"), QString(),
+                                            QStringLiteral("2.9.2"));
+        window->Show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PageView* view = window->HTML_Viewer();
+        view->showHtml(QStringLiteral("<p>two words</p>"), network::serverUrl(QStringLiteral("/x")));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(view->textCursor().selectedText(), QStringLiteral("two words"));
+    }
+
     void reloadsAtEveryActivationAndHidesTheWheelOnce()
     {
         m_server.setRoute(kNews, ServerRoute{.body = "<p>news</p>"});
