@@ -109,7 +109,7 @@ Dlg_Progress::Dlg_Progress()
     CreateControls();
     m_events->runOpening();
     m_events->guard([this] { Event_Opening(); });
-    // Over the window the user works in, where the news of the check belongs; a window of its own all the same.
+    // Over the window the user works in, where news of the check belongs; still a window of its own.
     Interface_ShowDialog(this, loanWindowToCover(), false);
 }
 
