@@ -2,10 +2,13 @@
 
 #include "app/DialogLayout.h"
 #include "app/Interface.h"
+#include "app/Main.h"
 #include "texts/Texts.h"
+#include "ui/Dlg_Loan.h"
 #include "ui/EventHub.h"
 #include "ui/LayoutBuilder.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,6 +81,21 @@ constexpr Binding kBindings[] = {
 
 QPointer<Dlg_Progress> s_instance;
 
+// The loan window the user works in: the active one, else the one opened last that is still on screen.
+QWidget* loanWindowToCover()
+{
+    if (auto* active = qobject_cast<Dlg_Loan*>(QApplication::activeWindow()))
+        return active;
+    if (const Main* app = App()) {
+        for (auto it = app->OpenedDoc.crbegin(); it != app->OpenedDoc.crend(); ++it) {
+            Dlg_Loan* window = it->data();
+            if (window && window->isVisible() && !window->isMinimized())
+                return window;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Dlg_Progress::Dlg_Progress()
@@ -91,7 +109,8 @@ Dlg_Progress::Dlg_Progress()
     CreateControls();
     m_events->runOpening();
     m_events->guard([this] { Event_Opening(); });
-    show();
+    // Over the window the user works in, where news of the check belongs; still a window of its own.
+    Interface_ShowDialog(this, loanWindowToCover(), false);
 }
 
 Dlg_Progress::~Dlg_Progress()

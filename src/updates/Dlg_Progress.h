@@ -3,7 +3,8 @@
 // server and while the installer downloads: a progress bar, one status line and a Cancel button. It does no
 // network work: the checker writes the status and the progress into it, and the window records the user's
 // Cancel in isCancelled and tells the checker at once through cancelRequested(). There is at most one;
-// ImplicitInstance() gives it and builds (and shows) a new one when none is open.
+// ImplicitInstance() gives it and builds (and shows, centred over the loan window in use) a new one when none
+// is open.
 
 #include <QWidget>
 

@@ -51,11 +51,34 @@ bool forbiddenInFileName(QChar c)
     return c.category() == QChar::Other_Control || QStringView(u"\\/:*?\"<>|").contains(c);
 }
 
+bool isDotOrBlank(QChar c)
+{
+    return c == QLatin1Char('.') || c.isSpace();
+}
+
 QString withoutTrailingDotsAndBlanks(QString name)
 {
-    while (!name.isEmpty() && (name.back() == QLatin1Char('.') || name.back().isSpace()))
+    while (!name.isEmpty() && isDotOrBlank(name.back()))
         name.chop(1);
     return name;
+}
+
+// A leading dot would make a hidden file that the user never sees again (".bashrc" in the home folder).
+QString withoutLeadingDotsAndBlanks(const QString& name)
+{
+    qsizetype from = 0;
+    while (from < name.size() && isDotOrBlank(name.at(from)))
+        ++from;
+    return name.mid(from);
+}
+
+// Invisible characters that reorder or hide what the name shows (a right-to-left override turns
+// "gmd.exe" into what reads as "exe.dmg"), judged by whole characters so that none past U+FFFF slips through.
+QString withoutFormatCharacters(const QString& name)
+{
+    QList<uint> kept = name.toUcs4();
+    kept.removeIf([](uint c) { return QChar::category(char32_t(c)) == QChar::Other_Format; });
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
 }
 
 // Cut to at most maxBytes of UTF-8 without splitting a character.
@@ -141,6 +164,7 @@ QString installerFileName(const QString& link)
     const QString segment = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     QString name = QUrl::fromPercentEncoding(segment.toUtf8());
     name.removeIf(forbiddenInFileName);
+    name = withoutLeadingDotsAndBlanks(withoutFormatCharacters(name));
     name = withoutTrailingDotsAndBlanks(cutToUtf8Bytes(withoutTrailingDotsAndBlanks(name), 255));
     return name.isEmpty() ? installerFallbackName() : name;
 }

@@ -40,8 +40,9 @@ bool isNewer(const VersionNumbers& running, const VersionNumbers& server);
 QString versionText(const VersionNumbers& version);
 
 // The name offered for the installer: the last segment of the link's path (no query, no fragment),
-// percent-decoded once, without path separators, control characters or \/:*?"<>|, without trailing dots or
-// blanks, at most 255 UTF-8 bytes; installerFallbackName() when nothing is left.
+// percent-decoded once, without path separators, control or format characters (bidirectional controls,
+// zero-width characters) or \/:*?"<>|, without leading or trailing dots or blanks (never a hidden file), at
+// most 255 UTF-8 bytes; installerFallbackName() when nothing is left.
 QString installerFileName(const QString& link);
 QString installerFallbackName();
 

@@ -85,10 +85,10 @@ bool cVersionChecker::isValidURL(const QString& text)
 void cVersionChecker::Check(const QString& sku, const QString& appName, bool manual)
 {
     if (s_running && s_running != this) {
-        // Two checks would share one progress window and one installer file: the running one goes on alone.
+        // Two checks would share one progress window and one installer file: the running one goes on alone,
+        // and the user's command becomes its own.
         if (manual)
-            if (Dlg_Progress* progress = Dlg_Progress::openInstance())
-                progress->Show();
+            s_running->takeOver();
         m_ended = true;
         deleteLater();
         return;
@@ -101,12 +101,22 @@ void cVersionChecker::Check(const QString& sku, const QString& appName, bool man
     const QUrl address = serverAddress(QStringLiteral("/pads/getversion.php"),
                                        network::makeQuery({{QStringLiteral("sku"), mSKU},
                                                            {QStringLiteral("os"), kOperatingSystem}}));
-    if (mManual) {
-        Dlg_Progress* progress = showProgress();
-        progress->ST_Status()->setText(CU::kCheckingForUpdates());
-        progress->ShowCancelButton(true);
-    }
+    if (mManual)
+        showChecking();
     send(address);
+}
+
+void cVersionChecker::takeOver()
+{
+    // A window on screen (a manual check's, a download's) only comes forward. Otherwise the check still waits
+    // for the server (the daily silent one): from now on it shows its progress and reports every outcome, as
+    // if the user had started it.
+    if (Dlg_Progress* progress = Dlg_Progress::openInstance()) {
+        progress->Show();
+        return;
+    }
+    mManual = true;
+    showChecking();
 }
 
 // --- requests --------------------------------------------------------------------------------------------------
@@ -343,11 +353,6 @@ void cVersionChecker::downloadLinkStage(const QString& content)
         return;
     }
     mStage = 2;
-    Dlg_Progress* progress = showProgress();
-    progress->ShowCancelButton(true);
-    progress->setWindowTitle(texts::fill(CU::kUpdateTitle(), {mAppName}));
-    progress->ST_Status()->setText(CU::kStatusDownloadingNewVersion());
-
     mFileName = updates::installerFileName(link);
     mFile = GetSaveFolder(mFileName);
     if (m_ended)
@@ -359,10 +364,13 @@ void cVersionChecker::downloadLinkStage(const QString& content)
     }
     if (!openOutput())
         return;
-    if (Dlg_Progress* open = Dlg_Progress::openInstance()) {
-        open->ProgressBar1()->setValue(0);
-        open->ProgressBar1()->setMaximum(100);
-    }
+    // The window tells of a download only once there is one, not while the user still chooses the place.
+    Dlg_Progress* progress = showProgress();
+    progress->ShowCancelButton(true);
+    progress->setWindowTitle(texts::fill(CU::kUpdateTitle(), {mAppName}));
+    progress->ST_Status()->setText(CU::kStatusDownloadingNewVersion());
+    progress->ProgressBar1()->setValue(0);
+    progress->ProgressBar1()->setMaximum(100);
     m_hops = 0;
     send(url);
 }
@@ -454,6 +462,13 @@ Dlg_Progress* cVersionChecker::showProgress()
             Qt::UniqueConnection);
     progress->Show();
     return progress;
+}
+
+void cVersionChecker::showChecking()
+{
+    Dlg_Progress* progress = showProgress();
+    progress->ST_Status()->setText(CU::kCheckingForUpdates());
+    progress->ShowCancelButton(true);
 }
 
 void cVersionChecker::closeProgress()

@@ -30,8 +30,8 @@ public:
     cVersionChecker();
     ~cVersionChecker() override;
 
-    // Starts the check and returns once the version query is sent. While another check runs, a manual one
-    // raises that check's progress window and a silent one is dropped.
+    // Starts the check and returns once the version query is sent. While another check runs, a silent one is
+    // dropped and a manual one is handed to the running check (takeOver()), which then reports to the user.
     void Check(const QString& sku, const QString& appName, bool manual);
 
     static bool isValidURL(const QString& text);
@@ -64,6 +64,7 @@ private:
     void onStall();
     void onCancelRequested();
 
+    void takeOver();
     void failedReply();
     void versionStage(const QString& content);
     void askAboutUpdate(const QString& serverVersion, const QString& runningVersion);
@@ -75,6 +76,7 @@ private:
     void discardOutput();
 
     Dlg_Progress* showProgress();
+    void showChecking();
     void closeProgress();
     void end();
 

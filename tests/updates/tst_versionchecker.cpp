@@ -11,6 +11,7 @@
 #include "app/Main.h"
 #include "app/Seams.h"
 #include "network/Network.h"
+#include "ui/Dlg_Loan.h"
 #include "updates/Dlg_Progress.h"
 #include "updates/Dlg_VersionHistory.h"
 #include "updates/cVersionChecker.h"
@@ -19,12 +20,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using testsupport::ServerRoute;
 
@@ -303,13 +306,10 @@ private slots:
         script.answer(1).answer(1);
         QuitRecorder quits;
         QList<seams::FileDialogRequest> dialogs;
-        QString titleAtDialog, statusAtDialog;
+        bool progressAtDialog = true;
         seams::current().fileDialog = [&](const seams::FileDialogRequest& r) {
             dialogs.append(r);
-            if (Dlg_Progress* progress = Dlg_Progress::openInstance()) {
-                titleAtDialog = progress->windowTitle();
-                statusAtDialog = progress->ST_Status()->text();
-            }
+            progressAtDialog = Dlg_Progress::openInstance() != nullptr;
             return installerFile();
         };
         runCheck(true);
@@ -334,8 +334,8 @@ private slots:
         QCOMPARE(dialogs.at(0).suggestedName, QStringLiteral("Setup.exe"));
         QCOMPARE(dialogs.at(0).initialFolder, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
         QVERIFY(dialogs.at(0).filters.isEmpty());
-        QCOMPARE(titleAtDialog, QStringLiteral("Vimbrel Update"));
-        QCOMPARE(statusAtDialog, QStringLiteral("Downloading new version..."));
+        // Nothing downloads while the user still chooses the place.
+        QVERIFY(!progressAtDialog);
 
         const QList<testsupport::LoggedRequest> requests = m_server->requests();
         QCOMPARE(requests.size(), 3);
@@ -577,6 +577,91 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
         QCOMPARE(m_server->requestCount(kVersionPath), 1);
         QCOMPARE(shown(script), QStringList{QStringLiteral("latest")});
+    }
+
+    // Check for Updates while the daily silent check still waits for its answer: no second query, but the
+    // user sees the check's progress and its outcome, whatever it is.
+    void manualCommandDuringSilentCheck_data()
+    {
+        QTest::addColumn<ServerRoute>("route");
+        QTest::addColumn<bool>("closedPort");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("up to date") << ServerRoute{.body = "2.9.2"} << false << "latest";
+        QTest::newRow("failed reply") << ServerRoute{.body = "ERROR"} << false << "corrupt";
+        QTest::newRow("no answer in time") << ServerRoute{.body = "2.9.2", .stallAfterHeaders = true} << false
+                                           << "no contact: Error #4";
+        QTest::newRow("no server") << ServerRoute{} << true << "no contact: Error #1";
+    }
+    void manualCommandDuringSilentCheck()
+    {
+        QFETCH(ServerRoute, route);
+        QFETCH(bool, closedPort);
+        QFETCH(QString, shows);
+        if (route.stallAfterHeaders)
+            network::config().timeLimit = [](int) { return 500; };
+        if (closedPort)
+            network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
+        m_server->setRoute(kVersionPath, route);
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        m_app->startVersionCheck(false);
+        cVersionChecker* silent = cVersionChecker::running();
+        QVERIFY(silent);
+        QVERIFY(!Dlg_Progress::openInstance());
+
+        m_app->_AppleCheckForUpdatesMenu_Action();
+        QCOMPARE(cVersionChecker::running(), silent);
+        Dlg_Progress* progress = Dlg_Progress::openInstance();
+        QVERIFY(progress && progress->isVisible());
+        QCOMPARE(progress->ST_Status()->text(), QStringLiteral("Checking for updates..."));
+        QCOMPARE(progress->PB_Cancel()->geometry(), QRect(290, 13, 90, 20));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QVERIFY(!Dlg_Progress::openInstance());
+        QCOMPARE(shown(script), QStringList{shows});
+        QCOMPARE(m_server->requestCount(kVersionPath), closedPort ? 0 : 1);
+    }
+
+    // The progress window comes up over the loan window, for a check and for a download.
+    void progressOverLoanWindow_data()
+    {
+        QTest::addColumn<bool>("download");
+        QTest::newRow("check") << false;
+        QTest::newRow("download") << true;
+    }
+    void progressOverLoanWindow()
+    {
+        QFETCH(bool, download);
+        m_app->Document_Create(QFileInfo(), true, false, QString());
+        QPointer<Dlg_Loan> loan = m_app->LoanDlg;
+        QVERIFY(loan);
+        const auto closeLoan = qScopeGuard([&] { delete loan.data(); });
+        loan->setGeometry(100, 200, 800, 600);
+        QCOMPARE(loan->geometry(), QRect(100, 200, 800, 600));
+
+        const ServerRoute waiting{.body = installerBytes(1000), .stallAfterHeaders = true};
+        offerInstaller(link());
+        m_server->setRoute(download ? kInstallerPath : kVersionPath, waiting);
+        std::optional<DownloadUser> user;
+        if (download) {
+            user.emplace(installerFile(), 1);
+            startCheck(false);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(kInstallerPath), 1, 10000);
+        } else {
+            m_app->_AppleCheckForUpdatesMenu_Action();
+        }
+        Dlg_Progress* progress = Dlg_Progress::openInstance();
+        QVERIFY(progress);
+        // Centred: 100 + 800 / 2 - 400 / 2 across, 200 + 600 / 2 - 64 / 2 down.
+        QCOMPARE(progress->geometry(), QRect(300, 468, 400, 64));
+        if (download) {
+            QCOMPARE(progress->windowTitle(), QStringLiteral("Vimbrel Update"));
+            QCOMPARE(progress->ST_Status()->text(), QStringLiteral("Downloading new version..."));
+            QCOMPARE(progress->ProgressBar1()->maximum(), 100);
+        }
+        QTest::mouseClick(progress->PB_Cancel(), Qt::LeftButton);
+        QVERIFY(!cVersionChecker::running());
+        QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList());
     }
 
     // The application's Check for Updates command and the daily silent check start real checks.

@@ -121,10 +121,28 @@ private slots:
         QTest::newRow("slash in the query") << "https://dl.example/get.php?f=a/b.exe" << "get.php";
         QTest::newRow("fragment dropped") << "https://dl.example/Setup.exe#part" << "Setup.exe";
         QTest::newRow("decoded once") << "https://dl.example/My%20Setup%2525.exe" << "My Setup%25.exe";
-        QTest::newRow("encoded separators") << "https://dl.example/..%2F..%2Fetc%5Cpasswd" << "....etcpasswd";
+        QTest::newRow("encoded separators") << "https://dl.example/..%2F..%2Fetc%5Cpasswd" << "etcpasswd";
         QTest::newRow("forbidden characters") << "https://dl.example/a%3Ab%2Ac%3Fd%22e%3Cf%3Eg%7Ch" << "abcdefgh";
         QTest::newRow("control characters") << "https://dl.example/Set%00up%0A%1B.exe" << "Setup.exe";
         QTest::newRow("trailing dots and blanks") << "https://dl.example/Setup.exe.%20.%20" << "Setup.exe";
+        // Never a hidden file, and nothing invisible that changes how the name reads.
+        QTest::newRow("hidden file") << "https://dl.example/files/.bashrc" << "bashrc";
+        QTest::newRow("dot segments") << "https://dl.example/files/../../.bashrc" << "bashrc";
+        QTest::newRow("dots and blanks in front") << "https://dl.example/%20.%20..profile" << "profile";
+        QTest::newRow("right-to-left override")
+            << "https://dl.example/Vimbrel%E2%80%AEgmd.exe" << "Vimbrelgmd.exe";
+        QTest::newRow("embeddings and isolates")
+            << "https://dl.example/a%E2%80%AAb%E2%80%ABc%E2%80%ACd%E2%80%ADe"
+               "%E2%81%A6f%E2%81%A7g%E2%81%A8h%E2%81%A9.exe"
+            << "abcdefgh.exe";
+        QTest::newRow("zero-width and byte order mark")
+            << "https://dl.example/%E2%80%8BSe%E2%80%8Ct%E2%80%8Du%E2%80%8Ep%E2%80%8F%EF%BB%BF.exe"
+            << "Setup.exe";
+        QTest::newRow("invisible before a dot") << "https://dl.example/%E2%80%8B.bashrc" << "bashrc";
+        QTest::newRow("tag character beyond 16 bits")
+            << "https://dl.example/Setup%F3%A0%81%81.exe" << "Setup.exe";
+        QTest::newRow("format characters only")
+            << "https://dl.example/%E2%80%AE%EF%BB%BF" << "VimbrelInstaller";
         QTest::newRow("ends with a slash") << "https://dl.example/files/" << "VimbrelInstaller";
         QTest::newRow("dots only") << "https://dl.example/.." << "VimbrelInstaller";
         QTest::newRow("nothing usable") << "https://dl.example/%2F%3A%2A" << "VimbrelInstaller";
