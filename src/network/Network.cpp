@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMetaMethod>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+
+#include <algorithm>
 
 namespace network {
 
@@ -97,9 +100,11 @@ Reply::Reply(QObject* owner, QNetworkReply* reply, const Options& options)
     : QObject(owner), m_reply(reply), m_options(options), m_url(reply->url())
 {
     reply->setParent(this);
-    // A streamed body is handed on as it comes: the client holds at most this much of it when the receiver lags.
-    if (options.stream)
-        reply->setReadBufferSize(1024 * 1024);
+    const auto& sizeLimit = configStore().sizeLimit;
+    m_maxBody = sizeLimit ? sizeLimit(options.maxBodyBytes) : options.maxBodyBytes;
+    // The body is taken as it comes: the client holds at most this much of it when we lag, so no read brings
+    // in more than that beyond the ceiling.
+    reply->setReadBufferSize(1024 * 1024);
     connect(reply, &QNetworkReply::readyRead, this, &Reply::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &Reply::onFinished);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
@@ -149,22 +154,50 @@ void Reply::onReadyRead()
 {
     if (m_done || !m_reply)
         return;
-    const QByteArray chunk = m_reply->readAll();
-    if (chunk.isEmpty())
+    const qint64 available = m_reply->bytesAvailable();
+    if (available <= 0)
         return;
-    const qint64 before = m_received;
-    m_received += chunk.size();
-    if (!m_options.stream) {
-        if (m_received > m_options.maxBodyBytes) {
-            m_forced = Failure::TooLarge;
-            m_reply->abort(); // finishes the reply, which delivers the failure
-            return;
-        }
-        m_body += chunk;
-    }
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 total = length.isValid() ? length.toLongLong() : -1;
-    emit received(before, total, chunk);
+    const qint64 before = m_received;
+    if (m_options.stream) {
+        // With an announced length the client reads no further than it; without one the ceiling ends the body.
+        if (total < 0 && before + available > m_maxBody) {
+            refuseAsTooLarge();
+            return;
+        }
+        const QByteArray chunk = m_reply->read(available);
+        m_received += chunk.size();
+        emit received(before, total, chunk);
+        return;
+    }
+    if (m_body.capacity() == 0) {
+        if (total > m_maxBody) {
+            refuseAsTooLarge();
+            return;
+        }
+        // Sized once: growing step by step would hold the old and the new buffer together at every step.
+        m_body.reserve(total >= 0 ? total : m_maxBody);
+    }
+    if (before + available > m_maxBody) {
+        refuseAsTooLarge();
+        return;
+    }
+    m_body.resize(before + available);
+    const qint64 read = m_reply->read(m_body.data() + before, available);
+    m_body.resize(before + std::max<qint64>(read, 0));
+    m_received = m_body.size();
+    // Nobody reads the chunks of a collected body as a rule: no copy of them unless asked for.
+    static const QMetaMethod receivedSignal = QMetaMethod::fromSignal(&Reply::received);
+    if (m_received > before && isSignalConnected(receivedSignal))
+        emit received(before, total, m_body.sliced(before));
+}
+
+void Reply::refuseAsTooLarge()
+{
+    m_forced = Failure::TooLarge;
+    m_body = QByteArray();
+    m_reply->abort(); // finishes the reply, which delivers the failure
 }
 
 void Reply::onTimeout()
@@ -195,7 +228,9 @@ void Reply::onFinished()
         result.failure = Failure::None;
         result.status = status.toInt();
         result.headers = m_reply->rawHeaderPairs();
-        result.body = m_body;
+        // A body without an announced length had the whole ceiling set aside: the result keeps only its bytes.
+        m_body.squeeze();
+        result.body = std::move(m_body);
     } else {
         result.failure = error == QNetworkReply::NoError ? Failure::Other : failureOf(error);
         result.detail = m_reply->errorString();

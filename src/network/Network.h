@@ -53,6 +53,8 @@ struct Config {
     QList<QSslCertificate> extraCaCertificates;
     // Maps a requested time limit in milliseconds to the one in force; null keeps it (tests shorten it).
     std::function<int(int requestedMs)> timeLimit;
+    // Maps a requested body ceiling in bytes to the one in force; null keeps it (tests lower it).
+    std::function<qint64(qint64 requestedBytes)> sizeLimit;
 };
 
 Config& config();
@@ -66,6 +68,11 @@ QUrl serverUrl(const QString& path, const QUrlQuery& query = QUrlQuery());
 // Whether url is an https address on the maker's web server.
 bool isServerUrl(const QUrl& url);
 
+// The ceiling of a collected page, article or list: a few MB.
+inline constexpr qint64 kPageBodyBytes = 4 * 1024 * 1024;
+// The ceiling of a short answer (a rating, a form post's reply): one line, or an error page at most.
+inline constexpr qint64 kShortReplyBytes = 64 * 1024;
+
 struct Options {
     // Total time for the whole request, from sending to the last byte; 0: no limit of our own.
     int timeLimitMs = 0;
@@ -77,8 +84,13 @@ struct Options {
     bool sameServerRedirectsOnly = false;
     // Deliver the body in chunks through Reply::received instead of collecting it in Result::body.
     bool stream = false;
-    // A collected body larger than this ends the request with Failure::TooLarge.
-    qint64 maxBodyBytes = 64 * 1024 * 1024;
+    // A body larger than this ends the request with Failure::TooLarge, before any byte beyond it is kept or
+    // handed on. A collected body is refused at once when its announced length is larger, and is held in one
+    // buffer sized once (the announced length, else this ceiling) that never grows, so a big reply does not
+    // hold two copies while a bigger buffer replaces a smaller one. A streamed body with an announced length
+    // ends at that length (the client reads no further); without one, this ceiling bounds it.
+    // The default fits a page or a list; requests for short answers or for files set their own.
+    qint64 maxBodyBytes = kPageBodyBytes;
     // Extra request headers, set as given.
     QList<QPair<QByteArray, QByteArray>> headers;
 };
@@ -109,6 +121,7 @@ private:
     void onTimeout();
     void detach();
     void deliver(Result result);
+    void refuseAsTooLarge();
 
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
@@ -116,6 +129,7 @@ private:
     QUrl m_url;
     QByteArray m_body;
     qint64 m_received = 0;
+    qint64 m_maxBody = 0; // maxBodyBytes as in force
     Failure m_forced = Failure::None; // set when we end the request ourselves
     bool m_done = false;
 };

@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr int kPageTimeLimitMs = 60 * 1000;
+
 // A page brings no images, style sheets or local files along: nothing is fetched or read for it. The document
 // itself is where this is decided, because QTextDocument reads local files on its own when the view declines.
 class PageDocument : public QTextDocument {
@@ -31,6 +33,8 @@ void PageView::loadUrl(const QUrl& url)
     stop();
     network::Options options;
     options.sameServerRedirectsOnly = true;
+    // The whole page within the time every other request has: a server that drips its bytes ends too.
+    options.timeLimitMs = kPageTimeLimitMs;
     m_pending = network::get(this, url, options);
     connect(m_pending, &network::Reply::finished, this, [this](const network::Result& result) {
         m_pending = nullptr;

@@ -89,8 +89,12 @@ void Dlg_NewTicket::PB_Submit_Pressed(QPushButton* button)
     m_posting = false;
 
     // Only an accepted ticket closes the form; otherwise the user keeps everything typed and can send again.
+    // The form going away says nothing by itself: a note tells that the ticket reached the help desk.
     if (reply.replied && support::isAcceptedReply(reply.content)) {
         close();
+        Interface_ShowMessage(0, texts::GenericStrings::kThankYou(), texts::GenericStrings::kTicketSent(),
+                              QString(), texts::kStandardButtons::kOkBtn(), QString(), QString(), false, false,
+                              nullptr, false);
         return;
     }
     Interface_ShowError(texts::GenericErrors::kError_UnableToPostTicket(), QString(), this);

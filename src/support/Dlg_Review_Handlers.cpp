@@ -124,9 +124,12 @@ void Dlg_Review::CK_Anonymous_ValueChanged(QCheckBox* box) {
 void Dlg_Review::GetRatingData_ContentReceived(RatingRequest*, const QString&, int, const QString& content) {
     if (m_closed)
         return;
-    const support::RatingSummary summary = support::parseRatingSummary(content);
-    ST_Rating()->setText(support::ratingText(summary));
-    ST_RatingCount()->setText(support::reviewCountText(summary));
+    // A reply that is no rating summary leaves both labels hidden, as no reply does.
+    const std::optional<support::RatingSummary> summary = support::parseRatingSummary(content);
+    if (!summary)
+        return;
+    ST_Rating()->setText(support::ratingText(*summary));
+    ST_RatingCount()->setText(support::reviewCountText(*summary));
     ST_Rating()->setVisible(true);
     ST_RatingCount()->setVisible(true);
 }

@@ -16,6 +16,7 @@ void RatingRequest::get(const QUrl& url) {
         m_reply->abort();
     network::Options options;
     options.timeLimitMs = kReadTimeLimitMs;
+    options.maxBodyBytes = network::kShortReplyBytes;
     m_reply = network::get(this, url, options);
     connect(m_reply, &network::Reply::finished, this, [this, url](const network::Result& result) {
         if (result.isSuccess())

@@ -6,17 +6,19 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 
 namespace support {
 
-RatingSummary parseRatingSummary(const QString& reply) {
+std::optional<RatingSummary> parseRatingSummary(const QString& reply) {
     const QStringList fields = reply.split(QLatin1Char(';'));
     auto field = [&](qsizetype i) { return i < fields.size() ? fields.at(i) : QString(); };
     RatingSummary summary;
-    // Scores run from 1 to 5: an average below 0 (or one too long to read) is no real average.
+    // Scores run from 1 to 5: an average outside 0 to 5 (or one too long to read) is no real average, and
+    // shown it would claim more than five stars or run out of its label.
     const double average = numfmt::parseLeadingNumber(field(0));
-    summary.average = std::isfinite(average) ? std::max(average, 0.0) : 0.0;
+    if (!(average >= 0.0 && average <= 5.0))
+        return std::nullopt;
+    summary.average = average;
     // A negative or absurd count must not show as "-3 reviews" nor overflow the conversion.
     summary.count =
         numfmt::clampedWhole(numfmt::parseLeadingNumber(field(1)), 0, kMaxReviewCount).value_or(0);

@@ -5,17 +5,20 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace support {
 
 struct RatingSummary {
-    double average = 0; // never below 0
+    double average = 0; // 0 to 5
     qint64 count = 0;   // never below 0
 };
 
 // Reads the reply: field 1 is the average, field 2 the count with any fraction dropped; a missing field or
 // one that does not begin with a number is 0, fields after the second are ignored. Counts beyond
-// kMaxReviewCount are taken as kMaxReviewCount.
-RatingSummary parseRatingSummary(const QString& reply);
+// kMaxReviewCount are taken as kMaxReviewCount. None when the average lies outside 0 to 5: scores run from 1
+// to 5, so such a reply is no rating summary.
+std::optional<RatingSummary> parseRatingSummary(const QString& reply);
 constexpr qint64 kMaxReviewCount = 999'999'999'999;
 
 // "★★★☆☆" for 3; filled is taken into 0..5.

@@ -8,6 +8,7 @@ namespace support {
 FormPostReply postForm(const QString& path, const QByteArray& body, const QString& boundary) {
     network::Options options;
     options.timeLimitMs = kFormPostTimeLimitMs;
+    options.maxBodyBytes = network::kShortReplyBytes;
     const network::Result result = network::waitFor(
         network::post(nullptr, network::serverUrl(path), formContentType(boundary), body, options));
     FormPostReply reply;

@@ -27,6 +27,9 @@ const QString kOperatingSystem = QStringLiteral("win");
 constexpr int kTimeLimitMs = 60 * 1000;
 // A version text or an installer's address is one short line; a longer answer is none of the server's.
 constexpr qint64 kMaxTextReply = 64 * 1024;
+// An installer announces its length and ends there; one that announces none ends here at the latest, rather
+// than filling the disk until the user cancels.
+constexpr qint64 kMaxInstallerBytes = 4LL * 1024 * 1024 * 1024;
 // The first bytes of an installer reply, kept besides the file for the reply test of a tiny body.
 constexpr qint64 kReplyTestBytes = 64;
 constexpr int kMaxRedirections = 10;
@@ -133,6 +136,7 @@ void cVersionChecker::send(const QUrl& url)
         // only silence counts against a download, so a slow but steady one goes on.
         options.followRedirects = false;
         options.stream = true;
+        options.maxBodyBytes = kMaxInstallerBytes;
         // The installer's bytes as the server holds them, so that their count matches the announced length.
         options.headers.append({QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity")});
         m_status = 0;

@@ -162,12 +162,100 @@ private slots:
         QVERIFY(!result.isHttpReply());
     }
 
-    void bodyBeyondItsLimitFails()
+    // A collected body is refused as too large from the first byte beyond its ceiling, whether its length is
+    // announced, chunked or only ended by the close; one at the ceiling arrives whole, in a buffer that never
+    // grew past the ceiling (sized once, not regrown as the body came in).
+    void collectedBodyCeiling_data()
     {
-        m_server.setRoute(QStringLiteral("/big"), ServerRoute{.body = QByteArray(5000, 'x'), .pieceSize = 1000});
+        QTest::addColumn<ServerRoute>("route");
+        QTest::addColumn<qint64>("ceiling"); // -1: the default
+        QTest::addColumn<Failure>("failure");
+        const QByteArray at = QByteArray(100000, 'x');
+        const QByteArray over = QByteArray(100001, 'x');
+        QTest::newRow("5000 in pieces, ceiling 4096")
+            << ServerRoute{.body = QByteArray(5000, 'x'), .pieceSize = 1000} << qint64(4096) << Failure::TooLarge;
+        QTest::newRow("announced, at the ceiling")
+            << ServerRoute{.body = at, .pieceSize = 10000} << qint64(100000) << Failure::None;
+        QTest::newRow("announced, one byte over")
+            << ServerRoute{.body = over, .pieceSize = 10000} << qint64(100000) << Failure::TooLarge;
+        QTest::newRow("chunked, at the ceiling")
+            << ServerRoute{.body = at, .chunked = true, .pieceSize = 10000} << qint64(100000) << Failure::None;
+        QTest::newRow("chunked, one byte over")
+            << ServerRoute{.body = over, .chunked = true, .pieceSize = 10000} << qint64(100000) << Failure::TooLarge;
+        QTest::newRow("no length, at the ceiling")
+            << ServerRoute{.body = at, .length = ServerRoute::Length::Missing, .pieceSize = 10000} << qint64(100000)
+            << Failure::None;
+        QTest::newRow("no length, one byte over")
+            << ServerRoute{.body = over, .length = ServerRoute::Length::Missing, .pieceSize = 10000}
+            << qint64(100000) << Failure::TooLarge;
+        // A page or a list: 4 MB.
+        QTest::newRow("default, 4 MB")
+            << ServerRoute{.body = QByteArray(4194304, 'x'), .chunked = true, .pieceSize = 1 << 20} << qint64(-1)
+            << Failure::None;
+        QTest::newRow("default, 4 MB and one byte")
+            << ServerRoute{.body = QByteArray(4194305, 'x'), .chunked = true, .pieceSize = 1 << 20} << qint64(-1)
+            << Failure::TooLarge;
+    }
+    void collectedBodyCeiling()
+    {
+        QFETCH(ServerRoute, route);
+        QFETCH(qint64, ceiling);
+        QFETCH(Failure, failure);
+        m_server.setRoute(QStringLiteral("/big"), route);
         network::Options options;
-        options.maxBodyBytes = 4096;
-        QCOMPARE(fetch(network::serverUrl(QStringLiteral("/big")), options).failure, Failure::TooLarge);
+        if (ceiling >= 0)
+            options.maxBodyBytes = ceiling;
+        const network::Result result = fetch(network::serverUrl(QStringLiteral("/big")), options);
+        QCOMPARE(result.failure, failure);
+        if (failure == Failure::None) {
+            QCOMPARE(result.body, route.body);
+            QVERIFY2(result.body.capacity() <= route.body.size(), qPrintable(QString::number(result.body.capacity())));
+        } else {
+            QVERIFY(result.body.isEmpty());
+        }
+    }
+
+    // A streamed body with an announced length runs to that length whatever the ceiling; without one it ends
+    // as too large before any chunk beyond the ceiling is handed on.
+    void streamedBodyCeiling_data()
+    {
+        QTest::addColumn<ServerRoute>("route");
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<qint64>("handedOn");
+        const QByteArray body = QByteArray(3000, 'z');
+        QTest::newRow("announced beyond the ceiling") << ServerRoute{.body = body, .pieceSize = 500} << Failure::None
+                                                      << qint64(3000);
+        QTest::newRow("chunked, at the ceiling")
+            << ServerRoute{.body = body.left(2000), .chunked = true, .pieceSize = 500} << Failure::None
+            << qint64(2000);
+        QTest::newRow("chunked beyond the ceiling")
+            << ServerRoute{.body = body, .chunked = true, .pieceSize = 500, .pauseMs = 20} << Failure::TooLarge
+            << qint64(2000);
+        QTest::newRow("no length, beyond the ceiling")
+            << ServerRoute{.body = body, .length = ServerRoute::Length::Missing, .pieceSize = 500, .pauseMs = 20}
+            << Failure::TooLarge << qint64(2000);
+    }
+    void streamedBodyCeiling()
+    {
+        QFETCH(ServerRoute, route);
+        QFETCH(Failure, failure);
+        QFETCH(qint64, handedOn);
+        m_server.setRoute(QStringLiteral("/file"), route);
+        // The requested ceiling is lowered through the seam, as tests of the installer do.
+        network::config().sizeLimit = [](qint64 requested) { return requested == 1000000 ? 2000 : requested; };
+        network::Options options;
+        options.stream = true;
+        options.maxBodyBytes = 1000000;
+        network::Reply* reply = network::get(nullptr, network::serverUrl(QStringLiteral("/file")), options);
+        qint64 received = 0;
+        connect(reply, &network::Reply::received, this,
+                [&](qint64, qint64, const QByteArray& chunk) { received += chunk.size(); });
+        const network::Result result = network::waitFor(reply);
+        QCOMPARE(result.failure, failure);
+        if (failure == Failure::None)
+            QCOMPARE(received, handedOn);
+        else
+            QVERIFY2(received <= handedOn, qPrintable(QString::number(received)));
     }
 
     void nothingReachesAGoneOwnerOrAnAbortedReply()

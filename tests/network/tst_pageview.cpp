@@ -1,5 +1,6 @@
 // The page view against the local HTTPS test server: loading and decoding, a slow older reply never replacing
-// a newer page, failed loads leaving the page alone, nothing fetched for a page, and where links go.
+// a newer page, failed loads (also too large or too slow ones) leaving the page alone, nothing fetched for a
+// page, and where links go.
 
 #include "network/Network.h"
 #include "network/PageView.h"
@@ -81,6 +82,9 @@ private slots:
         QTest::newRow("untrusted certificate") << QStringLiteral("untrusted");
         QTest::newRow("closed port") << QStringLiteral("closed");
         QTest::newRow("cut short") << QStringLiteral("cut");
+        QTest::newRow("4 MB and one byte, announced") << QStringLiteral("huge");
+        QTest::newRow("4 MB and one byte, chunked") << QStringLiteral("hugechunked");
+        QTest::newRow("one byte a second") << QStringLiteral("drip");
     }
     void failedLoadsLeaveThePageAlone()
     {
@@ -89,6 +93,15 @@ private slots:
         m_server.setRoute(QStringLiteral("/500"), ServerRoute{.status = 500, .body = "<p>broken</p>"});
         m_server.setRoute(QStringLiteral("/cut"), ServerRoute{.body = "<p>0123456789</p>", .closeAfterBodyBytes = 6});
         m_server.setRoute(QStringLiteral("/ok"), ServerRoute{.body = "<p>fine</p>"});
+        const QByteArray huge = "<p>huge</p>" + QByteArray(4 * 1024 * 1024 - 11 + 1, ' ');
+        m_server.setRoute(QStringLiteral("/huge"), ServerRoute{.body = huge, .pieceSize = 1 << 20});
+        m_server.setRoute(QStringLiteral("/hugechunked"),
+                          ServerRoute{.body = huge, .chunked = true, .pieceSize = 1 << 20});
+        m_server.setRoute(QStringLiteral("/drip"),
+                          ServerRoute{.body = "<p>0123456789</p>", .pieceSize = 1, .pauseMs = 1000});
+        // A page has the 60 seconds of every other request, shortened here for the page that never ends.
+        if (where == QLatin1String("drip"))
+            network::config().timeLimit = [](int requested) { return requested == 60000 ? 500 : requested; };
         QUrl url = page(QLatin1Char('/') + where);
         if (where == QLatin1String("untrusted"))
             url = network::joinUrl(m_server.untrustedBaseUrl(), QStringLiteral("/ok"));

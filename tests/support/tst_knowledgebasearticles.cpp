@@ -144,21 +144,27 @@ private slots:
     {
         QTest::addColumn<QString>("server");
         QTest::addColumn<int>("status");
-        QTest::newRow("404 page") << "" << 404;
-        QTest::newRow("500 page") << "" << 500;
-        QTest::newRow("no server") << "closed" << 200;
-        QTest::newRow("untrusted certificate") << "untrusted" << 200;
+        QTest::addColumn<QByteArray>("body");
+        // Twelve lines of an error page: none of them may become a row.
+        const QByteArray page = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl";
+        QTest::newRow("404 page") << "" << 404 << page;
+        QTest::newRow("500 page") << "" << 500 << page;
+        QTest::newRow("no server") << "closed" << 200 << page;
+        QTest::newRow("untrusted certificate") << "untrusted" << 200 << page;
+        // A list is a few MB at most: one beyond 4 MB is refused whole, its first row included.
+        const QByteArray row = "7\t\t0\tPrinting\t1\n";
+        QTest::newRow("4 MB and one byte") << "" << 200 << row + QByteArray(4 * 1024 * 1024 - row.size() + 1, '\n');
     }
     void failedListLeavesItEmpty()
     {
         QFETCH(QString, server);
         QFETCH(int, status);
+        QFETCH(QByteArray, body);
         if (server == QLatin1String("closed"))
             network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
         else if (server == QLatin1String("untrusted"))
             network::config().serverBase = m_server->untrustedBaseUrl();
-        // Twelve lines of an error page: none of them may become a row.
-        m_server->setRoute(kPath, ServerRoute{.status = status, .body = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl"});
+        m_server->setRoute(kPath, ServerRoute{.status = status, .body = body});
         Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
         w->show();
         QVERIFY(w->Progress_Bar()->isVisible());

@@ -1,6 +1,7 @@
 // The new-ticket window: its build, the severity rows, Send enabled only for a complete form, the buttons'
 // size and place, the Tab order and the ways out; and against the local HTTPS test server the eleven-field
-// post, an accepted ticket closing the form, and refused or unanswered tickets keeping it with every entry.
+// post, an accepted ticket closing the form with a note, and refused or unanswered tickets keeping it with
+// every entry.
 
 #include "support/FormBodyReader.h"
 #include "support/MessageBoxScript.h"
@@ -247,6 +248,7 @@ private slots:
         seams::current().osVersionText = [osVersion] { return osVersion; };
         m_server->setRoute(kPath, ServerRoute{.body = "1"});
         MessageBoxScript script;
+        script.answer(1);
         QPointer<Dlg_NewTicket> w = Dlg_NewTicket::ImplicitInstance();
         QVERIFY(showActive(w));
         fill(w, QStringLiteral(" Ann"), QStringLiteral("ann@example.com"), QStringLiteral("Printing"),
@@ -273,10 +275,17 @@ private slots:
             {"token", kToken},
         };
         QCOMPARE(postedFields(0), expected);
-        // Accepted: the form closes and nothing is shown.
+        // Accepted: the form closes, and a note says that the ticket was sent.
         dropClosedWindows();
         QVERIFY(!w);
-        QCOMPARE(script.requests().size(), 0);
+        QCOMPARE(script.requests().size(), 1);
+        const seams::MessageRequest& note = script.requests().at(0);
+        QCOMPARE(note.icon, 0);
+        QCOMPARE(note.title, QStringLiteral("Thank You!"));
+        QCOMPARE(note.message, QStringLiteral("Your ticket has been sent."));
+        QVERIFY(note.explanation.isEmpty());
+        QCOMPARE(MessageBoxScript::shownButtons(note), QStringList{QStringLiteral("OK")});
+        QVERIFY(!note.beep);
     }
 
     void refusedTicketKeepsTheForm_data()
@@ -299,7 +308,7 @@ private slots:
         network::config().timeLimit = [](int) { return 400; };
         m_server->setRoute(kPath, ServerRoute{.status = status, .body = reply, .stallAfterHeaders = stall});
         MessageBoxScript script;
-        script.answer(1);
+        script.answer(1).answer(1);
         QPointer<Dlg_NewTicket> w = Dlg_NewTicket::ImplicitInstance();
         QVERIFY(showActive(w));
         fill(w, QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("Printing"), QStringLiteral("Jams."));
@@ -326,6 +335,8 @@ private slots:
         QTRY_COMPARE(m_server->requestCount(kPath), 2);
         dropClosedWindows();
         QVERIFY(!w);
+        QCOMPARE(script.requests().size(), 2);
+        QCOMPARE(script.requests().at(1).message, QStringLiteral("Your ticket has been sent."));
     }
 
     void untrustedServerGetsNoTicket()
@@ -348,6 +359,8 @@ private slots:
     {
         support::HelpDesk_ReplaceToken(QString());
         m_server->setRoute(kPath, ServerRoute{.body = "1"});
+        MessageBoxScript script;
+        script.answer(1);
         Dlg_NewTicket* w = Dlg_NewTicket::ImplicitInstance();
         QVERIFY(showActive(w));
         fill(w, "a", "b", "c", "d");

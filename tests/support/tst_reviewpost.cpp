@@ -285,19 +285,27 @@ private slots:
         QCOMPARE(m_server->requests().at(0).rawQuery, QByteArray("sku=2"));
     }
 
-    // No reply, a rejected certificate or an HTTP error status: both labels stay hidden.
+    // No reply, a rejected certificate, an HTTP error status, or a reply that is no summary (an average
+    // outside 0 to 5, a reply far longer than one line): both labels stay hidden.
     void ratingWithoutReply_data() {
         QTest::addColumn<QString>("server");
         QTest::addColumn<int>("status");
-        QTest::newRow("HTTP 500") << QStringLiteral("local") << 500;
-        QTest::newRow("HTTP 404") << QStringLiteral("local") << 404;
-        QTest::newRow("untrusted certificate") << QStringLiteral("untrusted") << 200;
-        QTest::newRow("refused") << QStringLiteral("closed") << 200;
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("HTTP 500") << QStringLiteral("local") << 500 << QByteArray("4.46;1234");
+        QTest::newRow("HTTP 404") << QStringLiteral("local") << 404 << QByteArray("4.46;1234");
+        QTest::newRow("untrusted certificate") << QStringLiteral("untrusted") << 200 << QByteArray("4.46;1234");
+        QTest::newRow("refused") << QStringLiteral("closed") << 200 << QByteArray("4.46;1234");
+        QTest::newRow("7.3;10") << QStringLiteral("local") << 200 << QByteArray("7.3;10");
+        QTest::newRow("63-digit average") << QStringLiteral("local") << 200 << QByteArray(63, '9') + ";10";
+        QTest::newRow("negative average") << QStringLiteral("local") << 200 << QByteArray("-2;3");
+        QTest::newRow("64 KB and one byte")
+            << QStringLiteral("local") << 200 << QByteArray("4.46;1234") + QByteArray(65536 - 9 + 1, ' ');
     }
     void ratingWithoutReply() {
         QFETCH(QString, server);
         QFETCH(int, status);
-        m_server->setRoute(kRating, ServerRoute{.status = status, .body = "4.46;1234"});
+        QFETCH(QByteArray, body);
+        m_server->setRoute(kRating, ServerRoute{.status = status, .body = body});
         if (server == QLatin1String("closed"))
             network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
         else if (server == QLatin1String("untrusted"))

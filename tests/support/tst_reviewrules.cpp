@@ -118,15 +118,33 @@ private slots:
         QTest::newRow("negative count") << "4.0;-3" << QStringLiteral("☆☆☆☆☆") << "No Reviews";
         QTest::newRow("absurd count")
             << "4.0;99999999999999999999999999" << QStringLiteral("4.0 ★★★★☆") << "999,999,999,999 reviews";
-        QTest::newRow("negative average") << "-2;3" << QStringLiteral(".0 ★☆☆☆☆") << "3 reviews";
+        QTest::newRow("average 0") << "0;3" << QStringLiteral(".0 ★☆☆☆☆") << "3 reviews";
+        QTest::newRow("average exactly 5") << "5.000;3" << QStringLiteral("5.0 ★★★★★") << "3 reviews";
     }
     void summary() {
         QFETCH(QString, reply);
         QFETCH(QString, rating);
         QFETCH(QString, count);
-        const support::RatingSummary s = support::parseRatingSummary(reply);
-        QCOMPARE(support::ratingText(s), rating);
-        QCOMPARE(support::reviewCountText(s), count);
+        const std::optional<support::RatingSummary> s = support::parseRatingSummary(reply);
+        QVERIFY(s);
+        QCOMPARE(support::ratingText(*s), rating);
+        QCOMPARE(support::reviewCountText(*s), count);
+    }
+
+    // Scores run from 1 to 5: an average outside 0 to 5 is no summary at all, whatever the count says.
+    void averageOutsideTheScoresIsNoSummary_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("negative average") << "-2;3";
+        QTest::newRow("just below 0") << "-0.01;3";
+        QTest::newRow("7.3;10") << "7.3;10";
+        QTest::newRow("just above 5") << "5.01;3";
+        QTest::newRow("63 digits") << QString(63, QLatin1Char('9')) + QStringLiteral(";3");
+        QTest::newRow("beyond a double") << QString(400, QLatin1Char('9')) + QStringLiteral(";3");
+        QTest::newRow("no reviews either") << "7.3;0";
+    }
+    void averageOutsideTheScoresIsNoSummary() {
+        QFETCH(QString, reply);
+        QVERIFY(!support::parseRatingSummary(reply));
     }
 
     void countFollowsTheCatalogue() {
@@ -134,7 +152,7 @@ private slots:
             return name == QLatin1String("GenericStrings.kReviews") ? QStringLiteral("%1 Bewertungen")
                                                                     : QString();
         });
-        QCOMPARE(support::reviewCountText(support::parseRatingSummary(QStringLiteral("4;12"))),
+        QCOMPARE(support::reviewCountText(*support::parseRatingSummary(QStringLiteral("4;12"))),
                  QStringLiteral("12 Bewertungen"));
     }
 

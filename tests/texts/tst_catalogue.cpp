@@ -44,7 +44,7 @@ private slots:
     void namesAreUniqueAndWellFormed()
     {
         const auto all = texts::catalogue();
-        QCOMPARE(all.size(), std::size_t(168));
+        QCOMPARE(all.size(), std::size_t(169));
         static const QRegularExpression constantForm(QStringLiteral("^k[A-Z0-9][A-Za-z0-9_]*$"));
         QSet<QString> seen;
         for (const auto& e : all) {
@@ -62,7 +62,7 @@ private slots:
         QTest::newRow("Multilingua") << "Multilingua" << 34;
         QTest::newRow("Version") << "Version" << 3;
         QTest::newRow("GenericErrors") << "GenericErrors" << 14;
-        QTest::newRow("GenericStrings") << "GenericStrings" << 21;
+        QTest::newRow("GenericStrings") << "GenericStrings" << 22;
         QTest::newRow("StandardMenus") << "StandardMenus" << 24;
         QTest::newRow("GenericMenus") << "GenericMenus" << 4;
         QTest::newRow("kGenericAlerts") << "kGenericAlerts" << 4;

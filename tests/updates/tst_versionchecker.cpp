@@ -411,12 +411,19 @@ private slots:
             << ServerRoute{.status = 302, .headers = {{"Location", "ftp://127.0.0.1/Setup.exe"}}} << "corrupt";
         QTest::newRow("redirect without a target") << ServerRoute{.status = 302} << "corrupt";
         QTest::newRow("stall") << ServerRoute{.body = body, .stallAfterHeaders = true} << "no contact: Error #4";
+        // Without an announced length an endless installer stops at a ceiling (lowered below to 3000 bytes).
+        QTest::newRow("chunked beyond the ceiling")
+            << ServerRoute{.body = installerBytes(3001), .chunked = true, .pieceSize = 500} << "corrupt";
     }
     void hostileDownloads()
     {
         QFETCH(ServerRoute, reply);
         QFETCH(QString, shows);
         network::config().timeLimit = [](int) { return 500; };
+        // The installer's 4 GB ceiling, as a few KB.
+        network::config().sizeLimit = [](qint64 requested) {
+            return requested == 4LL * 1024 * 1024 * 1024 ? 3000 : requested;
+        };
         offerInstaller(link());
         m_server->setRoute(kInstallerPath, reply);
         QVERIFY(testsupport::writeFile(installerFile(), "old installer"));
