@@ -343,31 +343,97 @@ double parseLeadingNumber(const QString& text)
     return negative ? -value : value;
 }
 
+bool typesDecimalMark(QChar key)
+{
+    return key == u',' || key == u'.';
+}
+
+namespace {
+
+// The length of the user's grouping mark at `at` in text, 0 when none stands there. Marks that look the same as
+// the user's (a plain blank for a no-break space, ' for ’) are taken as it.
+qsizetype groupingMarkAt(const QString& text, qsizetype at, const QString& group)
+{
+    static constexpr char16_t blanks[] = {u' ', u'\u00a0', u'\u202f', u'\u2009'};
+    static constexpr char16_t apostrophes[] = {u'\'', u'\u2019'};
+    auto isOneOf = [](QChar c, auto& set) {
+        for (char16_t s : set)
+            if (c == QChar(s))
+                return true;
+        return false;
+    };
+    if (group.isEmpty())
+        return 0;
+    if (QStringView(text).mid(at).startsWith(group))
+        return group.size();
+    const QChar c = text.at(at);
+    if (group.size() == 1 && ((isOneOf(group.at(0), blanks) && isOneOf(c, blanks)) ||
+                              (isOneOf(group.at(0), apostrophes) && isOneOf(c, apostrophes))))
+        return 1;
+    return 0;
+}
+
+// The text as a number field would hold it had its "," and "." been typed: the first of them enters the user's
+// decimal mark, and one typed after a decimal mark enters nothing.
+QString asTyped(const QString& text, const QString& decimal)
+{
+    QString typed;
+    typed.reserve(text.size());
+    bool hasMark = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (typesDecimalMark(c)) {
+            if (!hasMark)
+                typed.append(decimal);
+            hasMark = true;
+            continue;
+        }
+        if (!decimal.isEmpty() && QStringView(text).mid(i).startsWith(decimal))
+            hasMark = true;
+        typed.append(c);
+    }
+    return typed;
+}
+
+// The text as the locale's own conversion can read it. A grouping mark follows an integer digit and comes before
+// exactly three digits; when every mark stands so, the marks are dropped. A mark anywhere else cannot be one
+// ("6,5" or "1,2345" under "," grouping), and the text is read as if typed into a number field, where "," and "."
+// enter the decimal mark: "6,5" is 6.5 %, not 65 %.
+QString readableText(const QString& text, const QLocale& locale)
+{
+    const QString group = locale.groupSeparator();
+    const QString decimal = locale.decimalPoint();
+    auto isDigit = [&](qsizetype k) { return k >= 0 && k < text.size() && text.at(k).isDigit(); };
+
+    QString cleaned;
+    cleaned.reserve(text.size());
+    bool decimalSeen = false;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype markLength = groupingMarkAt(text, i, group);
+        if (markLength == 0) {
+            if (!decimal.isEmpty() && QStringView(text).mid(i).startsWith(decimal))
+                decimalSeen = true;
+            cleaned.append(text.at(i++));
+            continue;
+        }
+        const qsizetype next = i + markLength;
+        const bool wellPlaced = !decimalSeen && isDigit(i - 1) && isDigit(next) && isDigit(next + 1) &&
+                                isDigit(next + 2) && !isDigit(next + 3);
+        if (!wellPlaced)
+            return asTyped(text, decimal);
+        i = next;
+    }
+    return cleaned;
+}
+
+} // namespace
+
 double parseLocaleNumber(const QString& text, bool* ok, const QLocale& locale)
 {
     bool good = false;
     double value = locale.toDouble(text, &good);
     if (!good) {
-        // The user's grouping mark is skipped wherever it stands, and marks that look the same as it (a plain
-        // blank for a no-break space, ' for ’) are taken as it.
-        const QString group = locale.groupSeparator();
-        static constexpr char16_t blanks[] = {u' ', u'\u00a0', u'\u202f', u'\u2009'};
-        static constexpr char16_t apostrophes[] = {u'\'', u'\u2019'};
-        auto isOneOf = [](QChar c, auto& set) {
-            for (char16_t s : set)
-                if (c == QChar(s))
-                    return true;
-            return false;
-        };
-        QString cleaned = text.trimmed();
-        if (!group.isEmpty()) {
-            cleaned.remove(group);
-            if (group.size() == 1 && isOneOf(group.at(0), blanks))
-                cleaned.removeIf([&](QChar c) { return isOneOf(c, blanks); });
-            if (group.size() == 1 && isOneOf(group.at(0), apostrophes))
-                cleaned.removeIf([&](QChar c) { return isOneOf(c, apostrophes); });
-        }
-        value = locale.toDouble(cleaned, &good);
+        value = locale.toDouble(readableText(text.trimmed(), locale), &good);
     }
     // "inf" and "nan" are no amounts.
     if (!good || !std::isfinite(value)) {

@@ -30,7 +30,13 @@ QString generateNumberFormat(qint64 useThousandsSeparator, qint64 displayDecimal
 // no exponent, no "inf"/"nan"); 0 when the text does not begin with a number.
 double parseLeadingNumber(const QString& text);
 
-// Locale-aware reading of a number the user typed (grouping marks accepted); ok tells whether it was a number.
+// Whether a key typed into a number field enters the user's decimal mark: either mark does, on any keyboard.
+bool typesDecimalMark(QChar key);
+
+// Locale-aware reading of a number the user typed or pasted; ok tells whether it was a number. Grouping marks are
+// accepted where they can stand: after an integer digit, before exactly three digits. Text with a grouping mark
+// anywhere else ("6,5", "1,2345" under "," grouping) is read as the number field holds it when typed: the first
+// "," or "." is the decimal mark and later ones add nothing (6.5, 1.2345).
 double parseLocaleNumber(const QString& text, bool* ok = nullptr, const QLocale& locale = QLocale());
 
 // The one checked conversion of a double to an integer: cut toward zero and clamped into [lo, hi]; NaN gives

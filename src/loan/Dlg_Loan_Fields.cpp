@@ -43,7 +43,7 @@ bool Dlg_Loan::NumberField_KeyDown(QLineEdit* field, const QString& key)
 {
     loanwindow::markChanged(this);
     menus::refreshEnabling();
-    if (key != QLatin1String(",") && key != QLatin1String("."))
+    if (key.size() != 1 || !numfmt::typesDecimalMark(key.at(0)))
         return false;
     // Either mark types the user's own decimal mark, and a number holds at most one.
     const QString mark = decimalMark();

@@ -89,8 +89,12 @@ bool isServerUrl(const QUrl& url)
 
 QNetworkAccessManager& manager()
 {
-    if (!s_manager)
+    if (!s_manager) {
         s_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        // Deleted while the application object still exists: as its child it would go only after the instance
+        // is cleared, and closing the encrypted connections it keeps then warns from its worker thread.
+        qAddPostRoutine([] { delete s_manager.data(); });
+    }
     return *s_manager;
 }
 

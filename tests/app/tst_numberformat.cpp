@@ -274,8 +274,39 @@ private slots:
                                        << "1,234.5" << 1234.5 << true;
         QTest::newRow("en_US plain") << "en_US"
                                      << "-1234.5" << -1234.5 << true;
-        QTest::newRow("en_US grouping mark anywhere") << "en_US"
-                                                      << "1,23" << 123.0 << true;
+        // A grouping mark stands after an integer digit and before exactly three digits. Text with a mark
+        // anywhere else reads as typed into a number field: the first "," or "." is the decimal mark, later
+        // ones add nothing.
+        QTest::newRow("en_US lone mark before two digits") << "en_US"
+                                                           << "1,23" << 1.23 << true;
+        QTest::newRow("en_US pasted rate") << "en_US"
+                                           << "6,5" << 6.5 << true;
+        QTest::newRow("en_US lone mark before four digits") << "en_US"
+                                                            << "1,2345" << 1.2345 << true;
+        QTest::newRow("en_US lone mark before any digit") << "en_US"
+                                                          << ",500" << 0.5 << true;
+        QTest::newRow("en_US negative pasted") << "en_US"
+                                               << "-6,5" << -6.5 << true;
+        QTest::newRow("en_US one of two marks misplaced") << "en_US"
+                                                          << "1,234,5" << 1.2345 << true;
+        QTest::newRow("en_US misplaced mark before the point") << "en_US"
+                                                               << "1,5.25" << 1.525 << true;
+        QTest::newRow("de_DE pasted rate") << "de_DE"
+                                           << "6.5" << 6.5 << true;
+        QTest::newRow("de_DE lone mark before four digits") << "de_DE"
+                                                            << "1.2345" << 1.2345 << true;
+        QTest::newRow("de_DE grouped with decimals") << "de_DE"
+                                                     << "200.000,50" << 200000.5 << true;
+        QTest::newRow("fr_FR misplaced blank") << "fr_FR"
+                                               << "1 23,5" << 0.0 << false;
+        QTest::newRow("de_CH misplaced apostrophe") << "de_CH"
+                                                    << "6'5" << 0.0 << false;
+        QTest::newRow("hi_IN pasted rate") << "hi_IN"
+                                           << "6,5" << 6.5 << true;
+        QTest::newRow("hi_IN own grouping") << "hi_IN"
+                                            << "12,34,567.5" << 1234567.5 << true;
+        QTest::newRow("hi_IN groups of three") << "hi_IN"
+                                               << "1,234,567.5" << 1234567.5 << true;
         QTest::newRow("en_US empty") << "en_US"
                                      << "" << 0.0 << false;
         QTest::newRow("en_US text") << "en_US"

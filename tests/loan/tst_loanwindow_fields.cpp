@@ -13,6 +13,7 @@
 #include "ui/ToolbarItem.h"
 #include "ui/Toolbar_Main.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,8 @@ private slots:
     void numberFieldForms();
     void decimalKey_data();
     void decimalKey();
+    void pastedNumber_data();
+    void pastedNumber();
     void everyKeyMarksChanged_data();
     void everyKeyMarksChanged();
     void dateFields();
@@ -195,6 +198,44 @@ void tst_LoanWindowFields::decimalKey()
     QTest::keyClick(amount, key);
     QCOMPARE(amount->text(), after);
     QVERIFY(w.isWindowModified());
+}
+
+void tst_LoanWindowFields::pastedNumber_data()
+{
+    // clang-format off
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("display");
+
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    // A pasted mark that cannot group digits is the decimal mark, as the typed key would be.
+    QTest::newRow("comma before one digit") << us << "6,5" << "6.50";
+    QTest::newRow("comma before four digits") << us << "1,2345" << "1.235";
+    QTest::newRow("grouped as shown") << us << "200,000.50" << "200,000.50";
+    QTest::newRow("one of two commas misplaced") << us << "1,234,5" << "1.235";
+    QTest::newRow("point before one digit") << de << "6.5" << "6,50";
+    QTest::newRow("grouped by points") << de << "200.000,50" << "200.000,50";
+    // clang-format on
+}
+
+void tst_LoanWindowFields::pastedNumber()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, pasted);
+    QFETCH(QString, display);
+
+    LocaleGuard guard(locale);
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    QLineEdit* rate = w.InteresField();
+    rate->setFocus(Qt::TabFocusReason);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(rate, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(rate->text(), pasted);
+
+    w.LB_Results()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(rate->text(), display);
 }
 
 void tst_LoanWindowFields::everyKeyMarksChanged_data()

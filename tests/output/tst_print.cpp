@@ -419,6 +419,8 @@ private slots:
         PrintScript script;
         script.pdf = m_dir->filePath(QStringLiteral("no such folder/out.pdf"));
         m_app->Prefs_PrinterSettings = setupTextOf(a4WithoutMargins());
+        // Qt's own note on the refused file; the program tells the user with its alert.
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
 
         output::printRepaymentList(listOf(3), kPattern);
 

@@ -11,9 +11,14 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <cstdio>
 
 namespace testsupport {
 namespace {
@@ -22,6 +27,60 @@ QString g_prefsFolder;
 int g_allowDepth = 0;
 CaptureFailures* g_capture = nullptr;
 bool g_strayFailure = false;
+std::atomic<bool> g_strayWarning = false;
+QtMessageHandler g_nextHandler = nullptr;
+
+void passOn(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (g_nextHandler != nullptr)
+        g_nextHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+// The offscreen platform that the tests run on tells of window-system calls it lacks (raising a window, grabbing
+// the keyboard, size hints); such a call is no fault of the program, and on a desktop it works.
+bool isOffscreenShortcoming(const QString& message)
+{
+    return message.startsWith(QLatin1String("This plugin does not support ")) &&
+           QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+// While the tests run, every warning fails the running test unless the test expects it: QTest is asked to fail
+// on exactly this text before it sees the message, and it lets a matching QTest::ignoreMessage() win. A warning
+// outside any test function or from another thread fails the executable instead.
+void failOnUnexpectedWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool onTestThread = app != nullptr && QThread::currentThread() == app->thread();
+    if (type == QtWarningMsg && isOffscreenShortcoming(message))
+        return;
+    if (type == QtWarningMsg) {
+        if (onTestThread && g_capture != nullptr) {
+            failTest(QStringLiteral("Unexpected warning: ") + message);
+            return;
+        }
+        if (onTestThread && QTest::currentTestFunction() != nullptr)
+            QTest::failOnWarning(QRegularExpression(QRegularExpression::anchoredPattern(
+                QRegularExpression::escape(message))));
+        else
+            g_strayWarning = true;
+    }
+    passOn(type, context, message);
+}
+
+// Once the tests are done (the test object, the fixture and the application object are still to go), any
+// warning fails the executable.
+void strayWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && isOffscreenShortcoming(message))
+        return;
+    if (type == QtWarningMsg) {
+        g_strayWarning = true;
+        std::fprintf(stderr, "Unexpected warning after the tests: ");
+    }
+    passOn(type, context, message);
+}
 
 QString describe(const QWidget* w, const char* what)
 {
@@ -131,9 +190,27 @@ Fixture::~Fixture()
     delete m_prefs;
 }
 
-int Fixture::exitCode(int testResult) const
+int Fixture::run(QObject* testObject, int argc, char** argv)
 {
-    return testResult != 0 ? testResult : (g_strayFailure ? 1 : 0);
+    // qExec's three steps, so that our handler sits in front of the one QTest installs.
+    QTest::qInit(testObject, argc, argv);
+    g_nextHandler = qInstallMessageHandler(failOnUnexpectedWarning);
+    const int result = QTest::qRun();
+    qInstallMessageHandler(g_nextHandler);
+    QTest::qCleanup();
+    g_nextHandler = qInstallMessageHandler(strayWarning);
+    return result;
+}
+
+int Fixture::exitCode(int testResult)
+{
+    if (testResult != 0)
+        return testResult;
+    if (g_strayWarning) {
+        std::fprintf(stderr, "FAIL: a Qt warning came outside any test function or from another thread\n");
+        return 1;
+    }
+    return g_strayFailure ? 1 : 0;
 }
 
 AllowModal::AllowModal()

@@ -4,11 +4,13 @@
 // - seams reset to that state by resetFixture(); a test that replaces seams directly calls it from init();
 // - launching URLs or files fails the test unless the test installs its own openUrl seam;
 // - a watchdog that fails the running test and closes the window when a modal window or a popup menu appears
-//   that the test did not expect. A test that opens one on purpose holds an AllowModal while it is open.
+//   that the test did not expect. A test that opens one on purpose holds an AllowModal while it is open;
+// - a Qt warning that the test does not expect fails it (see run()).
 
 #include <QString>
 #include <QStringList>
 
+class QObject;
 class QTemporaryDir;
 class QTimer;
 
@@ -21,8 +23,14 @@ public:
     Fixture(const Fixture&) = delete;
     Fixture& operator=(const Fixture&) = delete;
 
-    // Non-zero when the watchdog found a stray window outside any test function.
-    int exitCode(int testResult) const;
+    // Runs the test object as QTest::qExec does. Every Qt warning that the running test does not expect
+    // (QTest::ignoreMessage) fails that test; one outside any test function, from another thread, or while the
+    // test object, the fixture and the application object are destroyed fails the executable.
+    int run(QObject* testObject, int argc, char** argv);
+
+    // Non-zero when a test failed, or the watchdog found a stray window or a warning came outside any test
+    // function. Called once the application object is gone.
+    static int exitCode(int testResult);
 
 private:
     QTemporaryDir* m_prefs;

@@ -6,6 +6,29 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+// The functions named child* are run by warningsFailTheirTest, each in a process of its own.
+const char kChildVariable[] = "VIMBREL_FIXTURE_CHILD";
+
+bool isChild()
+{
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
+
+// Warns when the application object deletes it, after every test function has ended.
+class WarnsWhenDestroyed : public QObject {
+public:
+    using QObject::QObject;
+    ~WarnsWhenDestroyed() override { qWarning("A warning while shutting down"); }
+};
+
+} // namespace
 
 class TestFixture : public QObject {
     Q_OBJECT
@@ -77,6 +100,66 @@ private slots:
         testsupport::CaptureFailures failures;
         QVERIFY(!seams::openUrl(QUrl(QStringLiteral("https://example.invalid/"))));
         QCOMPARE(failures.messages().size(), 1);
+    }
+
+    void warningsFailTheirTest_data()
+    {
+        QTest::addColumn<QString>("child");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("unexpected") << "childWarnsUnexpectedly" << true
+                                    << "FAIL!  : TestFixture::childWarnsUnexpectedly()";
+        QTest::newRow("expected") << "childExpectsItsWarning" << false
+                                  << "PASS   : TestFixture::childExpectsItsWarning()";
+        QTest::newRow("another thread") << "childWarnsFromAnotherThread" << true
+                                        << "a Qt warning came outside any test function or from another thread";
+        QTest::newRow("shutting down") << "childWarnsAtShutdown" << true
+                                       << "Unexpected warning after the tests: A warning while shutting down";
+    }
+    void warningsFailTheirTest()
+    {
+        QFETCH(QString, child);
+        QFETCH(bool, fails);
+        QFETCH(QString, shown);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QCoreApplication::applicationFilePath(), {child});
+        QVERIFY(process.waitForFinished(120000));
+        const QString output = QString::fromUtf8(process.readAll());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2((process.exitCode() != 0) == fails, qPrintable(output));
+        QVERIFY2(output.contains(shown), qPrintable(output));
+    }
+
+    void childWarnsUnexpectedly()
+    {
+        if (!isChild())
+            QSKIP("run by warningsFailTheirTest");
+        qWarning("A warning nobody expects");
+    }
+    void childExpectsItsWarning()
+    {
+        if (!isChild())
+            QSKIP("run by warningsFailTheirTest");
+        QTest::ignoreMessage(QtWarningMsg, "A warning the test expects");
+        qWarning("A warning the test expects");
+    }
+    void childWarnsFromAnotherThread()
+    {
+        if (!isChild())
+            QSKIP("run by warningsFailTheirTest");
+        std::unique_ptr<QThread> worker(QThread::create([] { qWarning("A warning from a worker"); }));
+        worker->start();
+        QVERIFY(worker->wait());
+    }
+    void childWarnsAtShutdown()
+    {
+        if (!isChild())
+            QSKIP("run by warningsFailTheirTest");
+        new WarnsWhenDestroyed(QCoreApplication::instance());
     }
 
     void resetEmptiesPreferencesFolder()
