@@ -18,23 +18,31 @@
 
 namespace {
 
+// The picture files are PNG files. Reading them as such, without asking every image-format plugin whether it
+// knows the bytes, keeps those plugins (and the libraries behind them) out of the process.
+struct PngReader {
+    explicit PngReader(const QByteArray& file)
+    {
+        buffer.setData(file);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setFormat("png");
+        reader.setAutoDetectImageFormat(false);
+    }
+    QBuffer buffer;
+    QImageReader reader;
+};
+
 QImage decode(const QByteArray& file)
 {
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    return reader.read();
+    return PngReader(file).reader.read();
 }
 
 // The size of the image in the bytes of a file, from its header alone; empty when they hold no image.
 QSize headerSize(const QByteArray& file)
 {
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    return reader.canRead() ? reader.size() : QSize();
+    PngReader png(file);
+    return png.reader.canRead() ? png.reader.size() : QSize();
 }
 
 } // namespace
