@@ -81,9 +81,14 @@ void Reply::abort()
     table().abort(this);
 }
 
-// Every reply is made by the module and is destroyed through the module's own copy of this destructor (its
-// virtual table); this one only completes the class for the executable's references to it.
-Reply::~Reply() = default;
+// The class's virtual table is the executable's (it goes with the meta-object code), so every reply ends here.
+// The module's destructor only detaches the reply from its request, and abort() does exactly that where it has
+// not been done yet (a reply that is done was detached when it was marked done); the self-deletion abort()
+// also asks for is dropped with the object.
+Reply::~Reply()
+{
+    abort();
+}
 
 } // namespace network
 
