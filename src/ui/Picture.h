@@ -1,7 +1,10 @@
 #pragma once
 // One picture with a representation per display scale (1x, 2x, 3x). Drawing picks the representation that
-// suits the target device; the picture's size is its size at 1x.
+// suits the target device; the picture's size is its size at 1x. The files are read when the picture is
+// opened, but each representation is decoded only when something first draws or asks for it, so that a 1x
+// screen never pays for the 2x and 3x images.
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -19,14 +22,16 @@ public:
     // none can be read the answer is nullptr ("no picture").
     static std::unique_ptr<Picture> openFiles(const QStringList& paths);
 
-    QSize size() const { return m_size; }
-    int width() const { return m_size.width(); }
-    int height() const { return m_size.height(); }
+    QSize size() const { return m_reps->size; }
+    int width() const { return size().width(); }
+    int height() const { return size().height(); }
     // The scales of the representations that were read (1, 2, 3).
     QList<int> scales() const;
 
     // The representation for a device pixel ratio: the smallest one at least that dense, else the densest.
     QImage representation(qreal devicePixelRatio) const;
+    // An icon that renders the representation each requested size needs, when it is requested; it offers the
+    // window system only the scales of the screens in use.
     QIcon icon() const;
 
     // Draws the whole picture stretched into the target rectangle (logical units).
@@ -38,8 +43,18 @@ private:
     Picture() = default;
     struct Rep {
         int scale;
-        QImage image;
+        QSize pixels;              // from the file's header
+        mutable QByteArray file;   // the file's bytes, as read, until they are decoded
+        mutable QImage image;      // decoded on first use
     };
-    QList<Rep> m_reps;
-    QSize m_size;
+    // Shared with the icons made from the picture, which may outlive it.
+    struct Reps {
+        QList<Rep> reps;
+        QSize size;
+        const QImage& image(qsizetype i) const;
+        // The index of the representation for a device pixel ratio (see representation()).
+        qsizetype indexFor(qreal devicePixelRatio) const;
+    };
+    friend class PictureIconEngine;
+    std::shared_ptr<Reps> m_reps = std::make_shared<Reps>();
 };

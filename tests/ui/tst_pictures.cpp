@@ -59,6 +59,10 @@ private slots:
     void allPicturesLoad(); // after the two above: it builds every picture
     void iconPainterStretches();
     void logoFollowsDarkMode();
+    void iconOffersTheScreensScales_data();
+    void iconOffersTheScreensScales();
+    void iconPixmaps_data();
+    void iconPixmaps();
 };
 
 void tst_Pictures::init()
@@ -244,6 +248,63 @@ void tst_Pictures::logoFollowsDarkMode()
     QVERIFY(paint() != drawn(pictures::LogoDorveth()));
     dark = false;
     QCOMPARE(paint(), drawn(pictures::LogoDorveth()));
+}
+
+// The window system stores every size an icon offers; on the 1x test screen only the 1x size is offered.
+void tst_Pictures::iconOffersTheScreensScales_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::newRow("application icon, three scales") << "Icon_App_128x128" << QList<QSize>{QSize(128, 128)};
+    QTest::newRow("toolbar button, two scales") << "Btn_Prefs" << QList<QSize>{QSize(32, 32)};
+    QTest::newRow("logo, not square") << "LogoDorveth" << QList<QSize>{QSize(90, 20)};
+}
+
+void tst_Pictures::iconOffersTheScreensScales()
+{
+    QFETCH(QString, name);
+    QFETCH(QList<QSize>, sizes);
+    pictures::setFolder(kBuilt);
+    const Picture* picture = pictures::byName(name);
+    QVERIFY(picture);
+    QCOMPARE(picture->icon().availableSizes(), sizes);
+}
+
+// A picture of a red 1x and a green 2x representation: each requested size comes from the smallest
+// representation at least that dense, is never larger than the densest one, and a disabled one is drawn
+// differently.
+void tst_Pictures::iconPixmaps_data()
+{
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("1x") << QSize(4, 4) << int(QIcon::Normal) << QSize(4, 4) << QColor(Qt::red);
+    QTest::newRow("2x") << QSize(8, 8) << int(QIcon::Normal) << QSize(8, 8) << QColor(Qt::green);
+    QTest::newRow("1.5x, from 2x") << QSize(6, 6) << int(QIcon::Normal) << QSize(6, 6) << QColor(Qt::green);
+    QTest::newRow("4x, no larger than 2x") << QSize(16, 16) << int(QIcon::Normal) << QSize(8, 8)
+                                           << QColor(Qt::green);
+    QTest::newRow("smaller than 1x") << QSize(2, 2) << int(QIcon::Normal) << QSize(2, 2) << QColor(Qt::red);
+}
+
+void tst_Pictures::iconPixmaps()
+{
+    QFETCH(QSize, requested);
+    QFETCH(int, mode);
+    QFETCH(QSize, size);
+    QFETCH(QColor, colour);
+    QTemporaryDir dir;
+    const QString at1x = QDir(dir.path()).filePath("p.png");
+    const QString at2x = QDir(dir.path()).filePath("p@2x.png");
+    QVERIFY(solid(QSize(4, 4), Qt::red).save(at1x));
+    QVERIFY(solid(QSize(8, 8), Qt::green).save(at2x));
+    const std::unique_ptr<Picture> picture = Picture::openFiles({at1x, at2x});
+    QVERIFY(picture);
+    const QIcon icon = picture->icon();
+    const QImage image = icon.pixmap(requested, QIcon::Mode(mode)).toImage();
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), colour);
+    QVERIFY(icon.pixmap(requested, QIcon::Disabled).toImage().pixelColor(0, 0) != colour);
 }
 
 VIMBREL_TEST_MAIN(tst_Pictures)
