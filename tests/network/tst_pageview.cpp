@@ -5,6 +5,7 @@
 #include "network/PageView.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
+#include "support/TimeLimits.h"
 
 #include "app/Seams.h"
 
@@ -40,7 +41,7 @@ private slots:
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.loadUrl(page(QStringLiteral("/news.php")));
         QVERIFY(view.isLoading());
-        QVERIFY(complete.wait(5000));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
         QCOMPARE(complete.at(0).at(0).toUrl(), page(QStringLiteral("/news.php")));
         QCOMPARE(view.toPlainText(), QStringLiteral("Zürich\ntwo"));
         QVERIFY(!view.isLoading());
@@ -53,7 +54,7 @@ private slots:
         PageView view;
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.loadUrl(page(QStringLiteral("/t")));
-        QVERIFY(complete.wait(5000));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
         QCOMPARE(view.toPlainText(), QStringLiteral("<b>not bold</b>"));
     }
 
@@ -66,9 +67,9 @@ private slots:
         view.loadUrl(page(QStringLiteral("/p")));
         QTRY_COMPARE(m_server.requestCount(QStringLiteral("/p")), 1); // the slow reply is the first one
         view.loadUrl(page(QStringLiteral("/p")));
-        QVERIFY(complete.wait(5000));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
         QCOMPARE(view.toPlainText(), QStringLiteral("new"));
-        QTest::qWait(700); // past the moment the slow reply is sent
+        QVERIFY(testsupport::waitPastServerDelay(m_server, 400)); // past the moment the slow reply is sent
         QCOMPARE(view.toPlainText(), QStringLiteral("new"));
         QCOMPARE(complete.size(), 1);
     }
@@ -99,7 +100,7 @@ private slots:
         view.showHtml(QStringLiteral("<p>before</p>"), page(QStringLiteral("/start")));
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.loadUrl(url);
-        QTRY_VERIFY_WITH_TIMEOUT(!view.isLoading(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isLoading(), testsupport::kReplyWaitMs);
         QCOMPARE(complete.size(), 0);
         QCOMPARE(view.toPlainText(), QStringLiteral("before"));
     }
@@ -152,7 +153,7 @@ private slots:
         QSignalSpy complete(&view, &PageView::documentComplete);
         emit view.anchorClicked(QUrl(link));
         if (expected == QLatin1String("inside")) {
-            QVERIFY(complete.wait(5000));
+            QVERIFY(complete.wait(testsupport::kReplyWaitMs));
             QCOMPARE(view.toPlainText(), QStringLiteral("inside"));
             QCOMPARE(launched.size(), 0);
         } else {

@@ -7,6 +7,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
+#include "support/TimeLimits.h"
 
 #include "app/Main.h"
 #include "app/Seams.h"
@@ -138,7 +139,7 @@ class TestVersionChecker : public QObject {
     void runCheck(bool manual)
     {
         startCheck(manual);
-        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QVERIFY(!Dlg_Progress::openInstance());
     }
 
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(progress->windowTitle(), QStringLiteral("Progress"));
         QCOMPARE(progress->ST_Status()->text(), QStringLiteral("Checking for updates..."));
         QCOMPARE(progress->PB_Cancel()->geometry(), QRect(290, 13, 90, 20));
-        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QVERIFY(!Dlg_Progress::openInstance());
 
         QCOMPARE(m_server->requests().size(), 1);
@@ -416,7 +417,9 @@ private slots:
     {
         QFETCH(ServerRoute, reply);
         QFETCH(QString, shows);
-        network::config().timeLimit = [](int) { return 500; };
+        // Only the stalled download waits for its time-out; the version and link queries keep their limit.
+        if (reply.stallAfterHeaders)
+            testsupport::shortenTimeLimit(kInstallerPath, 500);
         offerInstaller(link());
         m_server->setRoute(kInstallerPath, reply);
         QVERIFY(testsupport::writeFile(installerFile(), "old installer"));
@@ -533,7 +536,7 @@ private slots:
         m_server->setRoute(kInstallerPath, reply);
         DownloadUser user(installerFile(), 1);
         startCheck(false);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(kInstallerPath), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(kInstallerPath), 1, testsupport::kReplyWaitMs);
         QTRY_VERIFY(reply.stallAfterHeaders
                     || (Dlg_Progress::openInstance() && Dlg_Progress::openInstance()->ProgressBar1()->value() > 0));
         QTest::qWait(100);
@@ -543,7 +546,7 @@ private slots:
         QVERIFY(!Dlg_Progress::openInstance());
         QVERIFY(!cVersionChecker::running());
         QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList());
-        QTest::qWait(500);
+        QVERIFY(testsupport::waitPastServerDelay(*m_server, 500)); // past the next piece's time
         QCOMPARE(shown(user.script), QStringList{QStringLiteral("question")});
         QCOMPARE(user.quits.count, 0);
     }
@@ -557,7 +560,7 @@ private slots:
         QTest::mouseClick(Dlg_Progress::openInstance()->PB_Cancel(), Qt::LeftButton);
         QVERIFY(!Dlg_Progress::openInstance());
         QVERIFY(!cVersionChecker::running());
-        QTest::qWait(1500);
+        QVERIFY(testsupport::waitPastServerDelay(*m_server, 1000)); // past the moment the answer is sent
         QVERIFY(script.requests().isEmpty());
     }
 
@@ -574,7 +577,7 @@ private slots:
             QCOMPARE(cVersionChecker::running(), first);
             QCOMPARE(Dlg_Progress::openInstance(), progress);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QCOMPARE(m_server->requestCount(kVersionPath), 1);
         QCOMPARE(shown(script), QStringList{QStringLiteral("latest")});
     }
@@ -587,11 +590,11 @@ private slots:
         script.answer(1);
         QCOMPARE(m_app->_AppleCheckForUpdatesMenu_Action(), false);
         QVERIFY(Dlg_Progress::openInstance());
-        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QCOMPARE(shown(script), QStringList{QStringLiteral("latest")});
         m_app->startVersionCheck(false);
         QVERIFY(!Dlg_Progress::openInstance());
-        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QCOMPARE(m_server->requestCount(kVersionPath), 2);
         QCOMPARE(script.requests().size(), 1);
     }
