@@ -431,14 +431,20 @@ private slots:
         QCOMPARE(user.quits.count, 0);
     }
 
-    // At most ten redirections are followed.
+    // At most ten redirections are followed. Each one leads somewhere else, so that the hops are told apart by
+    // their paths even when the client sends a request again on a connection the server closed.
     void redirectionLimit()
     {
         offerInstaller(link());
-        m_server->setRoute(kInstallerPath, ServerRoute{.status = 302, .headers = {{"Location", "/files/Setup.exe"}}});
+        const auto hop = [](int n) { return QStringLiteral("/files/hop%1.exe").arg(n); };
+        m_server->setRoute(kInstallerPath, ServerRoute{.status = 302, .headers = {{"Location", hop(1).toUtf8()}}});
+        for (int n = 1; n <= 11; ++n)
+            m_server->setRoute(hop(n), ServerRoute{.status = 302, .headers = {{"Location", hop(n + 1).toUtf8()}}});
         DownloadUser user(installerFile(), 2);
         runCheck(false);
-        QCOMPARE(m_server->requestCount(kInstallerPath), 11);
+        for (int n = 1; n <= 10; ++n)
+            QVERIFY2(m_server->requestCount(hop(n)) > 0, qPrintable(hop(n)));
+        QCOMPARE(m_server->requestCount(hop(11)), 0);
         QVERIFY(!QFile::exists(installerFile()));
     }
 
