@@ -122,7 +122,7 @@ Reply::Reply(QObject* owner, QNetworkReply* reply, const Options& options)
     connect(&m_timer, &QTimer::timeout, this, &Reply::onTimeout);
     if (options.timeLimitMs > 0) {
         const auto& limit = configStore().timeLimit;
-        m_timer.start(limit ? limit(options.timeLimitMs) : options.timeLimitMs);
+        m_timer.start(limit ? limit(m_url, options.timeLimitMs) : options.timeLimitMs);
     }
 }
 

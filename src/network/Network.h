@@ -51,8 +51,9 @@ struct Config {
     QUrl serverBase;
     // Certificate authorities trusted in addition to the system's (tests: their own CA; product: none).
     QList<QSslCertificate> extraCaCertificates;
-    // Maps a requested time limit in milliseconds to the one in force; null keeps it (tests shorten it).
-    std::function<int(int requestedMs)> timeLimit;
+    // Maps the time limit in milliseconds that a request to url asks for to the one in force; null keeps it.
+    // Tests shorten it for the one request whose time-out they wait for, never for replies meant to arrive.
+    std::function<int(const QUrl& url, int requestedMs)> timeLimit;
     // Maps a requested body ceiling in bytes to the one in force; null keeps it (tests lower it).
     std::function<qint64(qint64 requestedBytes)> sizeLimit;
 };

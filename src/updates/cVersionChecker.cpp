@@ -36,10 +36,10 @@ constexpr int kMaxRedirections = 10;
 
 QPointer<cVersionChecker> s_running;
 
-int timeLimitMs()
+int timeLimitMs(const QUrl& url)
 {
     const auto& limit = network::config().timeLimit;
-    return limit ? limit(kTimeLimitMs) : kTimeLimitMs;
+    return limit ? limit(url, kTimeLimitMs) : kTimeLimitMs;
 }
 
 // A fixed address of the maker's server, made secure, with its query.
@@ -143,7 +143,7 @@ void cVersionChecker::send(const QUrl& url)
         m_total = -1;
         m_received = 0;
         m_body.clear();
-        m_stall->start(timeLimitMs());
+        m_stall->start(timeLimitMs(url));
     }
     network::Reply* reply = network::get(this, url, options);
     m_reply = reply;
@@ -164,7 +164,7 @@ void cVersionChecker::onHeaders(int status, qint64 total)
 {
     if (mStage != 2)
         return;
-    m_stall->start(timeLimitMs());
+    m_stall->start(timeLimitMs(m_reply ? m_reply->url() : QUrl()));
     m_status = status;
     m_total = total;
 }
@@ -173,7 +173,7 @@ void cVersionChecker::onChunk(qint64 before, qint64 total, const QByteArray& chu
 {
     if (mStage != 2 || m_ended)
         return;
-    m_stall->start(timeLimitMs());
+    m_stall->start(timeLimitMs(m_reply ? m_reply->url() : QUrl()));
     if (isSuccessStatus(m_status)) {
         Event_ReceivingProgressed(before, total, chunk);
         return;

@@ -4,6 +4,7 @@
 #include "network/Network.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
+#include "support/TimeLimits.h"
 
 #include <QSignalSpy>
 
@@ -127,9 +128,9 @@ private slots:
         QFETCH(Failure, failure);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        // A 60-second limit, shortened through the seam where the server stalls for longer than that.
+        // A 60-second limit, shortened through the seam only where the server stalls for longer than that.
         if (failure == Failure::TimedOut)
-            network::config().timeLimit = [](int requested) { return requested == 60000 ? 400 : requested; };
+            testsupport::shortenTimeLimit(QStringLiteral("/r"), 400);
         m_server.setRoute(QStringLiteral("/r"), route);
         network::Options options;
         options.timeLimitMs = 60000;
@@ -137,6 +138,28 @@ private slots:
         QCOMPARE(result.failure, failure);
         QCOMPARE(result.status, status);
         QCOMPARE(result.body, body);
+    }
+
+    // A limit shortened for one path holds for that path alone: a slower reply elsewhere, asked for at the same
+    // time with the same limit, still arrives.
+    void shortenedLimitHoldsForItsPathAlone()
+    {
+        m_server.setRoute(QStringLiteral("/stall"), ServerRoute{.body = "never", .stallAfterHeaders = true});
+        m_server.setRoute(QStringLiteral("/slow"), ServerRoute{.body = "late", .delayMs = 800});
+        testsupport::shortenTimeLimit(QStringLiteral("/stall"), 400);
+        network::Options options;
+        options.timeLimitMs = 60000;
+        network::Result slow;
+        bool slowDone = false;
+        connect(network::get(nullptr, network::serverUrl(QStringLiteral("/slow")), options),
+                &network::Reply::finished, this, [&](const network::Result& result) {
+                    slow = result;
+                    slowDone = true;
+                });
+        QCOMPARE(fetch(network::serverUrl(QStringLiteral("/stall")), options).failure, Failure::TimedOut);
+        QTRY_VERIFY_WITH_TIMEOUT(slowDone, testsupport::kReplyWaitMs);
+        QCOMPARE(slow.failure, Failure::None);
+        QCOMPARE(slow.body, QByteArray("late"));
     }
 
     void networkFailures_data()
@@ -273,7 +296,7 @@ private slots:
         delete owner;
         QVERIFY(owned.isNull());
         aborted->abort();
-        QVERIFY(done.wait(5000));
+        QVERIFY(done.wait(testsupport::kReplyWaitMs));
         QTRY_VERIFY(aborted.isNull());
         QCoreApplication::processEvents();
         QCOMPARE(delivered, 0);

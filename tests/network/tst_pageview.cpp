@@ -6,6 +6,7 @@
 #include "network/PageView.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
+#include "support/TimeLimits.h"
 
 #include "app/Seams.h"
 
@@ -41,7 +42,7 @@ private slots:
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.loadUrl(page(QStringLiteral("/news.php")));
         QVERIFY(view.isLoading());
-        QVERIFY(complete.wait(5000));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
         QCOMPARE(complete.at(0).at(0).toUrl(), page(QStringLiteral("/news.php")));
         QCOMPARE(view.toPlainText(), QStringLiteral("Zürich\ntwo"));
         QVERIFY(!view.isLoading());
@@ -54,7 +55,7 @@ private slots:
         PageView view;
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.loadUrl(page(QStringLiteral("/t")));
-        QVERIFY(complete.wait(5000));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
         QCOMPARE(view.toPlainText(), QStringLiteral("<b>not bold</b>"));
     }
 
@@ -67,9 +68,9 @@ private slots:
         view.loadUrl(page(QStringLiteral("/p")));
         QTRY_COMPARE(m_server.requestCount(QStringLiteral("/p")), 1); // the slow reply is the first one
         view.loadUrl(page(QStringLiteral("/p")));
-        QVERIFY(complete.wait(5000));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
         QCOMPARE(view.toPlainText(), QStringLiteral("new"));
-        QTest::qWait(700); // past the moment the slow reply is sent
+        QVERIFY(testsupport::waitPastServerDelay(m_server, 400)); // past the moment the slow reply is sent
         QCOMPARE(view.toPlainText(), QStringLiteral("new"));
         QCOMPARE(complete.size(), 1);
     }
@@ -101,7 +102,7 @@ private slots:
                           ServerRoute{.body = "<p>0123456789</p>", .pieceSize = 1, .pauseMs = 1000});
         // A page has the 60 seconds of every other request, shortened here for the page that never ends.
         if (where == QLatin1String("drip"))
-            network::config().timeLimit = [](int requested) { return requested == 60000 ? 500 : requested; };
+            testsupport::shortenTimeLimit(QStringLiteral("/drip"), 500);
         QUrl url = page(QLatin1Char('/') + where);
         if (where == QLatin1String("untrusted"))
             url = network::joinUrl(m_server.untrustedBaseUrl(), QStringLiteral("/ok"));
@@ -112,7 +113,7 @@ private slots:
         view.showHtml(QStringLiteral("<p>before</p>"), page(QStringLiteral("/start")));
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.loadUrl(url);
-        QTRY_VERIFY_WITH_TIMEOUT(!view.isLoading(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isLoading(), testsupport::kReplyWaitMs);
         QCOMPARE(complete.size(), 0);
         QCOMPARE(view.toPlainText(), QStringLiteral("before"));
     }
@@ -165,7 +166,7 @@ private slots:
         QSignalSpy complete(&view, &PageView::documentComplete);
         emit view.anchorClicked(QUrl(link));
         if (expected == QLatin1String("inside")) {
-            QVERIFY(complete.wait(5000));
+            QVERIFY(complete.wait(testsupport::kReplyWaitMs));
             QCOMPARE(view.toPlainText(), QStringLiteral("inside"));
             QCOMPARE(launched.size(), 0);
         } else {

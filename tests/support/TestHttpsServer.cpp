@@ -1,5 +1,7 @@
 #include "support/TestHttpsServer.h"
 
+#include "support/TimeLimits.h"
+
 #include "network/Network.h"
 
 #include <QDir>
@@ -353,7 +355,8 @@ private:
         ssl.setPrivateKey(identity.key);
         ssl.setPeerVerifyMode(QSslSocket::VerifyNone); // the client shows no certificate
         server->setSslConfiguration(ssl);
-        server->setHandshakeTimeout(5000);
+        // A busy machine never cuts short a handshake that is meant to succeed.
+        server->setHandshakeTimeout(kReplyWaitMs);
         connect(server, &QTcpServer::pendingConnectionAvailable, this, [this, server, untrusted] {
             while (server->hasPendingConnections()) {
                 auto* socket = static_cast<QSslSocket*>(server->nextPendingConnection());

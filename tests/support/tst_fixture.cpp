@@ -66,7 +66,7 @@ private slots:
         testsupport::AllowModal allow;
         QDialog expected;
         expected.open();
-        QTest::qWait(150);
+        testsupport::checkModalWindows(); // a watchdog round now, as the fixture's timer runs it
         QVERIFY(expected.isVisible());
         expected.reject();
         QVERIFY(failures.messages().isEmpty());

@@ -3,6 +3,7 @@
 // replies that arrive late or fail, and nothing fetched from inside an article.
 
 #include "support/TestMain.h"
+#include "support/TimeLimits.h"
 
 #include "app/Main.h"
 #include "app/Seams.h"
@@ -81,7 +82,8 @@ class TestKnowledgeBaseArticles : public QObject {
         m_server->queueRoute(kPath, ServerRoute{.body = kList});
         Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
         w->show();
-        if (!QTest::qWaitFor([w] { return w->LB_KnowledgeBase()->model()->rowCount() == 3; }, 5000))
+        if (!QTest::qWaitFor([w] { return w->LB_KnowledgeBase()->model()->rowCount() == 3; },
+                             testsupport::kReplyWaitMs))
             return nullptr;
         return w;
     }
@@ -257,7 +259,7 @@ private slots:
         QTRY_COMPARE(articleRequests().size(), 1);
         w->LB_KnowledgeBase()->selectRow(1);
         QTRY_COMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("fast"));
-        QTest::qWait(1200);
+        QVERIFY(testsupport::waitPastServerDelay(*m_server, 800)); // past the moment the slow one is sent
         QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("fast"));
         QVERIFY(!w->Progress_Bar()->isVisible());
     }
@@ -313,7 +315,8 @@ private slots:
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
-        QTest::qWait(500); // the reply's time comes and goes without a window to fill
+        // The reply's time comes and goes without a window to fill.
+        QVERIFY(testsupport::waitPastServerDelay(*m_server, 300));
     }
 
     void cellsPainted()

@@ -7,6 +7,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
+#include "support/TimeLimits.h"
 
 #include "app/DialogLayout.h"
 #include "app/Main.h"
@@ -305,7 +306,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, reply);
         QFETCH(bool, stall);
-        network::config().timeLimit = [](int) { return 400; };
+        if (stall)
+            testsupport::shortenTimeLimit(kPath, 400);
         m_server->setRoute(kPath, ServerRoute{.status = status, .body = reply, .stallAfterHeaders = stall});
         MessageBoxScript script;
         script.answer(1).answer(1);
@@ -329,7 +331,8 @@ private slots:
         QCOMPARE(w->Popup_Severity()->currentIndex(), 4);
         QVERIFY(w->PB_Submit()->isEnabled());
 
-        // The user sends again once the help desk answers.
+        // The user sends again once the help desk answers; that post has all the time the program gives it.
+        testsupport::keepTimeLimits();
         m_server->setRoute(kPath, ServerRoute{.body = "1"});
         w->PB_Submit()->click();
         QTRY_COMPARE(m_server->requestCount(kPath), 2);

@@ -6,6 +6,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
+#include "support/TimeLimits.h"
 
 #include "app/Main.h"
 #include "documents/DocumentTestKit.h"
@@ -197,10 +198,14 @@ private slots:
             network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
         else if (server == QLatin1String("untrusted"))
             network::config().serverBase = m_server->untrustedBaseUrl();
+        // Only the stalled post waits for its time-out: every other reply keeps the program's limit.
         QList<int> requestedLimits;
-        network::config().timeLimit = [&requestedLimits](int ms) {
+        const int inForce = route.stallAfterHeaders ? 300 : 0;
+        network::config().timeLimit = [&requestedLimits, inForce](const QUrl& url, int ms) {
+            if (url.path() != kPost)
+                return ms;
             requestedLimits.append(ms);
-            return ms == 10'000 ? 300 : ms;
+            return inForce > 0 ? inForce : ms;
         };
         MessageBoxScript boxes;
         boxes.answer(1);
@@ -324,7 +329,7 @@ private slots:
         w->PB_Cancel()->click();
         doctest::flushDeletes();
         QVERIFY(!w);
-        QTest::qWait(500); // the reply's time has come and gone
+        QVERIFY(testsupport::waitPastServerDelay(*m_server, 300)); // the reply's time has come and gone
     }
 };
 

@@ -7,6 +7,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
+#include "support/TimeLimits.h"
 
 #include "app/Main.h"
 #include "app/Seams.h"
@@ -141,7 +142,7 @@ class TestVersionChecker : public QObject {
     void runCheck(bool manual)
     {
         startCheck(manual);
-        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QVERIFY(!Dlg_Progress::openInstance());
     }
 
@@ -190,7 +191,7 @@ private slots:
         QCOMPARE(progress->windowTitle(), QStringLiteral("Progress"));
         QCOMPARE(progress->ST_Status()->text(), QStringLiteral("Checking for updates..."));
         QCOMPARE(progress->PB_Cancel()->geometry(), QRect(290, 13, 90, 20));
-        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QVERIFY(!Dlg_Progress::openInstance());
 
         QCOMPARE(m_server->requests().size(), 1);
@@ -419,7 +420,9 @@ private slots:
     {
         QFETCH(ServerRoute, reply);
         QFETCH(QString, shows);
-        network::config().timeLimit = [](int) { return 500; };
+        // Only the stalled download waits for its time-out; the version and link queries keep their limit.
+        if (reply.stallAfterHeaders)
+            testsupport::shortenTimeLimit(kInstallerPath, 500);
         // The installer's 4 GB ceiling, as a few KB.
         network::config().sizeLimit = [](qint64 requested) {
             return requested == 4LL * 1024 * 1024 * 1024 ? 3000 : requested;
@@ -435,14 +438,20 @@ private slots:
         QCOMPARE(user.quits.count, 0);
     }
 
-    // At most ten redirections are followed.
+    // At most ten redirections are followed. Each one leads somewhere else, so that the hops are told apart by
+    // their paths even when the client sends a request again on a connection the server closed.
     void redirectionLimit()
     {
         offerInstaller(link());
-        m_server->setRoute(kInstallerPath, ServerRoute{.status = 302, .headers = {{"Location", "/files/Setup.exe"}}});
+        const auto hop = [](int n) { return QStringLiteral("/files/hop%1.exe").arg(n); };
+        m_server->setRoute(kInstallerPath, ServerRoute{.status = 302, .headers = {{"Location", hop(1).toUtf8()}}});
+        for (int n = 1; n <= 11; ++n)
+            m_server->setRoute(hop(n), ServerRoute{.status = 302, .headers = {{"Location", hop(n + 1).toUtf8()}}});
         DownloadUser user(installerFile(), 2);
         runCheck(false);
-        QCOMPARE(m_server->requestCount(kInstallerPath), 11);
+        for (int n = 1; n <= 10; ++n)
+            QVERIFY2(m_server->requestCount(hop(n)) > 0, qPrintable(hop(n)));
+        QCOMPARE(m_server->requestCount(hop(11)), 0);
         QVERIFY(!QFile::exists(installerFile()));
     }
 
@@ -540,7 +549,7 @@ private slots:
         m_server->setRoute(kInstallerPath, reply);
         DownloadUser user(installerFile(), 1);
         startCheck(false);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(kInstallerPath), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(kInstallerPath), 1, testsupport::kReplyWaitMs);
         QTRY_VERIFY(reply.stallAfterHeaders
                     || (Dlg_Progress::openInstance() && Dlg_Progress::openInstance()->ProgressBar1()->value() > 0));
         QTest::qWait(100);
@@ -550,7 +559,7 @@ private slots:
         QVERIFY(!Dlg_Progress::openInstance());
         QVERIFY(!cVersionChecker::running());
         QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList());
-        QTest::qWait(500);
+        QVERIFY(testsupport::waitPastServerDelay(*m_server, 500)); // past the next piece's time
         QCOMPARE(shown(user.script), QStringList{QStringLiteral("question")});
         QCOMPARE(user.quits.count, 0);
     }
@@ -564,7 +573,7 @@ private slots:
         QTest::mouseClick(Dlg_Progress::openInstance()->PB_Cancel(), Qt::LeftButton);
         QVERIFY(!Dlg_Progress::openInstance());
         QVERIFY(!cVersionChecker::running());
-        QTest::qWait(1500);
+        QVERIFY(testsupport::waitPastServerDelay(*m_server, 1000)); // past the moment the answer is sent
         QVERIFY(script.requests().isEmpty());
     }
 
@@ -581,7 +590,7 @@ private slots:
             QCOMPARE(cVersionChecker::running(), first);
             QCOMPARE(Dlg_Progress::openInstance(), progress);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QCOMPARE(m_server->requestCount(kVersionPath), 1);
         QCOMPARE(shown(script), QStringList{QStringLiteral("latest")});
     }
@@ -605,7 +614,7 @@ private slots:
         QFETCH(bool, closedPort);
         QFETCH(QString, shows);
         if (route.stallAfterHeaders)
-            network::config().timeLimit = [](int) { return 500; };
+            testsupport::shortenTimeLimit(kVersionPath, 500);
         if (closedPort)
             network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
         m_server->setRoute(kVersionPath, route);
@@ -623,7 +632,7 @@ private slots:
         QCOMPARE(progress->ST_Status()->text(), QStringLiteral("Checking for updates..."));
         QCOMPARE(progress->PB_Cancel()->geometry(), QRect(290, 13, 90, 20));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QVERIFY(!Dlg_Progress::openInstance());
         QCOMPARE(shown(script), QStringList{shows});
         QCOMPARE(m_server->requestCount(kVersionPath), closedPort ? 0 : 1);
@@ -653,7 +662,7 @@ private slots:
         if (download) {
             user.emplace(installerFile(), 1);
             startCheck(false);
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(kInstallerPath), 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(kInstallerPath), 1, testsupport::kReplyWaitMs);
         } else {
             m_app->_AppleCheckForUpdatesMenu_Action();
         }
@@ -679,11 +688,11 @@ private slots:
         script.answer(1);
         QCOMPARE(m_app->_AppleCheckForUpdatesMenu_Action(), false);
         QVERIFY(Dlg_Progress::openInstance());
-        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QCOMPARE(shown(script), QStringList{QStringLiteral("latest")});
         m_app->startVersionCheck(false);
         QVERIFY(!Dlg_Progress::openInstance());
-        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QCOMPARE(m_server->requestCount(kVersionPath), 2);
         QCOMPARE(script.requests().size(), 1);
     }

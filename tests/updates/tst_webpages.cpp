@@ -3,6 +3,7 @@
 
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
+#include "support/TimeLimits.h"
 
 #include "app/Main.h"
 #include "network/Network.h"
@@ -145,7 +146,7 @@ private slots:
         QSignalSpy complete(window->HTML_Viewer(), &PageView::documentComplete);
         window->Show();
         QVERIFY(window->Progress_Wheel()->isVisible());
-        QVERIFY(complete.wait(5000));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
         QVERIFY(!window->Progress_Wheel()->isVisible());
         QCOMPARE(m_server.requestCount(kNews), 1);
 
@@ -177,7 +178,7 @@ private slots:
         QSignalSpy complete(window->HTML_Viewer(), &PageView::documentComplete);
         window->Show();
         QTRY_VERIFY(window->HTML_Viewer()->isLoading());
-        QTRY_VERIFY_WITH_TIMEOUT(!window->HTML_Viewer()->isLoading(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->HTML_Viewer()->isLoading(), testsupport::kReplyWaitMs);
         QCOMPARE(complete.size(), 0);
         QVERIFY(window->Progress_Wheel()->isVisible());
         QCOMPARE(window->HTML_Viewer()->toPlainText(), QString());
@@ -193,7 +194,7 @@ private slots:
         QTRY_COMPARE(m_server.requestCount(kNews), 1);
         window->PB_Close()->click();
         QTRY_VERIFY(window.isNull());
-        QTest::qWait(500); // the reply is sent now and reaches nothing
+        QVERIFY(testsupport::waitPastServerDelay(m_server, 300)); // the reply is sent now and reaches nothing
     }
 
     void keepsItsLayoutWhenResized_data()
