@@ -4,6 +4,7 @@
 #include "app/Seams.h"
 #include "texts/Texts.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
@@ -22,7 +23,8 @@ namespace {
 
 // A modal window that goes to the task bar leaves every other window ignoring input with nothing on screen
 // to answer: the program looks hung. Window managers offer a minimise button even where the window asks for
-// none, so a minimise is undone while the window is modal.
+// none, so a minimise is undone while the window is modal. One filter on the application covers every modal
+// window, Qt's own file, page set-up and printer dialogs included.
 class ModalStaysInSight : public QObject {
 public:
     using QObject::QObject;
@@ -30,12 +32,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::WindowStateChange) {
+        if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) {
             QPointer<QWidget> window = static_cast<QWidget*>(watched);
             // Once the window manager's own state change is through, not inside it.
-            if (window->isMinimized())
+            if (window->isWindow() && window->isModal() && window->isMinimized())
                 QTimer::singleShot(0, this, [window] {
-                    if (window && window->isMinimized() && window->isVisible())
+                    if (window && window->isModal() && window->isMinimized() && window->isVisible())
                         Interface_BringToFront(window);
                 });
         }
@@ -58,8 +60,7 @@ int showMessageBox(const seams::MessageRequest& request)
 {
     QMessageBox box; // no owner: the parent argument never attaches the box to a window
     box.setWindowModality(Qt::ApplicationModal);
-    ModalStaysInSight inSight;
-    box.installEventFilter(&inSight);
+    Interface_KeepModalWindowsInSight();
     box.setIcon(messageIcon(request.icon));
     box.setWindowTitle(request.title);
     // Texts come from users' files and from translations; markup in them must show as typed.
@@ -132,8 +133,7 @@ void showModal(QWidget* window)
     QPointer<QWidget> guard(window); // a window that deletes itself on close may be gone afterwards
     const Qt::WindowModality before = window->windowModality();
     window->setWindowModality(Qt::ApplicationModal);
-    ModalStaysInSight inSight;
-    window->installEventFilter(&inSight);
+    Interface_KeepModalWindowsInSight();
     if (auto* dialog = qobject_cast<QDialog*>(window)) {
         dialog->exec();
     } else {
@@ -147,10 +147,8 @@ void showModal(QWidget* window)
         if (guard)
             guard->removeEventFilter(&watcher);
     }
-    if (guard) {
-        guard->removeEventFilter(&inSight);
+    if (guard)
         guard->setWindowModality(before);
-    }
 }
 
 void showDialog(QWidget* dialog, QWidget* parent, bool modal)
@@ -175,6 +173,16 @@ void showDialog(QWidget* dialog, QWidget* parent, bool modal)
 }
 
 } // namespace
+
+void Interface_KeepModalWindowsInSight()
+{
+    static QPointer<QObject> installed; // gone with its application, so a later application gets its own
+    auto* app = QCoreApplication::instance();
+    if (app == nullptr || installed)
+        return;
+    installed = new ModalStaysInSight(app);
+    app->installEventFilter(installed);
+}
 
 void Interface_BringToFront(QWidget* window)
 {

@@ -107,6 +107,7 @@ std::unique_ptr<Main> Program_Startup(const QStringList& arguments)
     ignoreFileSizeSignal();
     FileTypes_Register();
     std::unique_ptr<Main> app(App_Bootstrap());
+    Interface_KeepModalWindowsInSight();
     App_AddMenuHandlers();
     new Launcher(app.get(), launchDocuments(arguments));
     return app;

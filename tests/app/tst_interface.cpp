@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
@@ -310,6 +311,7 @@ private slots:
         QTest::newRow("dialog") << "dialog";
         QTest::newRow("plain window") << "plain window";
         QTest::newRow("message box") << "message box";
+        QTest::newRow("Qt's own file dialog") << "file dialog";
     }
     void modalWindowComesBackWhenMinimised()
     {
@@ -326,6 +328,16 @@ private slots:
             const int answer =
                 Interface_ShowMessage(0, "Title", "Text", "", "OK", "", "", false, false, nullptr, false);
             QCOMPARE(answer, 1);
+            QVERIFY(minimised);
+            QVERIFY(back);
+            return;
+        }
+        if (kind == QLatin1String("file dialog")) {
+            // Qt's file, page set-up and printer dialogs run their own modal loop, not through ours.
+            Interface_KeepModalWindowsInSight();
+            QFileDialog dialog;
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.exec();
             QVERIFY(minimised);
             QVERIFY(back);
             return;
