@@ -65,6 +65,16 @@ public:
         const QSize wanted = actualSize(size, mode, state);
         if (wanted.isEmpty())
             return QPixmap();
+        const QString key = QStringLiteral("%1x%2/%3").arg(wanted.width()).arg(wanted.height()).arg(int(mode));
+        if (const auto made = m_reps->iconPixmaps.constFind(key); made != m_reps->iconPixmaps.cend())
+            return *made;
+        QPixmap pm = makePixmap(wanted, mode);
+        m_reps->iconPixmaps.insert(key, pm);
+        return pm;
+    }
+
+    QPixmap makePixmap(const QSize& wanted, QIcon::Mode mode) const
+    {
         const qreal density = qreal(wanted.width()) / m_reps->size.width();
         QImage image = m_reps->image(m_reps->indexFor(density));
         if (image.isNull())

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QSize>
 #include <QStringList>
 
@@ -51,6 +53,8 @@ private:
     struct Reps {
         QList<Rep> reps;
         QSize size;
+        // The icon's pixmaps as made for a size and mode: a toolbar asks again at every repaint.
+        mutable QHash<QString, QPixmap> iconPixmaps;
         const QImage& image(qsizetype i) const;
         // The index of the representation for a device pixel ratio (see representation()).
         qsizetype indexFor(qreal devicePixelRatio) const;
