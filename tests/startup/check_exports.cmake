@@ -1,0 +1,38 @@
+# The program is one executable that exports none of its own code: nothing outside it binds to its functions,
+# and the dynamic loader has no table of them to fill at start-up.
+# Run: cmake -DPROGRAM=<vimbrel> "-DARCHIVES=<libvimbrel_gui.a>;<libvimbrel_core.a>" -DNM=<nm> -P check_exports.cmake
+foreach(tool PROGRAM NM)
+    if(NOT EXISTS "${${tool}}")
+        message(FATAL_ERROR "${tool} not found: '${${tool}}'")
+    endif()
+endforeach()
+
+function(symbols_of output)
+    set(all "\n")
+    foreach(file IN LISTS ARGN)
+        execute_process(COMMAND "${NM}" ${NM_OPTIONS} --defined-only --without-symbol-versions --format=just-symbols
+                                "${file}" OUTPUT_VARIABLE symbols ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+        string(APPEND all "${symbols}")
+    endforeach()
+    set(${output} "${all}" PARENT_SCOPE)
+endfunction()
+set(NM_OPTIONS)
+symbols_of(ours ${ARCHIVES})
+set(NM_OPTIONS -D)
+symbols_of(exported "${PROGRAM}")
+
+string(REGEX MATCHALL "[^\n]+" exported_names "${exported}")
+set(leaked)
+foreach(name IN LISTS exported_names)
+    string(FIND "${ours}" "\n${name}\n" own)
+    if(NOT own EQUAL -1)
+        list(APPEND leaked "${name}")
+    endif()
+endforeach()
+if(leaked)
+    list(LENGTH leaked count)
+    list(SUBLIST leaked 0 20 shown)
+    list(JOIN shown "\n  " text)
+    message(FATAL_ERROR "${PROGRAM} exports ${count} symbols of the program's own code, among them:\n  ${text}")
+endif()
+message(STATUS "${PROGRAM} exports none of the program's own symbols")
