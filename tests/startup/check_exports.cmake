@@ -7,20 +7,20 @@ foreach(tool PROGRAM NM)
     endif()
 endforeach()
 
-function(symbols_of output)
-    set(all "\n")
-    foreach(file IN LISTS ARGN)
-        execute_process(COMMAND "${NM}" ${NM_OPTIONS} --defined-only --without-symbol-versions --format=just-symbols
-                                "${file}" OUTPUT_VARIABLE symbols ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
-        string(APPEND all "${symbols}")
-    endforeach()
-    set(${output} "${all}" PARENT_SCOPE)
-endfunction()
-set(NM_OPTIONS)
-symbols_of(ours ${ARCHIVES})
-set(NM_OPTIONS -D)
-symbols_of(exported "${PROGRAM}")
+# Symbols the program's archives define strongly. Weak and unique ones (inline functions, template instances,
+# type information) are left out: the executable may export those so that a Qt library shares one copy with it.
+execute_process(COMMAND "${NM}" --defined-only --without-symbol-versions ${ARCHIVES}
+                OUTPUT_VARIABLE listing ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "[^\n]+" lines "${listing}")
+set(ours "\n")
+foreach(line IN LISTS lines)
+    if(line MATCHES "^[0-9a-f]* [TDBRG] (.+)$")
+        string(APPEND ours "${CMAKE_MATCH_1}\n")
+    endif()
+endforeach()
 
+execute_process(COMMAND "${NM}" -D --defined-only --without-symbol-versions --format=just-symbols "${PROGRAM}"
+                OUTPUT_VARIABLE exported COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "[^\n]+" exported_names "${exported}")
 set(leaked)
 foreach(name IN LISTS exported_names)
