@@ -395,45 +395,68 @@ QString asTyped(const QString& text, const QString& decimal)
     return typed;
 }
 
-// The text as the locale's own conversion can read it. A grouping mark follows an integer digit and comes before
-// exactly three digits; when every mark stands so, the marks are dropped. A mark anywhere else cannot be one
-// ("6,5" or "1,2345" under "," grouping), and the text is read as if typed into a number field, where "," and "."
-// enter the decimal mark: "6,5" is 6.5 %, not 65 %.
-QString readableText(const QString& text, const QLocale& locale)
+// The text as the locale's own conversion can read it, and whether it holds several marks.
+struct Readable {
+    QString text;
+    bool severalMarks = false;
+};
+
+// A grouping mark follows an integer digit and comes before exactly three digits; when every mark stands so, the
+// grouping marks are dropped. A lone mark that cannot be one ("6,5" or "1,2345" under "," grouping, "6.5" where
+// "." neither groups nor separates decimals) is read as if typed into a number field, where "," and "." enter
+// the decimal mark: "6,5" is 6.5 %, not 65 %. Among several marks one that cannot group ("250,000,00",
+// "1.234,56" under "," grouping) leaves no telling which figure was meant: the text is none then.
+Readable readableText(const QString& text, const QLocale& locale)
 {
     const QString group = locale.groupSeparator();
     const QString decimal = locale.decimalPoint();
     auto isDigit = [&](qsizetype k) { return k >= 0 && k < text.size() && text.at(k).isDigit(); };
+    auto decimalAt = [&](qsizetype k) { return !decimal.isEmpty() && QStringView(text).mid(k).startsWith(decimal); };
 
     QString cleaned;
     cleaned.reserve(text.size());
     bool decimalSeen = false;
+    bool misplaced = false;
+    int marks = 0;
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype markLength = groupingMarkAt(text, i, group);
-        if (markLength == 0) {
-            if (!decimal.isEmpty() && QStringView(text).mid(i).startsWith(decimal))
-                decimalSeen = true;
+        if (const qsizetype groupLength = groupingMarkAt(text, i, group)) {
+            ++marks;
+            const qsizetype next = i + groupLength;
+            misplaced = misplaced || decimalSeen || !isDigit(i - 1) || !isDigit(next) || !isDigit(next + 1) ||
+                        !isDigit(next + 2) || isDigit(next + 3);
+            i = next;
+        } else if (decimalAt(i)) {
+            ++marks;
+            decimalSeen = true;
+            cleaned.append(decimal);
+            i += decimal.size();
+        } else {
+            if (typesDecimalMark(text.at(i))) {
+                // Neither the user's decimal mark nor one that groups digits.
+                ++marks;
+                misplaced = true;
+            }
             cleaned.append(text.at(i++));
-            continue;
         }
-        const qsizetype next = i + markLength;
-        const bool wellPlaced = !decimalSeen && isDigit(i - 1) && isDigit(next) && isDigit(next + 1) &&
-                                isDigit(next + 2) && !isDigit(next + 3);
-        if (!wellPlaced)
-            return asTyped(text, decimal);
-        i = next;
     }
-    return cleaned;
+    if (!misplaced)
+        return {cleaned, marks > 1};
+    if (marks > 1)
+        return {QString(), true};
+    return {asTyped(text, decimal), false};
 }
 
 } // namespace
 
-double parseLocaleNumber(const QString& text, bool* ok, const QLocale& locale)
+double parseLocaleNumber(const QString& text, bool* ok, const QLocale& locale, bool* misgrouped)
 {
     bool good = false;
+    bool refused = false;
     double value = locale.toDouble(text, &good);
     if (!good) {
-        value = locale.toDouble(readableText(text.trimmed(), locale), &good);
+        const Readable readable = readableText(text.trimmed(), locale);
+        value = locale.toDouble(readable.text, &good);
+        refused = !good && readable.severalMarks;
     }
     // "inf" and "nan" are no amounts.
     if (!good || !std::isfinite(value)) {
@@ -442,6 +465,8 @@ double parseLocaleNumber(const QString& text, bool* ok, const QLocale& locale)
     }
     if (ok)
         *ok = good;
+    if (misgrouped)
+        *misgrouped = refused;
     return value;
 }
 

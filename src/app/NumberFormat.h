@@ -34,10 +34,13 @@ double parseLeadingNumber(const QString& text);
 bool typesDecimalMark(QChar key);
 
 // Locale-aware reading of a number the user typed or pasted; ok tells whether it was a number. Grouping marks are
-// accepted where they can stand: after an integer digit, before exactly three digits. Text with a grouping mark
-// anywhere else ("6,5", "1,2345" under "," grouping) is read as the number field holds it when typed: the first
-// "," or "." is the decimal mark and later ones add nothing (6.5, 1.2345).
-double parseLocaleNumber(const QString& text, bool* ok = nullptr, const QLocale& locale = QLocale());
+// accepted where they can stand: after an integer digit, before exactly three digits. Text with one mark, and
+// that one where no grouping mark can stand ("6,5", "1,2345" under "," grouping), is read as the number field
+// holds it when typed: the mark is the decimal mark (6.5, 1.2345). Text with several marks that does not read as
+// a number ("250,000,00", "1,000,5" or "1.234,56" under "," grouping) is no number, and misgrouped tells so: no
+// figure can be told from it, where text without a number reads as 0.
+double parseLocaleNumber(const QString& text, bool* ok = nullptr, const QLocale& locale = QLocale(),
+                         bool* misgrouped = nullptr);
 
 // The one checked conversion of a double to an integer: cut toward zero and clamped into [lo, hi]; NaN gives
 // nothing. Infinities and values beyond the 64-bit range clamp like any other.

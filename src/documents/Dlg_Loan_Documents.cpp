@@ -58,10 +58,9 @@ QString errorCodeExplanation(int code, const QString& path)
     }
 }
 
-// What a code means, and the system's own words for it.
-QString explanationWithReason(int code, const QString& path, const QString& reason)
+// An alert's explanation, and the system's own words for what went wrong.
+QString withReason(QString explanation, const QString& reason)
 {
-    QString explanation = errorCodeExplanation(code, path);
     // Qt's text for "no reason known" tells the user nothing.
     if (!reason.isEmpty() && reason != QFile().errorString())
         explanation += QStringLiteral("\n\n") + reason;
@@ -73,7 +72,7 @@ void errorCodeAlert(const QString& path, const QString& reason)
 {
     const int code = documents::writeErrorCode(path, reason);
     Interface_ShowError(GS::kError() + QLatin1Char(' ') + QString::number(code) + GE::kGenericError_CreatingFileShort(),
-                        explanationWithReason(code, path, reason));
+                        withReason(errorCodeExplanation(code, path), reason));
 }
 
 // Reads a loan document whole. Answers the alert's explanation when the file is no document that can be
@@ -94,7 +93,9 @@ std::optional<QString> readDocument(const QString& path, documents::LoanDocument
     case safefile::ReadStatus::TooLarge:
         return GE::kError_NotALoanDocument();
     case safefile::ReadStatus::Failed:
-        return explanationWithReason(documents::fileErrorCode(file.systemError), path, file.reason);
+        // A file that may not be read, or fails while it is read, is a file that cannot be opened: the write
+        // errors' codes would blame the folder ("wrong privileges or ... Read Only") for a read.
+        return withReason(GE::kGenericError_FileNotFoundUndefined(), file.reason);
     }
     QBuffer buffer;
     buffer.setData(file.bytes);
@@ -149,44 +150,34 @@ void retitleWindowEntry(Dlg_Loan& window)
         entry->setText(window.documentTitle());
 }
 
-// Takes on the file chosen for Save or Save As and titles the window and its Window-menu entry after it. A
-// file that is itself read only is not taken on: the window keeps the file it had. A folder that refuses the
-// write is left to the writer, whose alert names that folder; the file is taken back when the write fails.
-bool takeDocumentFile(Dlg_Loan& window, const QString& file, const QString& title)
+// A file chosen for Save or Save As that is itself read only is refused with the caution alert, and the window
+// keeps the file it had. A folder that refuses the write is left to the writer, whose alert names that folder.
+bool refusesFile(Dlg_Loan& window, const QString& file)
 {
-    if (!documents::fileIsWriteable(file)) {
-        Interface_ShowMessage(1, GS::kWarning(), GE::kError_CantSaveFile(), QString(), SB::kOkBtn(),
-                              QString(), QString(), false, false, &window, true);
+    if (documents::fileIsWriteable(file))
+        return false;
+    Interface_ShowMessage(1, GS::kWarning(), GE::kError_CantSaveFile(), QString(), SB::kOkBtn(), QString(),
+                          QString(), false, false, &window, true);
+    return true;
+}
+
+// Writes the window's document to file and, once it is on disk, titles the window and its Window-menu entry
+// after it. A write that fails leaves the window the file and title it had, also while its alert is up: the
+// window never names a document that is not on disk, and still leads to the one that is.
+bool writeDocumentTo(Dlg_Loan& window, const QString& file, const QString& title)
+{
+    const QString fileBefore = window.LoanFile;
+    window.LoanFile = file;
+    window.SaveLoanFile();
+    if (!s_lastWriteSucceeded) {
+        window.LoanFile = fileBefore;
         return false;
     }
-    window.LoanFile = file;
     window.setDocumentTitle(title);
     retitleWindowEntry(window);
     menus::refreshEnabling();
     return true;
 }
-
-// The file and title a window had before Save or Save As took on a new file; a write that fails gives them
-// back, so the window never names a document that is not on disk and still leads to the one that is.
-class DocumentFileBefore {
-public:
-    explicit DocumentFileBefore(const Dlg_Loan& window)
-        : m_file(window.LoanFile)
-        , m_title(window.documentTitle())
-    {
-    }
-    void restore(Dlg_Loan& window) const
-    {
-        window.LoanFile = m_file;
-        window.setDocumentTitle(m_title);
-        retitleWindowEntry(window);
-        menus::refreshEnabling();
-    }
-
-private:
-    QString m_file;
-    QString m_title;
-};
 
 void selectRow(QComboBox* popup, int row)
 {
@@ -211,30 +202,21 @@ bool Dlg_Loan::_FileSave_Action()
         if (file.isEmpty())
             return false;
     }
-    const DocumentFileBefore before(*this);
-    if (!takeDocumentFile(*this, file, documents::titleFromFileName(QFileInfo(file).fileName())))
+    if (refusesFile(*this, file))
         return false;
     // Replacing the file makes a new one; the desktop's tags for it are carried over.
     const QStringList tags = documents::fileTags(file);
-    SaveLoanFile();
-    if (s_lastWriteSucceeded)
+    if (writeDocumentTo(*this, file, documents::titleFromFileName(QFileInfo(file).fileName())))
         documents::setFileTags(file, tags);
-    else
-        before.restore(*this);
     return false;
 }
 
 bool Dlg_Loan::_FileSaveas_Action()
 {
     const QString file = askForDocumentFile(documents::suggestedSaveName(documentTitle()));
-    if (file.isEmpty())
+    if (file.isEmpty() || refusesFile(*this, file))
         return false;
-    const DocumentFileBefore before(*this);
-    if (!takeDocumentFile(*this, file, documents::titleFromFileName(QFileInfo(file).fileName()).trimmed()))
-        return false;
-    SaveLoanFile();
-    if (!s_lastWriteSucceeded)
-        before.restore(*this);
+    writeDocumentTo(*this, file, documents::titleFromFileName(QFileInfo(file).fileName()).trimmed());
     return false;
 }
 
@@ -320,18 +302,16 @@ bool Dlg_Loan::Event_CancelClosing(bool)
         texts::kGenericAlerts::kAlert_SaveChangesBeforeClosing_Explanation(), SB::kSaveBtn(),
         SB::kCancelBtn(), QStringLiteral("&") + SB::kDoNotSaveBtn(), true, true, this, false);
     if (answer == 1) {
-        if (LoanFile.isEmpty()) {
-            const QString chosen = askForDocumentFile(documents::titleFromFileName(documentTitle()));
-            if (chosen.isEmpty())
+        QString file = LoanFile;
+        if (file.isEmpty()) {
+            file = askForDocumentFile(documents::titleFromFileName(documentTitle()));
+            if (file.isEmpty())
                 return true;
-            LoanFile = chosen;
         }
-        setDocumentTitle(QFileInfo(LoanFile).fileName());
-        const QStringList tags = documents::fileTags(LoanFile);
-        SaveLoanFile();
+        const QStringList tags = documents::fileTags(file);
         // Only a document that reached the disk lets the window go; otherwise it stays, changes and all.
-        if (s_lastWriteSucceeded) {
-            documents::setFileTags(LoanFile, tags);
+        if (writeDocumentTo(*this, file, QFileInfo(file).fileName())) {
+            documents::setFileTags(file, tags);
             setWindowModified(false);
         }
     } else if (answer == 2) {

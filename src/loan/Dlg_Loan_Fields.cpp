@@ -7,7 +7,7 @@
 #include "app/Main.h"
 #include "app/NumberFormat.h"
 #include "loan/EntrySelection.h"
-#include "loan/LoanWindowMarks.h"
+#include "texts/Texts.h"
 #include "ui/MenuBar.h"
 
 #include <QLineEdit>
@@ -26,9 +26,26 @@ QString decimalMark()
     return zero.size() >= 2 ? zero.mid(1, 1) : QLocale().decimalPoint();
 }
 
+// The text a number field showed when the user entered it: what leaving it shows again when no figure can be
+// told from what the user put there.
+const char kEnteredText[] = "vimbrel_enteredText";
+
 void reformat(QLineEdit* field, const QString& pattern)
 {
     field->setText(numfmt::format(numfmt::parseLocaleNumber(field->text()), pattern, QLocale()));
+}
+
+// Leaving a number field shows its number in the display form. Text whose marks leave no telling which figure
+// was meant ("250,000,00" pasted) is refused with the input alert, and the field keeps the value it had.
+void leaveNumberField(Dlg_Loan& window, QLineEdit* field, const QString& pattern)
+{
+    bool misgrouped = false;
+    double value = numfmt::parseLocaleNumber(field->text(), nullptr, QLocale(), &misgrouped);
+    if (misgrouped) {
+        window.Interface_ShowStatus(texts::Multilingua::kStatus_PleaseEnterRequiredData(), true);
+        value = numfmt::parseLocaleNumber(field->property(kEnteredText).toString());
+    }
+    field->setText(numfmt::format(value, pattern, QLocale()));
 }
 
 void setFocusedControl(QWidget* field)
@@ -41,7 +58,7 @@ void setFocusedControl(QWidget* field)
 
 bool Dlg_Loan::NumberField_KeyDown(QLineEdit* field, const QString& key)
 {
-    loanwindow::markChanged(this);
+    // The window is marked changed by the change the key makes to the text, if any (Event_Opening).
     menus::refreshEnabling();
     if (key.size() != 1 || !numfmt::typesDecimalMark(key.at(0)))
         return false;
@@ -57,19 +74,20 @@ bool Dlg_Loan::NumberField_KeyDown(QLineEdit* field, const QString& key)
 void Dlg_Loan::NumberField_FocusReceived(QLineEdit* field)
 {
     reformat(field, kEditingForm);
+    field->setProperty(kEnteredText, field->text());
     loanwindow::selectForNewValue(field);
     setFocusedControl(field);
 }
 
 void Dlg_Loan::NumberField_FocusLost(QLineEdit* field)
 {
-    reformat(field, kDisplayForm);
+    leaveNumberField(*this, field, kDisplayForm);
     setFocusedControl(nullptr);
 }
 
 void Dlg_Loan::ImportePlazoField_FocusLost(QLineEdit* field)
 {
-    reformat(field, kPaymentDisplayForm);
+    leaveNumberField(*this, field, kPaymentDisplayForm);
     setFocusedControl(nullptr);
 }
 
@@ -80,7 +98,6 @@ bool Dlg_Loan::EntryField_MouseDown(QLineEdit*, qint64, qint64)
 
 bool Dlg_Loan::DateField_KeyDown(QLineEdit*, const QString&)
 {
-    loanwindow::markChanged(this);
     menus::refreshEnabling();
     return false;
 }

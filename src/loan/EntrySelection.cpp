@@ -20,6 +20,9 @@ public:
     {
         setObjectName(kName);
         field->installEventFilter(this);
+        // Only a change the user makes to the text ends it: a key that changes nothing (a modifier, Escape, an
+        // arrow) leaves the next click into the field selecting the whole text.
+        connect(field, &QLineEdit::textEdited, this, [this] { m_armed = false; });
     }
 
     void arm()
@@ -55,7 +58,6 @@ protected:
             break;
         }
         case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
             m_armed = false;
             break;
         case QEvent::FocusOut: {

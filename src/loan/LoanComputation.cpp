@@ -17,11 +17,15 @@ constexpr double kMaxYears = 90;
 // below 2^53, where whole numbers are exact). Larger figures would show wrong cents, so they are refused.
 constexpr double kMaxExactAmount = 70368744177664.0; // 2^46
 
-// A number field reads as the user's locale writes numbers; text that holds no number reads as 0.
-double readNumber(const QString& text, const QLocale& locale)
+// A number field reads as the user's locale writes numbers; text that holds no number reads as 0. Text whose
+// marks leave no telling which figure was meant ("250,000,00") is no input: nothing.
+std::optional<double> readNumber(const QString& text, const QLocale& locale)
 {
     bool ok = false;
-    const double value = numfmt::parseLocaleNumber(text, &ok, locale);
+    bool misgrouped = false;
+    const double value = numfmt::parseLocaleNumber(text, &ok, locale, &misgrouped);
+    if (misgrouped)
+        return std::nullopt;
     return ok ? value : 0.0;
 }
 
@@ -134,26 +138,6 @@ ComputationResult computeLoan(const ComputationInput& input)
     out.cellFormat = ScheduleCellFormat(input.amountPattern, input.locale);
     const QLocale& locale = input.locale;
 
-    // The loan lends whole cents: the payment is worked out on the amount the schedule lends, so that a typed third
-    // decimal cannot leave a payment below the first row's interest.
-    const double amount = roundToCents(readNumber(input.amountText, locale));
-    double rate = readNumber(input.rateText, locale) / 100.0;
-    if (rate == 0)
-        rate = kZeroRateSubstitute;
-    double years = readNumber(input.yearsText, locale);
-    double payment = readNumber(input.paymentText, locale);
-    const qint64 p = input.termsYear;
-
-    // The field being edited decides what to solve: a payment being typed wins over the years, and the other way.
-    const bool editingPayment = input.editing == EditedField::Payment;
-    if (payment > 0 && editingPayment) {
-        years = 0;
-        out.yearsFieldText = QString();
-    } else if (years > 0 && input.editing == EditedField::Years) {
-        payment = 0;
-        out.paymentFieldText = QString();
-    }
-
     const auto failed = [&]() -> ComputationResult {
         // A computation that gives no loan leaves every field as the user typed it.
         out.ok = false;
@@ -166,6 +150,32 @@ ComputationResult computeLoan(const ComputationInput& input)
         }
         return std::move(out);
     };
+
+    const std::optional<double> amountRead = readNumber(input.amountText, locale);
+    const std::optional<double> rateRead = readNumber(input.rateText, locale);
+    const std::optional<double> yearsRead = readNumber(input.yearsText, locale);
+    const std::optional<double> paymentRead = readNumber(input.paymentText, locale);
+    if (!amountRead || !rateRead || !yearsRead || !paymentRead)
+        return failed();
+    // The loan lends whole cents: the payment is worked out on the amount the schedule lends, so that a typed third
+    // decimal cannot leave a payment below the first row's interest.
+    const double amount = roundToCents(*amountRead);
+    double rate = *rateRead / 100.0;
+    if (rate == 0)
+        rate = kZeroRateSubstitute;
+    double years = *yearsRead;
+    double payment = *paymentRead;
+    const qint64 p = input.termsYear;
+
+    // The field being edited decides what to solve: a payment being typed wins over the years, and the other way.
+    const bool editingPayment = input.editing == EditedField::Payment;
+    if (payment > 0 && editingPayment) {
+        years = 0;
+        out.yearsFieldText = QString();
+    } else if (years > 0 && input.editing == EditedField::Years) {
+        payment = 0;
+        out.paymentFieldText = QString();
+    }
 
     if (!(amount > 0) || !(rate > 0) || p <= 0 || !(years > 0 || payment > 0) || years < 0)
         return failed();

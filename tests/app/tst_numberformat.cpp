@@ -270,66 +270,91 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("expected");
         QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("misgrouped");
         QTest::newRow("en_US grouped") << "en_US"
-                                       << "1,234.5" << 1234.5 << true;
+                                       << "1,234.5" << 1234.5 << true << false;
         QTest::newRow("en_US plain") << "en_US"
-                                     << "-1234.5" << -1234.5 << true;
-        // A grouping mark stands after an integer digit and before exactly three digits. Text with a mark
-        // anywhere else reads as typed into a number field: the first "," or "." is the decimal mark, later
-        // ones add nothing.
+                                     << "-1234.5" << -1234.5 << true << false;
+        // A grouping mark stands after an integer digit and before exactly three digits. A lone mark anywhere
+        // else reads as typed into a number field: "," or "." is the decimal mark.
         QTest::newRow("en_US lone mark before two digits") << "en_US"
-                                                           << "1,23" << 1.23 << true;
+                                                           << "1,23" << 1.23 << true << false;
         QTest::newRow("en_US pasted rate") << "en_US"
-                                           << "6,5" << 6.5 << true;
+                                           << "6,5" << 6.5 << true << false;
         QTest::newRow("en_US lone mark before four digits") << "en_US"
-                                                            << "1,2345" << 1.2345 << true;
+                                                            << "1,2345" << 1.2345 << true << false;
         QTest::newRow("en_US lone mark before any digit") << "en_US"
-                                                          << ",500" << 0.5 << true;
+                                                          << ",500" << 0.5 << true << false;
         QTest::newRow("en_US negative pasted") << "en_US"
-                                               << "-6,5" << -6.5 << true;
+                                               << "-6,5" << -6.5 << true << false;
+        // Among several marks, one that cannot group leaves no telling which figure was meant.
         QTest::newRow("en_US one of two marks misplaced") << "en_US"
-                                                          << "1,234,5" << 1.2345 << true;
+                                                          << "1,234,5" << 0.0 << false << true;
         QTest::newRow("en_US misplaced mark before the point") << "en_US"
-                                                               << "1,5.25" << 1.525 << true;
+                                                               << "1,5.25" << 0.0 << false << true;
+        QTest::newRow("en_US cents grouped") << "en_US"
+                                             << "250,000,00" << 0.0 << false << true;
+        QTest::newRow("en_US last group short") << "en_US"
+                                                << "1,000,5" << 0.0 << false << true;
+        QTest::newRow("en_US written the German way") << "en_US"
+                                                      << "1.234,56" << 0.0 << false << true;
+        QTest::newRow("en_US two points") << "en_US"
+                                          << "1.234.567" << 0.0 << false << true;
+        QTest::newRow("en_US grouping after the point") << "en_US"
+                                                        << "1.234,567" << 0.0 << false << true;
+        QTest::newRow("de_DE cents grouped") << "de_DE"
+                                             << "250.000.00" << 0.0 << false << true;
+        QTest::newRow("de_DE written the English way") << "de_DE"
+                                                       << "1,234.56" << 0.0 << false << true;
+        QTest::newRow("de_DE two commas") << "de_DE"
+                                          << "1,5,0" << 0.0 << false << true;
+        QTest::newRow("fr_FR written the English way") << "fr_FR"
+                                                       << "1,234.56" << 0.0 << false << true;
+        QTest::newRow("fr_FR written the German way") << "fr_FR"
+                                                      << "1.234,56" << 0.0 << false << true;
+        QTest::newRow("fr_FR pasted rate") << "fr_FR"
+                                           << "6.5" << 6.5 << true << false;
+        QTest::newRow("fr_FR grouped by blanks") << "fr_FR"
+                                                 << "1 000 000,5" << 1000000.5 << true << false;
         QTest::newRow("de_DE pasted rate") << "de_DE"
-                                           << "6.5" << 6.5 << true;
+                                           << "6.5" << 6.5 << true << false;
         QTest::newRow("de_DE lone mark before four digits") << "de_DE"
-                                                            << "1.2345" << 1.2345 << true;
+                                                            << "1.2345" << 1.2345 << true << false;
         QTest::newRow("de_DE grouped with decimals") << "de_DE"
-                                                     << "200.000,50" << 200000.5 << true;
+                                                     << "200.000,50" << 200000.5 << true << false;
         QTest::newRow("fr_FR misplaced blank") << "fr_FR"
-                                               << "1 23,5" << 0.0 << false;
+                                               << "1 23,5" << 0.0 << false << true;
         QTest::newRow("de_CH misplaced apostrophe") << "de_CH"
-                                                    << "6'5" << 0.0 << false;
+                                                    << "6'5" << 0.0 << false << false;
         QTest::newRow("hi_IN pasted rate") << "hi_IN"
-                                           << "6,5" << 6.5 << true;
+                                           << "6,5" << 6.5 << true << false;
         QTest::newRow("hi_IN own grouping") << "hi_IN"
-                                            << "12,34,567.5" << 1234567.5 << true;
+                                            << "12,34,567.5" << 1234567.5 << true << false;
         QTest::newRow("hi_IN groups of three") << "hi_IN"
-                                               << "1,234,567.5" << 1234567.5 << true;
+                                               << "1,234,567.5" << 1234567.5 << true << false;
         QTest::newRow("en_US empty") << "en_US"
-                                     << "" << 0.0 << false;
+                                     << "" << 0.0 << false << false;
         QTest::newRow("en_US text") << "en_US"
-                                    << "abc" << 0.0 << false;
+                                    << "abc" << 0.0 << false << false;
         QTest::newRow("en_US inf") << "en_US"
-                                   << "inf" << 0.0 << false;
+                                   << "inf" << 0.0 << false << false;
         QTest::newRow("en_US nan") << "en_US"
-                                   << "nan" << 0.0 << false;
+                                   << "nan" << 0.0 << false << false;
         QTest::newRow("de_DE grouped") << "de_DE"
-                                       << "1.234,5" << 1234.5 << true;
+                                       << "1.234,5" << 1234.5 << true << false;
         QTest::newRow("de_DE plain") << "de_DE"
-                                     << "1234,5" << 1234.5 << true;
+                                     << "1234,5" << 1234.5 << true << false;
         QTest::newRow("fr_FR own mark") << "fr_FR"
-                                        << "1" + kNarrowNbsp + "234,5" << 1234.5 << true;
+                                        << "1" + kNarrowNbsp + "234,5" << 1234.5 << true << false;
         QTest::newRow("fr_FR blank") << "fr_FR"
-                                     << "1 234,5" << 1234.5 << true;
+                                     << "1 234,5" << 1234.5 << true << false;
         QTest::newRow("fr_FR no-break space") << "fr_FR"
-                                              << "1" + kNbsp + "234,5" << 1234.5 << true;
+                                              << "1" + kNbsp + "234,5" << 1234.5 << true << false;
         QTest::newRow("de_CH apostrophe") << "de_CH"
-                                          << "1'234.5" << 1234.5 << true;
-        QTest::newRow("de_CH right quote") << "de_CH" << QString::fromUtf8("1\u2019234.5") << 1234.5 << true;
+                                          << "1'234.5" << 1234.5 << true << false;
+        QTest::newRow("de_CH right quote") << "de_CH" << QString::fromUtf8("1\u2019234.5") << 1234.5 << true << false;
         QTest::newRow("de_DE blank is no mark") << "de_DE"
-                                                << "1 234,5" << 0.0 << false;
+                                                << "1 234,5" << 0.0 << false << false;
     }
     void parseLocaleNumber()
     {
@@ -337,9 +362,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, expected);
         QFETCH(bool, ok);
+        QFETCH(bool, misgrouped);
         bool good = !ok;
-        QCOMPARE(numfmt::parseLocaleNumber(text, &good, QLocale(locale)), expected);
+        bool refused = !misgrouped;
+        QCOMPARE(numfmt::parseLocaleNumber(text, &good, QLocale(locale), &refused), expected);
         QCOMPARE(good, ok);
+        QCOMPARE(refused, misgrouped);
     }
 };
 

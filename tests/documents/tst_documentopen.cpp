@@ -328,8 +328,11 @@ void tst_DocumentOpen::hostileDocuments_data()
     QTest::newRow("a pipe") << QByteArray("<pipe>") << notAFile;
     QTest::newRow("an endless device") << QByteArray("<device>") << notAFile;
     QTest::newRow("missing") << QByteArray("<missing>") << "Selected file cannot be found.";
-    QTest::newRow("no right to read") << QByteArray("<unreadable>") << "<privileges>";
-    QTest::newRow("no right to read, through a link") << QByteArray("<unreadable link>") << "<privileges>";
+    // A file that may not be read is one that cannot be opened; its folder, which may well be writable, is not
+    // blamed as it is for a failed write.
+    const QString mayNotRead = QStringLiteral("Selected file cannot be found.\n\nPermission denied");
+    QTest::newRow("no right to read") << QByteArray("<unreadable>") << mayNotRead;
+    QTest::newRow("no right to read, through a link") << QByteArray("<unreadable link>") << mayNotRead;
 }
 
 void tst_DocumentOpen::hostileDocuments()
@@ -367,10 +370,6 @@ void tst_DocumentOpen::hostileDocuments()
         QVERIFY(writeFile(real, documentLines({"Loan_Amount\t5"})));
         QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
         unreadable = true;
-        explanation = QStringLiteral("Destination directory '%1' has wrong privileges or is set as Read Only. Please "
-                                     "repair privileges on your computer or set this folder as Read/Write.\n\n"
-                                     "Permission denied")
-                          .arg(folder);
     } else if (document != "<missing>") {
         QVERIFY(writeFile(path, document));
     }

@@ -311,18 +311,20 @@ void tst_DocumentSave::saveFailures()
 
 void tst_DocumentSave::failedSaveKeepsTheWindowsFile_data()
 {
-    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("hadFile");
-    QTest::newRow("Save As of a document") << true << true;
-    QTest::newRow("Save As of a new document") << true << false;
-    QTest::newRow("first Save of a new document") << false << false;
+    QTest::newRow("Save As of a document") << "saveAs" << true;
+    QTest::newRow("Save As of a new document") << "saveAs" << false;
+    QTest::newRow("first Save of a new document") << "save" << false;
+    QTest::newRow("Save in the closing question of a new document") << "close" << false;
 }
 
 // A file chosen in the dialog that cannot be written is not taken on: the window keeps the file, title and
-// Window-menu entry it had, so the next Save still goes where the document really is.
+// Window-menu entry it had, also while the writer's alert is up, so the next Save still goes where the document
+// really is.
 void tst_DocumentSave::failedSaveKeepsTheWindowsFile()
 {
-    QFETCH(bool, saveAs);
+    QFETCH(QString, command);
     QFETCH(bool, hadFile);
 
     AppUnderTest app;
@@ -341,13 +343,26 @@ void tst_DocumentSave::failedSaveKeepsTheWindowsFile()
     FileDialogScript dialogs;
     testsupport::MessageBoxScript box;
     dialogs.answer(dir.filePath(QStringLiteral("gone/Other.vimb")));
-    box.answer(1); // the writer's alert
-    if (saveAs)
+    if (command == QLatin1String("close"))
+        box.answer(1); // Save
+    box.answer(1);     // the writer's alert
+    QStringList shownDuringAlert;
+    const auto scripted = seams::current().messageBox;
+    seams::current().messageBox = [&](const seams::MessageRequest& r) {
+        if (r.icon == 2)
+            shownDuringAlert = QStringList{w->documentTitle(), windowEntry()};
+        return scripted(r);
+    };
+    if (command == QLatin1String("saveAs"))
         w->_FileSaveas_Action();
-    else
+    else if (command == QLatin1String("save"))
         w->_FileSave_Action();
-    QCOMPARE(box.requests().size(), 1);
-    QCOMPARE(box.requests()[0].icon, 2);
+    else
+        QVERIFY(!w->close());
+    seams::current().messageBox = scripted;
+    QCOMPARE(box.requests().size(), command == QLatin1String("close") ? 2 : 1);
+    QCOMPARE(box.requests().last().icon, 2);
+    QCOMPARE(shownDuringAlert, (QStringList{titleBefore, titleBefore}));
 
     QCOMPARE(w->LoanFile, fileBefore);
     QCOMPARE(w->documentTitle(), titleBefore);

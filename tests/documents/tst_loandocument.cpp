@@ -278,8 +278,6 @@ private slots:
         QTest::newRow("de_DE pasted grouping") << de << "1.234" << 1234.0;
         QTest::newRow("de_DE display form") << de << "1.234,50" << 1234.5;
         QTest::newRow("de_DE decimal comma") << de << "12,5" << 12.5;
-        // Read by the document reader as 199949999958.2; more decimals than a short form keeps.
-        QTest::newRow("de_DE many decimals, grouping mark after them") << de << "1,99949999958.2" << 1.999499999582;
     }
     void storedFieldTextReadsBackAsMeant()
     {
@@ -298,6 +296,9 @@ private slots:
         for (const QString& shown : {QString(), QStringLiteral("abc"), QStringLiteral("1,234.50"),
                                      QStringLiteral("0.00"), QStringLiteral("30")})
             QCOMPARE(documents::storedFieldText(shown, us), shown);
+        // Text no figure can be told from is kept as shown, as text without a number is.
+        const QLocale de(QLocale::German, QLocale::Germany);
+        QCOMPARE(documents::storedFieldText(QStringLiteral("1,99949999958.2"), de), QStringLiteral("1,99949999958.2"));
     }
 
     void readerTolerance_data()

@@ -441,6 +441,11 @@ private slots:
         QTest::newRow("negative amount") << "-1,000" << "5" << "10" << "" << qint64(12) << int(Nominal);
         QTest::newRow("not a number") << "abc" << "5" << "10" << "" << qint64(12) << int(Nominal);
         QTest::newRow("negative rate") << "1,000" << "-5" << "10" << "" << qint64(12) << int(Nominal);
+        // Several marks, one of which cannot group: no telling which figure was meant.
+        QTest::newRow("misgrouped amount") << "250,000,00" << "5" << "10" << "" << qint64(12) << int(Nominal);
+        QTest::newRow("misgrouped rate") << "1,000" << "6,5,0" << "10" << "" << qint64(12) << int(Nominal);
+        QTest::newRow("misgrouped years") << "1,000" << "5" << "1,000,5" << "" << qint64(12) << int(Nominal);
+        QTest::newRow("misgrouped payment") << "1,000" << "5" << "" << "1.234,56" << qint64(12) << int(Nominal);
         QTest::newRow("negative payment, no years") << "1,000" << "5" << "" << "-100" << qint64(12) << int(Nominal);
         QTest::newRow("no payments per year") << "1,000" << "5" << "10" << "" << qint64(0) << int(Nominal);
         QTest::newRow("no interest type") << "1,000" << "5" << "10" << "" << qint64(12) << -1;

@@ -6,10 +6,13 @@
 #include "support/TestMain.h"
 
 #include "app/Main.h"
+#include "app/Seams.h"
 #include "loan/LoanTables.h"
 #include "texts/Texts.h"
+#include "ui/Canvas.h"
 #include "ui/Dlg_Loan.h"
 #include "ui/MenuBar.h"
+#include "ui/Pictures.h"
 #include "ui/ToolbarItem.h"
 #include "ui/Toolbar_Main.h"
 
@@ -65,8 +68,8 @@ private slots:
     void decimalKey();
     void pastedNumber_data();
     void pastedNumber();
-    void everyKeyMarksChanged_data();
-    void everyKeyMarksChanged();
+    void onlyAChangeMarksChanged_data();
+    void onlyAChangeMarksChanged();
     void dateFields();
     void clickingIntoAFieldSelectsItsText();
     void clickingIntoTheFocusedAmountField_data();
@@ -90,6 +93,7 @@ private slots:
 
 private:
     std::unique_ptr<Main> m_app;
+    int m_beeps = 0;
 };
 
 void tst_LoanWindowFields::initTestCase()
@@ -101,6 +105,8 @@ void tst_LoanWindowFields::init()
 {
     prefs::applyLoadDefaults(*m_app);
     m_app->FocusedControl = nullptr;
+    m_beeps = 0;
+    seams::current().beep = [this] { ++m_beeps; };
 }
 
 void tst_LoanWindowFields::cleanupTestCase()
@@ -197,7 +203,8 @@ void tst_LoanWindowFields::decimalKey()
         amount->selectAll();
     QTest::keyClick(amount, key);
     QCOMPARE(amount->text(), after);
-    QVERIFY(w.isWindowModified());
+    // Only a key that changes the text marks the window changed.
+    QCOMPARE(w.isWindowModified(), after != before);
 }
 
 void tst_LoanWindowFields::pastedNumber_data()
@@ -206,16 +213,27 @@ void tst_LoanWindowFields::pastedNumber_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("refused");
 
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale fr(QLocale::French, QLocale::France);
     // A pasted mark that cannot group digits is the decimal mark, as the typed key would be.
-    QTest::newRow("comma before one digit") << us << "6,5" << "6.50";
-    QTest::newRow("comma before four digits") << us << "1,2345" << "1.235";
-    QTest::newRow("grouped as shown") << us << "200,000.50" << "200,000.50";
-    QTest::newRow("one of two commas misplaced") << us << "1,234,5" << "1.235";
-    QTest::newRow("point before one digit") << de << "6.5" << "6,50";
-    QTest::newRow("grouped by points") << de << "200.000,50" << "200.000,50";
+    QTest::newRow("comma before one digit") << us << "6,5" << "6.50" << false;
+    QTest::newRow("comma before four digits") << us << "1,2345" << "1.235" << false;
+    QTest::newRow("grouped as shown") << us << "200,000.50" << "200,000.50" << false;
+    QTest::newRow("point before one digit") << de << "6.5" << "6,50" << false;
+    QTest::newRow("grouped by points") << de << "200.000,50" << "200.000,50" << false;
+    QTest::newRow("point where it neither groups nor separates") << fr << "6.5" << "6,50" << false;
+    // Among several marks one that cannot group: the input alert, and the field keeps the rate it had.
+    QTest::newRow("one of two commas misplaced") << us << "1,234,5" << "4.50" << true;
+    QTest::newRow("cents grouped") << us << "250,000,00" << "4.50" << true;
+    QTest::newRow("last group short") << us << "1,000,5" << "4.50" << true;
+    QTest::newRow("written the German way") << us << "1.234,56" << "4.50" << true;
+    QTest::newRow("cents grouped by points") << de << "250.000.00" << "4,50" << true;
+    QTest::newRow("written the English way") << de << "1,234.56" << "4,50" << true;
+    QTest::newRow("written the English way in France") << fr << "1,234.56" << "4,50" << true;
+    QTest::newRow("written the German way in France") << fr << "1.234,56" << "4,50" << true;
     // clang-format on
 }
 
@@ -224,45 +242,70 @@ void tst_LoanWindowFields::pastedNumber()
     QFETCH(QLocale, locale);
     QFETCH(QString, pasted);
     QFETCH(QString, display);
+    QFETCH(bool, refused);
 
     LocaleGuard guard(locale);
     Dlg_Loan w;
     QVERIFY(showActive(w));
     QLineEdit* rate = w.InteresField();
+    rate->setText(QStringLiteral("4.5"));
     rate->setFocus(Qt::TabFocusReason);
     QApplication::clipboard()->setText(pasted);
     QTest::keyClick(rate, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(rate->text(), pasted);
+    QCOMPARE(m_beeps, 0);
 
     w.LB_Results()->setFocus(Qt::TabFocusReason);
     QCOMPARE(rate->text(), display);
+    QCOMPARE(w.ST_Status()->text(), texts::Multilingua::kStatus_PleaseEnterRequiredData());
+    QCOMPARE(w.CV_Status()->backdrop(), refused ? pictures::IconAlert() : pictures::IconNote());
+    QCOMPARE(m_beeps, refused ? 1 : 0);
 }
 
-void tst_LoanWindowFields::everyKeyMarksChanged_data()
+void tst_LoanWindowFields::onlyAChangeMarksChanged_data()
 {
     // clang-format off
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("changed");
 
-    QTest::newRow("arrow in the amount") << "ImportePrestadoField" << int(Qt::Key_Left);
-    QTest::newRow("arrow in the payment") << "ImportePlazoField" << int(Qt::Key_Right);
-    QTest::newRow("arrow in the day") << "ED_StartDay" << int(Qt::Key_Left);
-    QTest::newRow("digit in the year") << "ED_StartYear" << int(Qt::Key_2);
+    const int none = Qt::NoModifier;
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("arrow in the amount") << "ImportePrestadoField" << int(Qt::Key_Left) << none << false;
+    QTest::newRow("arrow in the payment") << "ImportePlazoField" << int(Qt::Key_Right) << none << false;
+    QTest::newRow("arrow in the day") << "ED_StartDay" << int(Qt::Key_Left) << none << false;
+    QTest::newRow("Select All in the amount") << "ImportePrestadoField" << int(Qt::Key_A) << ctrl << false;
+    QTest::newRow("Ctrl alone in the amount") << "ImportePrestadoField" << int(Qt::Key_Control) << ctrl << false;
+    QTest::newRow("Escape in the rate") << "InteresField" << int(Qt::Key_Escape) << none << false;
+    QTest::newRow("Copy in the year") << "ED_StartYear" << int(Qt::Key_C) << ctrl << false;
+    QTest::newRow("Tab to the next field") << "ImportePrestadoField" << int(Qt::Key_Tab) << none << false;
+    QTest::newRow("letter the day refuses") << "ED_StartDay" << int(Qt::Key_X) << none << false;
+    QTest::newRow("digit in the year") << "ED_StartYear" << int(Qt::Key_2) << none << true;
+    QTest::newRow("digit in the amount") << "ImportePrestadoField" << int(Qt::Key_5) << none << true;
+    QTest::newRow("decimal mark in the rate") << "InteresField" << int(Qt::Key_Comma) << none << true;
+    QTest::newRow("Backspace in the payment") << "ImportePlazoField" << int(Qt::Key_Backspace) << none << true;
+    QTest::newRow("Cut in the amount") << "ImportePrestadoField" << int(Qt::Key_X) << ctrl << true;
     // clang-format on
 }
 
-void tst_LoanWindowFields::everyKeyMarksChanged()
+// Only a change to a field's value marks the document changed; selecting, moving the cursor or the focus and
+// keys that change nothing do not (the title would show "untitled*" and quitting would ask to save).
+void tst_LoanWindowFields::onlyAChangeMarksChanged()
 {
     QFETCH(QString, field);
     QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, changed);
 
     Dlg_Loan w;
     QVERIFY(showActive(w));
     auto* edit = w.findChild<QLineEdit*>(field);
     edit->setFocus(Qt::TabFocusReason);
+    QVERIFY(!edit->text().isEmpty());
     QVERIFY(!w.isWindowModified());
-    QTest::keyClick(edit, Qt::Key(key));
-    QVERIFY(w.isWindowModified());
+    QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.isWindowModified(), changed);
 }
 
 void tst_LoanWindowFields::dateFields()
@@ -307,8 +350,13 @@ void tst_LoanWindowFields::clickingIntoAFieldSelectsItsText()
 void tst_LoanWindowFields::clickingIntoTheFocusedAmountField_data()
 {
     QTest::addColumn<bool>("cleared");
-    QTest::newRow("new window") << false;
-    QTest::newRow("after Clear") << true;
+    QTest::addColumn<int>("key"); // pressed before the click; 0 for none
+    QTest::newRow("new window") << false << 0;
+    QTest::newRow("after Clear") << true << 0;
+    // Keys that change nothing do not end the selection the click keeps.
+    QTest::newRow("after Ctrl") << false << int(Qt::Key_Control);
+    QTest::newRow("after Alt") << false << int(Qt::Key_Alt);
+    QTest::newRow("after Escape") << false << int(Qt::Key_Escape);
 }
 
 void tst_LoanWindowFields::clickingIntoTheFocusedAmountField()
@@ -316,6 +364,7 @@ void tst_LoanWindowFields::clickingIntoTheFocusedAmountField()
     // A new (or cleared) window waits in the amount field with "0.00" selected. The user clicks into that field
     // anyway and types 10000: the amount is 10000, not 0.0010000.
     QFETCH(bool, cleared);
+    QFETCH(int, key);
     Dlg_Loan w;
     QVERIFY(showActive(w));
     QLineEdit* amount = w.ImportePrestadoField();
@@ -327,6 +376,9 @@ void tst_LoanWindowFields::clickingIntoTheFocusedAmountField()
     }
     QCOMPARE(QApplication::focusWidget(), amount);
     QCOMPARE(amount->selectedText(), QStringLiteral("0.00"));
+    // Alt alone moves the keyboard into the menu bar; the click brings it back.
+    if (key != 0)
+        QTest::keyClick(amount, Qt::Key(key));
 
     QTest::mouseClick(amount, Qt::LeftButton, {}, middle);
     QTest::keyClicks(amount, QStringLiteral("10000"));
