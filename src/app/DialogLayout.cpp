@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPushButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -53,7 +54,7 @@ void Interface_AdjustButtonHeights(QWidget* control)
 {
     if (control == nullptr)
         throw RuntimeFault(FaultKind::NilObject);
-    if (!control->inherits("PushButton") && !control->inherits("SegmentedButton"))
+    if (!qobject_cast<QPushButton*>(control))
         return;
     control->setGeometry(control->x(), control->y() - 2, control->width(), 24);
     keepNewFrame(control);

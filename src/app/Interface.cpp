@@ -60,7 +60,6 @@ int showMessageBox(const seams::MessageRequest& request)
 {
     QMessageBox box; // no owner: the parent argument never attaches the box to a window
     box.setWindowModality(Qt::ApplicationModal);
-    Interface_KeepModalWindowsInSight();
     box.setIcon(messageIcon(request.icon));
     box.setWindowTitle(request.title);
     // Texts come from users' files and from translations; markup in them must show as typed.
@@ -133,7 +132,6 @@ void showModal(QWidget* window)
     QPointer<QWidget> guard(window); // a window that deletes itself on close may be gone afterwards
     const Qt::WindowModality before = window->windowModality();
     window->setWindowModality(Qt::ApplicationModal);
-    Interface_KeepModalWindowsInSight();
     if (auto* dialog = qobject_cast<QDialog*>(window)) {
         dialog->exec();
     } else {
@@ -181,6 +179,7 @@ void Interface_KeepModalWindowsInSight()
     if (app == nullptr || installed)
         return;
     installed = new ModalStaysInSight(app);
+    installed->setObjectName(QStringLiteral("ModalStaysInSight"));
     app->installEventFilter(installed);
 }
 

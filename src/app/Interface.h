@@ -25,7 +25,8 @@ void Interface_ShowError(const QString& message, const QString& explanation, QWi
 // The error alert for a file that could not be written: where, then the system's reason when there is one.
 void Interface_ShowFileNotWritten(const QString& path, const QString& reason, QWidget* parent = nullptr);
 
-// From now on no modal window of the program can be left minimised (once per application; idempotent).
+// From now on no modal window of the program can be left minimised. Installed once, at start-up, as an
+// application-wide event filter (a child of the application named "ModalStaysInSight"); idempotent.
 void Interface_KeepModalWindowsInSight();
 
 // Makes a window the user's front window: shown, brought back when minimised (raising alone would leave it

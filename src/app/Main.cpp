@@ -225,11 +225,9 @@ void Main::Prefs_Load()
         const prefs::LoadResult result = prefs::load(Folder_Prefs, *this);
         if (result.status == prefs::ReadStatus::Unreadable)
             m_unreadPrefsReason = result.reason;
-        for (const QString& tag : result.recentTags) {
-            const QFileInfo file = resolveSavedFileReference(tag);
-            if (!file.filePath().isEmpty())
-                Interface_UpdateRecentItemMenu(file);
-        }
+        // Only what the submenu can show: a list of thousands of entries would otherwise hold up the first window.
+        for (const QFileInfo& file : documents::recentFilesShown(result.recentTags))
+            Interface_UpdateRecentItemMenu(file);
         if (prefs::needsVersionRewrite(result)) {
             Prefs_PrinterSettings.clear();
             Prefs_Save();
@@ -264,7 +262,9 @@ void Main::Prefs_Save()
             const QFileInfo kept(QDir(Folder_Prefs).filePath(QString::fromLatin1(prefs::kFileName)));
             if (kept.exists() || kept.isSymLink()) {
                 if (!std::exchange(m_unreadPrefsReported, true))
-                    Interface_ShowFileNotWritten(kept.filePath(), *m_unreadPrefsReason);
+                    Interface_ShowFileNotWritten(kept.filePath(),
+                                                 *m_unreadPrefsReason + QStringLiteral("\n\n")
+                                                     + texts::GenericErrors::kError_PreferencesNotUsed());
                 return;
             }
         }

@@ -95,6 +95,9 @@ public:
     QString Interface_GenerateNumberFormat() const;
     void Help_Show();
     bool Document_AlreadyOpened(const QFileInfo& file);
+    // The loan window the user works in: the active one, else the one opened last that is still on screen;
+    // none when no loan window is on screen.
+    QWidget* loanWindowInUse() const;
     void Prefs_CheckForUpdates();
     void Document_SetSize();
     QFileInfo Help_GetManual(const QString&, const QString&, const QString&);

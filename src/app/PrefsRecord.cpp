@@ -1,5 +1,7 @@
 #include "app/PrefsRecord.h"
 
+#include <utility>
+
 namespace prefs {
 
 void applyLoadDefaults(PrefsRecord& record)
@@ -22,6 +24,16 @@ PrefsRecord defaultRecord()
     PrefsRecord record;
     applyLoadDefaults(record);
     return record;
+}
+
+void restoreFactorySettings(PrefsRecord& record)
+{
+    PrefsRecord restored = defaultRecord();
+    restored.LaunchCount = record.LaunchCount;
+    restored.Reviewed = record.Reviewed;
+    restored.Review_Title = std::move(record.Review_Title);
+    restored.Review_Text = std::move(record.Review_Text);
+    record = std::move(restored);
 }
 
 } // namespace prefs

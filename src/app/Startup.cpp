@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileOpenEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -40,6 +41,11 @@ public:
     Launcher(Main* app, const QStringList& documents) : QObject(app), m_app(app), m_pending(documents)
     {
         QCoreApplication::instance()->installEventFilter(this);
+        // An alert, question or review window shown while the program opens is the only window on screen: when
+        // it closed, Qt would take it for the last window and end the program before its first loan window.
+        // Until the first documents are there, no closing window ends the program.
+        m_quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         QTimer::singleShot(0, this, [this] {
             guarded([this] { m_app->Event_Opening(); });
             // One more turn of the loop, so a document that the system hands over at launch counts as the
@@ -69,17 +75,21 @@ private:
     {
         m_started = true;
         const QStringList documents = std::exchange(m_pending, {});
-        if (documents.isEmpty()) {
+        if (documents.isEmpty())
             guarded([this] { m_app->Event_DocumentCreated(); });
-            return;
-        }
         for (const QString& path : documents)
             guarded([&] { m_app->Event_DocumentOpened(QFileInfo(path)); });
+        QGuiApplication::setQuitOnLastWindowClosed(m_quitOnLastWindowClosed);
+        // Without a single loan window (none could be built) nothing is left to close: the program would go on
+        // with no window at all.
+        if (m_quitOnLastWindowClosed && m_app->MainWindowCount <= 0)
+            QCoreApplication::quit();
     }
 
     Main* m_app;
     QStringList m_pending;
     bool m_started = false;
+    bool m_quitOnLastWindowClosed = true;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
@@ -188,6 +189,24 @@ QString savedFileReference(const QFileInfo& file)
 QFileInfo resolveSavedFileReference(const QString& saved)
 {
     return saved.isEmpty() ? QFileInfo() : QFileInfo(saved);
+}
+
+QList<QFileInfo> recentFilesShown(const QStringList& tagsOldestFirst)
+{
+    QList<QFileInfo> newestFirst;
+    for (auto tag = tagsOldestFirst.crbegin();
+         tag != tagsOldestFirst.crend() && newestFirst.size() < kRecentDocumentsLimit; ++tag) {
+        const QFileInfo file = resolveSavedFileReference(*tag);
+        if (file.filePath().isEmpty() || !file.exists())
+            continue;
+        // A file listed again further up the list already has its newer place.
+        const bool listed = std::any_of(newestFirst.cbegin(), newestFirst.cend(), [&file](const QFileInfo& newer) {
+            return sameFile(newer.filePath(), file.filePath());
+        });
+        if (!listed)
+            newestFirst.append(file);
+    }
+    return QList<QFileInfo>(newestFirst.crbegin(), newestFirst.crend());
 }
 
 } // namespace documents

@@ -4,6 +4,7 @@
 // file's tags, and the text a Recent Documents entry keeps for its file.
 
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,14 @@ void setFileTags(const QString& path, const QStringList& tags);
 // when the text names none).
 QString savedFileReference(const QFileInfo& file);
 QFileInfo resolveSavedFileReference(const QString& saved);
+
+// The Recent Documents submenu holds at most this many entries.
+inline constexpr qsizetype kRecentDocumentsLimit = 26;
+
+// What stored Recent Documents references (oldest first) leave in the submenu when each file is put at its
+// top in turn: the newest files that exist, each once, at most kRecentDocumentsLimit of them, oldest first.
+// The list is read from its newest end and only until the submenu is full, however long it is.
+QList<QFileInfo> recentFilesShown(const QStringList& tagsOldestFirst);
 
 } // namespace documents
 

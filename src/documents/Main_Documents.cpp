@@ -19,6 +19,7 @@
 #include "ui/Pictures.h"
 #include "ui/WindowFrame.h"
 
+#include <QApplication>
 #include <QMenu>
 
 #include <algorithm>
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr qsizetype kRecentLimit = 26;
 constexpr qint64 kCascadeStep = 25;
 
 QMenu* recentSubmenu()
@@ -161,6 +161,18 @@ bool Main::Document_AlreadyOpened(const QFileInfo& file)
         }
     }
     return false;
+}
+
+QWidget* Main::loanWindowInUse() const
+{
+    if (auto* active = qobject_cast<Dlg_Loan*>(QApplication::activeWindow()))
+        return active;
+    for (auto it = OpenedDoc.crbegin(); it != OpenedDoc.crend(); ++it) {
+        Dlg_Loan* window = it->data();
+        if (window && window->isVisible() && !window->isMinimized())
+            return window;
+    }
+    return nullptr;
 }
 
 // --- placement ---------------------------------------------------------------------------------------------
@@ -306,7 +318,7 @@ void Main::Interface_UpdateRecentItemMenu(const QFileInfo& file)
         entry->setData(savedFileReference(file));
         submenu->insertAction(submenu->actions().value(0), entry);
 
-        if (RecentMenuItem.size() > kRecentLimit)
+        if (RecentMenuItem.size() > documents::kRecentDocumentsLimit)
             discardRecentEntry(RecentMenuItem.takeLast().data());
         menus::refreshEnabling();
     } catch (const RuntimeFault& fault) {

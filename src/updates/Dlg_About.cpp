@@ -251,8 +251,8 @@ void Dlg_About::restoreFactorySettings()
     if (left.exists() || left.isSymLink())
         return; // could not be deleted: nothing changes, as before
     // The settings in memory go back to a first start's too, or the next save would write the old ones back;
-    // saving now shows the defaults at once and keeps the recent documents.
-    static_cast<PrefsRecord&>(*main) = prefs::defaultRecord();
+    // saving now shows the defaults at once and keeps the recent documents, the launch count and the review.
+    prefs::restoreFactorySettings(*main);
     main->Prefs_Save();
     emit main->factorySettingsRestored();
 }

@@ -2,13 +2,10 @@
 
 #include "app/DialogLayout.h"
 #include "app/Interface.h"
-#include "app/Main.h"
 #include "texts/Texts.h"
-#include "ui/Dlg_Loan.h"
 #include "ui/EventHub.h"
 #include "ui/LayoutBuilder.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,24 +78,9 @@ constexpr Binding kBindings[] = {
 
 QPointer<Dlg_Progress> s_instance;
 
-// The loan window the user works in: the active one, else the one opened last that is still on screen.
-QWidget* loanWindowToCover()
-{
-    if (auto* active = qobject_cast<Dlg_Loan*>(QApplication::activeWindow()))
-        return active;
-    if (const Main* app = App()) {
-        for (auto it = app->OpenedDoc.crbegin(); it != app->OpenedDoc.crend(); ++it) {
-            Dlg_Loan* window = it->data();
-            if (window && window->isVisible() && !window->isMinimized())
-                return window;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
-Dlg_Progress::Dlg_Progress()
+Dlg_Progress::Dlg_Progress(QWidget* over)
     : QWidget(nullptr,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
 {
@@ -109,8 +91,8 @@ Dlg_Progress::Dlg_Progress()
     CreateControls();
     m_events->runOpening();
     m_events->guard([this] { Event_Opening(); });
-    // Over the window the user works in, where news of the check belongs; still a window of its own.
-    Interface_ShowDialog(this, loanWindowToCover(), false);
+    // Over the window the caller names, where news of the check belongs; still a window of its own.
+    Interface_ShowDialog(this, over, false);
 }
 
 Dlg_Progress::~Dlg_Progress()
@@ -118,10 +100,10 @@ Dlg_Progress::~Dlg_Progress()
     m_events->shutDown();
 }
 
-Dlg_Progress* Dlg_Progress::ImplicitInstance()
+Dlg_Progress* Dlg_Progress::ImplicitInstance(QWidget* over)
 {
     if (!openInstance())
-        s_instance = new Dlg_Progress();
+        s_instance = new Dlg_Progress(over);
     return s_instance;
 }
 

@@ -3,8 +3,7 @@
 // server and while the installer downloads: a progress bar, one status line and a Cancel button. It does no
 // network work: the checker writes the status and the progress into it, and the window records the user's
 // Cancel in isCancelled and tells the checker at once through cancelRequested(). There is at most one;
-// ImplicitInstance() gives it and builds (and shows, centred over the loan window in use) a new one when none
-// is open.
+// ImplicitInstance() gives it and builds (and shows) a new one when none is open.
 
 #include <QWidget>
 
@@ -20,7 +19,9 @@ class Dlg_Progress : public QWidget {
 public:
     ~Dlg_Progress() override;
 
-    static Dlg_Progress* ImplicitInstance();
+    // The open window, else a new one shown centred over the window named by over (none: where the window
+    // system puts it); an open window stays where it is.
+    static Dlg_Progress* ImplicitInstance(QWidget* over = nullptr);
     // The open window, or none; never builds one.
     static Dlg_Progress* openInstance();
 
@@ -61,7 +62,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    Dlg_Progress();
+    explicit Dlg_Progress(QWidget* over);
 
     layout::EventHub* m_events = nullptr;
     bool m_closing = false;

@@ -461,7 +461,8 @@ bool cVersionChecker::followRedirection(const network::Result& result)
 
 Dlg_Progress* cVersionChecker::showProgress()
 {
-    Dlg_Progress* progress = Dlg_Progress::ImplicitInstance();
+    const Main* app = App();
+    Dlg_Progress* progress = Dlg_Progress::ImplicitInstance(app ? app->loanWindowInUse() : nullptr);
     connect(progress, &Dlg_Progress::cancelRequested, this, &cVersionChecker::onCancelRequested,
             Qt::UniqueConnection);
     progress->Show();

@@ -12,12 +12,15 @@
 #include "ui/MenuBar.h"
 
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -55,6 +58,24 @@ QList<QMainWindow*> openWindows()
             out.append(mw);
     return out;
 }
+
+// Counts the actions added to a widget while it lives.
+class ActionsAdded : public QObject {
+public:
+    explicit ActionsAdded(QWidget* watched) : m_watched(watched) { watched->installEventFilter(this); }
+    ~ActionsAdded() override { m_watched->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::ActionAdded;
+        return false;
+    }
+
+private:
+    QWidget* m_watched;
+};
 
 } // namespace
 
@@ -247,7 +268,9 @@ private slots:
         const seams::MessageRequest& alert = script.requests()[0];
         QCOMPARE(alert.icon, 2);
         QCOMPARE(alert.message, QStringLiteral("An unexpected error has occurred."));
-        QCOMPARE(alert.explanation, "Error creating file!\n\n" + QDir::toNativeSeparators(path) + "\n" + reason);
+        QCOMPARE(alert.explanation, "Error creating file!\n\n" + QDir::toNativeSeparators(path) + "\n" + reason
+                                        + "\n\nThe settings in this file are not used or changed while the "
+                                          "application is running.");
         QCOMPARE(script.requests()[1].title, QStringLiteral("Software Update"));
 
         // Once the thing is gone, the settings of the run are written again.
@@ -490,6 +513,126 @@ private slots:
                                          .arg(program.exitStatus() == QProcess::CrashExit ? "signal" : "exit code")
                                          .arg(program.exitCode())));
         QCOMPARE(readFile(home.filePath("errors.txt")), QByteArray());
+    }
+
+    // An alert that comes before the first loan window is the only window on screen while it shows. Closing it
+    // must not end the program: the loan window follows, with the settings of the run in memory. The alerts
+    // here are real windows that come up and close inside the program's own event loop, as the user's would.
+    void startupAlertsLeaveTheProgramRunning_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("alerts");
+        QTest::newRow("first preferences write fails")
+            << "preferences"
+            << QStringList{"Error creating file!", "Error creating file!", "Software Update", "Error creating file!"};
+        QTest::newRow("launch document cannot be read") << "document" << QStringList{"Selected file cannot be found."};
+    }
+    void startupAlertsLeaveTheProgramRunning()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, alerts);
+        testsupport::FakeClock clock(QDate(2026, 3, 7));
+        QStringList shown;
+        seams::current().messageBox = [&shown](const seams::MessageRequest& request) {
+            shown << (request.title == QLatin1String("Error") ? request.explanation.section(u'\n', 0, 0)
+                                                               : request.title);
+            testsupport::AllowModal allow;
+            QDialog box;
+            QTimer::singleShot(0, &box, &QDialog::accept);
+            box.exec();
+            return 0; // OK, or Deactivate for the update question
+        };
+        QStringList arguments{"vimbrel"};
+        QTemporaryDir docs;
+        if (fault == "document") {
+            writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
+            arguments << docs.filePath("Gone.vimb");
+        }
+
+        rlimit previous{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &previous) == 0);
+        if (fault == "preferences") {
+            rlimit small = previous;
+            small.rlim_cur = 16; // less than any preferences file
+            QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        }
+        std::unique_ptr<Main> app = Program_Startup(arguments);
+        // Done once a loan window is up and no alert is: then the start has nothing more to show.
+        QTimer watch;
+        watch.callOnTimeout([&app] {
+            if (!app->Startingup && !QApplication::activeModalWidget() && openWindows().size() == 1)
+                QCoreApplication::exit(1);
+        });
+        watch.start(10);
+        QTimer::singleShot(120000, [] { QCoreApplication::exit(2); }); // only if nothing comes at all
+        const int ended = QApplication::exec();
+        setrlimit(RLIMIT_FSIZE, &previous);
+
+        QCOMPARE(ended, 1); // 0: the program ended when an alert closed
+        QCOMPARE(shown, alerts);
+        QCOMPARE(openWindows().size(), 1);
+        QVERIFY(QGuiApplication::quitOnLastWindowClosed()); // closing the loan window ends the program again
+        if (fault == "preferences") {
+            QVERIFY(!QFile::exists(preferencesFile()));
+            QCOMPARE(app->LaunchCount, qint64(1));
+            QCOMPARE(app->Prefs_CheckForUpdatesAtLaunch, qint64(0));
+            QCOMPARE(app->Prefs_LastUpdateCheckDate, qint64(20260307));
+        }
+    }
+
+    // The start installs the filter that keeps modal windows in sight (the fixture's own is removed first, so
+    // that nothing else can have installed it).
+    void startupKeepsModalWindowsInSight()
+    {
+        delete QCoreApplication::instance()->findChild<QObject*>(QStringLiteral("ModalStaysInSight"),
+                                                                 Qt::FindDirectChildrenOnly);
+        QVERIFY(!QCoreApplication::instance()->findChild<QObject*>(QStringLiteral("ModalStaysInSight")));
+        writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
+        std::unique_ptr<Main> app = Program_Startup({"vimbrel"});
+        QTRY_COMPARE(openWindows().size(), 1);
+
+        testsupport::AllowModal allow;
+        QDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        dialog.setWindowState(dialog.windowState() | Qt::WindowMinimized);
+        QVERIFY(dialog.isMinimized());
+        QTRY_VERIFY(!dialog.isMinimized() && dialog.isVisible());
+    }
+
+    // Thousands of stored entries: the submenu gets only the entries it can show, from the newest end of the
+    // list, the same that taking every entry in turn would leave. 3,000 entries name 30 documents; after them
+    // come D05 again and a document that is gone.
+    void longRecentListReadFromItsNewestEnd()
+    {
+        QTemporaryDir docs;
+        const auto title = [](int i) { return QStringLiteral("D%1").arg(i, 2, 10, QLatin1Char('0')); };
+        const auto doc = [&](int i) { return docs.filePath(title(i) + ".vimb"); };
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(testsupport::writeFile(doc(i), QByteArray()));
+        QByteArray contents = lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n");
+        const auto entry = [](const QString& path) {
+            return "\\Recent_Document=\t" + path.toUtf8().toBase64() + prefs::lineEnd();
+        };
+        for (int round = 0; round < 100; ++round)
+            for (int i = 0; i < 30; ++i)
+                contents += entry(doc(i));
+        contents += entry(doc(5)) + entry(docs.filePath("Gone.vimb"));
+        writePrefs(contents);
+
+        std::unique_ptr<Main> app(App_Bootstrap());
+        ActionsAdded added(MenuBar_Shared().menu(QStringLiteral("FileMenuRecentDocuments")));
+        app->Event_Opening();
+
+        QStringList expected{"D05"};
+        for (int i = 29; i >= 6; --i)
+            expected << title(i);
+        expected << "D04";
+        QStringList titles;
+        for (const auto& item : std::as_const(app->RecentMenuItem))
+            titles << item->text();
+        QCOMPARE(titles, expected);
+        QCOMPARE(added.count, 26);
     }
 
     void launchDocuments_data()

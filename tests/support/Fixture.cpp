@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 
+#include "app/Interface.h"
 #include "app/Seams.h"
 #include "network/Network.h"
 
@@ -177,6 +178,8 @@ Fixture::Fixture() : m_prefs(new QTemporaryDir), m_watchdog(new QTimer)
         qFatal("Cannot create a temporary preferences folder");
     g_prefsFolder = m_prefs->path();
     resetFixture();
+    // As the program's start-up does: the tests build windows without running it.
+    Interface_KeepModalWindowsInSight();
     m_watchdog->setInterval(50);
     QObject::connect(m_watchdog, &QTimer::timeout, [] { checkModalWindows(); });
     m_watchdog->start();

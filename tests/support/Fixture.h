@@ -5,7 +5,8 @@
 // - launching URLs or files fails the test unless the test installs its own openUrl seam;
 // - a watchdog that fails the running test and closes the window when a modal window or a popup menu appears
 //   that the test did not expect. A test that opens one on purpose holds an AllowModal while it is open;
-// - a Qt warning that the test does not expect fails it (see run()).
+// - a Qt warning that the test does not expect fails it (see run());
+// - modal windows kept in sight (brought back when minimised), as the program's start-up installs it.
 
 #include <QString>
 #include <QStringList>

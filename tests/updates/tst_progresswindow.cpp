@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(w->ST_Status()->geometry(), QRect(16, 39, 364, 16));
         QCOMPARE(w->ST_Status()->text(), QStringLiteral(" "));
         QCOMPARE(w->ST_Status()->palette().color(QPalette::WindowText), QColor(0x4C, 0x4C, 0x4C));
-        QCOMPARE(w->PB_Cancel()->geometry(), QRect(422, 13, 90, 20));
+        QCOMPARE(w->PB_Cancel()->geometry(), QRect(422, 11, 90, 24));
         QCOMPARE(w->PB_Cancel()->text(), QStringLiteral("Cancel"));
         QVERIFY(w->PB_Cancel()->isVisibleTo(w));
         QVERIFY(!w->PB_Cancel()->isDefault());
@@ -59,7 +59,7 @@ private slots:
         Dlg_Progress* w = Dlg_Progress::ImplicitInstance();
         for (int round = 0; round < 2; ++round) {
             w->ShowCancelButton(true);
-            QCOMPARE(w->PB_Cancel()->geometry(), QRect(290, 13, 90, 20));
+            QCOMPARE(w->PB_Cancel()->geometry(), QRect(290, 13, 90, 24));
             QVERIFY(w->PB_Cancel()->isVisible());
             QCOMPARE(w->ProgressBar1()->geometry(), QRect(16, 14, 260, 18));
             QCOMPARE(w->ST_Status()->width(), 364);
@@ -67,7 +67,7 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             w->ShowCancelButton(false);
             QVERIFY(!w->PB_Cancel()->isVisibleTo(w));
-            QCOMPARE(w->PB_Cancel()->geometry(), QRect(290, 13, 90, 20));
+            QCOMPARE(w->PB_Cancel()->geometry(), QRect(290, 13, 90, 24));
             QCOMPARE(w->ProgressBar1()->geometry(), QRect(16, 14, 380, 18));
         }
     }
@@ -77,7 +77,7 @@ private slots:
         Dlg_Progress* w = Dlg_Progress::ImplicitInstance();
         w->ShowCancelButton(false);
         QCOMPARE(w->ProgressBar1()->width(), 380);
-        QCOMPARE(w->PB_Cancel()->pos(), QPoint(422, 13));
+        QCOMPARE(w->PB_Cancel()->pos(), QPoint(422, 11));
     }
 
     // done of total on a bar with maximum 100: always finite and within the bar's range, busy without a total.
@@ -188,6 +188,21 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
+    // A new window comes up centred over the window its caller names, whatever kind of window that is; the
+    // open window stays where it is.
+    void centredOverTheNamedWindow()
+    {
+        QWidget over;
+        over.setGeometry(100, 200, 800, 600);
+        over.show();
+        Dlg_Progress* w = Dlg_Progress::ImplicitInstance(&over);
+        // 100 + 800 / 2 - 400 / 2 across, 200 + 600 / 2 - 64 / 2 down.
+        QCOMPARE(w->geometry(), QRect(300, 468, 400, 64));
+        over.setGeometry(0, 0, 400, 300);
+        QCOMPARE(Dlg_Progress::ImplicitInstance(&over), w);
+        QCOMPARE(w->geometry(), QRect(300, 468, 400, 64));
+    }
+
     // One window: the same one while open, a fresh one after Close, even before the old one is deleted.
     void singleInstance()
     {
@@ -204,7 +219,7 @@ private slots:
         QVERIFY(!second->isCancelled);
         QCOMPARE(second->windowTitle(), QStringLiteral("Progress"));
         QCOMPARE(second->ST_Status()->text(), QStringLiteral(" "));
-        QCOMPARE(second->PB_Cancel()->pos(), QPoint(422, 13));
+        QCOMPARE(second->PB_Cancel()->pos(), QPoint(422, 11));
     }
 };
 
