@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPushButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -54,7 +53,7 @@ void Interface_AdjustButtonHeights(QWidget* control)
 {
     if (control == nullptr)
         throw RuntimeFault(FaultKind::NilObject);
-    if (!qobject_cast<QPushButton*>(control))
+    if (!control->inherits("PushButton") && !control->inherits("SegmentedButton"))
         return;
     control->setGeometry(control->x(), control->y() - 2, control->width(), 24);
     keepNewFrame(control);

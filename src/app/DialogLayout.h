@@ -13,9 +13,9 @@ qint64 Interface_GetTextWidth(const QString& text, const QString& fontName, qint
 // Exchanges the left edges of two controls; tops and sizes stay. Throws RuntimeFault for a missing control.
 void Interface_SwapControlPositions(QWidget* first, QWidget* second);
 
-// Gives a push button the platform's height, 24, and moves it 2 up, so that a button laid out 20 high keeps
-// its vertical centre. Every other control (check boxes, radio buttons and tool buttons included) stays as
-// built. Throws RuntimeFault for a missing control.
+// Gives a button of the older button classes (Qt class names "PushButton" and "SegmentedButton") the
+// height 24 and moves it 2 up, keeping its vertical centre. The program's own QPushButtons, like every other
+// control, stay as built. Throws RuntimeFault for a missing control.
 void Interface_AdjustButtonHeights(QWidget* control);
 
 // Gives every popup menu (non-editable combo box) of the window the height 28 and moves it 3 up.

@@ -6,7 +6,6 @@
 #include "app/RuntimeFault.h"
 #include "ui/Anchors.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
@@ -16,9 +15,20 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 
 #include <cmath>
+
+// Stand-ins for the older button classes that Interface_AdjustButtonHeights recognises by class name.
+class PushButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+};
+class SegmentedButton : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
 
 namespace {
 
@@ -394,9 +404,9 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("push button") << "QPushButton" << QRect(10, 185, 80, 24);
-        QTest::newRow("check box") << "QCheckBox" << QRect(10, 187, 80, 20);
-        QTest::newRow("tool button") << "QToolButton" << QRect(10, 187, 80, 20);
+        QTest::newRow("older push button") << "PushButton" << QRect(10, 185, 80, 24);
+        QTest::newRow("segmented button") << "SegmentedButton" << QRect(10, 185, 80, 24);
+        QTest::newRow("the program's push button") << "QPushButton" << QRect(10, 187, 80, 20);
         QTest::newRow("label") << "QLabel" << QRect(10, 187, 80, 20);
     }
     void adjustButtonHeights()
@@ -405,12 +415,12 @@ private slots:
         QFETCH(QRect, expected);
         QWidget window;
         std::unique_ptr<QWidget> control;
-        if (kind == "QPushButton")
+        if (kind == "PushButton")
+            control = std::make_unique<PushButton>(&window);
+        else if (kind == "SegmentedButton")
+            control = std::make_unique<SegmentedButton>(&window);
+        else if (kind == "QPushButton")
             control = std::make_unique<QPushButton>(&window);
-        else if (kind == "QCheckBox")
-            control = std::make_unique<QCheckBox>(&window);
-        else if (kind == "QToolButton")
-            control = std::make_unique<QToolButton>(&window);
         else
             control = std::make_unique<QLabel>(&window);
         control->setGeometry(10, 187, 80, 20);

@@ -124,11 +124,11 @@ private slots:
         QCOMPARE(dialog->ST_Delimiter()->text(), QStringLiteral("Field Delimiter:"));
         QVERIFY(dialog->ST_Delimiter()->alignment() & Qt::AlignRight);
         QCOMPARE(popupRows(dialog->Popup_Delimiter()), (QStringList{"Tab", "Comma", "Colon", "Semicolon"}));
-        // Opening swaps the two buttons: Export on the left, Cancel on the right, both 24 high and 2 up.
+        // Opening swaps the two buttons: Export on the left, Cancel on the right, heights as declared.
         QCOMPARE(dialog->Push_Export()->text(), QStringLiteral("Export"));
-        QCOMPARE(dialog->Push_Export()->geometry(), QRect(101, 185, 90, 24));
+        QCOMPARE(dialog->Push_Export()->geometry(), QRect(101, 187, 90, 20));
         QCOMPARE(dialog->Push_Cancel()->text(), QStringLiteral("Cancel"));
-        QCOMPARE(dialog->Push_Cancel()->geometry(), QRect(205, 185, 92, 24));
+        QCOMPARE(dialog->Push_Cancel()->geometry(), QRect(205, 187, 92, 20));
         QVERIFY(dialog->Push_Export()->isDefault());
         QVERIFY(!dialog->Push_Cancel()->isDefault());
         dialog->reject();

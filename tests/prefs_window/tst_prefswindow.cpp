@@ -139,7 +139,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("frame");
         QTest::addColumn<QString>("caption");
-        // Apply and Close have swapped places by the time the window shows, and stand 24 high, 2 up.
+        // Apply and Close have swapped places by the time the window shows.
         // clang-format off
         QTest::newRow("thousands")    << "CK_UseThousandsSeparator"  << QRect(27, 181, 308, 20) << "Use thousands separators";
         QTest::newRow("decimals")     << "ED_Decimals"               << QRect(462, 180, 29, 22) << "";
@@ -151,14 +151,14 @@ private slots:
         QTest::newRow("group")        << "GroupBox7"                 << QRect(177, 251, 173, 42) << "";
         QTest::newRow("preview")      << "ST_NumberPreview"          << QRect(188, 262, 150, 20) << "1,500.00";
         QTest::newRow("decimals lbl") << "StaticText15"              << QRect(289, 181, 169, 20) << "Decimals:";
-        QTest::newRow("apply")        << "PB_Apply"                  << QRect(331, 314, 85, 24) << "Apply";
+        QTest::newRow("apply")        << "PB_Apply"                  << QRect(331, 316, 85, 20) << "Apply";
         QTest::newRow("period lbl")   << "StaticText1"               << QRect(0, 49, 155, 20) << "Period:";
         QTest::newRow("type lbl")     << "StaticText2"               << QRect(0, 78, 155, 20) << "Interest Type:";
         QTest::newRow("compound lbl") << "StaticText3"               << QRect(0, 107, 155, 20) << "Compounding:";
         QTest::newRow("period")       << "Popup_DefaultPeriod"       << QRect(158, 49, 152, 20) << "Monthly";
         QTest::newRow("type")         << "Popup_DefaultInterestType" << QRect(158, 78, 152, 20) << "Nominal";
         QTest::newRow("compounding")  << "Popup_DefaultCompounding"  << QRect(158, 107, 152, 20) << "Monthly";
-        QTest::newRow("close")        << "PB_Close"                  << QRect(424, 314, 85, 24) << "Close";
+        QTest::newRow("close")        << "PB_Close"                  << QRect(424, 316, 85, 20) << "Close";
         QTest::newRow("updates")      << "CK_CheckUpdatesAtLaunch"   << QRect(20, 316, 305, 20) << "Check for updates at launch";
         QTest::newRow("new docs")     << "StaticText16"              << QRect(20, 14, 476, 20) << "New Documents";
         QTest::newRow("separator 1")  << "Separator1"                << QRect(20, 35, 489, 1) << "";

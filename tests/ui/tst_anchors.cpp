@@ -70,8 +70,8 @@ void tst_Anchors::shownExportDialogHasExportOnTheLeft()
             dialog->done(QDialog::Rejected);
     });
     dialog->ShowModal();
-    QCOMPARE(exportPlace, QRect(101, 185, 90, 24));
-    QCOMPARE(cancelPlace, QRect(205, 185, 92, 24));
+    QCOMPARE(exportPlace, QRect(101, 187, 90, 20));
+    QCOMPARE(cancelPlace, QRect(205, 187, 92, 20));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

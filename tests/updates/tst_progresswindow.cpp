@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(w->ST_Status()->geometry(), QRect(16, 39, 364, 16));
         QCOMPARE(w->ST_Status()->text(), QStringLiteral(" "));
         QCOMPARE(w->ST_Status()->palette().color(QPalette::WindowText), QColor(0x4C, 0x4C, 0x4C));
-        QCOMPARE(w->PB_Cancel()->geometry(), QRect(422, 11, 90, 24));
+        QCOMPARE(w->PB_Cancel()->geometry(), QRect(422, 13, 90, 20));
         QCOMPARE(w->PB_Cancel()->text(), QStringLiteral("Cancel"));
         QVERIFY(w->PB_Cancel()->isVisibleTo(w));
         QVERIFY(!w->PB_Cancel()->isDefault());
@@ -59,7 +59,7 @@ private slots:
         Dlg_Progress* w = Dlg_Progress::ImplicitInstance();
         for (int round = 0; round < 2; ++round) {
             w->ShowCancelButton(true);
-            QCOMPARE(w->PB_Cancel()->geometry(), QRect(290, 13, 90, 24));
+            QCOMPARE(w->PB_Cancel()->geometry(), QRect(290, 13, 90, 20));
             QVERIFY(w->PB_Cancel()->isVisible());
             QCOMPARE(w->ProgressBar1()->geometry(), QRect(16, 14, 260, 18));
             QCOMPARE(w->ST_Status()->width(), 364);
@@ -67,7 +67,7 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             w->ShowCancelButton(false);
             QVERIFY(!w->PB_Cancel()->isVisibleTo(w));
-            QCOMPARE(w->PB_Cancel()->geometry(), QRect(290, 13, 90, 24));
+            QCOMPARE(w->PB_Cancel()->geometry(), QRect(290, 13, 90, 20));
             QCOMPARE(w->ProgressBar1()->geometry(), QRect(16, 14, 380, 18));
         }
     }
@@ -77,7 +77,7 @@ private slots:
         Dlg_Progress* w = Dlg_Progress::ImplicitInstance();
         w->ShowCancelButton(false);
         QCOMPARE(w->ProgressBar1()->width(), 380);
-        QCOMPARE(w->PB_Cancel()->pos(), QPoint(422, 11));
+        QCOMPARE(w->PB_Cancel()->pos(), QPoint(422, 13));
     }
 
     // done of total on a bar with maximum 100: always finite and within the bar's range, busy without a total.
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(!second->isCancelled);
         QCOMPARE(second->windowTitle(), QStringLiteral("Progress"));
         QCOMPARE(second->ST_Status()->text(), QStringLiteral(" "));
-        QCOMPARE(second->PB_Cancel()->pos(), QPoint(422, 11));
+        QCOMPARE(second->PB_Cancel()->pos(), QPoint(422, 13));
     }
 };
 

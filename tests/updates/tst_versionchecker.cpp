@@ -190,7 +190,7 @@ private slots:
         QVERIFY(progress && progress->isVisible());
         QCOMPARE(progress->windowTitle(), QStringLiteral("Progress"));
         QCOMPARE(progress->ST_Status()->text(), QStringLiteral("Checking for updates..."));
-        QCOMPARE(progress->PB_Cancel()->geometry(), QRect(290, 13, 90, 24));
+        QCOMPARE(progress->PB_Cancel()->geometry(), QRect(290, 13, 90, 20));
         QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QVERIFY(!Dlg_Progress::openInstance());
 
@@ -630,7 +630,7 @@ private slots:
         Dlg_Progress* progress = Dlg_Progress::openInstance();
         QVERIFY(progress && progress->isVisible());
         QCOMPARE(progress->ST_Status()->text(), QStringLiteral("Checking for updates..."));
-        QCOMPARE(progress->PB_Cancel()->geometry(), QRect(290, 13, 90, 24));
+        QCOMPARE(progress->PB_Cancel()->geometry(), QRect(290, 13, 90, 20));
 
         QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QVERIFY(!Dlg_Progress::openInstance());
