@@ -2,7 +2,9 @@
 
 #include "support/TimeLimits.h"
 
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 namespace testsupport {
 
@@ -22,6 +24,18 @@ InputWhilePosting::InputWhilePosting(const QString& path, std::function<void()> 
 InputWhilePosting::~InputWhilePosting()
 {
     delete m_timer;
+}
+
+void tryInput(const QString& input, QWidget* field, QWidget* cancel, QWidget* window)
+{
+    if (input == QLatin1String("typing"))
+        QTest::keyClicks(field, QStringLiteral("zz"));
+    else if (input == QLatin1String("cancel"))
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    else if (input == QLatin1String("escape"))
+        QTest::keyClick(window, Qt::Key_Escape);
+    else
+        QFAIL(qPrintable(QStringLiteral("No such input: ") + input));
 }
 
 } // namespace testsupport

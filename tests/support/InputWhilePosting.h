@@ -15,6 +15,7 @@
 #include <functional>
 
 class QTimer;
+class QWidget;
 
 namespace testsupport {
 
@@ -32,5 +33,9 @@ private:
     QTimer* m_timer;
     bool m_acted = false;
 };
+
+// What a user tries on a window whose post waits, as the window system delivers it: "typing" two letters into
+// field, "cancel" (a click on that button) or "escape" (the key, to window).
+void tryInput(const QString& input, QWidget* field, QWidget* cancel, QWidget* window);
 
 } // namespace testsupport

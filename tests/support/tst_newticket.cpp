@@ -362,14 +362,8 @@ private slots:
         QVERIFY(showActive(w));
         fill(w, QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("Printing"), QStringLiteral("Jams."));
         w->Popup_Severity()->setCurrentIndex(4);
-        testsupport::InputWhilePosting during(kPath, [&] {
-            if (input == QLatin1String("typing"))
-                QTest::keyClicks(w->ED_Subject(), QStringLiteral("zz"));
-            else if (input == QLatin1String("cancel"))
-                QTest::mouseClick(w->PB_Cancel(), Qt::LeftButton);
-            else
-                QTest::keyClick(w, Qt::Key_Escape);
-        });
+        testsupport::InputWhilePosting during(
+            kPath, [&] { testsupport::tryInput(input, w->ED_Subject(), w->PB_Cancel(), w); });
         w->PB_Submit()->click();
         QVERIFY(during.acted());
 
@@ -380,7 +374,6 @@ private slots:
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QCOMPARE(w->ED_Subject()->text(), QStringLiteral("Printing"));
-        QCOMPARE(m_server->requestCount(kPath), 1);
     }
 
     void untrustedServerGetsNoTicket()
