@@ -295,6 +295,56 @@ Reply* post(QObject* owner, const QUrl& url, const QByteArray& contentType, cons
     return send(owner, "POST", url, contentType, body, options);
 }
 
+namespace {
+
+// Drops what the user does while a request is waited for, in every window of the program: clicks, keys,
+// wheel, touch and pen, and the window system's close requests. Left queued, they would act once the wait is
+// over, on whatever the outcome has put in front of the user by then. Only events from the window system go
+// (the spontaneous ones), with two that keys cause: the shortcut check (taken, so that no shortcut acts) and
+// the text an input method commits. Paints, timers, network and every event the program makes go on.
+class UserInputDrop : public QObject {
+public:
+    UserInputDrop() { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            event->accept();
+            return true;
+        case QEvent::InputMethod:
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::NativeGesture:
+        case QEvent::Close:
+            return event->spontaneous();
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
 Result waitFor(Reply* reply)
 {
     Result result;
@@ -307,7 +357,8 @@ Result waitFor(Reply* reply)
         loop.quit();
     });
     QObject::connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const UserInputDrop dropped;
+    loop.exec();
     return result;
 }
 

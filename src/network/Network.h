@@ -18,7 +18,8 @@
 //   options.stream = true;  options.followRedirects = false;  // to see 3xx replies and their Location
 //   connect(reply, &network::Reply::received, this, [](qint64 before, qint64 total, const QByteArray& chunk) {...});
 //
-//   // synchronous form post (holds the caller, not the user's events, until the reply or the time limit):
+//   // synchronous form post (holds the caller until the reply or the time limit; what the user does meanwhile
+//   // is dropped):
 //   options.timeLimitMs = 10000;
 //   network::Result r = network::waitFor(network::post(nullptr, url, "multipart/form-data; boundary=" + b, body, options));
 //
@@ -143,8 +144,9 @@ Reply* get(QObject* owner, const QUrl& url, const Options& options = Options());
 Reply* post(QObject* owner, const QUrl& url, const QByteArray& contentType, const QByteArray& body,
             const Options& options = Options());
 
-// Waits for the reply in a local event loop that leaves the user's input events queued, and answers its
-// result (Failure::Aborted when it was aborted or its owner went first).
+// Waits for the reply in a local event loop, and answers its result (Failure::Aborted when it was aborted or
+// its owner went first). Input the user makes meanwhile, in any window, is dropped, not left to act once the
+// wait is over; everything else (paints, timers, other requests) runs.
 Result waitFor(Reply* reply);
 
 // The one access manager, created on first use in the GUI thread.

@@ -262,6 +262,29 @@ void reportPrintFailure(const QPrinter& printer) {
         Interface_ShowError(texts::GenericErrors::kError_Unexpected(), QString());
 }
 
+// A printer is native only when one is installed: the printer then is the default one, or the stored one.
+// Without any, a PDF printer is all there is, and Qt's page set-up dialog sets up its paper, orientation and
+// margins as it does a native printer's, but notes on every opening that it "cannot be used on non-native
+// printers". That note says nothing to the user, so it is kept out of the log while the dialog is made;
+// every other message goes on to the handler in place before.
+constexpr char kPdfPrinterNote[] = "QPageSetupDialog: Cannot be used on non-native printers";
+QtMessageHandler g_handlerOutsidePageSetup = nullptr;
+
+void passOnAllButPdfPrinterNote(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message == QLatin1String(kPdfPrinterNote))
+        return;
+    g_handlerOutsidePageSetup(type, context, message);
+}
+
+struct PdfPrinterNoteKeptOut {
+    PdfPrinterNoteKeptOut() {
+        g_handlerOutsidePageSetup = qInstallMessageHandler(passOnAllButPdfPrinterNote);
+    }
+    ~PdfPrinterNoteKeptOut() { qInstallMessageHandler(g_handlerOutsidePageSetup); }
+    PdfPrinterNoteKeptOut(const PdfPrinterNoteKeptOut&) = delete;
+    PdfPrinterNoteKeptOut& operator=(const PdfPrinterNoteKeptOut&) = delete;
+};
+
 Main& application() {
     Main* app = App();
     if (!app)
@@ -332,7 +355,11 @@ void restorePrinterSetup(QPrinter& printer, const QString& text) {
 bool showPageSetupDialog(QPrinter& printer) {
     if (const auto dialog = seams::current().pageSetupDialog)
         return dialog(printer);
+    std::optional<PdfPrinterNoteKeptOut> quiet;
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        quiet.emplace();
     QPageSetupDialog dialog(&printer, nullptr);
+    quiet.reset();
     return dialog.exec() == QDialog::Accepted;
 }
 

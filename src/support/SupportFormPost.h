@@ -1,8 +1,8 @@
 #pragma once
 // The synchronous form post of the review and ticket windows: the body of SupportForm.h sent as one
 // multipart POST to a path on the maker's web server, holding the caller until the reply is complete or the
-// time limit has passed. The user's input waits meanwhile (network::waitFor); the posting window must also
-// refuse its own handlers while the post runs, since a program-made event can still reach it.
+// time limit has passed. What the user does meanwhile is dropped (network::waitFor); the posting window must
+// also refuse its own handlers while the post runs, since a program-made event can still reach it.
 
 #include <QByteArray>
 #include <QString>

@@ -45,6 +45,12 @@ QSize headerSize(const QByteArray& file)
     return png.reader.canRead() ? png.reader.size() : QSize();
 }
 
+// Only a widget application has a style to draw the disabled and selected forms of an icon.
+bool isWidgetApplication()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 } // namespace
 
 // Decodes a representation when a size is first asked of the icon. The window system is offered one size per
@@ -66,10 +72,19 @@ public:
         if (wanted.isEmpty())
             return QPixmap();
         const QString key = QStringLiteral("%1x%2/%3").arg(wanted.width()).arg(wanted.height()).arg(int(mode));
-        if (const auto made = m_reps->iconPixmaps.constFind(key); made != m_reps->iconPixmaps.cend())
-            return *made;
+        QHash<QString, QPixmap>* made = &m_reps->iconPixmaps;
+        if (mode != QIcon::Normal && isWidgetApplication()) {
+            made = &m_reps->iconModePixmaps;
+            const qint64 palette = QGuiApplication::palette().cacheKey();
+            if (palette != m_reps->iconModePalette) {
+                made->clear();
+                m_reps->iconModePalette = palette;
+            }
+        }
+        if (const auto found = made->constFind(key); found != made->cend())
+            return *found;
         QPixmap pm = makePixmap(wanted, mode);
-        m_reps->iconPixmaps.insert(key, pm);
+        made->insert(key, pm);
         return pm;
     }
 
@@ -83,7 +98,7 @@ public:
         if (image.size() != wanted)
             image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QPixmap pm = QPixmap::fromImage(image);
-        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        if (mode != QIcon::Normal && isWidgetApplication()) {
             QStyleOption option(0);
             option.palette = QGuiApplication::palette();
             const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, pm, &option);

@@ -53,8 +53,12 @@ private:
     struct Reps {
         QList<Rep> reps;
         QSize size;
-        // The icon's pixmaps as made for a size and mode: a toolbar asks again at every repaint.
+        // The icon's pixmaps as made for a size and mode: a toolbar asks again at every repaint. A disabled or
+        // selected pixmap is drawn with the application's palette, so those are kept only for the palette they
+        // were made with (its cache key): a new palette (dark mode) needs new ones.
         mutable QHash<QString, QPixmap> iconPixmaps;
+        mutable QHash<QString, QPixmap> iconModePixmaps;
+        mutable qint64 iconModePalette = 0;
         const QImage& image(qsizetype i) const;
         // The index of the representation for a device pixel ratio (see representation()).
         qsizetype indexFor(qreal devicePixelRatio) const;

@@ -4,6 +4,7 @@
 // the text form of the set-up, and the failures the command reports.
 
 #include "support/MessageBoxScript.h"
+#include "support/ModalAnswer.h"
 #include "support/TestMain.h"
 
 #include "app/Main.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -411,6 +413,46 @@ private slots:
         QVERIFY(shownWith.isEquivalentTo(letterLandscape()));
         QCOMPARE(m_app->Prefs_PrinterSettings, confirm ? setupTextOf(a4WithoutMargins()) : before);
         QCOMPARE(QFileInfo::exists(prefsFile()), confirm);
+    }
+
+    // Qt's own page set-up dialog, on the printer the command gives it: it opens without a warning and gives
+    // back the stored paper, orientation and margins when the user confirms them as they are.
+    void pageSetupDialogKeepsTheStoredSetup_data() {
+        QTest::addColumn<QPageLayout>("layout");
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("Letter landscape, inches, confirmed") << letterLandscape() << true;
+        QTest::newRow("A5 landscape, millimetres, confirmed")
+            << QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(12, 8.5, 10, 20),
+                           QPageLayout::Millimeter)
+            << true;
+        QTest::newRow("Letter landscape, inches, cancelled") << letterLandscape() << false;
+    }
+    void pageSetupDialogKeepsTheStoredSetup() {
+        QFETCH(QPageLayout, layout);
+        QFETCH(bool, confirm);
+        const QString stored = setupTextOf(layout);
+        m_app->Prefs_PrinterSettings = stored;
+        QPageLayout shown;
+        testsupport::AllowModal allow;
+        testsupport::answerModal<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+            shown = dialog->printer()->pageLayout();
+            if (confirm)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+
+        output::editStoredPageSetup();
+
+        QVERIFY2(shown.isEquivalentTo(layout), "the dialog did not start from the stored set-up");
+        QCOMPARE(QFileInfo::exists(prefsFile()), confirm);
+        QPrinter restored(QPrinter::HighResolution);
+        restored.setOutputFormat(QPrinter::PdfFormat);
+        output::restorePrinterSetup(restored, m_app->Prefs_PrinterSettings);
+        QCOMPARE(restored.pageLayout().pageSize().id(), layout.pageSize().id());
+        QCOMPARE(restored.pageLayout().orientation(), layout.orientation());
+        QCOMPARE(restored.pageLayout().units(), layout.units());
+        QCOMPARE(restored.pageLayout().margins(), layout.margins());
     }
 
     void printoutThatCannotBeWrittenIsReported() {

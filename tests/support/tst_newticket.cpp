@@ -4,6 +4,7 @@
 // every entry.
 
 #include "support/FormBodyReader.h"
+#include "support/InputWhilePosting.h"
 #include "support/MessageBoxScript.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
@@ -340,6 +341,39 @@ private slots:
         QVERIFY(!w);
         QCOMPARE(script.requests().size(), 2);
         QCOMPARE(script.requests().at(1).message, QStringLiteral("Your ticket has been sent."));
+    }
+
+    // What the user does while the ticket waits for the help desk is dropped, not done once the wait is over:
+    // after the refusal the form is open with everything as it was sent.
+    void inputWhileSendingIsDropped_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("typing in the subject") << QStringLiteral("typing");
+        QTest::newRow("a click on Cancel") << QStringLiteral("cancel");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+    }
+    void inputWhileSendingIsDropped()
+    {
+        QFETCH(QString, input);
+        m_server->setRoute(kPath, ServerRoute{.body = "1", .stallAfterHeaders = true});
+        MessageBoxScript script;
+        script.answer(1);
+        QPointer<Dlg_NewTicket> w = Dlg_NewTicket::ImplicitInstance();
+        QVERIFY(showActive(w));
+        fill(w, QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("Printing"), QStringLiteral("Jams."));
+        w->Popup_Severity()->setCurrentIndex(4);
+        testsupport::InputWhilePosting during(
+            kPath, [&] { testsupport::tryInput(input, w->ED_Subject(), w->PB_Cancel(), w); });
+        w->PB_Submit()->click();
+        QVERIFY(during.acted());
+
+        QCOMPARE(script.requests().size(), 1);
+        QCOMPARE(script.requests().at(0).message,
+                 QStringLiteral("Unable to send your ticket. Please try again later."));
+        dropClosedWindows();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->ED_Subject()->text(), QStringLiteral("Printing"));
     }
 
     void untrustedServerGetsNoTicket()

@@ -3,6 +3,7 @@
 // while a post waits, and the rating summary request.
 
 #include "support/FormBodyReader.h"
+#include "support/InputWhilePosting.h"
 #include "support/MessageBoxScript.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
@@ -265,6 +266,34 @@ private slots:
         QCOMPARE(boxes.requests().size(), 1);
         QCOMPARE(boxes.requests().at(0).icon, 0);
         QVERIFY(m_app->Reviewed);
+    }
+
+    // What the user does while the post waits is dropped, not done once the wait is over: the review kept
+    // after the refusal is the one that was sent.
+    void inputWhilePostingIsDropped_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("typing in the title") << QStringLiteral("typing");
+        QTest::newRow("a click on Not yet") << QStringLiteral("cancel");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+    }
+    void inputWhilePostingIsDropped() {
+        QFETCH(QString, input);
+        m_server->setRoute(kPost, ServerRoute{.body = "1", .stallAfterHeaders = true});
+        MessageBoxScript boxes;
+        boxes.answer(1);
+        QPointer<Dlg_Review> w = rated(4);
+        w->ED_Title()->setText(QStringLiteral("Great"));
+        w->show();
+        testsupport::InputWhilePosting during(
+            kPost, [&] { testsupport::tryInput(input, w->ED_Title(), w->PB_Cancel(), w); });
+        w->PB_Submit()->click();
+        QVERIFY(during.acted());
+
+        QCOMPARE(boxes.requests().size(), 1);
+        QCOMPARE(boxes.requests().at(0).message,
+                 QStringLiteral("Unable to post review. Please try again later."));
+        QCOMPARE(m_app->Review_Title, QStringLiteral("Great"));
+        QVERIFY(preferenceLines().contains("\\Review_Title=\tR3JlYXQ="));
     }
 
     void ratingSummary_data() {

@@ -11,10 +11,14 @@
 #include "ui/ToolbarItem.h"
 #include "ui/Toolbar_Main.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +67,7 @@ private slots:
     void iconOffersTheScreensScales();
     void iconPixmaps_data();
     void iconPixmaps();
+    void disabledIconFollowsThePalette();
 };
 
 void tst_Pictures::init()
@@ -305,6 +310,44 @@ void tst_Pictures::iconPixmaps()
     QCOMPARE(image.size(), size);
     QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), colour);
     QVERIFY(icon.pixmap(requested, QIcon::Disabled).toImage().pixelColor(0, 0) != colour);
+}
+
+// A disabled icon is drawn by the style from the application's palette: a new palette (dark mode) gives a new
+// disabled pixmap, the same palette the one already made.
+void tst_Pictures::disabledIconFollowsThePalette()
+{
+    struct PaletteBack {
+        ~PaletteBack() { QApplication::setPalette(QPalette()); }
+    } paletteBack;
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("p.png");
+    QVERIFY(solid(QSize(4, 4), Qt::red).save(file));
+    const std::unique_ptr<Picture> picture = Picture::openFiles({file});
+    QVERIFY(picture);
+    const QIcon icon = picture->icon();
+    const auto styled = [](const QPalette& palette) {
+        QStyleOption option(0);
+        option.palette = palette;
+        return QApplication::style()
+            ->generatedIconPixmap(QIcon::Disabled, QPixmap::fromImage(solid(QSize(4, 4), Qt::red)), &option)
+            .toImage();
+    };
+    const QPalette light(QColor(236, 236, 236));
+    const QPalette dark(QColor(40, 40, 40));
+    QVERIFY2(styled(light) != styled(dark), "the style draws a disabled icon the same with either palette");
+
+    QApplication::setPalette(light);
+    const QPixmap before = icon.pixmap(QSize(4, 4), QIcon::Disabled);
+    QCOMPARE(before.toImage(), styled(light));
+    QCOMPARE(icon.pixmap(QSize(4, 4), QIcon::Disabled).cacheKey(), before.cacheKey());
+
+    QApplication::setPalette(dark);
+    const QPixmap after = icon.pixmap(QSize(4, 4), QIcon::Disabled);
+    QCOMPARE(after.toImage(), styled(dark));
+    QVERIFY(after.toImage() != before.toImage());
+    QCOMPARE(icon.pixmap(QSize(4, 4), QIcon::Disabled).cacheKey(), after.cacheKey());
+    // The normal pixmap does not depend on the palette.
+    QCOMPARE(icon.pixmap(QSize(4, 4)).toImage().pixelColor(1, 1), QColor(Qt::red));
 }
 
 VIMBREL_TEST_MAIN(tst_Pictures)
