@@ -60,6 +60,20 @@ bool isSuccessStatus(int status)
     return status >= 200 && status <= 299;
 }
 
+// Writes bytes whole. A short write comes without a reason of its own; writing the rest again meets the refusal
+// itself (a full disk, a size limit), which brings the system's reason.
+bool writeWhole(QSaveFile& file, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 } // namespace
 
 cVersionChecker::cVersionChecker()
@@ -265,8 +279,10 @@ void cVersionChecker::Event_ReceivingProgressed(qint64 bytesReceived, qint64 tot
     if (m_received < kReplyTestBytes)
         m_body += newData.left(kReplyTestBytes - m_received);
     m_received = done;
-    if (!m_writeFailed && mOutputStream && mOutputStream->write(newData) != newData.size())
-        m_writeFailed = true;
+    // The first write the folder or the disk refuses ends the download: reading on to the announced end would
+    // only be thrown away.
+    if (mOutputStream && !writeWhole(*mOutputStream, newData))
+        failedWrite();
 }
 
 QString cVersionChecker::GetSaveFolder(const QString& fileName)
@@ -385,15 +401,22 @@ bool cVersionChecker::openOutput()
 {
     discardOutput();
     mOutputStream = new QSaveFile(mFile, this);
-    m_writeFailed = false;
-    if (mOutputStream->open(QIODevice::WriteOnly))
+    // Unbuffered: each chunk reaches the file as it arrives, so a refused write shows at its own chunk. A
+    // buffered tail would reach it only in commit(), which keeps the file even when that last write fails.
+    if (mOutputStream->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return true;
-    const QString reason = mOutputStream->errorString();
+    failedWrite();
+    return false;
+}
+
+void cVersionChecker::failedWrite()
+{
+    const QString reason = mOutputStream ? mOutputStream->errorString() : QString();
+    dropReply();
     discardOutput();
     closeProgress();
     Interface_ShowFileNotWritten(mFile, reason);
     end();
-    return false;
 }
 
 void cVersionChecker::discardOutput()
@@ -423,11 +446,8 @@ void cVersionChecker::installerFinished(const network::Result& result)
         return;
     }
     closeProgress();
-    if (m_writeFailed || !mOutputStream || !mOutputStream->commit()) {
-        const QString reason = mOutputStream ? mOutputStream->errorString() : QString();
-        discardOutput();
-        Interface_ShowFileNotWritten(mFile, reason);
-        end();
+    if (!mOutputStream || !mOutputStream->commit()) {
+        failedWrite();
         return;
     }
     delete mOutputStream;
