@@ -2,6 +2,7 @@
 
 #include "app/Interface.h"
 #include "app/Main.h"
+#include "app/SafeFile.h"
 #include "app/Seams.h"
 #include "network/Network.h"
 #include "texts/Texts.h"
@@ -58,20 +59,6 @@ bool isHttpsAddress(const QUrl& url)
 bool isSuccessStatus(int status)
 {
     return status >= 200 && status <= 299;
-}
-
-// Writes bytes whole. A short write comes without a reason of its own; writing the rest again meets the refusal
-// itself (a full disk, a size limit), which brings the system's reason.
-bool writeWhole(QSaveFile& file, const QByteArray& bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
 }
 
 } // namespace
@@ -281,7 +268,7 @@ void cVersionChecker::Event_ReceivingProgressed(qint64 bytesReceived, qint64 tot
     m_received = done;
     // The first write the folder or the disk refuses ends the download: reading on to the announced end would
     // only be thrown away.
-    if (mOutputStream && !writeWhole(*mOutputStream, newData))
+    if (mOutputStream && !safefile::writeWhole(*mOutputStream, newData))
         failedWrite();
 }
 
