@@ -310,6 +310,18 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes)
 
 #endif
 
+bool writeWhole(QIODevice& device, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     return writeAtomically(path, [&](QIODevice& d) { return d.write(bytes) == bytes.size(); }, error);

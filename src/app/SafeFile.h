@@ -34,6 +34,10 @@ QString notRegularFileReason();
 // file does not exist yet), as an absolute path.
 QString writeTarget(const QString& path);
 
+// Writes bytes whole to device, again after a short write: a device may take fewer bytes than offered without
+// failing, and only a write that takes none fails, with its reason (for a file: a full disk, a size limit).
+bool writeWhole(QIODevice& device, const QByteArray& bytes);
+
 // Writes bytes to path; answers false and sets error (the system's reason) on any failure. A path that leads
 // to something other than a regular file (a folder, a device, a pipe, a socket) is refused and left alone.
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);

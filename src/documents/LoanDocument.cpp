@@ -220,15 +220,7 @@ bool writeLoanDocument(QIODevice& device, const LoanDocument& document)
     line("Loan_Start_Day", fieldText(document.startDay));
     line("Loan_Start_Month", QByteArray::number(document.startMonth));
     line("Loan_Start_Year", fieldText(document.startYear));
-    // A device may take fewer bytes than offered without failing; only a write that takes none is a failure.
-    qsizetype done = 0;
-    while (done < out.size()) {
-        const qint64 written = device.write(out.constData() + done, out.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
+    return safefile::writeWhole(device, out);
 }
 
 LoanDocumentValues readLoanDocument(QIODevice& device)

@@ -21,7 +21,7 @@ enum class Failure {
     TlsRejected,  // the server's certificate was not accepted, or the handshake failed
     TimedOut,     // our own total time limit ran out
     Reset,        // the connection broke, also after the headers (a body cut short)
-    TooLarge,     // the body grew beyond the request's limit
+    TooLarge,     // the body grew (or was announced) beyond the request's limit, or no memory could be had for it
     Aborted,      // the request was aborted before a reply (only reported by waitFor)
     Other         // any other failure below HTTP (protocol error, redirect loop, insecure redirect, ...)
 };

@@ -9,6 +9,7 @@
 #include <QSslConfiguration>
 
 #include <algorithm>
+#include <new>
 
 namespace network {
 
@@ -164,33 +165,37 @@ void Reply::onReadyRead()
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 total = length.isValid() ? length.toLongLong() : -1;
     const qint64 before = m_received;
-    if (m_options.stream) {
-        // With an announced length the client reads no further than it; without one the ceiling ends the body.
-        if (total < 0 && before + available > m_maxBody) {
-            refuseAsTooLarge();
-            return;
+    // An announced length beyond the ceiling is refused at once, before any byte is kept or handed on; without
+    // one the ceiling ends the body at the first byte beyond it.
+    if (std::max(total, before + available) > m_maxBody) {
+        refuseAsTooLarge();
+        return;
+    }
+    QByteArray chunk;
+    try {
+        if (m_options.stream) {
+            chunk = m_reply->read(available);
+        } else {
+            // Sized once: growing step by step would hold the old and the new buffer together at every step.
+            if (m_body.capacity() == 0)
+                m_body.reserve(total >= 0 ? total : m_maxBody);
+            m_body.resize(before + available);
         }
-        const QByteArray chunk = m_reply->read(available);
+    } catch (const std::bad_alloc&) {
+        // The memory for the body is not to be had: the request ends, not the program.
+        refuseAsTooLarge();
+        return;
+    }
+    if (m_options.stream) {
         m_received += chunk.size();
         emit received(before, total, chunk);
         return;
     }
-    if (m_body.capacity() == 0) {
-        if (total > m_maxBody) {
-            refuseAsTooLarge();
-            return;
-        }
-        // Sized once: growing step by step would hold the old and the new buffer together at every step.
-        m_body.reserve(total >= 0 ? total : m_maxBody);
-    }
-    if (before + available > m_maxBody) {
-        refuseAsTooLarge();
-        return;
-    }
-    m_body.resize(before + available);
     const qint64 read = m_reply->read(m_body.data() + before, available);
     m_body.resize(before + std::max<qint64>(read, 0));
     m_received = m_body.size();
+    if (const auto& observe = configStore().collectedBodyRead)
+        observe(m_body);
     // Nobody reads the chunks of a collected body as a rule: no copy of them unless asked for.
     static const QMetaMethod receivedSignal = QMetaMethod::fromSignal(&Reply::received);
     if (m_received > before && isSignalConnected(receivedSignal))

@@ -57,6 +57,8 @@ struct Config {
     std::function<int(const QUrl& url, int requestedMs)> timeLimit;
     // Maps a requested body ceiling in bytes to the one in force; null keeps it (tests lower it).
     std::function<qint64(qint64 requestedBytes)> sizeLimit;
+    // Sees the buffer of a collected body after each read into it (tests watch that it is never regrown).
+    std::function<void(const QByteArray& buffer)> collectedBodyRead;
 };
 
 Config& config();
@@ -87,10 +89,11 @@ struct Options {
     // Deliver the body in chunks through Reply::received instead of collecting it in Result::body.
     bool stream = false;
     // A body larger than this ends the request with Failure::TooLarge, before any byte beyond it is kept or
-    // handed on. A collected body is refused at once when its announced length is larger, and is held in one
-    // buffer sized once (the announced length, else this ceiling) that never grows, so a big reply does not
-    // hold two copies while a bigger buffer replaces a smaller one. A streamed body with an announced length
-    // ends at that length (the client reads no further); without one, this ceiling bounds it.
+    // handed on; one that announces a larger length is refused at its first byte, before any of it is kept or
+    // handed on. A collected body is held in one buffer sized once (the announced length, else this ceiling)
+    // that never grows, so a big reply does not hold two copies while a bigger buffer replaces a smaller one;
+    // when that buffer cannot be had, the request ends with Failure::TooLarge too. A streamed body with an
+    // announced length ends at that length (the client reads no further).
     // The default fits a page or a list; requests for short answers or for files set their own.
     qint64 maxBodyBytes = kPageBodyBytes;
     // Extra request headers, set as given.

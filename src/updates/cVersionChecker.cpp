@@ -2,6 +2,7 @@
 
 #include "app/Interface.h"
 #include "app/Main.h"
+#include "app/SafeFile.h"
 #include "app/Seams.h"
 #include "network/Network.h"
 #include "texts/Texts.h"
@@ -265,8 +266,10 @@ void cVersionChecker::Event_ReceivingProgressed(qint64 bytesReceived, qint64 tot
     if (m_received < kReplyTestBytes)
         m_body += newData.left(kReplyTestBytes - m_received);
     m_received = done;
-    if (!m_writeFailed && mOutputStream && mOutputStream->write(newData) != newData.size())
-        m_writeFailed = true;
+    // The first write the folder or the disk refuses ends the download: reading on to the announced end would
+    // only be thrown away.
+    if (mOutputStream && !safefile::writeWhole(*mOutputStream, newData))
+        failedWrite();
 }
 
 QString cVersionChecker::GetSaveFolder(const QString& fileName)
@@ -385,15 +388,22 @@ bool cVersionChecker::openOutput()
 {
     discardOutput();
     mOutputStream = new QSaveFile(mFile, this);
-    m_writeFailed = false;
-    if (mOutputStream->open(QIODevice::WriteOnly))
+    // Unbuffered: each chunk reaches the file as it arrives, so a refused write shows at its own chunk. A
+    // buffered tail would reach it only in commit(), which keeps the file even when that last write fails.
+    if (mOutputStream->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return true;
-    const QString reason = mOutputStream->errorString();
+    failedWrite();
+    return false;
+}
+
+void cVersionChecker::failedWrite()
+{
+    const QString reason = mOutputStream ? mOutputStream->errorString() : QString();
+    dropReply();
     discardOutput();
     closeProgress();
     Interface_ShowFileNotWritten(mFile, reason);
     end();
-    return false;
 }
 
 void cVersionChecker::discardOutput()
@@ -423,11 +433,8 @@ void cVersionChecker::installerFinished(const network::Result& result)
         return;
     }
     closeProgress();
-    if (m_writeFailed || !mOutputStream || !mOutputStream->commit()) {
-        const QString reason = mOutputStream ? mOutputStream->errorString() : QString();
-        discardOutput();
-        Interface_ShowFileNotWritten(mFile, reason);
-        end();
+    if (!mOutputStream || !mOutputStream->commit()) {
+        failedWrite();
         return;
     }
     delete mOutputStream;

@@ -8,7 +8,8 @@
 //
 // The installer is code the user will run, so only a whole file is ever kept: the body of a 2xx reply over
 // HTTPS (every redirection too), exactly as long as announced, written through QSaveFile; every other ending
-// leaves nothing under the chosen name. The program never starts the file itself.
+// leaves nothing under the chosen name, and a write the folder or disk refuses ends the download at once. The
+// program never starts the file itself.
 
 #include <QByteArray>
 #include <QObject>
@@ -74,6 +75,7 @@ private:
     bool followRedirection(const network::Result& result);
     bool openOutput();
     void discardOutput();
+    void failedWrite();
 
     Dlg_Progress* showProgress();
     void showChecking();
@@ -86,7 +88,6 @@ private:
     qint64 m_total = -1;       // its announced body length, -1 when none
     qint64 m_received = 0;     // its body bytes so far
     QByteArray m_body;         // the start of its body: a redirection's page, or the installer's first bytes
-    bool m_writeFailed = false;
     int m_hops = 0;
     bool m_ended = false;
 };

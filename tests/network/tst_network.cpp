@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 
+#include <limits>
+
 using network::Failure;
 using testsupport::ServerRoute;
 
@@ -187,7 +189,7 @@ private slots:
 
     // A collected body is refused as too large from the first byte beyond its ceiling, whether its length is
     // announced, chunked or only ended by the close; one at the ceiling arrives whole, in a buffer that never
-    // grew past the ceiling (sized once, not regrown as the body came in).
+    // grew past the ceiling: sized once before the first read and never moved while the body came in.
     void collectedBodyCeiling_data()
     {
         QTest::addColumn<ServerRoute>("route");
@@ -225,6 +227,14 @@ private slots:
         QFETCH(qint64, ceiling);
         QFETCH(Failure, failure);
         m_server.setRoute(QStringLiteral("/big"), route);
+        struct Seen {
+            qsizetype capacity;
+            quintptr data; // where the buffer is
+        };
+        QList<Seen> reads;
+        network::config().collectedBodyRead = [&reads](const QByteArray& buffer) {
+            reads.append({buffer.capacity(), quintptr(buffer.constData())});
+        };
         network::Options options;
         if (ceiling >= 0)
             options.maxBodyBytes = ceiling;
@@ -233,21 +243,51 @@ private slots:
         if (failure == Failure::None) {
             QCOMPARE(result.body, route.body);
             QVERIFY2(result.body.capacity() <= route.body.size(), qPrintable(QString::number(result.body.capacity())));
+            QVERIFY(!reads.isEmpty());
         } else {
             QVERIFY(result.body.isEmpty());
         }
+        const qint64 inForce = ceiling >= 0 ? ceiling : 4194304;
+        for (const Seen& seen : reads) {
+            QVERIFY2(seen.capacity <= inForce, qPrintable(QString::number(seen.capacity)));
+            QCOMPARE(seen.data, reads.first().data);
+        }
     }
 
-    // A streamed body with an announced length runs to that length whatever the ceiling; without one it ends
-    // as too large before any chunk beyond the ceiling is handed on.
+    // A buffer that cannot be had for a collected body ends that request as too large, and the program goes on.
+    // The buffer is sized by the ceiling when no length is announced: here a ceiling no memory holds.
+    void collectedBodyWithoutMemory_data()
+    {
+        QTest::addColumn<ServerRoute>("route");
+        QTest::newRow("no length") << ServerRoute{.body = "abc", .length = ServerRoute::Length::Missing};
+        QTest::newRow("chunked") << ServerRoute{.body = "abc", .chunked = true};
+    }
+    void collectedBodyWithoutMemory()
+    {
+        QFETCH(ServerRoute, route);
+        m_server.setRoute(QStringLiteral("/huge"), route);
+        network::config().sizeLimit = [](qint64) { return std::numeric_limits<qint64>::max(); };
+        const network::Result result = fetch(network::serverUrl(QStringLiteral("/huge")));
+        QCOMPARE(result.failure, Failure::TooLarge);
+        QVERIFY(result.body.isEmpty());
+        // The next request is served as usual.
+        network::config().sizeLimit = nullptr;
+        m_server.setRoute(QStringLiteral("/small"), ServerRoute{.body = "fine"});
+        QCOMPARE(fetch(network::serverUrl(QStringLiteral("/small"))).body, QByteArray("fine"));
+    }
+
+    // A streamed body that announces a length beyond the ceiling is refused before any chunk of it is handed
+    // on; without an announced length it ends as too large before any chunk beyond the ceiling is.
     void streamedBodyCeiling_data()
     {
         QTest::addColumn<ServerRoute>("route");
         QTest::addColumn<Failure>("failure");
         QTest::addColumn<qint64>("handedOn");
         const QByteArray body = QByteArray(3000, 'z');
-        QTest::newRow("announced beyond the ceiling") << ServerRoute{.body = body, .pieceSize = 500} << Failure::None
-                                                      << qint64(3000);
+        QTest::newRow("announced, at the ceiling")
+            << ServerRoute{.body = body.left(2000), .pieceSize = 500} << Failure::None << qint64(2000);
+        QTest::newRow("announced beyond the ceiling")
+            << ServerRoute{.body = body, .pieceSize = 500} << Failure::TooLarge << qint64(0);
         QTest::newRow("chunked, at the ceiling")
             << ServerRoute{.body = body.left(2000), .chunked = true, .pieceSize = 500} << Failure::None
             << qint64(2000);

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -118,6 +119,29 @@ private:
     testsupport::AllowModal m_allow;
 };
 
+// A check that notes where each chunk of the installer began, in a list that outlives it.
+class ChunkStarts : public cVersionChecker {
+public:
+    explicit ChunkStarts(QList<qint64>* starts) : m_starts(starts) {}
+    void Event_ReceivingProgressed(qint64 before, qint64 total, const QByteArray& chunk) override
+    {
+        if (mStage == 2)
+            m_starts->append(before);
+        cVersionChecker::Event_ReceivingProgressed(before, total, chunk);
+    }
+
+private:
+    QList<qint64>* m_starts;
+};
+
+// The installer's 4 GB ceiling, as 3000 bytes.
+void lowerInstallerCeiling()
+{
+    network::config().sizeLimit = [](qint64 requested) {
+        return requested == 4LL * 1024 * 1024 * 1024 ? 3000 : requested;
+    };
+}
+
 } // namespace
 
 class TestVersionChecker : public QObject {
@@ -130,18 +154,19 @@ class TestVersionChecker : public QObject {
     QString installerFile() const { return m_folder->filePath(QStringLiteral("Setup.exe")); }
     QString link(const QString& path = kInstallerPath) const { return m_server->baseUrl().toString() + path; }
 
-    // Starts a check as the application does; it goes on in the event loop.
-    static cVersionChecker* startCheck(bool manual)
+    // Starts a check as the application does (a plain one unless given); it goes on in the event loop.
+    static cVersionChecker* startCheck(bool manual, cVersionChecker* checker = nullptr)
     {
-        auto* checker = new cVersionChecker();
+        if (!checker)
+            checker = new cVersionChecker();
         checker->Check(QStringLiteral("2"), QStringLiteral("Vimbrel"), manual);
         return checker;
     }
 
     // Starts a check and waits until it has ended.
-    void runCheck(bool manual)
+    void runCheck(bool manual, cVersionChecker* checker = nullptr)
     {
-        startCheck(manual);
+        startCheck(manual, checker);
         QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QVERIFY(!Dlg_Progress::openInstance());
     }
@@ -423,10 +448,7 @@ private slots:
         // Only the stalled download waits for its time-out; the version and link queries keep their limit.
         if (reply.stallAfterHeaders)
             testsupport::shortenTimeLimit(kInstallerPath, 500);
-        // The installer's 4 GB ceiling, as a few KB.
-        network::config().sizeLimit = [](qint64 requested) {
-            return requested == 4LL * 1024 * 1024 * 1024 ? 3000 : requested;
-        };
+        lowerInstallerCeiling();
         offerInstaller(link());
         m_server->setRoute(kInstallerPath, reply);
         QVERIFY(testsupport::writeFile(installerFile(), "old installer"));
@@ -493,36 +515,91 @@ private slots:
         QCOMPARE(user.quits.count, 0);
     }
 
-    // A file that cannot be written (a folder that is gone, a full disk) is reported, never "Download
-    // successful"; the file that was there stays as it was, and the program does not quit.
+    // A file that cannot be written (a folder that is gone, a full disk) is reported with the system's reason,
+    // never "Download successful", also when the disk fills with the last small pieces; a full disk ends the
+    // download at the first refused write. The file that was there stays as it was, nothing else is left in the
+    // folder, and the program does not quit.
     void unwritableInstaller_data()
     {
         QTest::addColumn<bool>("missingFolder");
-        QTest::newRow("missing folder") << true;
-        QTest::newRow("full disk") << false;
+        QTest::addColumn<bool>("oldFile");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("pieceSize");
+        QTest::addColumn<QString>("reason");
+        // Far more than the disk takes, in pieces that keep coming after the first refused write.
+        QTest::newRow("missing folder") << true << true << 200000 << 8192 << "No such file or directory";
+        QTest::newRow("full disk") << false << true << 200000 << 8192 << "File too large";
+        QTest::newRow("full disk, no file before") << false << false << 200000 << 8192 << "File too large";
+        // Pieces far smaller than a write buffer, the whole body only a few of them beyond the limit.
+        QTest::newRow("full disk, small pieces") << false << true << 10000 << 1000 << "File too large";
     }
     void unwritableInstaller()
     {
         QFETCH(bool, missingFolder);
+        QFETCH(bool, oldFile);
+        QFETCH(int, size);
+        QFETCH(int, pieceSize);
+        QFETCH(QString, reason);
+        constexpr int kLimit = 4096;
         const QString file = missingFolder ? m_folder->filePath(QStringLiteral("gone/Setup.exe")) : installerFile();
         offerInstaller(link());
-        m_server->setRoute(kInstallerPath, ServerRoute{.body = installerBytes(20000)});
-        QVERIFY(testsupport::writeFile(installerFile(), "old installer"));
+        m_server->setRoute(kInstallerPath,
+                           ServerRoute{.body = installerBytes(size), .pieceSize = pieceSize, .pauseMs = 10});
+        if (oldFile)
+            QVERIFY(testsupport::writeFile(installerFile(), "old installer"));
         DownloadUser user(file, 2);
+        QList<qint64> starts;
         std::unique_ptr<testsupport::FileSizeLimit> limit;
         if (!missingFolder)
-            limit = std::make_unique<testsupport::FileSizeLimit>(4096);
-        runCheck(false);
+            limit = std::make_unique<testsupport::FileSizeLimit>(kLimit);
+        runCheck(false, new ChunkStarts(&starts));
         limit.reset();
         QCOMPARE(user.script.requests().size(), 2);
         const seams::MessageRequest& alert = user.script.requests().at(1);
         QCOMPARE(alert.icon, 2);
+        QCOMPARE(alert.title, QStringLiteral("Error"));
         QCOMPARE(alert.message, QStringLiteral("An unexpected error has occurred."));
-        QVERIFY(alert.explanation.startsWith(QStringLiteral("Error creating file!")));
+        QCOMPARE(alert.explanation,
+                 QStringLiteral("Error creating file!\n\n") + QDir::toNativeSeparators(file) + '\n' + reason);
         QCOMPARE(m_server->requestCount(kInstallerPath), missingFolder ? 0 : 1);
-        QCOMPARE(testsupport::readFile(installerFile()), QByteArray("old installer"));
-        QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList{QStringLiteral("Setup.exe")});
+        // Only the chunk that met the full disk began at or beyond its limit: none was read after it.
+        QVERIFY2(std::count_if(starts.cbegin(), starts.cend(), [](qint64 at) { return at >= kLimit; }) <= 1,
+                 qPrintable(QString::number(starts.size()) + QStringLiteral(" chunks, last at ")
+                            + QString::number(starts.value(starts.size() - 1))));
+        QCOMPARE(testsupport::readFile(installerFile()),
+                 oldFile ? QByteArray("old installer") : QByteArray("<unreadable>"));
+        QCOMPARE(testsupport::folderEntries(m_folder->path()),
+                 oldFile ? QStringList{QStringLiteral("Setup.exe")} : QStringList());
         QCOMPARE(user.quits.count, 0);
+    }
+
+    // An installer whose announced length is beyond the ceiling is refused before any of it reaches the file;
+    // one at the ceiling is downloaded.
+    void installerCeiling_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("at the ceiling") << 3000 << "downloaded";
+        QTest::newRow("one byte beyond") << 3001 << "corrupt";
+    }
+    void installerCeiling()
+    {
+        QFETCH(int, size);
+        QFETCH(QString, shows);
+        lowerInstallerCeiling();
+        const QByteArray installer = installerBytes(size);
+        offerInstaller(link());
+        m_server->setRoute(kInstallerPath, ServerRoute{.body = installer, .pieceSize = 500});
+        DownloadUser user(installerFile(), 2);
+        QList<qint64> starts;
+        runCheck(false, new ChunkStarts(&starts));
+        QCOMPARE(shown(user.script), (QStringList{QStringLiteral("question"), shows}));
+        const bool refused = shows == QLatin1String("corrupt");
+        QCOMPARE(starts.isEmpty(), refused);
+        QCOMPARE(testsupport::readFile(installerFile()), refused ? QByteArray("<unreadable>") : installer);
+        QCOMPARE(testsupport::folderEntries(m_folder->path()),
+                 refused ? QStringList() : QStringList{QStringLiteral("Setup.exe")});
+        QCOMPARE(user.quits.count, refused ? 0 : 1);
     }
 
     void saveDialogCancelled()
