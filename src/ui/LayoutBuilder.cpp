@@ -19,10 +19,10 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
+#include <QValidator>
 
 #include <algorithm>
 #include <tuple>
@@ -114,6 +114,26 @@ Qt::Alignment alignmentOf(Align a)
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+// Accepts up to a number of digits 0-9 and nothing else. Checked by hand: a regular expression here would compile
+// and JIT-compile a pattern for every such field while the first window opens.
+class DigitsValidator : public QValidator {
+public:
+    DigitsValidator(qsizetype most, QObject* parent) : QValidator(parent), m_most(most) {}
+
+    State validate(QString& input, int&) const override
+    {
+        if (input.size() > m_most)
+            return Invalid;
+        for (const QChar c : std::as_const(input))
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return Invalid;
+        return Acceptable;
+    }
+
+private:
+    qsizetype m_most;
+};
+
 QValidator* validatorFor(const char* mask, QObject* parent)
 {
     const QString m = QString::fromLatin1(mask);
@@ -121,8 +141,7 @@ QValidator* validatorFor(const char* mask, QObject* parent)
         return nullptr;
     // Each "9" takes one digit; the field accepts up to that many.
     if (m.count(QLatin1Char('9')) == m.size())
-        return new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(m.size())), parent);
+        return new DigitsValidator(m.size(), parent);
     return nullptr;
 }
 
