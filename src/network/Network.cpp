@@ -204,17 +204,26 @@ void Reply::onReadyRead()
 
 void Reply::refuseAsTooLarge()
 {
-    m_forced = Failure::TooLarge;
     m_body = QByteArray();
-    m_reply->abort(); // finishes the reply, which delivers the failure
+    endWith(Failure::TooLarge);
 }
 
 void Reply::onTimeout()
 {
     if (m_done || !m_reply)
         return;
-    m_forced = Failure::TimedOut;
-    m_reply->abort();
+    endWith(Failure::TimedOut);
+}
+
+// Ends the request ourselves. The connection is closed before the failure is delivered: the client's own
+// abort() would report it first and close afterwards, so a modal alert shown for the failure would hold the
+// connection open until it is dismissed.
+void Reply::endWith(Failure failure)
+{
+    Result result;
+    result.url = m_reply->url();
+    result.failure = failure;
+    deliver(std::move(result));
 }
 
 void Reply::onFinished()
@@ -231,9 +240,7 @@ void Reply::onFinished()
     result.url = m_reply->url();
     const QNetworkReply::NetworkError error = m_reply->error();
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (m_forced != Failure::None) {
-        result.failure = m_forced;
-    } else if (status.isValid() && isWholeHttpReply(error, status.toInt())) {
+    if (status.isValid() && isWholeHttpReply(error, status.toInt())) {
         result.failure = Failure::None;
         result.status = status.toInt();
         result.headers = m_reply->rawHeaderPairs();

@@ -127,6 +127,7 @@ private:
     void detach();
     void deliver(Result result);
     void refuseAsTooLarge();
+    void endWith(Failure failure);
 
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
@@ -135,7 +136,6 @@ private:
     QByteArray m_body;
     qint64 m_received = 0;
     qint64 m_maxBody = 0; // maxBodyBytes as in force
-    Failure m_forced = Failure::None; // set when we end the request ourselves
     bool m_done = false;
 };
 

@@ -6,7 +6,9 @@
 #include "support/TestMain.h"
 #include "support/TimeLimits.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <limits>
 
@@ -162,6 +164,49 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(slowDone, testsupport::kReplyWaitMs);
         QCOMPARE(slow.failure, Failure::None);
         QCOMPARE(slow.body, QByteArray("late"));
+    }
+
+    // A request the program ends itself has closed its connection by the time the failure is delivered: an
+    // alert shown for it (a nested event loop) does not hold the server's connection open until dismissed.
+    void endedRequestClosedBeforeItsFailure_data()
+    {
+        QTest::addColumn<ServerRoute>("route");
+        QTest::addColumn<Failure>("failure");
+        QTest::newRow("no answer in time") << ServerRoute{.body = "never", .stallAfterHeaders = true}
+                                           << Failure::TimedOut;
+        // The server would hold the connection for minutes between the pieces.
+        QTest::newRow("announced beyond the ceiling")
+            << ServerRoute{.body = QByteArray(3000, 'z'), .pieceSize = 500, .pauseMs = 60000} << Failure::TooLarge;
+    }
+    void endedRequestClosedBeforeItsFailure()
+    {
+        QFETCH(ServerRoute, route);
+        QFETCH(Failure, failure);
+        m_server.setRoute(QStringLiteral("/end"), route);
+        testsupport::shortenTimeLimit(QStringLiteral("/end"), 400);
+        network::Options options;
+        options.timeLimitMs = 60000;
+        options.maxBodyBytes = 2000;
+        network::Reply* reply = network::get(nullptr, network::serverUrl(QStringLiteral("/end")), options);
+        bool closedWhileShown = false;
+        Failure delivered = Failure::None;
+        connect(reply, &network::Reply::finished, this, [&](const network::Result& result) {
+            delivered = result.failure;
+            // A modal alert's own event loop: unlike QTest's waits, it runs no deferred deletion.
+            QEventLoop alert;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, &alert, [&] {
+                if (m_server.openConnections() == 0) {
+                    closedWhileShown = true;
+                    alert.quit();
+                }
+            });
+            poll.start(10);
+            QTimer::singleShot(testsupport::kReplyWaitMs, &alert, &QEventLoop::quit);
+            alert.exec();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(delivered, failure, testsupport::kReplyWaitMs);
+        QVERIFY(closedWhileShown);
     }
 
     void networkFailures_data()

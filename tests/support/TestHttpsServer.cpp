@@ -15,6 +15,8 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+
+#include <atomic>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -185,6 +187,7 @@ struct TestHttpsServer::Impl {
     QObject* core = nullptr; // lives on thread
     quint16 port = 0;
     quint16 untrustedPort = 0;
+    std::atomic<int> openConnections{0};
 
     ServerRoute takeRoute(const QString& path)
     {
@@ -215,10 +218,13 @@ public:
     Session(QSslSocket* socket, TestHttpsServer::Impl* server, bool untrusted)
         : QObject(socket), m_socket(socket), m_server(server), m_untrusted(untrusted)
     {
+        ++m_server->openConnections;
         connect(socket, &QSslSocket::readyRead, this, [this] { onReadyRead(); });
         connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
         onReadyRead();
     }
+
+    ~Session() override { --m_server->openConnections; }
 
 private:
     struct Step {
@@ -461,6 +467,11 @@ QList<LoggedRequest> TestHttpsServer::requests() const
 {
     QMutexLocker lock(&d->mutex);
     return d->log;
+}
+
+int TestHttpsServer::openConnections() const
+{
+    return d->openConnections;
 }
 
 int TestHttpsServer::requestCount(const QString& path) const

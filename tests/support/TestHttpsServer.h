@@ -88,6 +88,8 @@ public:
 
     QList<LoggedRequest> requests() const;
     int requestCount(const QString& path) const;
+    // Connections the server holds open: a session ends when the client closes its side.
+    int openConnections() const;
     void clearLog();
 
     struct Impl;
