@@ -7,8 +7,7 @@ namespace support {
 namespace {
 
 // Field n (from 1) of a TAB-separated record; empty when the record has fewer fields.
-QStringView field(QStringView record, int n)
-{
+QStringView field(QStringView record, int n) {
     qsizetype start = 0;
     for (int i = 1; i < n; ++i) {
         const qsizetype tab = record.indexOf(u'\t', start);
@@ -22,11 +21,10 @@ QStringView field(QStringView record, int n)
 
 } // namespace
 
-QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content)
-{
+QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content) {
     QList<KnowledgeBaseArticle> rows;
     qsizetype start = 0;
-    while (start < content.size()) {
+    while (start < content.size() && rows.size() < kMaxArticleRows) {
         qsizetype end = content.indexOf(u'\n', start);
         if (end < 0)
             end = content.size();
@@ -36,14 +34,18 @@ QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content)
             line.chop(1);
         if (line.isEmpty())
             continue;
-        rows.append({field(line, 1).toString(), field(line, 3).toString(), field(line, 4).toString(),
-                      field(line, 5).toString()});
+        QStringView title = field(line, 4);
+        // A character outside the Basic Multilingual Plane stays whole.
+        if (title.size() > kMaxTitleChars)
+            title.truncate(title.at(kMaxTitleChars - 1).isHighSurrogate() ? kMaxTitleChars - 1
+                                                                          : kMaxTitleChars);
+        rows.append({field(line, 1).toString(), field(line, 3).toString(), title.toString(),
+                     field(line, 5).toString()});
     }
     return rows;
 }
 
-QString KnowledgeBase_Flag(const QString& languageCode)
-{
+QString KnowledgeBase_Flag(const QString& languageCode) {
     static const QString kFlags[] = {
         QStringLiteral(u"\U0001F1FA\U0001F1F8"), // United States
         QStringLiteral(u"\U0001F1EA\U0001F1F8"), // Spain
@@ -56,8 +58,7 @@ QString KnowledgeBase_Flag(const QString& languageCode)
     return kFlags[languageCode.at(0).unicode() - u'0'];
 }
 
-KnowledgeBaseMedia KnowledgeBase_Media(const QString& mediaKind)
-{
+KnowledgeBaseMedia KnowledgeBase_Media(const QString& mediaKind) {
     if (mediaKind == QLatin1String("1"))
         return KnowledgeBaseMedia::Screenshot;
     if (mediaKind == QLatin1String("2"))
@@ -65,8 +66,7 @@ KnowledgeBaseMedia KnowledgeBase_Media(const QString& mediaKind)
     return KnowledgeBaseMedia::None;
 }
 
-QString KnowledgeBase_ArticleHtml(QStringView content)
-{
+QString KnowledgeBase_ArticleHtml(QStringView content) {
     const QByteArray encoded = field(content, 5).trimmed().toLatin1();
     return QString::fromUtf8(QByteArray::fromBase64(encoded));
 }

@@ -11,6 +11,8 @@
 #include "app/Seams.h"
 
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using testsupport::ServerRoute;
@@ -23,21 +25,16 @@ class TestPageView : public QObject {
     QUrl page(const QString& path) const { return network::serverUrl(path); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_server.isListening());
-    }
-    void init()
-    {
+    void initTestCase() { QVERIFY(m_server.isListening()); }
+    void init() {
         testsupport::resetFixture();
         m_server.reset();
     }
 
-    void showsAPageDecodedByItsCharset()
-    {
+    void showsAPageDecodedByItsCharset() {
         m_server.setRoute(QStringLiteral("/news.php"),
-                           ServerRoute{.headers = {{"Content-Type", "text/html; charset=ISO-8859-1"}},
-                                       .body = "<html><body><h1>Z\xfcrich</h1><p>two</p></body></html>"});
+                          ServerRoute{.headers = {{"Content-Type", "text/html; charset=ISO-8859-1"}},
+                                      .body = "<html><body><h1>Z\xfcrich</h1><p>two</p></body></html>"});
         PageView view;
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.loadUrl(page(QStringLiteral("/news.php")));
@@ -48,10 +45,9 @@ private slots:
         QVERIFY(!view.isLoading());
     }
 
-    void plainTextRepliesAreNotRichText()
-    {
+    void plainTextRepliesAreNotRichText() {
         m_server.setRoute(QStringLiteral("/t"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
-                                                             .body = "<b>not bold</b>"});
+                                                            .body = "<b>not bold</b>"});
         PageView view;
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.loadUrl(page(QStringLiteral("/t")));
@@ -59,8 +55,7 @@ private slots:
         QCOMPARE(view.toPlainText(), QStringLiteral("<b>not bold</b>"));
     }
 
-    void aSlowOlderReplyNeverReplacesANewerPage()
-    {
+    void aSlowOlderReplyNeverReplacesANewerPage() {
         m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>old</p>", .delayMs = 400});
         m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>new</p>"});
         PageView view;
@@ -75,29 +70,28 @@ private slots:
         QCOMPARE(complete.size(), 1);
     }
 
-    void failedLoadsLeaveThePageAlone_data()
-    {
+    void failedLoadsLeaveThePageAlone_data() {
         QTest::addColumn<QString>("where");
         QTest::newRow("404") << QStringLiteral("404");
         QTest::newRow("500") << QStringLiteral("500");
         QTest::newRow("untrusted certificate") << QStringLiteral("untrusted");
         QTest::newRow("closed port") << QStringLiteral("closed");
         QTest::newRow("cut short") << QStringLiteral("cut");
-        QTest::newRow("4 MB and one byte, announced") << QStringLiteral("huge");
-        QTest::newRow("4 MB and one byte, chunked") << QStringLiteral("hugechunked");
+        QTest::newRow("256 KB and one byte, announced") << QStringLiteral("huge");
+        QTest::newRow("256 KB and one byte, chunked") << QStringLiteral("hugechunked");
         QTest::newRow("one byte a second") << QStringLiteral("drip");
     }
-    void failedLoadsLeaveThePageAlone()
-    {
+    void failedLoadsLeaveThePageAlone() {
         QFETCH(QString, where);
         m_server.setRoute(QStringLiteral("/404"), ServerRoute{.status = 404, .body = "<p>missing</p>"});
         m_server.setRoute(QStringLiteral("/500"), ServerRoute{.status = 500, .body = "<p>broken</p>"});
-        m_server.setRoute(QStringLiteral("/cut"), ServerRoute{.body = "<p>0123456789</p>", .closeAfterBodyBytes = 6});
+        m_server.setRoute(QStringLiteral("/cut"),
+                          ServerRoute{.body = "<p>0123456789</p>", .closeAfterBodyBytes = 6});
         m_server.setRoute(QStringLiteral("/ok"), ServerRoute{.body = "<p>fine</p>"});
-        const QByteArray huge = "<p>huge</p>" + QByteArray(4 * 1024 * 1024 - 11 + 1, ' ');
-        m_server.setRoute(QStringLiteral("/huge"), ServerRoute{.body = huge, .pieceSize = 1 << 20});
+        const QByteArray huge = "<p>huge</p>" + QByteArray(256 * 1024 - 11 + 1, ' ');
+        m_server.setRoute(QStringLiteral("/huge"), ServerRoute{.body = huge, .pieceSize = 1 << 16});
         m_server.setRoute(QStringLiteral("/hugechunked"),
-                          ServerRoute{.body = huge, .chunked = true, .pieceSize = 1 << 20});
+                          ServerRoute{.body = huge, .chunked = true, .pieceSize = 1 << 16});
         m_server.setRoute(QStringLiteral("/drip"),
                           ServerRoute{.body = "<p>0123456789</p>", .pieceSize = 1, .pauseMs = 1000});
         // A page has the 60 seconds of every other request, shortened here for the page that never ends.
@@ -118,40 +112,166 @@ private slots:
         QCOMPARE(view.toPlainText(), QStringLiteral("before"));
     }
 
-    void fetchesNothingForAPage()
-    {
+    void aPageOfTheCeilingIsShown() {
+        m_server.setRoute(QStringLiteral("/full"),
+                          ServerRoute{.body = "<p>full</p><!--" + QByteArray(256 * 1024 - 18, ' ') + "-->",
+                                      .chunked = true});
+        PageView view;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.loadUrl(page(QStringLiteral("/full")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), QStringLiteral("full"));
+    }
+
+    // HTML that would take QTextDocument seconds to minutes to read or lay out reaches the view as plain text
+    // (its source, so it starts with "<"); an ordinary page, also one with the end tags HTML lets it leave
+    // out, is shown as HTML.
+    void pagesPastTheBoundsArePlainText_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("asHtml");
+        const QString a(u'a');
+        QTest::newRow("ordinary page")
+            << QStringLiteral("<html><head><title>T</title><style>p { color: red; }</style>"
+                              "</head><body><h1>Version 2.9</h1><ul><li>Faster export"
+                              "<li>Fixed &amp; tested</ul><p>Thanks</body></html>")
+            << true;
+        QTest::newRow("word of 1,000 letters") << "<p>" + a.repeated(1000) << true;
+        QTest::newRow("word of 1,001 letters") << "<p>" + a.repeated(1001) << false;
+        QTest::newRow("word of 1,001 across inline tags")
+            << "<p>" + a.repeated(600) + "<b>" + a.repeated(401) + "</b>" << false;
+        QTest::newRow("1,001 non-breaking spaces")
+            << "<p>" + QStringLiteral("&nbsp;").repeated(1001) << false;
+        QTest::newRow("words split by paragraphs") << QString("<p>" + a.repeated(1000)).repeated(3) << true;
+        QTest::newRow("64 deep") << QStringLiteral("<ul><li>x").repeated(32) << true;
+        QTest::newRow("65 deep, unclosed") << QStringLiteral("<ul><li>x").repeated(32) + "<ul>" << false;
+        QTest::newRow("500 items without end tags")
+            << "<ul>" + QStringLiteral("<li>x").repeated(500) + "</ul>" << true;
+        QTest::newRow("500 paragraphs without end tags") << QStringLiteral("<p>x").repeated(500) << true;
+        QTest::newRow("500 closed lists") << QStringLiteral("<ul><li>x</li></ul>").repeated(500) << true;
+        QTest::newRow("10,001 line breaks") << "<p>" + QStringLiteral("x<br>").repeated(10001) << false;
+        QTest::newRow("10,001 source lines") << "<p>" + QStringLiteral("x\n").repeated(10001) << false;
+        QTest::newRow("4,001 cells") << "<table><tr>" + QStringLiteral("<td>x").repeated(4001) + "</table>"
+                                     << false;
+        QTest::newRow("20,000 letters in one paragraph")
+            << "<p>" + QStringLiteral("aaaaaaaaa ").repeated(2222) + "aa" << true;
+        QTest::newRow("20,001 letters in one paragraph")
+            << "<p>" + QStringLiteral("aaaaaaaaa ").repeated(2222) + "aaa" << false;
+        QTest::newRow("scripts and comments are not text")
+            << "<script>" + a.repeated(5000) + "</script><!-- " + a.repeated(5000) + " --><p>x" << true;
+    }
+    void pagesPastTheBoundsArePlainText() {
+        QFETCH(QString, html);
+        QFETCH(bool, asHtml);
+        PageView view;
+        view.showHtml(html, page(QStringLiteral("/p")));
+        const QString shown = view.toPlainText();
+        QCOMPARE(!shown.startsWith(u'<'), asHtml);
+        if (!asHtml) {
+            QVERIFY(view.document()->blockCount() <= 10000);
+            for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+                QVERIFY(block.length() <= 1000 + 1);
+        }
+    }
+
+    void plainTextIsCutIntoBoundedLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString a(u'a');
+        const QString face = QStringLiteral(u"😀");
+        QTest::newRow("ordinary") << QStringLiteral("one\n\ntwo\n") << QStringLiteral("one\n\ntwo\n");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("line of 1,000") << a.repeated(1000) << a.repeated(1000);
+        QTest::newRow("line of 2,001")
+            << a.repeated(2001) << a.repeated(1000) + "\n" + a.repeated(1000) + "\na";
+        QTest::newRow("a pair of surrogates stays whole")
+            << a.repeated(999) + face + "b" << a.repeated(999) + "\n" + face + "b";
+        QTest::newRow("10,001 lines")
+            << QStringLiteral("x\n").repeated(10001) << QStringLiteral("x\n").repeated(9999) + "x";
+        QTest::newRow("long lines stop at 10,000 lines too")
+            << a.repeated(1000 * 10000 + 5) << (a.repeated(1000) + "\n").repeated(9999) + a.repeated(1000);
+    }
+    void plainTextIsCutIntoBoundedLines() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(PageView::boundedPlainText(text), shown);
+    }
+
+    void plainTextRepliesAreShownInBoundedLines() {
+        m_server.setRoute(QStringLiteral("/t"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
+                                                            .body = QByteArray(1500, 'x')});
+        PageView view;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.loadUrl(page(QStringLiteral("/t")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), QString(1000, u'x') + "\n" + QString(500, u'x'));
+    }
+
+    // Each activation of a page window asks for its page again; the same reply keeps the document as it is
+    // (no new layout, the reader's place kept), a different one replaces it.
+    void theSameReplyKeepsThePageAsItIs() {
+        m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>one</p><p>two</p>"});
+        m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>one</p><p>two</p>"});
+        m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>three</p>"});
+        PageView view;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        QSignalSpy changed(view.document(), &QTextDocument::contentsChanged);
+        view.loadUrl(page(QStringLiteral("/p")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), QStringLiteral("one\ntwo"));
+        const qsizetype changes = changed.size();
+        QVERIFY(changes > 0);
+        QTextCursor place = view.textCursor();
+        place.setPosition(5);
+        view.setTextCursor(place);
+
+        view.loadUrl(page(QStringLiteral("/p")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(complete.size(), 2);
+        QCOMPARE(changed.size(), changes);
+        QCOMPARE(view.textCursor().position(), 5);
+
+        view.loadUrl(page(QStringLiteral("/p")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), QStringLiteral("three"));
+        QVERIFY(changed.size() > changes);
+    }
+
+    void fetchesNothingForAPage() {
         QTemporaryDir dir;
         const QString local = dir.filePath(QStringLiteral("secret.png"));
         QImage(4, 4, QImage::Format_RGB32).save(local);
         m_server.setRoute(QStringLiteral("/img.png"), ServerRoute{.body = "x"});
         PageView view;
-        view.showHtml(QStringLiteral("<img src=\"/img.png\"><img src=\"%1\"><link rel=stylesheet href=\"/s.css\">")
-                          .arg(QUrl::fromLocalFile(local).toString()),
-                      page(QStringLiteral("/p")));
+        view.showHtml(
+            QStringLiteral("<img src=\"/img.png\"><img src=\"%1\"><link rel=stylesheet href=\"/s.css\">")
+                .arg(QUrl::fromLocalFile(local).toString()),
+            page(QStringLiteral("/p")));
         view.resize(300, 200);
         view.show();
         QCoreApplication::processEvents();
         QVERIFY(view.document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(local)).isNull());
-        QVERIFY(view.document()->resource(QTextDocument::ImageResource, page(QStringLiteral("/img.png"))).isNull());
+        QVERIFY(view.document()
+                    ->resource(QTextDocument::ImageResource, page(QStringLiteral("/img.png")))
+                    .isNull());
         QTest::qWait(200);
         QCOMPARE(m_server.requests().size(), 0);
     }
 
-    void followsLinksByWhereTheyLead_data()
-    {
+    void followsLinksByWhereTheyLead_data() {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("expected"); // "inside", "launcher" or "refused"
         QTest::newRow("relative page") << QStringLiteral("/inside.php") << QStringLiteral("inside");
-        QTest::newRow("maker's https page") << QStringLiteral("SERVER/inside.php") << QStringLiteral("inside");
-        QTest::newRow("other https") << QStringLiteral("https://elsewhere.example/x") << QStringLiteral("launcher");
+        QTest::newRow("maker's https page")
+            << QStringLiteral("SERVER/inside.php") << QStringLiteral("inside");
+        QTest::newRow("other https") << QStringLiteral("https://elsewhere.example/x")
+                                     << QStringLiteral("launcher");
         QTest::newRow("http") << QStringLiteral("http://elsewhere.example/x") << QStringLiteral("launcher");
         QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QStringLiteral("refused");
         QTest::newRow("qrc") << QStringLiteral("qrc:/secret") << QStringLiteral("refused");
         QTest::newRow("mailto") << QStringLiteral("mailto:a@example.com") << QStringLiteral("refused");
         QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << QStringLiteral("refused");
     }
-    void followsLinksByWhereTheyLead()
-    {
+    void followsLinksByWhereTheyLead() {
         QFETCH(QString, link);
         QFETCH(QString, expected);
         link.replace(QLatin1String("SERVER"), m_server.baseUrl().toString());
@@ -171,11 +291,13 @@ private slots:
             QCOMPARE(launched.size(), 0);
         } else {
             QTest::qWait(100);
-            QCOMPARE(launched, expected == QLatin1String("launcher") ? QList<QUrl>{QUrl(link)} : QList<QUrl>{});
+            QCOMPARE(launched,
+                     expected == QLatin1String("launcher") ? QList<QUrl>{QUrl(link)} : QList<QUrl>{});
             QCOMPARE(view.toPlainText(), QStringLiteral("x"));
             QVERIFY(!view.isLoading());
         }
-        QCOMPARE(m_server.requestCount(QStringLiteral("/inside.php")), expected == QLatin1String("inside") ? 1 : 0);
+        QCOMPARE(m_server.requestCount(QStringLiteral("/inside.php")),
+                 expected == QLatin1String("inside") ? 1 : 0);
     }
 };
 
