@@ -1,5 +1,5 @@
-// A 256 KB version-history page (the largest a page may be) from the local HTTPS test server shown in a version-history window, offscreen:
-// from the request to the page drawn.
+// A 256 KB version-history page (the largest a page may be) from the local HTTPS test server shown in a
+// version-history window, offscreen: from the request to the page drawn.
 // Run: build-release/bench/bench_pages
 #include "app/Main.h"
 #include "network/Network.h"

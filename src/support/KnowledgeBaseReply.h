@@ -28,8 +28,8 @@ enum class KnowledgeBaseMedia { None, Screenshot, Video };
 // a painted cell, so a reply of millions of short lines would otherwise cost gigabytes and minutes.
 inline constexpr qsizetype kMaxArticleRows = 10000;
 
-// The most characters of a title the list takes. A cell shows a few dozen of them and fits the text to its width
-// character by character, so a title of a megabyte would hold the window for minutes at every repaint.
+// The most characters of a title the list takes. A cell shows a few dozen of them and fits the text to its
+// width character by character, so a title of a megabyte would hold the window for minutes at every repaint.
 inline constexpr qsizetype kMaxTitleChars = 256;
 
 // The rows of a list reply: one per line that is not empty, the first kMaxArticleRows of them (the lines after
