@@ -44,7 +44,8 @@ struct Case {
 };
 
 // VmRSS or VmHWM of this process in MB.
-double statusMb(const char* field) {
+double statusMb(const char* field)
+{
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -55,20 +56,23 @@ double statusMb(const char* field) {
 }
 
 // Starts a new peak (VmHWM) from the memory held now.
-void resetPeak() {
+void resetPeak()
+{
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
 }
 
-QByteArray filled(QByteArray head, const QByteArray& piece, qint64 size, const QByteArray& tail = {}) {
+QByteArray filled(QByteArray head, const QByteArray& piece, qint64 size, const QByteArray& tail = {})
+{
     while (head.size() + piece.size() + tail.size() <= size)
         head += piece;
     return head + tail;
 }
 
 // Ordinary version notes of the given size.
-QByteArray ordinaryPage(qint64 size) {
+QByteArray ordinaryPage(qint64 size)
+{
     QByteArray html = "<html><head><meta charset=\"utf-8\"></head><body>";
     for (int i = 0; html.size() < size - 1000; ++i) {
         html +=
@@ -81,7 +85,8 @@ QByteArray ordinaryPage(qint64 size) {
     return html + "</body></html>";
 }
 
-QList<Case> cases() {
+QList<Case> cases()
+{
     const qint64 page = network::kPageBodyBytes;
     // The article's HTML as large as its record allows.
     const qint64 article = (network::kArticleReplyBytes - 64) / 4 * 3;
@@ -143,7 +148,8 @@ QList<Case> cases() {
     };
 }
 
-const char* windowName(Window window) {
+const char* windowName(Window window)
+{
     switch (window) {
     case Window::WhatsNew:
         return "What's New";
@@ -160,7 +166,8 @@ const char* windowName(Window window) {
 // Runs the event loop until done() holds and the window thread has then been idle (no gap over 50 ms) for a
 // second, or until the time limit; answers the longest gap between two ticks of a 10 ms timer, -1 when done()
 // never held.
-qint64 longestStall(const std::function<bool()>& done, int limitMs = 120000) {
+qint64 longestStall(const std::function<bool()>& done, int limitMs = 120000)
+{
     QElapsedTimer clock;
     clock.start();
     QElapsedTimer sinceTick;
@@ -187,7 +194,8 @@ qint64 longestStall(const std::function<bool()>& done, int limitMs = 120000) {
     return finished ? longest : -1;
 }
 
-void settle() {
+void settle()
+{
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -202,7 +210,8 @@ struct Outcome {
     QString shownAs;
 };
 
-Outcome run(testsupport::TestHttpsServer& server, const Case& c) {
+Outcome run(testsupport::TestHttpsServer& server, const Case& c)
+{
     server.clearRoutes();
     const QString kbPath = QString::fromLatin1(support::kKnowledgeBasePath);
     settle();
@@ -262,7 +271,8 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -27,35 +27,41 @@ protected:
     QVariant loadResource(int, const QUrl&) override { return QVariant(); }
 };
 
-bool isBlank(QChar c) {
+bool isBlank(QChar c)
+{
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-bool isOneOf(const QString& name, std::initializer_list<QLatin1StringView> names) {
+bool isOneOf(const QString& name, std::initializer_list<QLatin1StringView> names)
+{
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // Elements that never hold content: no end tag follows them.
-bool isEmptyElement(const QString& name) {
+bool isEmptyElement(const QString& name)
+{
     return isOneOf(name, {"area"_L1, "base"_L1, "br"_L1, "col"_L1, "embed"_L1, "hr"_L1, "img"_L1, "input"_L1,
                           "link"_L1, "meta"_L1, "param"_L1, "source"_L1, "track"_L1, "wbr"_L1});
 }
 
 // Elements that begin a new block or line: text before and after them is never one word or one paragraph.
-bool beginsLine(const QString& name) {
+bool beginsLine(const QString& name)
+{
     return isOneOf(name, {"p"_L1,     "div"_L1, "li"_L1, "ul"_L1, "ol"_L1,     "dl"_L1,
                           "dt"_L1,    "dd"_L1,  "h1"_L1, "h2"_L1, "h3"_L1,     "h4"_L1,
                           "h5"_L1,    "h6"_L1,  "br"_L1, "hr"_L1, "pre"_L1,    "blockquote"_L1,
                           "table"_L1, "tr"_L1,  "td"_L1, "th"_L1, "center"_L1, "address"_L1});
 }
 
-bool isCell(const QString& name) {
+bool isCell(const QString& name)
+{
     return name == "td"_L1 || name == "th"_L1;
 }
 
 // The elements a start tag ends without their end tag (an open paragraph before a block, an open item before
 // the next item, an open cell or row before the next one), as the HTML reader of QTextDocument ends them.
-void endImpliedElements(std::vector<QString>& open, const QString& name) {
+void endImpliedElements(std::vector<QString>& open, const QString& name)
+{
     const auto popWhile = [&open](const std::function<bool(const QString&)>& ends) {
         while (!open.empty() && ends(open.back()))
             open.pop_back();
@@ -85,7 +91,8 @@ struct Tag {
 
 // The tag at html[at], if a tag begins there ("<" and a letter or digit, "</", "<!" or "<?"); a "<" before
 // anything else is text.
-std::optional<Tag> readTag(QStringView html, qsizetype at) {
+std::optional<Tag> readTag(QStringView html, qsizetype at)
+{
     if (html[at] != u'<')
         return std::nullopt;
     Tag tag;
@@ -110,7 +117,8 @@ std::optional<Tag> readTag(QStringView html, qsizetype at) {
 
 } // namespace
 
-bool PageView::withinBounds(QStringView html) {
+bool PageView::withinBounds(QStringView html)
+{
     std::vector<QString> open;
     qsizetype blocks = 0;
     qsizetype cells = 0;
@@ -181,7 +189,8 @@ bool PageView::withinBounds(QStringView html) {
     return true;
 }
 
-QString PageView::boundedPlainText(const QString& text) {
+QString PageView::boundedPlainText(const QString& text)
+{
     QString shown;
     shown.reserve(text.size());
     qsizetype lines = 0;
@@ -207,17 +216,17 @@ QString PageView::boundedPlainText(const QString& text) {
     return shown;
 }
 
-PageView::PageView(QWidget* parent)
-    : QTextBrowser(parent) {
+PageView::PageView(QWidget* parent) : QTextBrowser(parent)
+{
     setDocument(new PageDocument(this));
-    // Links are ours to follow; QTextBrowser would otherwise open any scheme it can read, local files
-    // included.
+    // Links are ours to follow; QTextBrowser would otherwise open any scheme it can read, local files included.
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &PageView::followLink);
 }
 
-void PageView::loadUrl(const QUrl& url) {
+void PageView::loadUrl(const QUrl& url)
+{
     stop();
     network::Options options;
     options.sameServerRedirectsOnly = true;
@@ -230,18 +239,19 @@ void PageView::loadUrl(const QUrl& url) {
         if (!result.isSuccess())
             return;
         const QByteArray type = result.header("Content-Type").trimmed().toLower();
-        const bool html =
-            type.isEmpty() || type.startsWith("text/html") || type.startsWith("application/xhtml");
+        const bool html = type.isEmpty() || type.startsWith("text/html") || type.startsWith("application/xhtml");
         present(result.text(), html, result.url);
     });
 }
 
-void PageView::showHtml(const QString& html, const QUrl& baseUrl) {
+void PageView::showHtml(const QString& html, const QUrl& baseUrl)
+{
     stop();
     present(html, true, baseUrl);
 }
 
-void PageView::present(const QString& text, bool html, const QUrl& url) {
+void PageView::present(const QString& text, bool html, const QUrl& url)
+{
     QCryptographicHash digest(QCryptographicHash::Sha256);
     digest.addData(url.toEncoded());
     digest.addData(html ? QByteArrayView("\0html", 5) : QByteArrayView("\0text", 5));
@@ -260,23 +270,25 @@ void PageView::present(const QString& text, bool html, const QUrl& url) {
     emit documentComplete(url);
 }
 
-void PageView::stop() {
+void PageView::stop()
+{
     if (m_pending)
         m_pending->abort();
     m_pending = nullptr;
 }
 
-bool PageView::isLoading() const {
+bool PageView::isLoading() const
+{
     return !m_pending.isNull();
 }
 
-void PageView::followLink(const QUrl& link) {
+void PageView::followLink(const QUrl& link)
+{
     const QUrl target = m_pageUrl.resolved(link);
     if (!target.isValid())
         return;
     // An anchor on the page shown.
-    if (target.hasFragment() &&
-        target.adjusted(QUrl::RemoveFragment) == m_pageUrl.adjusted(QUrl::RemoveFragment)) {
+    if (target.hasFragment() && target.adjusted(QUrl::RemoveFragment) == m_pageUrl.adjusted(QUrl::RemoveFragment)) {
         scrollToAnchor(target.fragment());
         return;
     }

@@ -7,13 +7,13 @@
 //   view->loadUrl(network::serverUrl("/store/getnews.php", query));   // asynchronous
 //   view->showHtml(htmlText, baseUrl);                                // at once, e.g. an article's text
 //
-// A new load or showHtml() drops the load under way, so a slow older reply never replaces a newer page. Only
-// a 2xx reply replaces the page: a failed load (also one beyond kPageBodyBytes, or one not whole within 60
-// seconds) leaves the view as it was and reports nothing. A text/html reply is decoded by its charset and
-// drawn as HTML, any other content type as plain text. Nothing else is fetched for a page (no images, style
-// sheets or local files). Links: an https page on the maker's web server opens in the view, another http or
-// https address goes to the desktop's browser (the launcher seam), every other scheme (file:, qrc:, mailto:,
-// javascript:, ...) is refused.
+// A new load or showHtml() drops the load under way, so a slow older reply never replaces a newer page. Only a
+// 2xx reply replaces the page: a failed load (also one beyond kPageBodyBytes, or one not whole within 60 seconds)
+// leaves the view as it was and reports nothing. A text/html reply
+// is decoded by its charset and drawn as HTML, any other content type as plain text. Nothing else is fetched
+// for a page (no images, style sheets or local files). Links: an https page on the maker's web server opens in
+// the view, another http or https address goes to the desktop's browser (the launcher seam), every other
+// scheme (file:, qrc:, mailto:, javascript:, ...) is refused.
 //
 // No page may freeze the window: QTextDocument's parsing and layout cost grows with nesting depth, with the
 // number of blocks and table cells, and faster than linearly with the length of a paragraph and of an

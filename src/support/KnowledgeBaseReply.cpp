@@ -7,7 +7,8 @@ namespace support {
 namespace {
 
 // Field n (from 1) of a TAB-separated record; empty when the record has fewer fields.
-QStringView field(QStringView record, int n) {
+QStringView field(QStringView record, int n)
+{
     qsizetype start = 0;
     for (int i = 1; i < n; ++i) {
         const qsizetype tab = record.indexOf(u'\t', start);
@@ -21,7 +22,8 @@ QStringView field(QStringView record, int n) {
 
 } // namespace
 
-QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content) {
+QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content)
+{
     QList<KnowledgeBaseArticle> rows;
     qsizetype start = 0;
     while (start < content.size() && rows.size() < kMaxArticleRows) {
@@ -45,7 +47,8 @@ QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content) {
     return rows;
 }
 
-QString KnowledgeBase_Flag(const QString& languageCode) {
+QString KnowledgeBase_Flag(const QString& languageCode)
+{
     static const QString kFlags[] = {
         QStringLiteral(u"\U0001F1FA\U0001F1F8"), // United States
         QStringLiteral(u"\U0001F1EA\U0001F1F8"), // Spain
@@ -58,7 +61,8 @@ QString KnowledgeBase_Flag(const QString& languageCode) {
     return kFlags[languageCode.at(0).unicode() - u'0'];
 }
 
-KnowledgeBaseMedia KnowledgeBase_Media(const QString& mediaKind) {
+KnowledgeBaseMedia KnowledgeBase_Media(const QString& mediaKind)
+{
     if (mediaKind == QLatin1String("1"))
         return KnowledgeBaseMedia::Screenshot;
     if (mediaKind == QLatin1String("2"))
@@ -66,7 +70,8 @@ KnowledgeBaseMedia KnowledgeBase_Media(const QString& mediaKind) {
     return KnowledgeBaseMedia::None;
 }
 
-QString KnowledgeBase_ArticleHtml(QStringView content) {
+QString KnowledgeBase_ArticleHtml(QStringView content)
+{
     const QByteArray encoded = field(content, 5).trimmed().toLatin1();
     return QString::fromUtf8(QByteArray::fromBase64(encoded));
 }

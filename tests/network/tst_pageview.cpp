@@ -25,16 +25,21 @@ class TestPageView : public QObject {
     QUrl page(const QString& path) const { return network::serverUrl(path); }
 
 private slots:
-    void initTestCase() { QVERIFY(m_server.isListening()); }
-    void init() {
+    void initTestCase()
+    {
+        QVERIFY(m_server.isListening());
+    }
+    void init()
+    {
         testsupport::resetFixture();
         m_server.reset();
     }
 
-    void showsAPageDecodedByItsCharset() {
+    void showsAPageDecodedByItsCharset()
+    {
         m_server.setRoute(QStringLiteral("/news.php"),
-                          ServerRoute{.headers = {{"Content-Type", "text/html; charset=ISO-8859-1"}},
-                                      .body = "<html><body><h1>Z\xfcrich</h1><p>two</p></body></html>"});
+                           ServerRoute{.headers = {{"Content-Type", "text/html; charset=ISO-8859-1"}},
+                                       .body = "<html><body><h1>Z\xfcrich</h1><p>two</p></body></html>"});
         PageView view;
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.loadUrl(page(QStringLiteral("/news.php")));
@@ -45,9 +50,10 @@ private slots:
         QVERIFY(!view.isLoading());
     }
 
-    void plainTextRepliesAreNotRichText() {
+    void plainTextRepliesAreNotRichText()
+    {
         m_server.setRoute(QStringLiteral("/t"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
-                                                            .body = "<b>not bold</b>"});
+                                                             .body = "<b>not bold</b>"});
         PageView view;
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.loadUrl(page(QStringLiteral("/t")));
@@ -55,7 +61,8 @@ private slots:
         QCOMPARE(view.toPlainText(), QStringLiteral("<b>not bold</b>"));
     }
 
-    void aSlowOlderReplyNeverReplacesANewerPage() {
+    void aSlowOlderReplyNeverReplacesANewerPage()
+    {
         m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>old</p>", .delayMs = 400});
         m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>new</p>"});
         PageView view;
@@ -70,7 +77,8 @@ private slots:
         QCOMPARE(complete.size(), 1);
     }
 
-    void failedLoadsLeaveThePageAlone_data() {
+    void failedLoadsLeaveThePageAlone_data()
+    {
         QTest::addColumn<QString>("where");
         QTest::newRow("404") << QStringLiteral("404");
         QTest::newRow("500") << QStringLiteral("500");
@@ -81,12 +89,12 @@ private slots:
         QTest::newRow("256 KB and one byte, chunked") << QStringLiteral("hugechunked");
         QTest::newRow("one byte a second") << QStringLiteral("drip");
     }
-    void failedLoadsLeaveThePageAlone() {
+    void failedLoadsLeaveThePageAlone()
+    {
         QFETCH(QString, where);
         m_server.setRoute(QStringLiteral("/404"), ServerRoute{.status = 404, .body = "<p>missing</p>"});
         m_server.setRoute(QStringLiteral("/500"), ServerRoute{.status = 500, .body = "<p>broken</p>"});
-        m_server.setRoute(QStringLiteral("/cut"),
-                          ServerRoute{.body = "<p>0123456789</p>", .closeAfterBodyBytes = 6});
+        m_server.setRoute(QStringLiteral("/cut"), ServerRoute{.body = "<p>0123456789</p>", .closeAfterBodyBytes = 6});
         m_server.setRoute(QStringLiteral("/ok"), ServerRoute{.body = "<p>fine</p>"});
         const QByteArray huge = "<p>huge</p>" + QByteArray(256 * 1024 - 11 + 1, ' ');
         m_server.setRoute(QStringLiteral("/huge"), ServerRoute{.body = huge, .pieceSize = 1 << 16});
@@ -112,7 +120,8 @@ private slots:
         QCOMPARE(view.toPlainText(), QStringLiteral("before"));
     }
 
-    void aPageOfTheCeilingIsShown() {
+    void aPageOfTheCeilingIsShown()
+    {
         m_server.setRoute(QStringLiteral("/full"),
                           ServerRoute{.body = "<p>full</p><!--" + QByteArray(256 * 1024 - 18, ' ') + "-->",
                                       .chunked = true});
@@ -126,7 +135,8 @@ private slots:
     // HTML that would take QTextDocument seconds to minutes to read or lay out reaches the view as plain text
     // (its source, so it starts with "<"); an ordinary page, also one with the end tags HTML lets it leave
     // out, is shown as HTML.
-    void pagesPastTheBoundsArePlainText_data() {
+    void pagesPastTheBoundsArePlainText_data()
+    {
         QTest::addColumn<QString>("html");
         QTest::addColumn<bool>("asHtml");
         const QString a(u'a');
@@ -159,7 +169,8 @@ private slots:
         QTest::newRow("scripts and comments are not text")
             << "<script>" + a.repeated(5000) + "</script><!-- " + a.repeated(5000) + " --><p>x" << true;
     }
-    void pagesPastTheBoundsArePlainText() {
+    void pagesPastTheBoundsArePlainText()
+    {
         QFETCH(QString, html);
         QFETCH(bool, asHtml);
         PageView view;
@@ -173,7 +184,8 @@ private slots:
         }
     }
 
-    void plainTextIsCutIntoBoundedLines_data() {
+    void plainTextIsCutIntoBoundedLines_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
         const QString a(u'a');
@@ -190,13 +202,15 @@ private slots:
         QTest::newRow("long lines stop at 10,000 lines too")
             << a.repeated(1000 * 10000 + 5) << (a.repeated(1000) + "\n").repeated(9999) + a.repeated(1000);
     }
-    void plainTextIsCutIntoBoundedLines() {
+    void plainTextIsCutIntoBoundedLines()
+    {
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QCOMPARE(PageView::boundedPlainText(text), shown);
     }
 
-    void plainTextRepliesAreShownInBoundedLines() {
+    void plainTextRepliesAreShownInBoundedLines()
+    {
         m_server.setRoute(QStringLiteral("/t"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
                                                             .body = QByteArray(1500, 'x')});
         PageView view;
@@ -208,7 +222,8 @@ private slots:
 
     // Each activation of a page window asks for its page again; the same reply keeps the document as it is
     // (no new layout, the reader's place kept), a different one replaces it.
-    void theSameReplyKeepsThePageAsItIs() {
+    void theSameReplyKeepsThePageAsItIs()
+    {
         m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>one</p><p>two</p>"});
         m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>one</p><p>two</p>"});
         m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>three</p>"});
@@ -236,42 +251,40 @@ private slots:
         QVERIFY(changed.size() > changes);
     }
 
-    void fetchesNothingForAPage() {
+    void fetchesNothingForAPage()
+    {
         QTemporaryDir dir;
         const QString local = dir.filePath(QStringLiteral("secret.png"));
         QImage(4, 4, QImage::Format_RGB32).save(local);
         m_server.setRoute(QStringLiteral("/img.png"), ServerRoute{.body = "x"});
         PageView view;
-        view.showHtml(
-            QStringLiteral("<img src=\"/img.png\"><img src=\"%1\"><link rel=stylesheet href=\"/s.css\">")
-                .arg(QUrl::fromLocalFile(local).toString()),
-            page(QStringLiteral("/p")));
+        view.showHtml(QStringLiteral("<img src=\"/img.png\"><img src=\"%1\"><link rel=stylesheet href=\"/s.css\">")
+                          .arg(QUrl::fromLocalFile(local).toString()),
+                      page(QStringLiteral("/p")));
         view.resize(300, 200);
         view.show();
         QCoreApplication::processEvents();
         QVERIFY(view.document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(local)).isNull());
-        QVERIFY(view.document()
-                    ->resource(QTextDocument::ImageResource, page(QStringLiteral("/img.png")))
-                    .isNull());
+        QVERIFY(view.document()->resource(QTextDocument::ImageResource, page(QStringLiteral("/img.png"))).isNull());
         QTest::qWait(200);
         QCOMPARE(m_server.requests().size(), 0);
     }
 
-    void followsLinksByWhereTheyLead_data() {
+    void followsLinksByWhereTheyLead_data()
+    {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("expected"); // "inside", "launcher" or "refused"
         QTest::newRow("relative page") << QStringLiteral("/inside.php") << QStringLiteral("inside");
-        QTest::newRow("maker's https page")
-            << QStringLiteral("SERVER/inside.php") << QStringLiteral("inside");
-        QTest::newRow("other https") << QStringLiteral("https://elsewhere.example/x")
-                                     << QStringLiteral("launcher");
+        QTest::newRow("maker's https page") << QStringLiteral("SERVER/inside.php") << QStringLiteral("inside");
+        QTest::newRow("other https") << QStringLiteral("https://elsewhere.example/x") << QStringLiteral("launcher");
         QTest::newRow("http") << QStringLiteral("http://elsewhere.example/x") << QStringLiteral("launcher");
         QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QStringLiteral("refused");
         QTest::newRow("qrc") << QStringLiteral("qrc:/secret") << QStringLiteral("refused");
         QTest::newRow("mailto") << QStringLiteral("mailto:a@example.com") << QStringLiteral("refused");
         QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << QStringLiteral("refused");
     }
-    void followsLinksByWhereTheyLead() {
+    void followsLinksByWhereTheyLead()
+    {
         QFETCH(QString, link);
         QFETCH(QString, expected);
         link.replace(QLatin1String("SERVER"), m_server.baseUrl().toString());
@@ -291,13 +304,11 @@ private slots:
             QCOMPARE(launched.size(), 0);
         } else {
             QTest::qWait(100);
-            QCOMPARE(launched,
-                     expected == QLatin1String("launcher") ? QList<QUrl>{QUrl(link)} : QList<QUrl>{});
+            QCOMPARE(launched, expected == QLatin1String("launcher") ? QList<QUrl>{QUrl(link)} : QList<QUrl>{});
             QCOMPARE(view.toPlainText(), QStringLiteral("x"));
             QVERIFY(!view.isLoading());
         }
-        QCOMPARE(m_server.requestCount(QStringLiteral("/inside.php")),
-                 expected == QLatin1String("inside") ? 1 : 0);
+        QCOMPARE(m_server.requestCount(QStringLiteral("/inside.php")), expected == QLatin1String("inside") ? 1 : 0);
     }
 };
 

@@ -32,24 +32,28 @@ const QString kPath = QStringLiteral("/store/get_knowledge_base.php");
 const QString kGerman = QStringLiteral(u"\U0001F1E9\U0001F1EA");
 const QString kAmerican = QStringLiteral(u"\U0001F1FA\U0001F1F8");
 
-// Three articles: Printing (German, video), Setup (US, screenshot; CR LF line end), Other (no flag, no
-// media), and empty lines that make no rows.
+// Three articles: Printing (German, video), Setup (US, screenshot; CR LF line end), Other (no flag, no media),
+// and empty lines that make no rows.
 const QByteArray kList = "17\t\t3\tPrinting\t2\n4\tx\t0\tSetup\t1\r\n\n9\t\t5\tOther\t3";
 
 // An article reply: four fields nobody reads, then the HTML in Base64 with a line end after it.
-QByteArray articleReply(const QByteArray& html) {
+QByteArray articleReply(const QByteArray& html)
+{
     return "1\t2\t3\t4\t" + html.toBase64() + "\r\n";
 }
 
-QString cellText(const QTableView* list, int row, int column) {
+QString cellText(const QTableView* list, int row, int column)
+{
     return list->model()->index(row, column).data().toString();
 }
 
-bool titleBold(const QTableView* list, int row) {
+bool titleBold(const QTableView* list, int row)
+{
     return list->model()->index(row, 0).data(Qt::FontRole).value<QFont>().bold();
 }
 
-QColor pixel(const QImage& image, int x, int y) {
+QColor pixel(const QImage& image, int x, int y)
+{
     return image.pixelColor(x, y);
 }
 
@@ -63,7 +67,8 @@ class TestKnowledgeBaseArticles : public QObject {
     QTemporaryDir m_folder;
     int m_beeps = 0;
 
-    QList<testsupport::LoggedRequest> articleRequests() const {
+    QList<testsupport::LoggedRequest> articleRequests() const
+    {
         QList<testsupport::LoggedRequest> found;
         for (const auto& r : m_server->requests())
             if (r.path == kPath && !r.queryValue(QStringLiteral("id")).isNull())
@@ -72,7 +77,8 @@ class TestKnowledgeBaseArticles : public QObject {
     }
 
     // A window whose list has been filled from kList.
-    Dlg_Tickets* openWithList() {
+    Dlg_Tickets* openWithList()
+    {
         m_server->queueRoute(kPath, ServerRoute{.body = kList});
         Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
         w->show();
@@ -83,13 +89,15 @@ class TestKnowledgeBaseArticles : public QObject {
     }
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         m_server = new testsupport::TestHttpsServer();
         QVERIFY(m_server->isListening());
         pictures::setFolder(QStringLiteral(VIMBREL_BINARY_DIR "/Vimbrel Resources"));
     }
     void cleanupTestCase() { delete m_server; }
-    void init() {
+    void init()
+    {
         testsupport::resetFixture();
         m_server->clearRoutes();
         m_server->clearLog();
@@ -99,7 +107,8 @@ private slots:
         m_app.reset(App_Bootstrap());
         m_app->Folder_Prefs = m_folder.path();
     }
-    void cleanup() {
+    void cleanup()
+    {
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget* w : windows)
             w->close();
@@ -107,7 +116,8 @@ private slots:
         m_app.reset();
     }
 
-    void listReplyIntoRows() {
+    void listReplyIntoRows()
+    {
         Dlg_Tickets* w = openWithList();
         QVERIFY(w);
         const QList<testsupport::LoggedRequest> sent = m_server->requests();
@@ -132,7 +142,8 @@ private slots:
         }
     }
 
-    void failedListLeavesItEmpty_data() {
+    void failedListLeavesItEmpty_data()
+    {
         QTest::addColumn<QString>("server");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
@@ -147,7 +158,8 @@ private slots:
         QTest::newRow("1 MB and one byte")
             << "" << 200 << row + QByteArray(1024 * 1024 - row.size() + 1, '\n');
     }
-    void failedListLeavesItEmpty() {
+    void failedListLeavesItEmpty()
+    {
         QFETCH(QString, server);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
@@ -166,7 +178,8 @@ private slots:
             QCOMPARE(m_server->requests().size(), 0); // no request got past the connection
     }
 
-    void selectionSendsTheArticleRequest() {
+    void selectionSendsTheArticleRequest()
+    {
         Dlg_Tickets* w = openWithList();
         QVERIFY(w);
         QTRY_VERIFY(!w->Progress_Bar()->isVisible());
@@ -197,7 +210,8 @@ private slots:
         QCOMPARE(m_beeps, 0);
     }
 
-    void idsStayOneValue_data() {
+    void idsStayOneValue_data()
+    {
         QTest::addColumn<QByteArray>("id");
         QTest::addColumn<QByteArray>("query");
         QTest::newRow("ampersand") << QByteArray("1&sku=3") << QByteArray("id=1%26sku%3D3");
@@ -205,7 +219,8 @@ private slots:
         QTest::newRow("blank and plus") << QByteArray("a b+c") << QByteArray("id=a%20b%2Bc");
         QTest::newRow("non-ASCII") << QByteArray("\xc3\xa9") << QByteArray("id=%C3%A9");
     }
-    void idsStayOneValue() {
+    void idsStayOneValue()
+    {
         QFETCH(QByteArray, id);
         QFETCH(QByteArray, query);
         m_server->queueRoute(kPath, ServerRoute{.body = id + "\t\t0\tTitle\t0"});
@@ -217,7 +232,8 @@ private slots:
         QCOMPARE(articleRequests().at(0).queryValue(QStringLiteral("id")), QString::fromUtf8(id));
     }
 
-    void deselectingBeepsAndSendsNothing() {
+    void deselectingBeepsAndSendsNothing()
+    {
         Dlg_Tickets* w = openWithList();
         QVERIFY(w);
         QTRY_VERIFY(!w->Progress_Bar()->isVisible());
@@ -232,7 +248,8 @@ private slots:
         QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("x"));
     }
 
-    void onlyTheLatestArticleCounts() {
+    void onlyTheLatestArticleCounts()
+    {
         Dlg_Tickets* w = openWithList();
         QVERIFY(w);
         QTRY_VERIFY(!w->Progress_Bar()->isVisible());
@@ -248,12 +265,12 @@ private slots:
         QVERIFY(!w->Progress_Bar()->isVisible());
     }
 
-    void articleReplies_data() {
+    void articleReplies_data()
+    {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("UTF-8 article")
-            << 200 << articleReply("<h1>Caf\xc3\xa9</h1>") << QStringLiteral(u"Caf\u00e9");
+        QTest::newRow("UTF-8 article") << 200 << articleReply("<h1>Caf\xc3\xa9</h1>") << QStringLiteral(u"Caf\u00e9");
         QTest::newRow("fewer than five fields") << 200 << QByteArray("1\t2\t3") << QString();
         QTest::newRow("404 keeps the page") << 404 << articleReply("<p>gone</p>") << QStringLiteral("before");
         QTest::newRow("503 keeps the page") << 503 << QByteArray("busy") << QStringLiteral("before");
@@ -265,7 +282,8 @@ private slots:
         QTest::newRow("over 256 KB keeps the page")
             << 200 << articleReply(longest + QByteArray(10 * 1024, ' ')) << QStringLiteral("before");
     }
-    void articleReplies() {
+    void articleReplies()
+    {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, shown);
@@ -279,14 +297,14 @@ private slots:
         QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), shown);
     }
 
-    void articleFetchesNothing() {
+    void articleFetchesNothing()
+    {
         Dlg_Tickets* w = openWithList();
         QVERIFY(w);
         const QString base = m_server->baseUrl().toString();
-        const QByteArray html = "<p>pictures</p><img src=\"" + base.toUtf8() +
-                                "/remote.png\">"
-                                "<img src=\"file:///etc/hostname\"><link rel=stylesheet href=\"" +
-                                base.toUtf8() + "/style.css\"><img src=\"local.png\">";
+        const QByteArray html = "<p>pictures</p><img src=\"" + base.toUtf8() + "/remote.png\">"
+                                "<img src=\"file:///etc/hostname\"><link rel=stylesheet href=\"" + base.toUtf8()
+                                + "/style.css\"><img src=\"local.png\">";
         m_server->setRoute(kPath, ServerRoute{.body = articleReply(html)});
         w->LB_KnowledgeBase()->selectRow(0);
         QTRY_COMPARE(w->HTMLViewer_Ticket()->toPlainText().left(8), QStringLiteral("pictures"));
@@ -296,7 +314,8 @@ private slots:
         QCOMPARE(m_server->requests().size(), 2); // the list and the article
     }
 
-    void closedWindowDropsItsReplies() {
+    void closedWindowDropsItsReplies()
+    {
         m_server->setRoute(kPath, ServerRoute{.body = kList, .delayMs = 300});
         QPointer<Dlg_Tickets> w = Dlg_Tickets::ImplicitInstance();
         w->show();
@@ -308,7 +327,8 @@ private slots:
         QVERIFY(testsupport::waitPastServerDelay(*m_server, 300));
     }
 
-    void cellsPainted() {
+    void cellsPainted()
+    {
         Dlg_Tickets* w = openWithList();
         QVERIFY(w);
         QTableView* list = w->LB_KnowledgeBase();

@@ -11,7 +11,8 @@ Q_DECLARE_METATYPE(KnowledgeBaseArticle)
 class TestKnowledgeBaseReply : public QObject {
     Q_OBJECT
 private slots:
-    void listReply_data() {
+    void listReply_data()
+    {
         QTest::addColumn<QString>("content");
         QTest::addColumn<Rows>("rows");
         const KnowledgeBaseArticle printing{"17", "3", "Printing", "2"};
@@ -23,8 +24,7 @@ private slots:
         QTest::newRow("CR inside a line stays") << "5\t\t1\tA\rB\t0" << Rows{{"5", "1", "A\rB", "0"}};
         QTest::newRow("empty lines make no rows") << "\n\n1\t\t0\tA\t0\n\r\n\n2\t\t1\tB\t1\n\n"
                                                   << Rows{{"1", "0", "A", "0"}, {"2", "1", "B", "1"}};
-        QTest::newRow("fields after the fifth ignored")
-            << "9\ta\t4\tT\t1\textra\tmore" << Rows{{"9", "4", "T", "1"}};
+        QTest::newRow("fields after the fifth ignored") << "9\ta\t4\tT\t1\textra\tmore" << Rows{{"9", "4", "T", "1"}};
         QTest::newRow("short line") << "12\t\t2" << Rows{{"12", "2", "", ""}};
         QTest::newRow("line of blanks is a row") << " " << Rows{{" ", "", "", ""}};
         QTest::newRow("empty reply") << "" << Rows{};
@@ -37,18 +37,21 @@ private slots:
             << "1\t\t0\t" + QString(1 << 20, u'a') << Rows{{"1", "0", QString(256, u'a'), ""}};
         QTest::newRow("cut before a pair of surrogates")
             << "1\t\t0\t" + QString(255, u'a') + face + "\t1" << Rows{{"1", "0", QString(255, u'a'), "1"}};
-        QTest::newRow("error page lines")
-            << "<html>\n<body>Not Found</body>\n</html>"
-            << Rows{{"<html>", "", "", ""}, {"<body>Not Found</body>", "", "", ""}, {"</html>", "", "", ""}};
+        QTest::newRow("error page lines") << "<html>\n<body>Not Found</body>\n</html>"
+                                          << Rows{{"<html>", "", "", ""},
+                                                  {"<body>Not Found</body>", "", "", ""},
+                                                  {"</html>", "", "", ""}};
     }
-    void listReply() {
+    void listReply()
+    {
         QFETCH(QString, content);
         QFETCH(Rows, rows);
         QCOMPARE(support::KnowledgeBase_ParseList(content), rows);
     }
 
     // The list takes its first 10,000 rows; empty lines between them take none of that room.
-    void listTakesTenThousandRowsAtMost_data() {
+    void listTakesTenThousandRowsAtMost_data()
+    {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("lastId");
         QTest::addColumn<int>("count");
@@ -62,7 +65,8 @@ private slots:
             << QString(lines).replace(u'\n', QStringLiteral("\n\r\n\n")) << "10000" << 10000;
         QTest::newRow("a megabyte of x lines") << QStringLiteral("x\n").repeated(512 * 1024) << "x" << 10000;
     }
-    void listTakesTenThousandRowsAtMost() {
+    void listTakesTenThousandRowsAtMost()
+    {
         QFETCH(QString, content);
         QFETCH(QString, lastId);
         QFETCH(int, count);
@@ -71,7 +75,8 @@ private slots:
         QCOMPARE(rows.constLast().id, lastId);
     }
 
-    void flags_data() {
+    void flags_data()
+    {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("flag");
         QTest::newRow("0 United States") << "0" << QStringLiteral(u"\U0001F1FA\U0001F1F8");
@@ -84,13 +89,15 @@ private slots:
         QTest::newRow("03") << "03" << QString();
         QTest::newRow("3 with blank") << "3 " << QString();
     }
-    void flags() {
+    void flags()
+    {
         QFETCH(QString, code);
         QFETCH(QString, flag);
         QCOMPARE(support::KnowledgeBase_Flag(code), flag);
     }
 
-    void mediaKinds() {
+    void mediaKinds()
+    {
         using M = support::KnowledgeBaseMedia;
         QCOMPARE(support::KnowledgeBase_Media("1"), M::Screenshot);
         QCOMPARE(support::KnowledgeBase_Media("2"), M::Video);
@@ -98,7 +105,8 @@ private slots:
             QCOMPARE(support::KnowledgeBase_Media(QString::fromLatin1(other)), M::None);
     }
 
-    void articleHtml_data() {
+    void articleHtml_data()
+    {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("html");
         // "<p>Caf\u00e9</p>" in UTF-8 is 3C 70 3E 43 61 66 C3 A9 3C 2F 70 3E.
@@ -110,7 +118,8 @@ private slots:
         QTest::newRow("four fields") << "17\tx\t3\tPrinting" << QString();
         QTest::newRow("empty") << "" << QString();
     }
-    void articleHtml() {
+    void articleHtml()
+    {
         QFETCH(QString, content);
         QFETCH(QString, html);
         QCOMPARE(support::KnowledgeBase_ArticleHtml(content), html);
