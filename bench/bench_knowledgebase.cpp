@@ -1,5 +1,5 @@
 // The knowledge-base window, offscreen: a list reply of 10,000 articles turned into rows and painted, and an
-// article of 1 MB of HTML decoded from Base64 and shown in the viewer.
+// article of 256 KB of HTML decoded from Base64 and shown in the viewer.
 #include "app/Main.h"
 #include "network/NetResult.h"
 #include "network/Network.h"
@@ -67,9 +67,9 @@ void BM_ListOf10000Articles(benchmark::State& state)
 }
 BENCHMARK(BM_ListOf10000Articles)->Unit(benchmark::kMillisecond);
 
-void BM_ArticleOf1MB(benchmark::State& state)
+void BM_ArticleOf256KB(benchmark::State& state)
 {
-    const network::Result result = articleOf(1024 * 1024);
+    const network::Result result = articleOf(256 * 1024);
     for (auto _ : state) {
         g_window->KnowledgeBase_Entry_ContentReceived(result);
         g_window->repaint();
@@ -77,7 +77,7 @@ void BM_ArticleOf1MB(benchmark::State& state)
     if (!g_window->HTMLViewer_Ticket()->toPlainText().startsWith(QStringLiteral("Article")))
         state.SkipWithError("the article is not shown");
 }
-BENCHMARK(BM_ArticleOf1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArticleOf256KB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,5 @@
-// A 1 MB version-history page from the local HTTPS test server shown in a version-history window, offscreen:
-// from the request to the page drawn.
+// A 256 KB version-history page (the largest a page may be) from the local HTTPS test server shown in a
+// version-history window, offscreen: from the request to the page drawn.
 // Run: build-release/bench/bench_pages
 #include "app/Main.h"
 #include "network/Network.h"
@@ -20,11 +20,11 @@ namespace {
 testsupport::TestHttpsServer* g_server = nullptr;
 Dlg_VersionHistory* g_window = nullptr;
 
-// About 1 MB of version notes.
-QByteArray oneMegabytePage()
+// About 256 KB of version notes.
+QByteArray largestPage()
 {
     QByteArray html = "<html><head><meta charset=\"utf-8\"></head><body>";
-    for (int i = 0; html.size() < 1024 * 1024; ++i) {
+    for (int i = 0; html.size() < network::kPageBodyBytes - 1000; ++i) {
         html += "<h2>Version 2." + QByteArray::number(i / 10) + "." + QByteArray::number(i % 10) + "</h2><ul>";
         for (int j = 0; j < 5; ++j)
             html += "<li>Fixed the rounding of the last payment in schedule " + QByteArray::number(j)
@@ -34,7 +34,7 @@ QByteArray oneMegabytePage()
     return html + "</body></html>";
 }
 
-void BM_ShowOneMegabyteVersionHistory(benchmark::State& state)
+void BM_ShowLargestVersionHistory(benchmark::State& state)
 {
     PageView* view = g_window->HTML_Viewer();
     for (auto _ : state) {
@@ -53,7 +53,7 @@ void BM_ShowOneMegabyteVersionHistory(benchmark::State& state)
             state.SkipWithError("the page was not shown");
     }
 }
-BENCHMARK(BM_ShowOneMegabyteVersionHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowLargestVersionHistory)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     server.use();
     server.setRoute(QStringLiteral("/store/getnews.php"),
                     testsupport::ServerRoute{.headers = {{"Content-Type", "text/html; charset=utf-8"}},
-                                             .body = oneMegabytePage()});
+                                             .body = largestPage()});
     g_window = new Dlg_VersionHistory(QStringLiteral("What's new?"), QStringLiteral("2"), QString(),
                                       QStringLiteral("2.9.2"));
     g_window->show();

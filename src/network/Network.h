@@ -72,8 +72,19 @@ QUrl serverUrl(const QString& path, const QUrlQuery& query = QUrlQuery());
 // Whether url is an https address on the maker's web server.
 bool isServerUrl(const QUrl& url);
 
-// The ceiling of a collected page, article or list: a few MB.
-inline constexpr qint64 kPageBodyBytes = 4 * 1024 * 1024;
+// The ceiling of a collected reply whose request names none of its own.
+inline constexpr qint64 kCollectedBodyBytes = 4 * 1024 * 1024;
+// Ceilings of collected replies, each fitted to what the reply is. A reply inside its ceiling still costs work on
+// the window thread in proportion to its size (a page is parsed and laid out, a list becomes rows), so the ceilings
+// are kept near what the server really sends rather than a round "few MB".
+// A page (version history, licence agreement): real pages are tens of KB; 256 KB leaves room for several times
+// that, and the page view lays out any 256 KB of HTML within its bounds (PageView.h) in about a second.
+inline constexpr qint64 kPageBodyBytes = 256 * 1024;
+// A knowledge-base article: a record of short fields and the page in Base64, which takes 4 bytes for every 3.
+inline constexpr qint64 kArticleReplyBytes = kPageBodyBytes / 3 * 4 + 4 * 1024;
+// The knowledge-base article list: a line of about 60 bytes per article, a few hundred articles in real lists;
+// 1 MB holds more than the rows the window takes (KnowledgeBaseReply.h) even with long titles.
+inline constexpr qint64 kArticleListBytes = 1024 * 1024;
 // The ceiling of a short answer (a rating, a form post's reply): one line, or an error page at most.
 inline constexpr qint64 kShortReplyBytes = 64 * 1024;
 
@@ -94,8 +105,8 @@ struct Options {
     // that never grows, so a big reply does not hold two copies while a bigger buffer replaces a smaller one;
     // when that buffer cannot be had, the request ends with Failure::TooLarge too. A streamed body with an
     // announced length ends at that length (the client reads no further).
-    // The default fits a page or a list; requests for short answers or for files set their own.
-    qint64 maxBodyBytes = kPageBodyBytes;
+    // Every reader sets the ceiling that fits its reply (the constants above); the default only bounds the rest.
+    qint64 maxBodyBytes = kCollectedBodyBytes;
     // Extra request headers, set as given.
     QList<QPair<QByteArray, QByteArray>> headers;
 };

@@ -45,6 +45,7 @@ void Dlg_Tickets::Event_Opening()
     Interface_RestoreState();
     network::Options options;
     options.timeLimitMs = kReadLimitMs;
+    options.maxBodyBytes = network::kArticleListBytes;
     const QUrl url = network::serverUrl(QString::fromLatin1(support::kKnowledgeBasePath),
                                         network::makeQuery({{QStringLiteral("sku"), product::id()}}));
     // The window owns the request: closed, it hears nothing of the reply.
@@ -149,6 +150,7 @@ void Dlg_Tickets::requestArticle(const QString& id)
         m_articleRequest->abort();
     network::Options options;
     options.timeLimitMs = kReadLimitMs;
+    options.maxBodyBytes = network::kArticleReplyBytes;
     const QUrl url = network::serverUrl(QString::fromLatin1(support::kKnowledgeBasePath),
                                         network::makeQuery({{QStringLiteral("id"), id}}));
     m_articleRequest = network::get(this, url, options);

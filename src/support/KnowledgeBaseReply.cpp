@@ -26,7 +26,7 @@ QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content)
 {
     QList<KnowledgeBaseArticle> rows;
     qsizetype start = 0;
-    while (start < content.size()) {
+    while (start < content.size() && rows.size() < kMaxArticleRows) {
         qsizetype end = content.indexOf(u'\n', start);
         if (end < 0)
             end = content.size();
@@ -36,8 +36,13 @@ QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content)
             line.chop(1);
         if (line.isEmpty())
             continue;
-        rows.append({field(line, 1).toString(), field(line, 3).toString(), field(line, 4).toString(),
-                      field(line, 5).toString()});
+        QStringView title = field(line, 4);
+        // A character outside the Basic Multilingual Plane stays whole.
+        if (title.size() > kMaxTitleChars)
+            title.truncate(title.at(kMaxTitleChars - 1).isHighSurrogate() ? kMaxTitleChars - 1
+                                                                          : kMaxTitleChars);
+        rows.append({field(line, 1).toString(), field(line, 3).toString(), title.toString(),
+                     field(line, 5).toString()});
     }
     return rows;
 }

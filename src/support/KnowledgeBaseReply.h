@@ -24,7 +24,16 @@ struct KnowledgeBaseArticle {
 
 enum class KnowledgeBaseMedia { None, Screenshot, Video };
 
-// The rows of a list reply: one per line that is not empty. Lines end at LF, and one CR before the LF is
+// The most rows the article list takes. A real list holds a few hundred articles; each row is three items and
+// a painted cell, so a reply of millions of short lines would otherwise cost gigabytes and minutes.
+inline constexpr qsizetype kMaxArticleRows = 10000;
+
+// The most characters of a title the list takes. A cell shows a few dozen of them and fits the text to its
+// width character by character, so a title of a megabyte would hold the window for minutes at every repaint.
+inline constexpr qsizetype kMaxTitleChars = 256;
+
+// The rows of a list reply: one per line that is not empty, the first kMaxArticleRows of them (the lines after
+// those are not read); titles are cut after kMaxTitleChars characters. Lines end at LF, and one CR before the LF is
 // dropped (CR LF replies read as LF ones). Fields are cut at TAB and counted from 1: field 1 the id, 3 the
 // language, 4 the title, 5 the media kind; a missing field is empty and fields after the fifth are ignored.
 QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content);

@@ -11,6 +11,8 @@
 #include "app/Seams.h"
 
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using testsupport::ServerRoute;
@@ -83,8 +85,8 @@ private slots:
         QTest::newRow("untrusted certificate") << QStringLiteral("untrusted");
         QTest::newRow("closed port") << QStringLiteral("closed");
         QTest::newRow("cut short") << QStringLiteral("cut");
-        QTest::newRow("4 MB and one byte, announced") << QStringLiteral("huge");
-        QTest::newRow("4 MB and one byte, chunked") << QStringLiteral("hugechunked");
+        QTest::newRow("256 KB and one byte, announced") << QStringLiteral("huge");
+        QTest::newRow("256 KB and one byte, chunked") << QStringLiteral("hugechunked");
         QTest::newRow("one byte a second") << QStringLiteral("drip");
     }
     void failedLoadsLeaveThePageAlone()
@@ -94,10 +96,10 @@ private slots:
         m_server.setRoute(QStringLiteral("/500"), ServerRoute{.status = 500, .body = "<p>broken</p>"});
         m_server.setRoute(QStringLiteral("/cut"), ServerRoute{.body = "<p>0123456789</p>", .closeAfterBodyBytes = 6});
         m_server.setRoute(QStringLiteral("/ok"), ServerRoute{.body = "<p>fine</p>"});
-        const QByteArray huge = "<p>huge</p>" + QByteArray(4 * 1024 * 1024 - 11 + 1, ' ');
-        m_server.setRoute(QStringLiteral("/huge"), ServerRoute{.body = huge, .pieceSize = 1 << 20});
+        const QByteArray huge = "<p>huge</p>" + QByteArray(256 * 1024 - 11 + 1, ' ');
+        m_server.setRoute(QStringLiteral("/huge"), ServerRoute{.body = huge, .pieceSize = 1 << 16});
         m_server.setRoute(QStringLiteral("/hugechunked"),
-                          ServerRoute{.body = huge, .chunked = true, .pieceSize = 1 << 20});
+                          ServerRoute{.body = huge, .chunked = true, .pieceSize = 1 << 16});
         m_server.setRoute(QStringLiteral("/drip"),
                           ServerRoute{.body = "<p>0123456789</p>", .pieceSize = 1, .pauseMs = 1000});
         // A page has the 60 seconds of every other request, shortened here for the page that never ends.
@@ -116,6 +118,137 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!view.isLoading(), testsupport::kReplyWaitMs);
         QCOMPARE(complete.size(), 0);
         QCOMPARE(view.toPlainText(), QStringLiteral("before"));
+    }
+
+    void aPageOfTheCeilingIsShown()
+    {
+        m_server.setRoute(QStringLiteral("/full"),
+                          ServerRoute{.body = "<p>full</p><!--" + QByteArray(256 * 1024 - 18, ' ') + "-->",
+                                      .chunked = true});
+        PageView view;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.loadUrl(page(QStringLiteral("/full")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), QStringLiteral("full"));
+    }
+
+    // HTML that would take QTextDocument seconds to minutes to read or lay out reaches the view as plain text
+    // (its source, so it starts with "<"); an ordinary page, also one with the end tags HTML lets it leave
+    // out, is shown as HTML.
+    void pagesPastTheBoundsArePlainText_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("asHtml");
+        const QString a(u'a');
+        QTest::newRow("ordinary page")
+            << QStringLiteral("<html><head><title>T</title><style>p { color: red; }</style>"
+                              "</head><body><h1>Version 2.9</h1><ul><li>Faster export"
+                              "<li>Fixed &amp; tested</ul><p>Thanks</body></html>")
+            << true;
+        QTest::newRow("word of 1,000 letters") << "<p>" + a.repeated(1000) << true;
+        QTest::newRow("word of 1,001 letters") << "<p>" + a.repeated(1001) << false;
+        QTest::newRow("word of 1,001 across inline tags")
+            << "<p>" + a.repeated(600) + "<b>" + a.repeated(401) + "</b>" << false;
+        QTest::newRow("1,001 non-breaking spaces")
+            << "<p>" + QStringLiteral("&nbsp;").repeated(1001) << false;
+        QTest::newRow("words split by paragraphs") << QString("<p>" + a.repeated(1000)).repeated(3) << true;
+        QTest::newRow("64 deep") << QStringLiteral("<ul><li>x").repeated(32) << true;
+        QTest::newRow("65 deep, unclosed") << QStringLiteral("<ul><li>x").repeated(32) + "<ul>" << false;
+        QTest::newRow("500 items without end tags")
+            << "<ul>" + QStringLiteral("<li>x").repeated(500) + "</ul>" << true;
+        QTest::newRow("500 paragraphs without end tags") << QStringLiteral("<p>x").repeated(500) << true;
+        QTest::newRow("500 closed lists") << QStringLiteral("<ul><li>x</li></ul>").repeated(500) << true;
+        QTest::newRow("10,001 line breaks") << "<p>" + QStringLiteral("x<br>").repeated(10001) << false;
+        QTest::newRow("10,001 source lines") << "<p>" + QStringLiteral("x\n").repeated(10001) << false;
+        QTest::newRow("4,001 cells") << "<table><tr>" + QStringLiteral("<td>x").repeated(4001) + "</table>"
+                                     << false;
+        QTest::newRow("20,000 letters in one paragraph")
+            << "<p>" + QStringLiteral("aaaaaaaaa ").repeated(2222) + "aa" << true;
+        QTest::newRow("20,001 letters in one paragraph")
+            << "<p>" + QStringLiteral("aaaaaaaaa ").repeated(2222) + "aaa" << false;
+        QTest::newRow("scripts and comments are not text")
+            << "<script>" + a.repeated(5000) + "</script><!-- " + a.repeated(5000) + " --><p>x" << true;
+    }
+    void pagesPastTheBoundsArePlainText()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, asHtml);
+        PageView view;
+        view.showHtml(html, page(QStringLiteral("/p")));
+        const QString shown = view.toPlainText();
+        QCOMPARE(!shown.startsWith(u'<'), asHtml);
+        if (!asHtml) {
+            QVERIFY(view.document()->blockCount() <= 10000);
+            for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+                QVERIFY(block.length() <= 1000 + 1);
+        }
+    }
+
+    void plainTextIsCutIntoBoundedLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString a(u'a');
+        const QString face = QStringLiteral(u"😀");
+        QTest::newRow("ordinary") << QStringLiteral("one\n\ntwo\n") << QStringLiteral("one\n\ntwo\n");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("line of 1,000") << a.repeated(1000) << a.repeated(1000);
+        QTest::newRow("line of 2,001")
+            << a.repeated(2001) << a.repeated(1000) + "\n" + a.repeated(1000) + "\na";
+        QTest::newRow("a pair of surrogates stays whole")
+            << a.repeated(999) + face + "b" << a.repeated(999) + "\n" + face + "b";
+        QTest::newRow("10,001 lines")
+            << QStringLiteral("x\n").repeated(10001) << QStringLiteral("x\n").repeated(9999) + "x";
+        QTest::newRow("long lines stop at 10,000 lines too")
+            << a.repeated(1000 * 10000 + 5) << (a.repeated(1000) + "\n").repeated(9999) + a.repeated(1000);
+    }
+    void plainTextIsCutIntoBoundedLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(PageView::boundedPlainText(text), shown);
+    }
+
+    void plainTextRepliesAreShownInBoundedLines()
+    {
+        m_server.setRoute(QStringLiteral("/t"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
+                                                            .body = QByteArray(1500, 'x')});
+        PageView view;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.loadUrl(page(QStringLiteral("/t")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), QString(1000, u'x') + "\n" + QString(500, u'x'));
+    }
+
+    // Each activation of a page window asks for its page again; the same reply keeps the document as it is
+    // (no new layout, the reader's place kept), a different one replaces it.
+    void theSameReplyKeepsThePageAsItIs()
+    {
+        m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>one</p><p>two</p>"});
+        m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>one</p><p>two</p>"});
+        m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>three</p>"});
+        PageView view;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        QSignalSpy changed(view.document(), &QTextDocument::contentsChanged);
+        view.loadUrl(page(QStringLiteral("/p")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), QStringLiteral("one\ntwo"));
+        const qsizetype changes = changed.size();
+        QVERIFY(changes > 0);
+        QTextCursor place = view.textCursor();
+        place.setPosition(5);
+        view.setTextCursor(place);
+
+        view.loadUrl(page(QStringLiteral("/p")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(complete.size(), 2);
+        QCOMPARE(changed.size(), changes);
+        QCOMPARE(view.textCursor().position(), 5);
+
+        view.loadUrl(page(QStringLiteral("/p")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), QStringLiteral("three"));
+        QVERIFY(changed.size() > changes);
     }
 
     void fetchesNothingForAPage()

@@ -153,9 +153,10 @@ private slots:
         QTest::newRow("500 page") << "" << 500 << page;
         QTest::newRow("no server") << "closed" << 200 << page;
         QTest::newRow("untrusted certificate") << "untrusted" << 200 << page;
-        // A list is a few MB at most: one beyond 4 MB is refused whole, its first row included.
+        // A list is a MB at most: one beyond is refused whole, its first row included.
         const QByteArray row = "7\t\t0\tPrinting\t1\n";
-        QTest::newRow("4 MB and one byte") << "" << 200 << row + QByteArray(4 * 1024 * 1024 - row.size() + 1, '\n');
+        QTest::newRow("1 MB and one byte")
+            << "" << 200 << row + QByteArray(1024 * 1024 - row.size() + 1, '\n');
     }
     void failedListLeavesItEmpty()
     {
@@ -273,6 +274,13 @@ private slots:
         QTest::newRow("fewer than five fields") << 200 << QByteArray("1\t2\t3") << QString();
         QTest::newRow("404 keeps the page") << 404 << articleReply("<p>gone</p>") << QStringLiteral("before");
         QTest::newRow("503 keeps the page") << 503 << QByteArray("busy") << QStringLiteral("before");
+        // An article's HTML may be 256 KB, which its reply carries in Base64; a longer one is refused.
+        const QByteArray paragraph = "<p>" + QByteArray(200 - 7, 'a') + "</p>";
+        const QByteArray longest = paragraph.repeated(256 * 1024 / 200);
+        QStringList lines(256 * 1024 / 200, QString(200 - 7, u'a'));
+        QTest::newRow("256 KB article") << 200 << articleReply(longest) << lines.join(u'\n');
+        QTest::newRow("over 256 KB keeps the page")
+            << 200 << articleReply(longest + QByteArray(10 * 1024, ' ')) << QStringLiteral("before");
     }
     void articleReplies()
     {

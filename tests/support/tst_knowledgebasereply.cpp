@@ -28,6 +28,15 @@ private slots:
         QTest::newRow("short line") << "12\t\t2" << Rows{{"12", "2", "", ""}};
         QTest::newRow("line of blanks is a row") << " " << Rows{{" ", "", "", ""}};
         QTest::newRow("empty reply") << "" << Rows{};
+        const QString face = QStringLiteral(u"\U0001F600");
+        QTest::newRow("title of 256")
+            << "1\t\t0\t" + QString(256, u'a') + "\t1" << Rows{{"1", "0", QString(256, u'a'), "1"}};
+        QTest::newRow("title of 257 cut")
+            << "1\t\t0\t" + QString(257, u'a') + "\t1" << Rows{{"1", "0", QString(256, u'a'), "1"}};
+        QTest::newRow("a megabyte of title")
+            << "1\t\t0\t" + QString(1 << 20, u'a') << Rows{{"1", "0", QString(256, u'a'), ""}};
+        QTest::newRow("cut before a pair of surrogates")
+            << "1\t\t0\t" + QString(255, u'a') + face + "\t1" << Rows{{"1", "0", QString(255, u'a'), "1"}};
         QTest::newRow("error page lines") << "<html>\n<body>Not Found</body>\n</html>"
                                           << Rows{{"<html>", "", "", ""},
                                                   {"<body>Not Found</body>", "", "", ""},
@@ -38,6 +47,32 @@ private slots:
         QFETCH(QString, content);
         QFETCH(Rows, rows);
         QCOMPARE(support::KnowledgeBase_ParseList(content), rows);
+    }
+
+    // The list takes its first 10,000 rows; empty lines between them take none of that room.
+    void listTakesTenThousandRowsAtMost_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("lastId");
+        QTest::addColumn<int>("count");
+        QString lines;
+        for (int i = 1; i <= 10001; ++i)
+            lines += QString::number(i) + QStringLiteral("\t\t0\tT\t0\n");
+        QTest::newRow("10,001 articles") << lines << QStringLiteral("10000") << 10000;
+        QTest::newRow("10,000 articles")
+            << lines.left(lines.lastIndexOf(QStringLiteral("10001\t"))) << "10000" << 10000;
+        QTest::newRow("empty lines between")
+            << QString(lines).replace(u'\n', QStringLiteral("\n\r\n\n")) << "10000" << 10000;
+        QTest::newRow("a megabyte of x lines") << QStringLiteral("x\n").repeated(512 * 1024) << "x" << 10000;
+    }
+    void listTakesTenThousandRowsAtMost()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, lastId);
+        QFETCH(int, count);
+        const Rows rows = support::KnowledgeBase_ParseList(content);
+        QCOMPARE(rows.size(), count);
+        QCOMPARE(rows.constLast().id, lastId);
     }
 
     void flags_data()

@@ -1,0 +1,317 @@
+// The worst replies each reader takes, at its ceiling, from the local HTTPS test server into the real windows
+// (What's New, licence, the knowledge base's list and article), offscreen unless a platform is chosen. For
+// each body it prints how long the window went without answering (the longest gap between the ticks of a 10
+// ms timer on the window thread, from the request until the window has been idle for a second), the same
+// after the window is activated again, the peak memory of the case above that of an ordinary page, and the
+// memory still held after the window has closed, against before it opened. A row passes within 2 s, 100 MB
+// and 10 MB. Run: build-release/bench/bench_worstreplies
+#include "app/Main.h"
+#include "network/Network.h"
+#include "network/PageView.h"
+#include "support/Dlg_Tickets.h"
+#include "support/KnowledgeBaseReply.h"
+#include "support/TestHttpsServer.h"
+#include "updates/Dlg_LicenseAgreement.h"
+#include "updates/Dlg_VersionHistory.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using testsupport::ServerRoute;
+
+constexpr qint64 kStallLimitMs = 2000;
+constexpr double kPeakLimitMb = 100;
+constexpr double kKeptLimitMb = 10;
+
+enum class Window { WhatsNew, Licence, List, Article };
+
+struct Case {
+    const char* name;
+    Window window;
+    QByteArray body; // the page's HTML, the list, or the article's HTML (sent in Base64 in its record)
+};
+
+// VmRSS or VmHWM of this process in MB.
+double statusMb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Starts a new peak (VmHWM) from the memory held now.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+QByteArray filled(QByteArray head, const QByteArray& piece, qint64 size, const QByteArray& tail = {})
+{
+    while (head.size() + piece.size() + tail.size() <= size)
+        head += piece;
+    return head + tail;
+}
+
+// Ordinary version notes of the given size.
+QByteArray ordinaryPage(qint64 size)
+{
+    QByteArray html = "<html><head><meta charset=\"utf-8\"></head><body>";
+    for (int i = 0; html.size() < size - 1000; ++i) {
+        html +=
+            "<h2>Version 2." + QByteArray::number(i / 10) + "." + QByteArray::number(i % 10) + "</h2><ul>";
+        for (int j = 0; j < 5; ++j)
+            html += "<li>Fixed the rounding of the last payment in schedule " + QByteArray::number(j) +
+                    " and made the export of long loans faster for everyone.</li>";
+        html += "</ul>";
+    }
+    return html + "</body></html>";
+}
+
+QList<Case> cases()
+{
+    const qint64 page = network::kPageBodyBytes;
+    // The article's HTML as large as its record allows.
+    const qint64 article = (network::kArticleReplyBytes - 64) / 4 * 3;
+    const qint64 list = network::kArticleListBytes;
+    const QByteArray paragraphs = filled("", "<p>x</p>", page);
+    const QByteArray longWord = filled("<p>", "a", page);
+    const QByteArray unclosed = filled("", "<ul><li>x", page);
+    const QByteArray table = filled("<table>", "<tr><td>x</td><td>y</td></tr>", page, "</table>");
+    const QByteArray wide = filled("<table><tr>", "<td>x</td>", page, "</tr></table>");
+    const QByteArray lineBreaks = filled("<p>", "x<br>", page);
+    // The worst that stays within the page view's bounds, and so is laid out as HTML.
+    const QByteArray longParagraphs =
+        filled("", "<p>" + QByteArray("aaaaaaaaa ").repeated(1999) + "</p>", page);
+    const auto blocks = [](qint64 size) {
+        return ("<p>" + QByteArray(size / PageView::kMaxBlocks - 7, 'a') + "</p>")
+            .repeated(PageView::kMaxBlocks - 1);
+    };
+    const QByteArray cells =
+        "<table>" +
+        ("<tr>" + QByteArray("<td>" + QByteArray(44, 'a') + "</td>").repeated(8) + "</tr>")
+            .repeated(PageView::kMaxTableCells / 8) +
+        "</table>";
+    QByteArray deep;
+    for (int i = 0; i < PageView::kMaxDepth / 2; ++i)
+        deep += "<ul><li>x";
+    for (int i = 0; i < PageView::kMaxDepth / 2; ++i)
+        deep += "</li></ul>";
+    // Each list item is a block: as many as the bound on blocks allows.
+    const QByteArray deepLists = deep.repeated(PageView::kMaxBlocks / PageView::kMaxDepth);
+
+    return {
+        {"ordinary page", Window::WhatsNew, ordinaryPage(page)},
+        {"one long word", Window::WhatsNew, longWord},
+        {"unclosed <ul><li>x", Window::WhatsNew, unclosed},
+        {"one table, 2 columns", Window::WhatsNew, table},
+        {"one table, 1 row", Window::WhatsNew, wide},
+        {"<p>x</p> paragraphs", Window::WhatsNew, paragraphs},
+        {"x<br> lines", Window::WhatsNew, lineBreaks},
+        {"paragraphs of 20,000", Window::WhatsNew, longParagraphs},
+        {"10,000 blocks", Window::WhatsNew, blocks(page)},
+        {"4,000 table cells", Window::WhatsNew, cells},
+        {"lists 64 deep", Window::WhatsNew, deepLists},
+        {"one long word", Window::Licence, longWord},
+        {"one table, 2 columns", Window::Licence, table},
+        {"paragraphs of 20,000", Window::Licence, longParagraphs},
+        {"ordinary article", Window::Article, ordinaryPage(article)},
+        {"one long word", Window::Article, filled("<p>", "a", article)},
+        {"unclosed <ul><li>x", Window::Article, filled("", "<ul><li>x", article)},
+        {"one table, 2 columns", Window::Article,
+         filled("<table>", "<tr><td>x</td><td>y</td></tr>", article, "</table>")},
+        {"paragraphs of 20,000", Window::Article,
+         filled("", "<p>" + QByteArray("aaaaaaaaa ").repeated(1999) + "</p>", article)},
+        {"10,000 blocks", Window::Article, blocks(article)},
+        {"ordinary list", Window::List,
+         filled("", "17\t\t3\tHow to use the schedule of a loan window\t1\n", list)},
+        {"x lines", Window::List, filled("", "x\n", list)},
+        {"empty rows", Window::List, filled("", "\t\t\t\t\n", list)},
+        {"one title of 1 MB", Window::List, filled("1\t\t0\t", "a", list)},
+    };
+}
+
+const char* windowName(Window window)
+{
+    switch (window) {
+    case Window::WhatsNew:
+        return "What's New";
+    case Window::Licence:
+        return "licence";
+    case Window::List:
+        return "article list";
+    case Window::Article:
+        return "article";
+    }
+    return "";
+}
+
+// Runs the event loop until done() holds and the window thread has then been idle (no gap over 50 ms) for a
+// second, or until the time limit; answers the longest gap between two ticks of a 10 ms timer, -1 when done()
+// never held.
+qint64 longestStall(const std::function<bool()>& done, int limitMs = 120000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longest = 0;
+    qint64 quietSince = -1;
+    bool finished = false;
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const qint64 gap = sinceTick.restart();
+        longest = std::max(longest, gap);
+        if (!finished && done()) {
+            finished = true;
+            quietSince = clock.elapsed();
+        }
+        if (finished && gap > 50)
+            quietSince = clock.elapsed();
+        if ((finished && clock.elapsed() - quietSince >= 1000) || clock.elapsed() > limitMs)
+            loop.quit();
+    });
+    tick.start(10);
+    loop.exec();
+    return finished ? longest : -1;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+struct Outcome {
+    qint64 stallMs = -1;
+    qint64 againMs = -1; // after a second activation; -1 for the knowledge base
+    double peakMb = 0;
+    double keptMb = 0;
+    QString shownAs;
+};
+
+Outcome run(testsupport::TestHttpsServer& server, const Case& c)
+{
+    server.clearRoutes();
+    const QString kbPath = QString::fromLatin1(support::kKnowledgeBasePath);
+    settle();
+    const double before = statusMb("VmRSS:");
+    resetPeak();
+    Outcome outcome;
+    QPointer<QWidget> window;
+    PageView* view = nullptr;
+    if (c.window == Window::WhatsNew || c.window == Window::Licence) {
+        const ServerRoute route{.headers = {{"Content-Type", "text/html; charset=utf-8"}}, .body = c.body};
+        server.setRoute(QStringLiteral("/store/getnews.php"), route);
+        server.setRoute(QStringLiteral("/site/support/us/common/license_agreement.php"), route);
+        Dlg_WebPage* page = nullptr;
+        if (c.window == Window::WhatsNew)
+            page = new Dlg_VersionHistory(QStringLiteral("What's new?"), QStringLiteral("2"), QString(),
+                                          QStringLiteral("2.9.2"));
+        else
+            page = new Dlg_LicenseAgreement(QStringLiteral("License Agreement"), QStringLiteral("2"));
+        window = page;
+        view = page->HTML_Viewer();
+        bool complete = false;
+        QObject::connect(view, &PageView::documentComplete, page, [&] { complete = true; });
+        page->Show();            // its activation asks for the page
+        page->Event_Activated(); // the offscreen platform may not activate it
+        outcome.stallMs = longestStall([&] { return complete; });
+        complete = false;
+        page->Event_Activated(); // the user comes back to the window
+        outcome.againMs = longestStall([&] { return complete; });
+    } else {
+        Dlg_Tickets* tickets = Dlg_Tickets::ImplicitInstance();
+        window = tickets;
+        view = tickets->HTMLViewer_Ticket();
+        if (c.window == Window::List) {
+            server.setRoute(kbPath, ServerRoute{.body = c.body});
+            tickets->show();
+            outcome.stallMs = longestStall([&] { return !tickets->Progress_Bar()->isVisible(); });
+            outcome.shownAs = QString::number(tickets->LB_KnowledgeBase()->model()->rowCount()) + " rows";
+        } else {
+            server.queueRoute(kbPath, ServerRoute{.body = "1\t\t0\tArticle\t0\n"});
+            server.queueRoute(kbPath, ServerRoute{.body = "1\t\t0\tArticle\t" + c.body.toBase64() + "\n"});
+            tickets->show();
+            longestStall([&] { return tickets->LB_KnowledgeBase()->model()->rowCount() == 1; });
+            tickets->LB_KnowledgeBase()->selectRow(0);
+            outcome.stallMs = longestStall([&] { return !tickets->Progress_Bar()->isVisible(); });
+        }
+    }
+    if (window && outcome.shownAs.isEmpty())
+        outcome.shownAs = QString(view->toPlainText().startsWith(u'<') ? "plain" : "HTML") + " " +
+                          QString::number(view->document()->characterCount() / 1024) + "K";
+    outcome.peakMb = statusMb("VmHWM:");
+    if (window)
+        window->close();
+    settle();
+    outcome.keptMb = statusMb("VmRSS:") - before;
+    return outcome;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::unique_ptr<Main> application(App_Bootstrap());
+    application->Prefs_AppVersion = QStringLiteral("2.9.2");
+    // The knowledge base saves the preferences when it closes.
+    QTemporaryDir preferences;
+    application->Folder_Prefs = preferences.path();
+    testsupport::TestHttpsServer server;
+    server.use();
+
+    std::printf("Caps: page %lld KB, article %lld KB, article list %lld KB, %lld rows\n",
+                network::kPageBodyBytes / 1024, network::kArticleReplyBytes / 1024,
+                network::kArticleListBytes / 1024, static_cast<long long>(support::kMaxArticleRows));
+    std::printf("%-22s %-13s %8s %-12s %9s %9s %10s %9s  %s\n", "body", "window", "KB", "shown as",
+                "stall ms", "again ms", "peak +MB", "kept MB", "verdict");
+    const QList<Case> all = cases();
+    // Once before measuring, so that what the first window of a kind loads once (fonts, TLS, pictures) counts
+    // for no body.
+    for (const Case& c : all)
+        if (QByteArray(c.name).startsWith("ordinary"))
+            run(server, c);
+    double ordinaryPeak = -1;
+    int failures = 0;
+    for (const Case& c : all) {
+        const Outcome o = run(server, c);
+        if (ordinaryPeak < 0)
+            ordinaryPeak = o.peakMb;
+        const double above = o.peakMb - ordinaryPeak;
+        const bool pass = o.stallMs >= 0 && o.stallMs <= kStallLimitMs && o.againMs <= kStallLimitMs &&
+                          above <= kPeakLimitMb && o.keptMb <= kKeptLimitMb;
+        failures += pass ? 0 : 1;
+        std::printf("%-22s %-13s %8lld %-12s %9lld %9s %10.1f %9.1f  %s\n", c.name, windowName(c.window),
+                    static_cast<long long>(c.body.size() / 1024), qPrintable(o.shownAs), o.stallMs,
+                    o.againMs < 0 ? "-" : qPrintable(QString::number(o.againMs)), above, o.keptMb,
+                    pass ? "ok" : "FAIL");
+        std::fflush(stdout);
+    }
+    std::printf("%s\n",
+                failures ? "Some bodies went past 2 s, 100 MB or 10 MB kept." : "Every body within bounds.");
+    return failures ? 1 : 0;
+}
