@@ -269,8 +269,15 @@ void Main::Prefs_Save()
             }
         }
         const prefs::SaveResult result = prefs::save(Folder_Prefs, *this, recentTagsOldestFirst());
-        if (!result.ok)
-            Interface_ShowFileNotWritten(result.path, result.error);
+        // Settings are saved at many moments (start, every deactivation, quitting): a folder or disk that
+        // refuses them is told once, not at each of those moments, until a save succeeds or fails otherwise.
+        if (result.ok) {
+            m_prefsSaveFailure.reset();
+        } else {
+            const QString failure = result.path + QLatin1Char('\n') + result.error;
+            if (std::exchange(m_prefsSaveFailure, failure) != failure)
+                Interface_ShowFileNotWritten(result.path, result.error);
+        }
     } catch (const RuntimeFault& fault) {
         showRuntimeFault("[Prefs_Save]", fault.kind);
     }

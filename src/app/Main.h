@@ -136,6 +136,7 @@ private:
     // not defaults to write over: no save of this run replaces it, and the first one to try says so, once.
     std::optional<QString> m_unreadPrefsReason;
     bool m_unreadPrefsReported = false;
+    std::optional<QString> m_prefsSaveFailure; // the write failure last reported, until a save succeeds
 };
 
 // The application object; null before App_Bootstrap has installed it.

@@ -304,6 +304,21 @@ private slots:
         QVERIFY(r.explanation.contains(QDir::toNativeSeparators(dir.filePath("plain/Vimbrel/Preferences.ini"))));
         QCOMPARE(testsupport::MessageBoxScript::shownButtons(r), QStringList{"OK"});
         QVERIFY(r.beep);
+
+        // The same refusal again is not told again; once a save has succeeded, a new refusal is.
+        app.Prefs_Save();
+        QCOMPARE(script.requests().size(), 1);
+        QVERIFY(QFile::remove(dir.filePath("plain")));
+        QVERIFY(QDir().mkpath(app.Folder_Prefs));
+        app.Prefs_Save();
+        QCOMPARE(script.requests().size(), 1);
+        QVERIFY(QFile::exists(dir.filePath("plain/Vimbrel/Preferences.ini")));
+        QVERIFY(QDir(dir.filePath("plain")).removeRecursively());
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        script.answer(1);
+        app.Prefs_Save();
+        QCOMPARE(script.requests().size(), 2);
     }
 
     void saveWithoutFolder()
@@ -522,9 +537,9 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QStringList>("alerts");
+        // The same refused write is told once, however often the start saves.
         QTest::newRow("first preferences write fails")
-            << "preferences"
-            << QStringList{"Error creating file!", "Error creating file!", "Software Update", "Error creating file!"};
+            << "preferences" << QStringList{"Error creating file!", "Software Update"};
         QTest::newRow("launch document cannot be read") << "document" << QStringList{"Selected file cannot be found."};
     }
     void startupAlertsLeaveTheProgramRunning()
