@@ -324,7 +324,7 @@ bool writeWhole(QIODevice& device, const QByteArray& bytes)
 
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return writeAtomically(path, [&](QIODevice& d) { return d.write(bytes) == bytes.size(); }, error);
+    return writeAtomically(path, [&](QIODevice& d) { return writeWhole(d, bytes); }, error);
 }
 
 } // namespace safefile

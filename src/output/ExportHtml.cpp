@@ -1,5 +1,7 @@
 #include "output/ExportHtml.h"
 
+#include "app/SafeFile.h"
+
 #include <QIODevice>
 
 namespace output {
@@ -84,7 +86,7 @@ bool writeHtmlPage(QIODevice& device, const QString& title, const QString& summa
     page += "</body>" + nl;
     page += "</html>" + nl;
 
-    return device.write(page) == page.size();
+    return safefile::writeWhole(device, page);
 }
 
 } // namespace output

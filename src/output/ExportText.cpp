@@ -1,5 +1,6 @@
 #include "output/ExportText.h"
 
+#include "app/SafeFile.h"
 #include "texts/Texts.h"
 
 #include <QIODevice>
@@ -91,7 +92,7 @@ bool writeDelimitedText(QIODevice& device, const ExportHeadings& headings, const
     }
 
     const QByteArray bytes = text.toUtf8();
-    return device.write(bytes) == bytes.size();
+    return safefile::writeWhole(device, bytes);
 }
 
 bool writeSpreadsheetText(QIODevice& device, const ExportHeadings& headings, const ExportRows& rows)
