@@ -6,6 +6,7 @@
 // memory still held after the window has closed, against before it opened. A row passes within 2 s, 100 MB
 // and 10 MB. Run: build-release/bench/bench_worstreplies
 #include "app/Main.h"
+#include "network/HtmlSanitiser.h"
 #include "network/Network.h"
 #include "network/PageView.h"
 #include "support/Dlg_Tickets.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHelpEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTableView>
@@ -97,25 +99,48 @@ QList<Case> cases()
     const QByteArray table = filled("<table>", "<tr><td>x</td><td>y</td></tr>", page, "</table>");
     const QByteArray wide = filled("<table><tr>", "<td>x</td>", page, "</tr></table>");
     const QByteArray lineBreaks = filled("<p>", "x<br>", page);
-    // The worst that stays within the page view's bounds, and so is laid out as HTML.
     const QByteArray longParagraphs =
         filled("", "<p>" + QByteArray("aaaaaaaaa ").repeated(1999) + "</p>", page);
+    // As many blocks, cells and levels as the rewritten page may hold.
     const auto blocks = [](qint64 size) {
-        return ("<p>" + QByteArray(size / PageView::kMaxBlocks - 7, 'a') + "</p>")
-            .repeated(PageView::kMaxBlocks - 1);
+        return ("<p>" + QByteArray(size / htmlsanitiser::kMaxBlocks - 7, 'a') + "</p>")
+            .repeated(htmlsanitiser::kMaxBlocks - 1);
     };
     const QByteArray cells =
         "<table>" +
         ("<tr>" + QByteArray("<td>" + QByteArray(44, 'a') + "</td>").repeated(8) + "</tr>")
-            .repeated(PageView::kMaxTableCells / 8) +
+            .repeated(htmlsanitiser::kMaxCells / 8) +
         "</table>";
     QByteArray deep;
-    for (int i = 0; i < PageView::kMaxDepth / 2; ++i)
+    for (int i = 0; i < htmlsanitiser::kMaxDepth / 2; ++i)
         deep += "<ul><li>x";
-    for (int i = 0; i < PageView::kMaxDepth / 2; ++i)
+    for (int i = 0; i < htmlsanitiser::kMaxDepth / 2; ++i)
         deep += "</li></ul>";
-    // Each list item is a block: as many as the bound on blocks allows.
-    const QByteArray deepLists = deep.repeated(PageView::kMaxBlocks / PageView::kMaxDepth);
+    const QByteArray deepLists = deep.repeated(htmlsanitiser::kMaxBlocks / htmlsanitiser::kMaxDepth);
+    // Hostile pages, each the worst found of its kind: nesting that overflows a recursive layout, markup that
+    // readers disagree on, local files and devices named as images and in a tooltip, huge lengths, elements the
+    // layout does not show but reads, style sheets, many images, nested tables, a tag whose attributes the parser
+    // compares pairwise, a long list, and combining marks on one letter.
+    const QByteArray deepTables = filled("", "<table><tr><td>", page);
+    const QByteArray tables20 = QByteArray("<table border=1 cellpadding=4><tr><td>x").repeated(20);
+    const QByteArray tricks = filled("", "< table><table &amp<\"table\"><script/><table><table a=\">\">"
+                                         "<script><p></script><table>", page);
+    QByteArray localFiles;
+    for (const char* name : {"/etc/hostname", "/dev/zero", "/dev/urandom", "/proc/self/environ",
+                             "file:///etc/hostname", "data:image/png;base64,iVBORw0KGgo="})
+        localFiles += "<img src=\"" + QByteArray(name) + "\"><p style=\"background-image:url(" + name + ")\">x";
+    localFiles += "<p title=\"<img src=/dev/zero>\">rest the mouse here</p>";
+    const QByteArray lengths = "<table cellpadding=2147483647 cellspacing=99999999 width=99999999><tr>"
+                               "<td style=\"line-height:99999999px;margin:99999999px\">x</td></tr></table>"
+                               "<p style=\"margin-left:99999999px;text-indent:99999999px\">y</p>";
+    QByteArray rules = "<style>";
+    for (int i = 0; rules.size() < page / 2; ++i)
+        rules += "p.c" + QByteArray::number(i) + " b{color:red}";
+    const QByteArray styleSheet = filled(rules + "</style>", "<p class=c1><b></b></p>", page);
+    QByteArray attributes = "<p";
+    for (int i = 0; attributes.size() < page - 8; ++i)
+        attributes += " a" + QByteArray::number(i, 36);
+    attributes += ">x</p>";
 
     return {
         {"ordinary page", Window::WhatsNew, ordinaryPage(page)},
@@ -128,7 +153,19 @@ QList<Case> cases()
         {"paragraphs of 20,000", Window::WhatsNew, longParagraphs},
         {"10,000 blocks", Window::WhatsNew, blocks(page)},
         {"4,000 table cells", Window::WhatsNew, cells},
-        {"lists 64 deep", Window::WhatsNew, deepLists},
+        {"lists at depth bound", Window::WhatsNew, deepLists},
+        {"tables 17,000 deep", Window::WhatsNew, deepTables},
+        {"tables 20 deep", Window::WhatsNew, tables20},
+        {"reader tricks", Window::WhatsNew, tricks},
+        {"local files, tooltip", Window::WhatsNew, localFiles},
+        {"huge lengths", Window::WhatsNew, lengths},
+        {"<?a> 240 KB", Window::WhatsNew, filled("", "<?a>", 240 * 1024)},
+        {"<script> and <b>", Window::WhatsNew, filled("<script>", "<b>", page)},
+        {"style sheet rules", Window::WhatsNew, styleSheet},
+        {"<img> 52,000", Window::WhatsNew, QByteArray("<img>").repeated(52000)},
+        {"attributes of a tag", Window::WhatsNew, attributes},
+        {"a list of <li>x", Window::WhatsNew, filled("<ol>", "<li>x", page)},
+        {"combining marks", Window::WhatsNew, filled("<p>a", "\xcc\x81", page)},
         {"one long word", Window::Licence, longWord},
         {"one table, 2 columns", Window::Licence, table},
         {"paragraphs of 20,000", Window::Licence, longParagraphs},
@@ -140,6 +177,14 @@ QList<Case> cases()
         {"paragraphs of 20,000", Window::Article,
          filled("", "<p>" + QByteArray("aaaaaaaaa ").repeated(1999) + "</p>", article)},
         {"10,000 blocks", Window::Article, blocks(article)},
+        {"tables deep", Window::Article, filled("", "<table><tr><td>", article)},
+        {"local files, tooltip", Window::Article, localFiles},
+        {"attributes of a tag", Window::Article, [&] {
+             QByteArray a = "<p";
+             for (int i = 0; a.size() < article - 8; ++i)
+                 a += " a" + QByteArray::number(i, 36);
+             return a + ">x</p>";
+         }()},
         {"ordinary list", Window::List,
          filled("", "17\t\t3\tHow to use the schedule of a loan window\t1\n", list)},
         {"x lines", Window::List, filled("", "x\n", list)},
@@ -202,6 +247,16 @@ void settle()
     }
 }
 
+// The mouse resting on the page: the view is asked for its tooltip at a few places.
+void restMouse(PageView* view)
+{
+    for (const QPoint at : {QPoint(20, 10), QPoint(60, 30), view->viewport()->rect().center()}) {
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+    }
+    QCoreApplication::processEvents();
+}
+
 struct Outcome {
     qint64 stallMs = -1;
     qint64 againMs = -1; // after a second activation; -1 for the knowledge base
@@ -237,6 +292,7 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
         page->Show();            // its activation asks for the page
         page->Event_Activated(); // the offscreen platform may not activate it
         outcome.stallMs = longestStall([&] { return complete; });
+        restMouse(view);
         complete = false;
         page->Event_Activated(); // the user comes back to the window
         outcome.againMs = longestStall([&] { return complete; });
@@ -255,12 +311,12 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
             tickets->show();
             longestStall([&] { return tickets->LB_KnowledgeBase()->model()->rowCount() == 1; });
             tickets->LB_KnowledgeBase()->selectRow(0);
-            outcome.stallMs = longestStall([&] { return !tickets->Progress_Bar()->isVisible(); });
+            outcome.stallMs = longestStall([&] { return !tickets->Progress_Bar()->isVisible() && !view->isLoading(); });
+            restMouse(view);
         }
     }
     if (window && outcome.shownAs.isEmpty())
-        outcome.shownAs = QString(view->toPlainText().startsWith(u'<') ? "plain" : "HTML") + " " +
-                          QString::number(view->document()->characterCount() / 1024) + "K";
+        outcome.shownAs = QString::number(view->document()->blockCount()) + " blocks";
     outcome.peakMb = statusMb("VmHWM:");
     if (window)
         window->close();

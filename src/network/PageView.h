@@ -9,26 +9,26 @@
 //
 // A new load or showHtml() drops the load under way, so a slow older reply never replaces a newer page. Only a
 // 2xx reply replaces the page: a failed load (also one beyond kPageBodyBytes, or one not whole within 60 seconds)
-// leaves the view as it was and reports nothing. A text/html reply
-// is decoded by its charset and drawn as HTML, any other content type as plain text. Nothing else is fetched
-// for a page (no images, style sheets or local files). Links: an https page on the maker's web server opens in
-// the view, another http or https address goes to the desktop's browser (the launcher seam), every other
-// scheme (file:, qrc:, mailto:, javascript:, ...) is refused.
+// leaves the view as it was and reports nothing. A text/html reply is decoded by its charset and drawn as HTML,
+// any other content type as plain text. Nothing else is fetched for a page (no images, style sheets or local
+// files). Links: an https page on the maker's web server opens in the view, another http or https address goes to
+// the desktop's browser (the launcher seam), every other scheme (file:, qrc:, mailto:, javascript:, ...) is
+// refused.
 //
-// No page may freeze the window: QTextDocument's parsing and layout cost grows with nesting depth, with the
-// number of blocks and table cells, and faster than linearly with the length of a paragraph and of an
-// unbroken word (a 4 MB word or 4 MB of unclosed list items takes minutes). HTML within the bounds below is
-// shown as it is; HTML past any of them is shown as plain text, its source. Plain text, from the server or
-// from such a page, is shown with lines cut after kMaxLineChars characters and at most kMaxBlocks lines (the
-// rest is not shown). A reply equal to the page shown (same address, kind and text), as each activation of a
-// page window asks for again, keeps the document as it is laid out, with the reader's place in it, instead of
+// No page may freeze the window. HTML is rewritten as a bounded subset (htmlsanitiser::sanitise) on a worker
+// thread, and only that subset reaches the document; the page shows, and documentComplete is emitted, once the
+// rewrite is done. Plain text is shown with lines cut after kMaxLineChars characters and at most kMaxLines lines
+// (the rest is not shown). A reply equal to the page shown (same address, kind and text), as each activation of
+// a page window asks for again, keeps the document as it is laid out, with the reader's place in it, instead of
 // laying it out anew.
 
 #include <QByteArray>
 #include <QPointer>
-#include <QStringView>
 #include <QTextBrowser>
 #include <QUrl>
+
+template <typename T>
+class QFutureWatcher;
 
 namespace network {
 class Reply;
@@ -37,20 +37,11 @@ class Reply;
 class PageView : public QTextBrowser {
     Q_OBJECT
 public:
-    // Bounds of HTML shown as HTML. Real pages nest a dozen elements deep, hold a few hundred blocks and
-    // paragraphs of a few hundred characters; any page within all of these is laid out in about a second.
-    static constexpr int kMaxDepth = 64;
-    static constexpr int kMaxBlocks = 10000; // block elements, list items, line breaks and source lines
-    static constexpr int kMaxTableCells = 4000;
-    static constexpr int kMaxRunChars = 1000;    // characters of a word with nowhere to break the line
-    static constexpr int kMaxBlockChars = 20000; // characters of text in one block
-    static constexpr int kMaxLineChars = 1000;   // characters of a line of plain text
+    static constexpr int kMaxLines = 10000;    // lines of plain text shown
+    static constexpr int kMaxLineChars = 1000; // characters of a line of plain text
 
-    // Whether HTML stays within the bounds above, read as QTextDocument reads it (implied end tags, elements
-    // without content, comments, entities); it reads no further than the first bound passed.
-    static bool withinBounds(QStringView html);
-    // Plain text as shown: lines longer than kMaxLineChars cut into lines of that length, the first
-    // kMaxBlocks lines. Text within those bounds comes back as it is.
+    // Plain text as shown: lines longer than kMaxLineChars cut into lines of that length, the first kMaxLines
+    // lines. Text within those bounds comes back as it is.
     static QString boundedPlainText(const QString& text);
 
     explicit PageView(QWidget* parent = nullptr);
@@ -69,10 +60,13 @@ signals:
 
 private:
     void followLink(const QUrl& link);
-    // Shows text from url (HTML or plain text) within the bounds above and emits documentComplete(url).
+    // Shows text from url (HTML or plain text) within the bounds above and emits documentComplete(url); HTML once
+    // it is rewritten.
     void present(const QString& text, bool html, const QUrl& url);
+    void display(const QString& text, bool html, const QUrl& url, QByteArray digest);
 
     QPointer<network::Reply> m_pending;
+    QFutureWatcher<QString>* m_rewrite = nullptr; // the rewrite of the HTML to show next
     QUrl m_pageUrl;
     QByteArray m_shownDigest; // of the address, kind and text shown
 };

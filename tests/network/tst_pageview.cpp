@@ -1,6 +1,6 @@
 // The page view against the local HTTPS test server: loading and decoding, a slow older reply never replacing
-// a newer page, failed loads (also too large or too slow ones) leaving the page alone, nothing fetched for a
-// page, and where links go.
+// a newer page, failed loads (also too large or too slow ones) leaving the page alone, the rewrite of HTML off
+// the window thread, nothing fetched or opened for a page, and where links go.
 
 #include "network/Network.h"
 #include "network/PageView.h"
@@ -10,10 +10,17 @@
 
 #include "app/Seams.h"
 
+#include <QHelpEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
+#include <QToolTip>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using testsupport::ServerRoute;
 
@@ -23,6 +30,14 @@ class TestPageView : public QObject {
     testsupport::TestHttpsServer m_server;
 
     QUrl page(const QString& path) const { return network::serverUrl(path); }
+
+    // Shows html and waits until it is on the page.
+    [[nodiscard]] static bool shown(PageView& view, const QString& html, const QUrl& url)
+    {
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.showHtml(html, url);
+        return !complete.isEmpty() || complete.wait(testsupport::kReplyWaitMs);
+    }
 
 private slots:
     void initTestCase()
@@ -112,7 +127,7 @@ private slots:
             url = network::joinUrl(testsupport::TestHttpsServer::closedPortBaseUrl(), QStringLiteral("/ok"));
 
         PageView view;
-        view.showHtml(QStringLiteral("<p>before</p>"), page(QStringLiteral("/start")));
+        QVERIFY(shown(view, QStringLiteral("<p>before</p>"), page(QStringLiteral("/start"))));
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.loadUrl(url);
         QTRY_VERIFY_WITH_TIMEOUT(!view.isLoading(), testsupport::kReplyWaitMs);
@@ -132,56 +147,53 @@ private slots:
         QCOMPARE(view.toPlainText(), QStringLiteral("full"));
     }
 
-    // HTML that would take QTextDocument seconds to minutes to read or lay out reaches the view as plain text
-    // (its source, so it starts with "<"); an ordinary page, also one with the end tags HTML lets it leave
-    // out, is shown as HTML.
-    void pagesPastTheBoundsArePlainText_data()
+    // The server's HTML is rewritten off the window thread: showHtml() returns at once and the page shown stays
+    // until the rewrite is done; a page whose parse takes seconds (a tag of many attributes) then shows.
+    void htmlIsRewrittenOffTheWindowThread()
     {
-        QTest::addColumn<QString>("html");
-        QTest::addColumn<bool>("asHtml");
-        const QString a(u'a');
-        QTest::newRow("ordinary page")
-            << QStringLiteral("<html><head><title>T</title><style>p { color: red; }</style>"
-                              "</head><body><h1>Version 2.9</h1><ul><li>Faster export"
-                              "<li>Fixed &amp; tested</ul><p>Thanks</body></html>")
-            << true;
-        QTest::newRow("word of 1,000 letters") << "<p>" + a.repeated(1000) << true;
-        QTest::newRow("word of 1,001 letters") << "<p>" + a.repeated(1001) << false;
-        QTest::newRow("word of 1,001 across inline tags")
-            << "<p>" + a.repeated(600) + "<b>" + a.repeated(401) + "</b>" << false;
-        QTest::newRow("1,001 non-breaking spaces")
-            << "<p>" + QStringLiteral("&nbsp;").repeated(1001) << false;
-        QTest::newRow("words split by paragraphs") << QString("<p>" + a.repeated(1000)).repeated(3) << true;
-        QTest::newRow("64 deep") << QStringLiteral("<ul><li>x").repeated(32) << true;
-        QTest::newRow("65 deep, unclosed") << QStringLiteral("<ul><li>x").repeated(32) + "<ul>" << false;
-        QTest::newRow("500 items without end tags")
-            << "<ul>" + QStringLiteral("<li>x").repeated(500) + "</ul>" << true;
-        QTest::newRow("500 paragraphs without end tags") << QStringLiteral("<p>x").repeated(500) << true;
-        QTest::newRow("500 closed lists") << QStringLiteral("<ul><li>x</li></ul>").repeated(500) << true;
-        QTest::newRow("10,001 line breaks") << "<p>" + QStringLiteral("x<br>").repeated(10001) << false;
-        QTest::newRow("10,001 source lines") << "<p>" + QStringLiteral("x\n").repeated(10001) << false;
-        QTest::newRow("4,001 cells") << "<table><tr>" + QStringLiteral("<td>x").repeated(4001) + "</table>"
-                                     << false;
-        QTest::newRow("20,000 letters in one paragraph")
-            << "<p>" + QStringLiteral("aaaaaaaaa ").repeated(2222) + "aa" << true;
-        QTest::newRow("20,001 letters in one paragraph")
-            << "<p>" + QStringLiteral("aaaaaaaaa ").repeated(2222) + "aaa" << false;
-        QTest::newRow("scripts and comments are not text")
-            << "<script>" + a.repeated(5000) + "</script><!-- " + a.repeated(5000) + " --><p>x" << true;
-    }
-    void pagesPastTheBoundsArePlainText()
-    {
-        QFETCH(QString, html);
-        QFETCH(bool, asHtml);
         PageView view;
-        view.showHtml(html, page(QStringLiteral("/p")));
-        const QString shown = view.toPlainText();
-        QCOMPARE(!shown.startsWith(u'<'), asHtml);
-        if (!asHtml) {
-            QVERIFY(view.document()->blockCount() <= 10000);
-            for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
-                QVERIFY(block.length() <= 1000 + 1);
-        }
+        QVERIFY(shown(view, QStringLiteral("<p>before</p>"), page(QStringLiteral("/a"))));
+        QString slow = QStringLiteral("<p");
+        for (int i = 0; slow.size() < 200 * 1024; ++i)
+            slow += QStringLiteral(" a") + QString::number(i, 36);
+        slow += QStringLiteral(">after</p><table><tr><td>x</table>");
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.showHtml(slow, page(QStringLiteral("/b")));
+        QVERIFY(view.isLoading());
+        QCOMPARE(view.toPlainText(), QStringLiteral("before"));
+        QVERIFY(complete.wait(60000));
+        QVERIFY(!view.isLoading());
+        QCOMPARE(view.toPlainText(), QStringLiteral("after\nx\n"));
+        QCOMPARE(view.pageUrl(), page(QStringLiteral("/b")));
+    }
+
+    // A newer page, a load, or the view going away while a rewrite runs: the older page never shows.
+    void aRewriteUnderWayIsDropped()
+    {
+        m_server.setRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>loaded</p>"});
+        QString slow = QStringLiteral("<p");
+        for (int i = 0; slow.size() < 100 * 1024; ++i)
+            slow += QStringLiteral(" a") + QString::number(i, 36);
+        slow += QStringLiteral(">old</p>");
+        PageView view;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.showHtml(slow, page(QStringLiteral("/old")));
+        view.loadUrl(page(QStringLiteral("/p")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), QStringLiteral("loaded"));
+        view.showHtml(slow, page(QStringLiteral("/old")));
+        view.showHtml(QStringLiteral("<p>new</p>"), page(QStringLiteral("/new")));
+        QTRY_COMPARE(view.toPlainText(), QStringLiteral("new"));
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 60000);
+        QCoreApplication::processEvents();
+        QCOMPARE(view.toPlainText(), QStringLiteral("new"));
+        QCOMPARE(complete.size(), 2);
+
+        auto* gone = new PageView;
+        gone->showHtml(slow, page(QStringLiteral("/old")));
+        delete gone;
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 60000);
+        QCoreApplication::processEvents();
     }
 
     void plainTextIsCutIntoBoundedLines_data()
@@ -251,23 +263,41 @@ private slots:
         QVERIFY(changed.size() > changes);
     }
 
-    void fetchesNothingForAPage()
+    // Neither the page nor the tooltip of its text fetches or opens anything: a local picture named in every
+    // way a page can name one is never opened (inotify sees each open of the files in the folder).
+    void fetchesAndOpensNothingForAPage()
     {
         QTemporaryDir dir;
         const QString local = dir.filePath(QStringLiteral("secret.png"));
         QImage(4, 4, QImage::Format_RGB32).save(local);
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_OPEN | IN_ACCESS) >= 0);
         m_server.setRoute(QStringLiteral("/img.png"), ServerRoute{.body = "x"});
+        const QString url = QUrl::fromLocalFile(local).toString();
+        const QString html =
+            QStringLiteral("<img src=\"/img.png\"><img src=\"%1\"><img src=\"%2\"><link rel=stylesheet href=\"/s.css\">"
+                           "<table background=\"%2\"><tr><td>cell</td></tr></table>"
+                           "<p style=\"background-image:url(%2)\" title=\"<img src='%1'><img src='%2'>\">"
+                           "rest the mouse on this text to see its tooltip</p>")
+                .arg(url, local);
         PageView view;
-        view.showHtml(QStringLiteral("<img src=\"/img.png\"><img src=\"%1\"><link rel=stylesheet href=\"/s.css\">")
-                          .arg(QUrl::fromLocalFile(local).toString()),
-                      page(QStringLiteral("/p")));
-        view.resize(300, 200);
+        QVERIFY(shown(view, html, page(QStringLiteral("/p"))));
+        view.resize(400, 300);
         view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (int y = 2; y < 200; y += 8) {
+            const QPoint at(40, y);
+            QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(view.viewport(), &help);
+        }
         QCoreApplication::processEvents();
-        QVERIFY(view.document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(local)).isNull());
-        QVERIFY(view.document()->resource(QTextDocument::ImageResource, page(QStringLiteral("/img.png"))).isNull());
+        QVERIFY(!QToolTip::isVisible());
         QTest::qWait(200);
         QCOMPARE(m_server.requests().size(), 0);
+        char events[4096];
+        QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));
     }
 
     void followsLinksByWhereTheyLead_data()
@@ -295,7 +325,7 @@ private slots:
             return true;
         };
         PageView view;
-        view.showHtml(QStringLiteral("<a href=\"x\">x</a>"), page(QStringLiteral("/start.php")));
+        QVERIFY(shown(view, QStringLiteral("<a href=\"x\">x</a>"), page(QStringLiteral("/start.php"))));
         QSignalSpy complete(&view, &PageView::documentComplete);
         emit view.anchorClicked(QUrl(link));
         if (expected == QLatin1String("inside")) {

@@ -293,7 +293,8 @@ private slots:
         m_server->setRoute(kPath, ServerRoute{.status = status, .body = body});
         w->LB_KnowledgeBase()->selectRow(2);
         QTRY_COMPARE(articleRequests().size(), 1);
-        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+        // The article's HTML is rewritten off the window thread and shows once that is done.
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible() && !w->HTMLViewer_Ticket()->isLoading());
         QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), shown);
     }
 

@@ -132,7 +132,9 @@ private slots:
         window->Show();
         QVERIFY(QTest::qWaitForWindowActive(window));
         PageView* view = window->HTML_Viewer();
+        QSignalSpy complete(view, &PageView::documentComplete);
         view->showHtml(QStringLiteral("<p>two words</p>"), network::serverUrl(QStringLiteral("/x")));
+        QTRY_VERIFY(complete.size() == 1);
         view->setFocus();
         QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(view->textCursor().selectedText(), QStringLiteral("two words"));

@@ -1,0 +1,761 @@
+#include "network/HtmlSanitiser.h"
+
+#include <QUrl>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace htmlsanitiser {
+namespace {
+
+// The elements written out.
+enum class Out {
+    P, H1, H2, H3, H4, H5, H6, Pre, Dt,           // blocks of inline content only
+    Div, Blockquote, Li, Dd, Td, Th,              // blocks that hold blocks
+    Ul, Ol, Dl, Table, Tr,                        // blocks whose children are particular blocks
+    A, B, Strong, I, Em, U, S, Strike, Del, Ins, Code, Tt, Kbd, Samp, Var, Sub, Sup, Small, Big, Cite, // inline
+    Br, Hr,                                       // empty
+};
+
+constexpr std::array kOutNames{"p",   "h1",     "h2",     "h3",  "h4",  "h5",   "h6",   "pre",   "dt",
+                               "div", "blockquote", "li", "dd",  "td",  "th",   "ul",   "ol",    "dl",
+                               "table", "tr", "a",      "b",      "strong", "i", "em",  "u",    "s",
+                               "strike", "del", "ins",  "code",   "tt",  "kbd", "samp", "var",  "sub",
+                               "sup", "small", "big",   "cite",   "br",  "hr"};
+static_assert(kOutNames.size() == std::size_t(Out::Hr) + 1);
+
+bool isLeafBlock(Out tag) { return tag <= Out::Dt; }
+bool isInline(Out tag) { return tag >= Out::A && tag <= Out::Cite; }
+bool isItem(Out tag)
+{
+    return tag == Out::Li || tag == Out::Dt || tag == Out::Dd || tag == Out::Tr || tag == Out::Td || tag == Out::Th;
+}
+bool holdsOnlyItems(Out tag) { return tag == Out::Ul || tag == Out::Ol || tag == Out::Dl || tag == Out::Table || tag == Out::Tr; }
+
+// What becomes of an element of the server's page.
+enum class Kind { Keep, Unwrap, Drop };
+struct Rule {
+    std::string_view name;
+    Kind kind;
+    Out out = Out::Div;
+};
+
+// Sorted by name for a binary search. Elements not listed are unwrapped: dropped, their content kept.
+constexpr std::array kRules = std::to_array<Rule>({
+    {"a", Kind::Keep, Out::A},
+    {"address", Kind::Keep, Out::Div},
+    {"applet", Kind::Drop},
+    {"article", Kind::Keep, Out::Div},
+    {"aside", Kind::Keep, Out::Div},
+    {"audio", Kind::Drop},
+    {"b", Kind::Keep, Out::B},
+    {"big", Kind::Keep, Out::Big},
+    {"blockquote", Kind::Keep, Out::Blockquote},
+    {"br", Kind::Keep, Out::Br},
+    {"canvas", Kind::Drop},
+    {"caption", Kind::Keep, Out::Div},
+    {"center", Kind::Keep, Out::Div},
+    {"cite", Kind::Keep, Out::Cite},
+    {"code", Kind::Keep, Out::Code},
+    {"datalist", Kind::Drop},
+    {"dd", Kind::Keep, Out::Dd},
+    {"del", Kind::Keep, Out::Del},
+    {"details", Kind::Keep, Out::Div},
+    {"dialog", Kind::Keep, Out::Div},
+    {"div", Kind::Keep, Out::Div},
+    {"dl", Kind::Keep, Out::Dl},
+    {"dt", Kind::Keep, Out::Dt},
+    {"em", Kind::Keep, Out::Em},
+    {"embed", Kind::Drop},
+    {"fieldset", Kind::Keep, Out::Div},
+    {"figcaption", Kind::Keep, Out::Div},
+    {"figure", Kind::Keep, Out::Div},
+    {"footer", Kind::Keep, Out::Div},
+    {"form", Kind::Keep, Out::Div},
+    {"frameset", Kind::Drop},
+    {"h1", Kind::Keep, Out::H1},
+    {"h2", Kind::Keep, Out::H2},
+    {"h3", Kind::Keep, Out::H3},
+    {"h4", Kind::Keep, Out::H4},
+    {"h5", Kind::Keep, Out::H5},
+    {"h6", Kind::Keep, Out::H6},
+    {"head", Kind::Drop},
+    {"header", Kind::Keep, Out::Div},
+    {"hgroup", Kind::Keep, Out::Div},
+    {"hr", Kind::Keep, Out::Hr},
+    {"i", Kind::Keep, Out::I},
+    {"iframe", Kind::Drop},
+    {"ins", Kind::Keep, Out::Ins},
+    {"kbd", Kind::Keep, Out::Kbd},
+    {"legend", Kind::Keep, Out::Div},
+    {"li", Kind::Keep, Out::Li},
+    {"listing", Kind::Keep, Out::Pre},
+    {"main", Kind::Keep, Out::Div},
+    {"map", Kind::Drop},
+    {"math", Kind::Drop},
+    {"menu", Kind::Keep, Out::Ul},
+    {"nav", Kind::Keep, Out::Div},
+    {"noembed", Kind::Drop},
+    {"noframes", Kind::Drop},
+    {"noscript", Kind::Drop},
+    {"object", Kind::Drop},
+    {"ol", Kind::Keep, Out::Ol},
+    {"p", Kind::Keep, Out::P},
+    {"picture", Kind::Drop},
+    {"pre", Kind::Keep, Out::Pre},
+    {"s", Kind::Keep, Out::S},
+    {"samp", Kind::Keep, Out::Samp},
+    {"script", Kind::Drop},
+    {"section", Kind::Keep, Out::Div},
+    {"select", Kind::Drop},
+    {"small", Kind::Keep, Out::Small},
+    {"strike", Kind::Keep, Out::Strike},
+    {"strong", Kind::Keep, Out::Strong},
+    {"style", Kind::Drop},
+    {"sub", Kind::Keep, Out::Sub},
+    {"summary", Kind::Keep, Out::Div},
+    {"sup", Kind::Keep, Out::Sup},
+    {"svg", Kind::Drop},
+    {"table", Kind::Keep, Out::Table},
+    {"td", Kind::Keep, Out::Td},
+    {"template", Kind::Drop},
+    {"textarea", Kind::Drop},
+    {"th", Kind::Keep, Out::Th},
+    {"title", Kind::Drop},
+    {"tr", Kind::Keep, Out::Tr},
+    {"tt", Kind::Keep, Out::Tt},
+    {"u", Kind::Keep, Out::U},
+    {"ul", Kind::Keep, Out::Ul},
+    {"var", Kind::Keep, Out::Var},
+    {"video", Kind::Drop},
+    {"xmp", Kind::Keep, Out::Pre},
+});
+
+constexpr bool rulesSorted()
+{
+    for (std::size_t i = 1; i < kRules.size(); ++i)
+        if (!(kRules[i - 1].name < kRules[i].name))
+            return false;
+    return true;
+}
+static_assert(rulesSorted());
+
+Rule ruleFor(const xmlChar* name)
+{
+    const std::string_view key(reinterpret_cast<const char*>(name));
+    const auto found = std::lower_bound(kRules.begin(), kRules.end(), key,
+                                        [](const Rule& rule, std::string_view k) { return rule.name < k; });
+    if (found != kRules.end() && found->name == key)
+        return *found;
+    return Rule{key, Kind::Unwrap};
+}
+
+// The value of an attribute (names compared without case), if the element has it.
+std::optional<QString> attribute(const xmlNode* node, const char* name)
+{
+    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
+        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>(name)) != 0)
+            continue;
+        xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
+        QString text = QString::fromUtf8(reinterpret_cast<const char*>(value)).trimmed();
+        xmlFree(value);
+        return text;
+    }
+    return std::nullopt;
+}
+
+bool isOneOf(const QString& value, std::initializer_list<QLatin1StringView> allowed, Qt::CaseSensitivity cs)
+{
+    return std::any_of(allowed.begin(), allowed.end(),
+                       [&](QLatin1StringView a) { return value.compare(a, cs) == 0; });
+}
+
+bool isName(const QString& value)
+{
+    if (value.isEmpty() || value.size() > kMaxNameChars)
+        return false;
+    return std::all_of(value.begin(), value.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' ||
+               c == u'_' || c == u':' || c == u'-';
+    });
+}
+
+// A link's address, when it leads to a web page or a mail address; written fully encoded.
+std::optional<QString> safeHref(const QString& value)
+{
+    if (value.isEmpty() || value.size() > kMaxHrefChars)
+        return std::nullopt;
+    if (std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F; }))
+        return std::nullopt;
+    const QUrl url(value, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (!scheme.isEmpty() && scheme != "http"_L1 && scheme != "https"_L1 && scheme != "mailto"_L1)
+        return std::nullopt;
+    QString encoded = url.toString(QUrl::FullyEncoded);
+    if (encoded.size() > kMaxHrefChars)
+        return std::nullopt;
+    return encoded;
+}
+
+void appendEscaped(QString& out, QStringView text, bool inAttribute)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': out += "&amp;"_L1; break;
+        case u'<': out += "&lt;"_L1; break;
+        case u'>': out += "&gt;"_L1; break;
+        case u'"':
+            if (inAttribute) {
+                out += "&quot;"_L1;
+                break;
+            }
+            [[fallthrough]];
+        default: out += c;
+        }
+    }
+}
+
+// Characters of text: what each one is to the rewriter.
+enum class CharClass { Drop, Space, LineEnd, Text, BreakAfter };
+
+CharClass classify(char32_t c)
+{
+    if (c == u' ' || c == u'\t')
+        return CharClass::Space;
+    // Line and paragraph ends of every kind: QTextDocument would make blocks of the last ones.
+    if (c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029)
+        return CharClass::LineEnd;
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+        return CharClass::Drop;
+    // No characters (QTextDocument marks frames with some of them), and the object replacement character.
+    if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE || c == 0xFFFC)
+        return CharClass::Drop;
+    // Ideographic and syllabic scripts may break the line after any character.
+    if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+        (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF))
+        return CharClass::BreakAfter;
+    return CharClass::Text;
+}
+
+class Writer {
+public:
+    QString result()
+    {
+        while (!m_open.empty())
+            closeTop();
+        return std::move(m_out);
+    }
+    bool stopped() const { return m_stopped; }
+
+    // Before an element's children; answers whether to visit them. Every call is followed by leave().
+    bool enter(const xmlNode* node);
+    void leave();
+    void text(QStringView text);
+
+private:
+    struct Open {
+        Out tag = Out::P;
+        quint32 serial = 0;
+        bool implied = false; // opened to hold content that stood directly in a list, table or row
+        int children = 0;     // cells of a row, items of a list
+        int rows = 0;         // of a table
+        int columns = 0;      // of a table: as many as its widest row has cells
+        QString attributes;   // of a list, for its continuation
+    };
+    struct Entered {
+        quint32 serial = 0; // of the element opened for it; 0: none
+        bool spaceAfter = false;
+    };
+
+    Out top() const { return m_open.back().tag; }
+    bool inside(Out tag) const
+    {
+        return std::any_of(m_open.begin(), m_open.end(), [tag](const Open& o) { return o.tag == tag; });
+    }
+    int count(Out tag) const
+    {
+        return int(std::count_if(m_open.begin(), m_open.end(), [tag](const Open& o) { return o.tag == tag; }));
+    }
+
+    quint32 open(Out tag, const QString& attributes = QString());
+    bool countItem();
+    void openImplied(Out tag);
+    void closeTop();
+    void closeThrough(quint32 serial);
+    bool countBlock();
+    bool startRow();
+    bool countCell();
+    bool placeContent(bool forInline = true);
+    std::optional<Out> placeBlock(Out tag);
+    QString attributesOf(const xmlNode* node, Out tag) const;
+    void put(QStringView text);
+    void putChar(char32_t c);
+
+    QString m_out;
+    std::vector<Open> m_open;
+    std::vector<Entered> m_entered;
+    quint32 m_serial = 0;
+    int m_blocks = 0;
+    int m_cells = 0; // of all tables' grids
+    bool m_afterBlock = false; // the last thing written is the end of a block, or a rule
+    bool m_rowFull = false;    // the last cell asked for was one past its row's bound
+    int m_inlines = 0;  // inline elements of the block written last
+    int m_run = 0;      // characters since the last place to break a line
+    int m_marks = 0;    // combining marks in a row
+    bool m_atBlockStart = true;
+    bool m_pendingSpace = false;
+    bool m_stopped = false;
+};
+
+quint32 Writer::open(Out tag, const QString& attributes)
+{
+    m_out += u'<';
+    m_out += QLatin1StringView(kOutNames[std::size_t(tag)]);
+    m_out += attributes;
+    m_out += u'>';
+    if (tag == Out::Br || tag == Out::Hr) {
+        m_run = 0;
+        m_pendingSpace = false;
+        m_atBlockStart = tag == Out::Hr;
+        m_afterBlock = tag == Out::Hr;
+        return 0;
+    }
+    Open entry;
+    entry.tag = tag;
+    entry.serial = ++m_serial;
+    if (tag == Out::Ul || tag == Out::Ol || tag == Out::Dl)
+        entry.attributes = attributes;
+    m_open.push_back(std::move(entry));
+    if (!isInline(tag)) {
+        m_inlines = 0;
+        m_run = 0;
+        m_pendingSpace = false;
+        m_atBlockStart = true;
+        m_afterBlock = false;
+    }
+    return m_serial;
+}
+
+void Writer::openImplied(Out tag)
+{
+    open(tag);
+    m_open.back().implied = true;
+}
+
+void Writer::closeTop()
+{
+    const Out tag = top();
+    m_open.pop_back();
+    m_out += "</"_L1;
+    m_out += QLatin1StringView(kOutNames[std::size_t(tag)]);
+    m_out += u'>';
+    if (!isInline(tag)) {
+        m_inlines = 0;
+        m_run = 0;
+        m_pendingSpace = false;
+        m_atBlockStart = true;
+        m_afterBlock = true;
+    }
+}
+
+void Writer::closeThrough(quint32 serial)
+{
+    const auto found = std::find_if(m_open.begin(), m_open.end(), [serial](const Open& o) { return o.serial == serial; });
+    if (found == m_open.end())
+        return; // closed already, by a block that could not stand inside it
+    const std::size_t keep = std::size_t(found - m_open.begin());
+    while (m_open.size() > keep)
+        closeTop();
+}
+
+// Counts an item of the list on top. QTextDocument's work for a list grows with the square of its items, so a
+// long list goes on as a new list.
+bool Writer::countItem()
+{
+    Open& list = m_open.back();
+    if (++list.children <= kMaxListItems)
+        return true;
+    const Open full = list;
+    closeTop();
+    if (!countBlock())
+        return false;
+    open(full.tag, full.attributes);
+    m_open.back().serial = full.serial;
+    m_open.back().children = 1;
+    return true;
+}
+
+bool Writer::countBlock()
+{
+    if (++m_blocks > kMaxBlocks)
+        m_stopped = true;
+    return !m_stopped;
+}
+
+// A new row in the table on top. QTextDocument gives every row as many cells as the table's widest row has.
+bool Writer::startRow()
+{
+    Open& table = m_open.back();
+    ++table.rows;
+    m_cells += table.columns;
+    m_stopped = m_cells > kMaxCells;
+    return !m_stopped;
+}
+
+// A cell in the row on top (its table is below it); a cell past the widest row widens every row of the table.
+bool Writer::countCell()
+{
+    Open& row = m_open.back();
+    Open& table = m_open[m_open.size() - 2];
+    if (row.children >= kMaxRowCells) {
+        m_rowFull = true;
+        return false;
+    }
+    if (++row.children > table.columns) {
+        ++table.columns;
+        m_cells += table.rows;
+    }
+    m_stopped = m_cells > kMaxCells;
+    return !m_stopped;
+}
+
+// Makes room for content: inside a list, a list item; inside a table or row, a cell; for text or an inline
+// element after a block, a paragraph of its own.
+bool Writer::placeContent(bool forInline)
+{
+    Out implied;
+    switch (m_open.empty() ? Out::Div : top()) {
+    case Out::Ul:
+    case Out::Ol:
+        implied = Out::Li;
+        if (!countItem())
+            return false;
+        break;
+    case Out::Dl:
+        implied = Out::Dd;
+        if (!countItem())
+            return false;
+        break;
+    case Out::Table:
+        if (m_open.size() + 2 > std::size_t(kMaxDepth) || !countBlock() || !startRow())
+            return false;
+        openImplied(Out::Tr);
+        [[fallthrough]];
+    case Out::Tr:
+        if (!countCell())
+            return false;
+        implied = Out::Td;
+        break;
+    default:
+        if (!forInline || !m_afterBlock || (!m_open.empty() && (isInline(top()) || isLeafBlock(top()))))
+            return true;
+        implied = Out::P;
+    }
+    if (m_open.size() + 1 > std::size_t(kMaxDepth) || !countBlock())
+        return false;
+    openImplied(implied);
+    return true;
+}
+
+// Where a block may stand, the tag it is written as; nothing when it cannot be written (its content is then
+// written without it).
+std::optional<Out> Writer::placeBlock(Out tag)
+{
+    while (!m_open.empty() && isInline(top()))
+        closeTop();
+    while (!m_open.empty() && isLeafBlock(top()))
+        closeTop();
+    // An item ends the item or cell opened for content before it.
+    while (isItem(tag) && !m_open.empty() && m_open.back().implied)
+        closeTop();
+    const std::optional<Out> parent = m_open.empty() ? std::nullopt : std::optional<Out>(top());
+    const auto under = [&](std::initializer_list<Out> tags) {
+        return parent && std::find(tags.begin(), tags.end(), *parent) != tags.end();
+    };
+    // Items only within their lists, rows within tables, cells within rows; elsewhere they are plain blocks.
+    if (tag == Out::Li && !under({Out::Ul, Out::Ol}))
+        tag = Out::Div;
+    else if (tag == Out::Dt && !under({Out::Dl}))
+        tag = Out::P;
+    else if (tag == Out::Dd && !under({Out::Dl}))
+        tag = Out::Div;
+    else if (tag == Out::Tr && !under({Out::Table}))
+        tag = Out::Div;
+    else if ((tag == Out::Td || tag == Out::Th) && !under({Out::Table, Out::Tr}))
+        tag = Out::Div;
+    if (tag == Out::Table && count(Out::Table) >= kMaxTableDepth)
+        tag = Out::Div;
+
+    if (!isItem(tag) && tag != Out::Hr && !placeContent(false))
+        return std::nullopt;
+    if ((tag == Out::Li || tag == Out::Dt || tag == Out::Dd) && !countItem())
+        return std::nullopt;
+    if (tag == Out::Tr && !startRow())
+        return std::nullopt;
+    if (tag == Out::Td || tag == Out::Th) {
+        if (top() == Out::Table) {
+            if (m_open.size() + 2 > std::size_t(kMaxDepth) || !countBlock() || !startRow())
+                return std::nullopt;
+            openImplied(Out::Tr);
+        }
+        if (!countCell())
+            return std::nullopt;
+    }
+    if (tag == Out::Hr && parent && holdsOnlyItems(*parent))
+        return std::nullopt;
+    if (m_open.size() + (tag == Out::Hr ? 0 : 1) > std::size_t(kMaxDepth) || !countBlock())
+        return std::nullopt;
+    return tag;
+}
+
+QString Writer::attributesOf(const xmlNode* node, Out tag) const
+{
+    QString out;
+    const auto add = [&out](QLatin1StringView name, const QString& value) {
+        out += u' ';
+        out += name;
+        out += "=\""_L1;
+        appendEscaped(out, value, true);
+        out += u'"';
+    };
+    if (tag == Out::A) {
+        if (const auto href = attribute(node, "href"))
+            if (const auto safe = safeHref(*href))
+                add("href"_L1, *safe);
+        if (const auto name = attribute(node, "name"); name && isName(*name))
+            add("name"_L1, *name);
+    }
+    if (const auto id = attribute(node, "id"); id && isName(*id))
+        add("id"_L1, *id);
+    const bool aligned = isLeafBlock(tag) || tag == Out::Div || tag == Out::Td || tag == Out::Th;
+    if (const auto align = attribute(node, "align");
+        aligned && align && isOneOf(*align, {"left"_L1, "right"_L1, "center"_L1, "justify"_L1}, Qt::CaseInsensitive))
+        add("align"_L1, align->toLower());
+    if (const auto valign = attribute(node, "valign");
+        (tag == Out::Td || tag == Out::Th) && valign &&
+        isOneOf(*valign, {"top"_L1, "middle"_L1, "bottom"_L1}, Qt::CaseInsensitive))
+        add("valign"_L1, valign->toLower());
+    if (tag == Out::Ol) {
+        if (const auto type = attribute(node, "type");
+            type && isOneOf(*type, {"1"_L1, "a"_L1, "A"_L1, "i"_L1, "I"_L1}, Qt::CaseSensitive))
+            add("type"_L1, *type);
+    }
+    if (const auto type = attribute(node, "type");
+        tag == Out::Ul && type && isOneOf(*type, {"disc"_L1, "circle"_L1, "square"_L1}, Qt::CaseInsensitive))
+        add("type"_L1, type->toLower());
+    if (const auto border = attribute(node, "border");
+        tag == Out::Table && border && !border->isEmpty() &&
+        std::any_of(border->begin(), border->end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
+        add("border"_L1, "1"_L1);
+    return out;
+}
+
+bool Writer::enter(const xmlNode* node)
+{
+    m_entered.push_back(Entered{});
+    const Rule rule = ruleFor(node->name);
+    if (rule.kind == Kind::Drop)
+        return false;
+    if (rule.kind == Kind::Unwrap)
+        return true;
+    Out tag = rule.out;
+    Entered& entered = m_entered.back();
+    if (isInline(tag)) {
+        const bool nestedLink = tag == Out::A && inside(Out::A);
+        if (!placeContent())
+            return false;
+        if (nestedLink || m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth))
+            return true;
+        const QString attributes = attributesOf(node, tag);
+        if (tag == Out::A && attributes.isEmpty())
+            return true; // a link that leads nowhere safe is its text
+        if (m_pendingSpace) {
+            // The space before an element stands outside it, as a link's underline would otherwise show.
+            m_out += u' ';
+            m_pendingSpace = false;
+            m_run = 0;
+        }
+        ++m_inlines;
+        entered.serial = open(tag, attributes);
+        return true;
+    }
+    if (tag == Out::Br) {
+        if (!placeContent())
+            return false;
+        if (countBlock())
+            open(Out::Br);
+        return false;
+    }
+    m_rowFull = false;
+    const std::optional<Out> placed = placeBlock(tag);
+    if (m_stopped)
+        return false;
+    if (!placed) {
+        // A cell beyond its row's bound is not shown; any other block that cannot be written keeps its content,
+        // set apart from what follows.
+        if (m_rowFull)
+            return false;
+        m_entered.back().spaceAfter = true;
+        m_pendingSpace = !m_atBlockStart;
+        return tag != Out::Hr;
+    }
+    const quint32 serial = open(*placed, attributesOf(node, *placed));
+    m_entered.back().serial = serial;
+    return *placed != Out::Hr;
+}
+
+void Writer::leave()
+{
+    const Entered entered = m_entered.back();
+    m_entered.pop_back();
+    if (entered.serial != 0)
+        closeThrough(entered.serial);
+    if (entered.spaceAfter)
+        m_pendingSpace = !m_atBlockStart;
+}
+
+void Writer::put(QStringView text)
+{
+    appendEscaped(m_out, text, false);
+    m_atBlockStart = false;
+}
+
+void Writer::putChar(char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        const QChar units[2] = {QChar(QChar::highSurrogate(c)), QChar(QChar::lowSurrogate(c))};
+        put(QStringView(units, 2));
+    } else {
+        const QChar unit{char16_t(c)};
+        put(QStringView(&unit, 1));
+    }
+}
+
+void Writer::text(QStringView text)
+{
+    const bool pre = inside(Out::Pre);
+    bool placed = false;
+    for (qsizetype i = 0; i < text.size() && !m_stopped; ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        else if (QChar::isSurrogate(c))
+            continue;
+        const CharClass kind = classify(c);
+        if (kind == CharClass::Drop)
+            continue;
+        if (pre) {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                continue; // the line feed that follows ends the line
+            const bool lineEnd = kind == CharClass::LineEnd;
+            if (!lineEnd && ++m_run <= kMaxRunChars) {
+                if (!placed && !(placed = placeContent()))
+                    return;
+                putChar(c);
+                continue;
+            }
+            // Preformatted lines do not wrap: one that goes on too long is cut.
+            if (!countBlock())
+                return;
+            m_out += u'\n';
+            m_run = lineEnd ? 0 : 1;
+            if (!lineEnd)
+                putChar(c);
+            continue;
+        }
+        if (kind == CharClass::Space || kind == CharClass::LineEnd) {
+            m_pendingSpace = !m_atBlockStart;
+            continue;
+        }
+        // At most kMaxMarks combining marks on one character, as in stream-safe text: past that they are
+        // dropped, since their layout is costly and they show as one smudge.
+        if (QChar::isMark(c)) {
+            if (++m_marks > kMaxMarks)
+                continue;
+        } else {
+            m_marks = 0;
+        }
+        if (!placed && !(placed = placeContent()))
+            return;
+        if (m_pendingSpace) {
+            m_out += u' ';
+            m_pendingSpace = false;
+            m_run = 0;
+        }
+        if (++m_run > kMaxRunChars) {
+            m_out += QChar(0x200B);
+            m_run = 1;
+        }
+        putChar(c);
+        if (kind == CharClass::BreakAfter)
+            m_run = 0;
+    }
+}
+
+const int kParseOptions = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC;
+
+struct DocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+
+} // namespace
+
+QString sanitise(QStringView html)
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { xmlInitParser(); });
+
+    // The parser reads bytes; a NUL would end its reading early, so it reads as the replacement character.
+    QByteArray bytes = html.toUtf8();
+    bytes.replace(QByteArrayView("\0", 1), QByteArrayView("\xEF\xBF\xBD"));
+    const std::unique_ptr<xmlDoc, DocFree> doc(
+        htmlReadMemory(bytes.constData(), int(std::min<qsizetype>(bytes.size(), INT_MAX)), nullptr, "UTF-8",
+                       kParseOptions));
+    if (!doc)
+        return QString();
+
+    // The tree is walked without recursion: libxml2 bounds its depth, but not to what a stack would hold.
+    Writer writer;
+    const xmlNode* node = doc->children;
+    while (node != nullptr && !writer.stopped()) {
+        bool descend = false;
+        if (node->type == XML_ELEMENT_NODE)
+            descend = writer.enter(node) && node->children != nullptr;
+        else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
+            writer.text(QString::fromUtf8(reinterpret_cast<const char*>(node->content)));
+        if (descend) {
+            node = node->children;
+            continue;
+        }
+        // Leave this node, and each parent whose last child it was.
+        while (node != nullptr) {
+            if (node->type == XML_ELEMENT_NODE)
+                writer.leave();
+            if (node->next != nullptr) {
+                node = node->next;
+                break;
+            }
+            node = node->parent;
+            if (node == nullptr || node->type != XML_ELEMENT_NODE) {
+                node = nullptr;
+                break;
+            }
+        }
+    }
+    return writer.result();
+}
+
+} // namespace htmlsanitiser

@@ -1,0 +1,53 @@
+#pragma once
+// HTML from the maker's web server (pages, the licence, knowledge-base articles) rewritten as a small, bounded
+// subset before QTextDocument reads it.
+//
+//   const QString shown = htmlsanitiser::sanitise(serverHtml);   // pure; safe on any thread
+//   document->setHtml(shown);
+//
+// The server's HTML is read by libxml2's HTML parser, and the tree it builds is written out anew: every tag and
+// attribute in the result is one this rewriter wrote, and all text is escaped. What is kept:
+// - block elements: p, div, h1-h6, pre, blockquote, ul, ol, li, dl, dt, dd, hr, br and simple tables (table, tr,
+//   td, th); sectioning and other block containers (section, article, header, center, ...) become div;
+// - inline elements: a, b, strong, i, em, u, s, strike, del, ins, code, tt, kbd, samp, var, sub, sup, small,
+//   big, cite;
+// - attributes: href on a (http, https, mailto or a relative address; at most kMaxHrefChars), name on a and id
+//   (short names of letters, digits and . _ : -), align, valign, a list's type, and a table's border
+//   as on or off.
+// Every other element is dropped and keeps its text; script, style, head, title, embedded objects, forms'
+// option lists and all comments and processing instructions go with their content. No image, style sheet,
+// style or title attribute, colour or length ever reaches the document, so it asks for no resource and shows
+// no tooltip.
+//
+// What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables, cells in all
+// (counted as QTextDocument makes them: every row of a table has as many as its widest row) and in one row, items of one list, inline elements in one block, blocks, combining marks on one character and
+// characters without a place to break a line (a zero width space is put after kMaxRunChars of them). A page past
+// the block or cell bound is shown up to it; the rest is not shown. Structure the HTML reader of QTextDocument would have to guess at is written out plainly:
+// a list item is always inside a list, a cell inside a row inside a table, inline elements never hold blocks,
+// and characters that QTextDocument reads as structure (paragraph and frame marks, object replacement) or that
+// are no characters never appear in text.
+//
+// The parse of a hostile page can take seconds (libxml2 compares each attribute of a tag with every earlier one),
+// so callers with a window run this off the window thread.
+
+#include <QString>
+#include <QStringView>
+
+namespace htmlsanitiser {
+
+inline constexpr int kMaxDepth = 24;        // elements open at once, implied list items and cells included
+inline constexpr int kMaxTableDepth = 2;    // a table inside a table, no deeper
+inline constexpr int kMaxCells = 4000;      // table cells of the whole page, each row as wide as its table
+inline constexpr int kMaxRowCells = 32;     // cells of one row
+inline constexpr int kMaxBlocks = 10000;    // blocks, line breaks and lines of preformatted text
+inline constexpr int kMaxListItems = 1000;  // items of one list; a longer one goes on as a new list
+inline constexpr int kMaxInlines = 500;     // inline elements within one block
+inline constexpr int kMaxRunChars = 1000;   // characters without a place to break the line
+inline constexpr int kMaxMarks = 30;        // combining marks on one character
+inline constexpr int kMaxHrefChars = 2048;  // characters of a link's address
+inline constexpr int kMaxNameChars = 64;    // characters of an anchor's name
+
+// The page as the bounded subset above.
+QString sanitise(QStringView html);
+
+} // namespace htmlsanitiser

@@ -1,0 +1,283 @@
+// Server HTML as QTextDocument builds it after the rewrite: an ordinary page keeps its look; hostile pages (deep or
+// nested tables, markup that readers disagree on, images and tooltips, huge lengths, elements that are not shown,
+// long lists and runs, characters that QTextDocument reads as structure) come out within the bounds; links keep
+// only safe addresses.
+
+#include "network/HtmlSanitiser.h"
+#include "support/TestMain.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+#include <vector>
+
+namespace {
+
+struct Built {
+    int tableDepth = 0;
+    int tables = 0;
+    int cells = 0;
+    int images = 0;
+    int tooltips = 0;
+    qreal largestLength = 0; // margins, indents, padding and spacing
+};
+
+Built inspect(QTextDocument& document)
+{
+    Built built;
+    std::vector<std::pair<QTextFrame*, int>> frames{{document.rootFrame(), 0}};
+    while (!frames.empty()) {
+        auto [frame, depth] = frames.back();
+        frames.pop_back();
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            ++depth;
+            ++built.tables;
+            built.tableDepth = std::max(built.tableDepth, depth);
+            built.cells += table->rows() * table->columns();
+            const QTextTableFormat format = table->format();
+            built.largestLength = std::max({built.largestLength, format.cellPadding(), format.cellSpacing(),
+                                            format.width().rawValue(), format.height().rawValue()});
+        }
+        for (QTextFrame* child : frame->childFrames())
+            frames.emplace_back(child, depth);
+    }
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        built.largestLength =
+            std::max({built.largestLength, format.topMargin(), format.bottomMargin(), format.leftMargin(),
+                      format.rightMargin(), format.textIndent(), format.lineHeight()});
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat chars = it.fragment().charFormat();
+            built.images += chars.isImageFormat() ? 1 : 0;
+            built.tooltips += chars.toolTip().isEmpty() ? 0 : 1;
+        }
+    }
+    return built;
+}
+
+QString deepTables(int levels)
+{
+    return QStringLiteral("<table><tr><td>").repeated(levels);
+}
+
+} // namespace
+
+class TestHtmlSanitiser : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anOrdinaryPageKeepsItsLook()
+    {
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(
+            u"<html><head><title>News</title><style>p { color: red }</style></head><body>"
+            "<h1>Version 2.9</h1><ul><li>Faster export<li>Fixed &amp; tested</ul>"
+            "<p>Thanks, <b>all</b> <a href=\"https://example.com/notes?a=1&amp;b=2\">more</a>.</p>"
+            "<table border=1><tr><th>Old<th>New<tr><td>1<td>2</table><pre>a\n  b</pre></body></html>"));
+
+        QTextBlock block = document.begin();
+        QCOMPARE(block.text(), QStringLiteral("Version 2.9"));
+        QCOMPARE(block.blockFormat().headingLevel(), 1);
+        block = block.next();
+        QVERIFY(block.textList());
+        QCOMPARE(block.textList()->count(), 2);
+        QCOMPARE(block.text(), QStringLiteral("Faster export"));
+        QCOMPARE(block.next().text(), QStringLiteral("Fixed & tested"));
+        block = block.next().next();
+        QCOMPARE(block.text(), QStringLiteral("Thanks, all more."));
+        bool bold = false;
+        QString href;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text() == QLatin1String("all"))
+                bold = it.fragment().charFormat().fontWeight() == QFont::Bold;
+            if (it.fragment().text() == QLatin1String("more"))
+                href = it.fragment().charFormat().anchorHref();
+        }
+        QVERIFY(bold);
+        QCOMPARE(href, QStringLiteral("https://example.com/notes?a=1&b=2"));
+
+        auto* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
+        QVERIFY(table);
+        QCOMPARE(table->rows(), 2);
+        QCOMPARE(table->columns(), 2);
+        QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("New"));
+        QCOMPARE(table->cellAt(1, 0).firstCursorPosition().block().text(), QStringLiteral("1"));
+        QVERIFY(table->format().border() > 0);
+        QVERIFY(document.toPlainText().endsWith(QStringLiteral("a\n  b")));
+        QVERIFY(!document.toPlainText().contains(QStringLiteral("News")));
+    }
+
+    // Each row held a page that crashed, froze or read local files when QTextDocument read it directly.
+    void hostilePagesStayWithinBounds_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shows"); // text the page still shows
+        // Deep enough to have crashed when hidden from the old scanner, shallow enough for libxml2 to read on.
+        const QString deep = deepTables(80);
+        QTest::newRow("tables 3,000 deep") << deepTables(3000) + "x" << QString();
+        QTest::newRow("tables 20 deep") << QStringLiteral("<table><tr><td>x").repeated(20) << QStringLiteral("x");
+        QTest::newRow("blank after <") << "< table>" + deep + "y" << QStringLiteral("y");
+        QTest::newRow("tag after an unfinished entity") << "<p>&amp" + deep + "y" << QStringLiteral("y");
+        QTest::newRow("quoted tag name") << "<\"table\">" + deep + "y" << QStringLiteral("y");
+        QTest::newRow("self-closed script") << "<script/>" + deep + "y" << QString();
+        QTest::newRow("> in a quoted attribute") << "<p a=\">\">" + deep + "y" << QStringLiteral("y");
+        QTest::newRow("p inside script") << "<script><p></script>" + deep + "y" << QStringLiteral("y");
+        QTest::newRow("local files as images")
+            << QStringLiteral("<img src=\"/etc/hostname\"><img src=\"file:///dev/zero\"><img src=\"/proc/self/environ\">"
+                              "<p style=\"background-image:url(/dev/zero)\">after</p>")
+            << QStringLiteral("after");
+        QTest::newRow("tooltip with an image of a device")
+            << QStringLiteral("<p title=\"<img src=/dev/zero>\">rest here</p>") << QStringLiteral("rest here");
+        QTest::newRow("huge lengths")
+            << QStringLiteral("<table cellpadding=2147483647 cellspacing=99999999 width=99999999><tr>"
+                              "<td style=\"line-height:99999999px;margin:99999999px\">x</td></tr></table>"
+                              "<p style=\"margin-left:99999999px;text-indent:99999999px\">y</p>")
+            << QStringLiteral("y");
+        QTest::newRow("processing instructions") << QStringLiteral("<?a>").repeated(20000) + "<p>after"
+                                                 << QStringLiteral("after");
+        QTest::newRow("script, then many <b>") << "<script>" + QStringLiteral("<b>").repeated(20000) << QString();
+        QString rules;
+        for (int i = 0; i < 2000; ++i)
+            rules += "p.c" + QString::number(i) + " b{color:red}";
+        QTest::newRow("style sheet") << "<style>" + rules + "</style>" + QStringLiteral("<p class=c1><b>z</b></p>")
+                                     << QStringLiteral("z");
+        QTest::newRow("many images") << QStringLiteral("<img>").repeated(52000) + "end" << QStringLiteral("end");
+        QTest::newRow("4,001 cells")
+            << "<table>" + QString("<tr>" + QStringLiteral("<td>c").repeated(20)).repeated(201)
+            << QStringLiteral("c");
+        QTest::newRow("cells of one wide row") << "<table><tr>" + QStringLiteral("<td>w").repeated(500)
+                                               << QStringLiteral("w");
+        QTest::newRow("one wide row, many narrow ones")
+            << "<table><tr>" + QStringLiteral("<td>w").repeated(32) + QStringLiteral("<tr><td>n").repeated(3900)
+            << QStringLiteral("n");
+        QTest::newRow("12,000 line breaks") << QStringLiteral("x<br>").repeated(12000) << QStringLiteral("x");
+        QTest::newRow("12,000 paragraphs") << QStringLiteral("<p>x").repeated(12000) << QStringLiteral("x");
+        QTest::newRow("lists 100 deep") << QStringLiteral("<ul><li>x").repeated(100) << QStringLiteral("x");
+    }
+    void hostilePagesStayWithinBounds()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shows);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        document.setTextWidth(896);
+        const Built built = inspect(document);
+        QVERIFY(built.tableDepth <= htmlsanitiser::kMaxTableDepth);
+        QVERIFY(built.cells <= htmlsanitiser::kMaxCells);
+        for (const QTextFrame* frame : document.rootFrame()->childFrames())
+            if (auto* table = qobject_cast<const QTextTable*>(frame))
+                QVERIFY(table->columns() <= htmlsanitiser::kMaxRowCells);
+        // A table is one of the rewriter's blocks and brings an empty block after it.
+        QVERIFY(document.blockCount() <= 2 * htmlsanitiser::kMaxBlocks + 1);
+        QVERIFY(document.toPlainText().count(QChar::LineSeparator) <= htmlsanitiser::kMaxBlocks);
+        QCOMPARE(built.images, 0);
+        QCOMPARE(built.tooltips, 0);
+        QVERIFY2(built.largestLength < 100, qPrintable(QString::number(built.largestLength)));
+        if (!shows.isEmpty())
+            QVERIFY(document.toPlainText().contains(shows));
+    }
+
+    void textIsShownAsText_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        const QString a(u'a');
+        const QString zwsp(QChar(0x200B));
+        QTest::newRow("escaped markup") << QStringLiteral("&lt;b&gt;not bold&lt;/b&gt;")
+                                        << QStringLiteral("<b>not bold</b>");
+        QTest::newRow("paragraph and line marks are spaces")
+            << QString::fromUtf16(u"a\u2029b&#x2029;c\u2028d\re") << QStringLiteral("a b c d e");
+        QTest::newRow("no characters, object marks and controls go")
+            << QStringLiteral("x&#xFDD0;&#xFFFC;&#xFFFF;y\u0001z") << QStringLiteral("xyz");
+        QTest::newRow("30 combining marks on a letter") << a + QString(40, QChar(0x0301))
+                                                        << a + QString(30, QChar(0x0301));
+        QTest::newRow("source lines are one paragraph") << QStringLiteral("<p>one\ntwo\n\n three</p><p>four")
+                                                        << QStringLiteral("one two three\nfour");
+        QTest::newRow("a word of 2,500 letters can break")
+            << "<p>" + a.repeated(2500) << a.repeated(1000) + zwsp + a.repeated(1000) + zwsp + a.repeated(500);
+        QTest::newRow("across inline elements too")
+            << "<p>" + a.repeated(600) + "<b>" + a.repeated(600) + "</b>"
+            << a.repeated(1000) + zwsp + a.repeated(200);
+        QTest::newRow("ideographs break anywhere") << QString(2500, QChar(0x4E00)) << QString(2500, QChar(0x4E00));
+        QTest::newRow("a preformatted line of 2,500 is cut")
+            << "<pre>" + a.repeated(2500) + "</pre>"
+            << a.repeated(1000) + "\n" + a.repeated(1000) + "\n" + a.repeated(500);
+        QTest::newRow("lines of preformatted text") << QStringLiteral("<pre>a\r\n  b\rc</pre>")
+                                                    << QStringLiteral("a\n  b\nc");
+        QTest::newRow("items stand in their list") << QStringLiteral("<li>loose<ul>text<li>item</ul>")
+                                                   << QStringLiteral("loose\ntext\nitem");
+        QTest::newRow("cells stand in their row") << QStringLiteral("<td>loose<table>text<td>cell</table>")
+                                                  << QStringLiteral("loose\ntext\ncell\n");
+        QTest::newRow("blocks end inline elements") << QStringLiteral("<b>a<div>b</div>c</b>")
+                                                    << QStringLiteral("a\nb\nc");
+        QTest::newRow("pretty-printed source of 10,500 lines")
+            << "<div>\n" + QStringLiteral("  <p>\n    line\n  </p>\n").repeated(3500) + "</div>"
+            << QStringLiteral("line\n").repeated(3499) + "line";
+    }
+    void textIsShownAsText()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        QCOMPARE(document.toPlainText(), shown);
+    }
+
+    void linksKeepOnlySafeAddresses_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("https") << QStringLiteral("https://example.com/a?b=1") << QStringLiteral("https://example.com/a?b=1");
+        QTest::newRow("http") << QStringLiteral("HTTP://example.com/") << QStringLiteral("http://example.com/");
+        QTest::newRow("mailto") << QStringLiteral("mailto:help@example.com") << QStringLiteral("mailto:help@example.com");
+        QTest::newRow("relative") << QStringLiteral("/store/notes.php#v2") << QStringLiteral("/store/notes.php#v2");
+        QTest::newRow("anchor") << QStringLiteral("#v2") << QStringLiteral("#v2");
+        QTest::newRow("blanks around") << QStringLiteral("  https://example.com/  ") << QStringLiteral("https://example.com/");
+        QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << QString();
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QString();
+        QTest::newRow("data") << QStringLiteral("data:text/html,x") << QString();
+        QTest::newRow("a blank inside") << QStringLiteral("java script:x") << QString();
+        QTest::newRow("a control inside") << QStringLiteral("java\tscript:x") << QString();
+        QTest::newRow("2,049 characters") << "https://e.x/" + QString(2049 - 12, u'a') << QString();
+        QTest::newRow("2,048 characters") << "https://e.x/" + QString(2048 - 12, u'a')
+                                          << "https://e.x/" + QString(2048 - 12, u'a');
+    }
+    void linksKeepOnlySafeAddresses()
+    {
+        QFETCH(QString, href);
+        QFETCH(QString, kept);
+        QString quoted = href;
+        quoted.replace(u'&', QLatin1String("&amp;")).replace(u'"', QLatin1String("&quot;"));
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(QString("<p>go <a href=\"" + quoted + "\">there</a></p>")));
+        QCOMPARE(document.toPlainText(), QStringLiteral("go there"));
+        QString anchor;
+        for (auto it = document.begin().begin(); !it.atEnd(); ++it)
+            if (it.fragment().text() == QLatin1String("there"))
+                anchor = it.fragment().charFormat().anchorHref();
+        QCOMPARE(anchor, kept);
+    }
+
+    // QTextDocument's work for a list grows with the square of its items: a long list goes on as new lists.
+    void longListsGoOnAsNewLists()
+    {
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(QString("<ol>" + QStringLiteral("<li>x").repeated(2500) + "</ol>")));
+        QCOMPARE(document.blockCount(), 2500);
+        QList<QTextList*> lists;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            QVERIFY(block.textList());
+            if (!lists.contains(block.textList()))
+                lists.append(block.textList());
+        }
+        QCOMPARE(lists.size(), 3);
+        QCOMPARE(lists.at(0)->count(), 1000);
+        QCOMPARE(lists.at(2)->count(), 500);
+    }
+};
+
+VIMBREL_TEST_MAIN(TestHtmlSanitiser)
+#include "tst_htmlsanitiser.moc"
