@@ -352,7 +352,7 @@ namespace {
 
 // The length of the user's grouping mark at `at` in text, 0 when none stands there. Marks that look the same as
 // the user's (a plain blank for a no-break space, ' for ’) are taken as it.
-qsizetype groupingMarkAt(const QString& text, qsizetype at, const QString& group)
+qsizetype groupingMarkAt(QStringView text, qsizetype at, const QString& group)
 {
     static constexpr char16_t blanks[] = {u' ', u'\u00a0', u'\u202f', u'\u2009'};
     static constexpr char16_t apostrophes[] = {u'\'', u'\u2019'};
@@ -364,7 +364,7 @@ qsizetype groupingMarkAt(const QString& text, qsizetype at, const QString& group
     };
     if (group.isEmpty())
         return 0;
-    if (QStringView(text).mid(at).startsWith(group))
+    if (text.mid(at).startsWith(group))
         return group.size();
     const QChar c = text.at(at);
     if (group.size() == 1 && ((isOneOf(group.at(0), blanks) && isOneOf(c, blanks)) ||
@@ -373,100 +373,58 @@ qsizetype groupingMarkAt(const QString& text, qsizetype at, const QString& group
     return 0;
 }
 
-// The text as a number field would hold it had its "," and "." been typed: the first of them enters the user's
-// decimal mark, and one typed after a decimal mark enters nothing.
-QString asTyped(const QString& text, const QString& decimal)
+bool holdsDigit(QStringView text)
 {
-    QString typed;
-    typed.reserve(text.size());
-    bool hasMark = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (typesDecimalMark(c)) {
-            if (!hasMark)
-                typed.append(decimal);
-            hasMark = true;
-            continue;
-        }
-        if (!decimal.isEmpty() && QStringView(text).mid(i).startsWith(decimal))
-            hasMark = true;
-        typed.append(c);
-    }
-    return typed;
+    for (const char32_t c : text.toUcs4())
+        if (QChar::isDigit(c))
+            return true;
+    return false;
 }
 
-// The text as the locale's own conversion can read it, and whether it holds several marks.
-struct Readable {
-    QString text;
-    bool severalMarks = false;
-};
-
-// A grouping mark follows an integer digit and comes before exactly three digits; when every mark stands so, the
-// grouping marks are dropped. A lone mark that cannot be one ("6,5" or "1,2345" under "," grouping, "6.5" where
-// "." neither groups nor separates decimals) is read as if typed into a number field, where "," and "." enter
-// the decimal mark: "6,5" is 6.5 %, not 65 %. Among several marks one that cannot group ("250,000,00",
-// "1.234,56" under "," grouping) leaves no telling which figure was meant: the text is none then.
-Readable readableText(const QString& text, const QLocale& locale)
+// The text without its grouping marks, when every one stands where format() puts them: after an integer digit,
+// before exactly three digits. Nothing when a grouping mark stands anywhere else.
+std::optional<QString> ungrouped(QStringView text, const QLocale& locale)
 {
     const QString group = locale.groupSeparator();
     const QString decimal = locale.decimalPoint();
     auto isDigit = [&](qsizetype k) { return k >= 0 && k < text.size() && text.at(k).isDigit(); };
-    auto decimalAt = [&](qsizetype k) { return !decimal.isEmpty() && QStringView(text).mid(k).startsWith(decimal); };
 
-    QString cleaned;
-    cleaned.reserve(text.size());
+    QString plain;
+    plain.reserve(text.size());
     bool decimalSeen = false;
-    bool misplaced = false;
-    int marks = 0;
     for (qsizetype i = 0; i < text.size();) {
-        if (const qsizetype groupLength = groupingMarkAt(text, i, group)) {
-            ++marks;
-            const qsizetype next = i + groupLength;
-            misplaced = misplaced || decimalSeen || !isDigit(i - 1) || !isDigit(next) || !isDigit(next + 1) ||
-                        !isDigit(next + 2) || isDigit(next + 3);
-            i = next;
-        } else if (decimalAt(i)) {
-            ++marks;
+        if (!decimal.isEmpty() && text.mid(i).startsWith(decimal)) {
             decimalSeen = true;
-            cleaned.append(decimal);
+            plain.append(decimal);
             i += decimal.size();
+        } else if (const qsizetype groupLength = groupingMarkAt(text, i, group)) {
+            const qsizetype next = i + groupLength;
+            if (decimalSeen || !isDigit(i - 1) || !isDigit(next) || !isDigit(next + 1) || !isDigit(next + 2) ||
+                isDigit(next + 3))
+                return std::nullopt;
+            i = next;
         } else {
-            if (typesDecimalMark(text.at(i))) {
-                // Neither the user's decimal mark nor one that groups digits.
-                ++marks;
-                misplaced = true;
-            }
-            cleaned.append(text.at(i++));
+            plain.append(text.at(i++));
         }
     }
-    if (!misplaced)
-        return {cleaned, marks > 1};
-    if (marks > 1)
-        return {QString(), true};
-    return {asTyped(text, decimal), false};
+    return plain;
 }
 
 } // namespace
 
-double parseLocaleNumber(const QString& text, bool* ok, const QLocale& locale, bool* misgrouped)
+std::optional<double> readLocaleNumber(const QString& text, const QLocale& locale)
 {
-    bool good = false;
-    bool refused = false;
-    double value = locale.toDouble(text, &good);
-    if (!good) {
-        const Readable readable = readableText(text.trimmed(), locale);
-        value = locale.toDouble(readable.text, &good);
-        refused = !good && readable.severalMarks;
+    if (!holdsDigit(text))
+        return 0.0;
+    bool ok = false;
+    double value = locale.toDouble(text, &ok);
+    if (!ok) {
+        if (const std::optional<QString> plain = ungrouped(QStringView(text).trimmed(), locale))
+            value = locale.toDouble(*plain, &ok);
     }
-    // "inf" and "nan" are no amounts.
-    if (!good || !std::isfinite(value)) {
-        good = false;
-        value = 0.0;
-    }
-    if (ok)
-        *ok = good;
-    if (misgrouped)
-        *misgrouped = refused;
+    // "inf", and figures beyond the range of a double, are no amounts.
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 

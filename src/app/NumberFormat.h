@@ -33,14 +33,13 @@ double parseLeadingNumber(const QString& text);
 // Whether a key typed into a number field enters the user's decimal mark: either mark does, on any keyboard.
 bool typesDecimalMark(QChar key);
 
-// Locale-aware reading of a number the user typed or pasted; ok tells whether it was a number. Grouping marks are
-// accepted where they can stand: after an integer digit, before exactly three digits. Text with one mark, and
-// that one where no grouping mark can stand ("6,5", "1,2345" under "," grouping), is read as the number field
-// holds it when typed: the mark is the decimal mark (6.5, 1.2345). Text with several marks that does not read as
-// a number ("250,000,00", "1,000,5" or "1.234,56" under "," grouping) is no number, and misgrouped tells so: no
-// figure can be told from it, where text without a number reads as 0.
-double parseLocaleNumber(const QString& text, bool* ok = nullptr, const QLocale& locale = QLocale(),
-                         bool* misgrouped = nullptr);
+// Reads a number field's text as the user's locale writes numbers: its decimal mark, its grouping mark (or one
+// that looks the same: any blank for a blank, ’ for ') where a grouping mark can stand, a leading sign,
+// surrounding blanks. Grouping in threes, as format() writes it, is read in every locale, and so is the locale's
+// own grouping. Text that holds no digit reads as 0 ("", "abc"). Text that holds a digit but that the locale
+// cannot read as one finite number is unreadable and gives nothing: "$250,000", "250000 EUR", "250 000" and
+// "6,5" under en_US, "250,000,00" (misgrouped), "1e999".
+std::optional<double> readLocaleNumber(const QString& text, const QLocale& locale = QLocale());
 
 // The one checked conversion of a double to an integer: cut toward zero and clamped into [lo, hi]; NaN gives
 // nothing. Infinities and values beyond the 64-bit range clamp like any other.

@@ -235,15 +235,14 @@ LoanDocumentValues readLoanDocument(QIODevice& device)
 
 QString storedFieldText(const QString& shown, const QLocale& locale)
 {
-    bool ok = false;
-    const double meant = numfmt::parseLocaleNumber(shown, &ok, locale);
-    if (!ok || !std::isfinite(meant))
+    const std::optional<double> meant = numfmt::readLocaleNumber(shown, locale);
+    if (!meant)
         return shown;
     const std::optional<double> read = fieldNumber(shown.toUtf8());
-    if (read && *read == meant)
+    if (read && *read == *meant)
         return shown;
     // Every digit the number needs, "." as the mark and no grouping: it reads back as exactly this number.
-    return QLocale::c().toString(meant, 'f', QLocale::FloatingPointShortest);
+    return QLocale::c().toString(*meant, 'f', QLocale::FloatingPointShortest);
 }
 
 } // namespace documents

@@ -70,9 +70,9 @@ struct LoanDocumentValues {
 };
 
 // The text to store for a number field that shows `shown` under `locale`. The shown text is kept when the
-// document reader takes it for the number the user meant (or it is no number at all); a text it would take
-// for another number — such as a pasted "1,234" under en_US, which it would read as 1.234 — is stored as the
-// number with "." as its decimal mark and without grouping marks instead.
+// document reader takes it for the number the field reads (or the field cannot read it); a text it would take for
+// another number — such as a pasted "1,234" under en_US, which it would read as 1.234 — is stored as the number
+// with "." as its decimal mark and without grouping marks instead.
 QString storedFieldText(const QString& shown, const QLocale& locale = QLocale());
 
 // Reads a document from the device's current position to its end. Lines end at CR LF, LF or CR; a line's key

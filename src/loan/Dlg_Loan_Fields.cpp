@@ -7,11 +7,14 @@
 #include "app/Main.h"
 #include "app/NumberFormat.h"
 #include "loan/EntrySelection.h"
+#include "loan/LoanWindowMarks.h"
 #include "texts/Texts.h"
 #include "ui/MenuBar.h"
 
 #include <QLineEdit>
 #include <QLocale>
+
+#include <optional>
 
 namespace {
 
@@ -26,26 +29,26 @@ QString decimalMark()
     return zero.size() >= 2 ? zero.mid(1, 1) : QLocale().decimalPoint();
 }
 
-// The text a number field showed when the user entered it: what leaving it shows again when no figure can be
-// told from what the user put there.
-const char kEnteredText[] = "vimbrel_enteredText";
+// The last text the program put into a number field (its number in a form, a solved figure, a document's
+// value): the value the field keeps when the user's text cannot be read as a number.
+const char kProgramText[] = "vimbrel_programText";
 
-void reformat(QLineEdit* field, const QString& pattern)
-{
-    field->setText(numfmt::format(numfmt::parseLocaleNumber(field->text()), pattern, QLocale()));
-}
-
-// Leaving a number field shows its number in the display form. Text whose marks leave no telling which figure
-// was meant ("250,000,00" pasted) is refused with the input alert, and the field keeps the value it had.
+// Leaving a number field shows its number in the display form. Text that holds a digit but that the user's
+// locale cannot read as one number ("$250,000", "250,000,00") is refused with the input alert, and the field
+// shows the value it had.
 void leaveNumberField(Dlg_Loan& window, QLineEdit* field, const QString& pattern)
 {
-    bool misgrouped = false;
-    double value = numfmt::parseLocaleNumber(field->text(), nullptr, QLocale(), &misgrouped);
-    if (misgrouped) {
+    std::optional<double> value = numfmt::readLocaleNumber(field->text());
+    if (!value) {
         window.Interface_ShowStatus(texts::Multilingua::kStatus_PleaseEnterRequiredData(), true);
-        value = numfmt::parseLocaleNumber(field->property(kEnteredText).toString());
+        const QString kept = field->property(kProgramText).toString();
+        value = numfmt::readLocaleNumber(kept);
+        if (!value) {
+            field->setText(kept);
+            return;
+        }
     }
-    field->setText(numfmt::format(value, pattern, QLocale()));
+    field->setText(numfmt::format(*value, pattern, QLocale()));
 }
 
 void setFocusedControl(QWidget* field)
@@ -58,7 +61,8 @@ void setFocusedControl(QWidget* field)
 
 bool Dlg_Loan::NumberField_KeyDown(QLineEdit* field, const QString& key)
 {
-    // The window is marked changed by the change the key makes to the text, if any (Event_Opening).
+    // Every key marks the window changed, also one that changes nothing (an arrow, Tab, Ctrl+A).
+    loanwindow::markChanged(this);
     menus::refreshEnabling();
     if (key.size() != 1 || !numfmt::typesDecimalMark(key.at(0)))
         return false;
@@ -73,8 +77,9 @@ bool Dlg_Loan::NumberField_KeyDown(QLineEdit* field, const QString& key)
 
 void Dlg_Loan::NumberField_FocusReceived(QLineEdit* field)
 {
-    reformat(field, kEditingForm);
-    field->setProperty(kEnteredText, field->text());
+    // Text the locale cannot read stays as it is, for the user to mend; leaving the field refuses it.
+    if (const std::optional<double> value = numfmt::readLocaleNumber(field->text()))
+        field->setText(numfmt::format(*value, kEditingForm, QLocale()));
     loanwindow::selectForNewValue(field);
     setFocusedControl(field);
 }
@@ -98,6 +103,7 @@ bool Dlg_Loan::EntryField_MouseDown(QLineEdit*, qint64, qint64)
 
 bool Dlg_Loan::DateField_KeyDown(QLineEdit*, const QString&)
 {
+    loanwindow::markChanged(this);
     menus::refreshEnabling();
     return false;
 }
@@ -111,4 +117,22 @@ void Dlg_Loan::DateField_FocusReceived(QLineEdit* field)
 void Dlg_Loan::DateField_FocusLost(QLineEdit*)
 {
     setFocusedControl(nullptr);
+}
+
+void Dlg_Loan::EntryFields_WatchEdits()
+{
+    // Keys mark the window changed in the key handlers. A change made without a key (paste or cut from the
+    // field's context menu, a drop, Undo from the Edit menu) marks it too, or closing would lose it unasked.
+    for (QLineEdit* field :
+         {ImportePrestadoField(), AnosField(), InteresField(), ImportePlazoField(), ED_StartDay(), ED_StartYear()})
+        connect(field, &QLineEdit::textEdited, this, [this] {
+            loanwindow::markChanged(this);
+            menus::refreshEnabling();
+        });
+    // A text the program sets leaves the field unmodified; the user's edits modify it.
+    for (QLineEdit* field : {ImportePrestadoField(), AnosField(), InteresField(), ImportePlazoField()})
+        connect(field, &QLineEdit::textChanged, this, [field] {
+            if (!field->isModified())
+                field->setProperty(kProgramText, field->text());
+        });
 }

@@ -10,7 +10,6 @@
 #include "loan/LoanPopupRows.h"
 #include "loan/LoanTables.h"
 #include "loan/LoanWindowClosing.h"
-#include "loan/LoanWindowMarks.h"
 #include "texts/Texts.h"
 #include "ui/MenuBar.h"
 #include "ui/WindowFrame.h"
@@ -67,14 +66,7 @@ void Dlg_Loan::Event_Opening()
     Main* app = App();
     if (app)
         ++app->MainWindowCount;
-    // Only a change the user makes to a field's text (typed, pasted, cut, undone) marks the document changed:
-    // not selecting, moving the cursor or the focus, a key that changes nothing, nor the fields' own reformatting.
-    for (QLineEdit* field :
-         {ImportePrestadoField(), AnosField(), InteresField(), ImportePlazoField(), ED_StartDay(), ED_StartYear()})
-        connect(field, &QLineEdit::textEdited, this, [this] {
-            loanwindow::markChanged(this);
-            menus::refreshEnabling();
-        });
+    EntryFields_WatchEdits();
     const QDate today = seams::today();
     ED_StartDay()->setText(QString::number(today.day()));
     Popup_StartMonth()->setCurrentIndex(today.month() - 1);

@@ -17,18 +17,6 @@ constexpr double kMaxYears = 90;
 // below 2^53, where whole numbers are exact). Larger figures would show wrong cents, so they are refused.
 constexpr double kMaxExactAmount = 70368744177664.0; // 2^46
 
-// A number field reads as the user's locale writes numbers; text that holds no number reads as 0. Text whose
-// marks leave no telling which figure was meant ("250,000,00") is no input: nothing.
-std::optional<double> readNumber(const QString& text, const QLocale& locale)
-{
-    bool ok = false;
-    bool misgrouped = false;
-    const double value = numfmt::parseLocaleNumber(text, &ok, locale, &misgrouped);
-    if (misgrouped)
-        return std::nullopt;
-    return ok ? value : 0.0;
-}
-
 // Start day or year: the leading number of the field, as a whole number; nothing when out of range.
 std::optional<int> readWholeNumber(const QString& text, int lowest, int highest)
 {
@@ -151,10 +139,10 @@ ComputationResult computeLoan(const ComputationInput& input)
         return std::move(out);
     };
 
-    const std::optional<double> amountRead = readNumber(input.amountText, locale);
-    const std::optional<double> rateRead = readNumber(input.rateText, locale);
-    const std::optional<double> yearsRead = readNumber(input.yearsText, locale);
-    const std::optional<double> paymentRead = readNumber(input.paymentText, locale);
+    const std::optional<double> amountRead = numfmt::readLocaleNumber(input.amountText, locale);
+    const std::optional<double> rateRead = numfmt::readLocaleNumber(input.rateText, locale);
+    const std::optional<double> yearsRead = numfmt::readLocaleNumber(input.yearsText, locale);
+    const std::optional<double> paymentRead = numfmt::readLocaleNumber(input.paymentText, locale);
     if (!amountRead || !rateRead || !yearsRead || !paymentRead)
         return failed();
     // The loan lends whole cents: the payment is worked out on the amount the schedule lends, so that a typed third

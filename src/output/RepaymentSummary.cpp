@@ -11,9 +11,7 @@ namespace {
 
 double fieldNumber(const QString& text, const QLocale& locale)
 {
-    bool ok = false;
-    const double value = numfmt::parseLocaleNumber(text, &ok, locale);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return numfmt::readLocaleNumber(text, locale).value_or(0.0);
 }
 
 // Shortest text that reads back as the same number, with the locale's decimal mark and no grouping.

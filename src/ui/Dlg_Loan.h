@@ -279,6 +279,9 @@ private:
     bool DateField_KeyDown(QLineEdit* field, const QString& key);
     void DateField_FocusReceived(QLineEdit* field);
     void DateField_FocusLost(QLineEdit* field);
+    // Marks the window changed for edits made without a key, and keeps each number field's last text set by the
+    // program.
+    void EntryFields_WatchEdits();
 
     // Runs a window event's handler; false when it failed (the fault has been reported).
     template <class F> bool guarded(const char* where, F&& f);

@@ -8,6 +8,8 @@ namespace {
 const QString kAmount = QStringLiteral("-###,###,##0.00");
 const QString kShare = QStringLiteral("###,###,###.00 %");
 const QString kField = QStringLiteral("###,###,###,##0.00#");
+const QString kPayment = QStringLiteral("###,###,###,##0.00");
+const QString kEditing = QStringLiteral("0.00#");
 const QString kNbsp = QStringLiteral("\u00a0");
 const QString kNarrowNbsp = QStringLiteral("\u202f");
 } // namespace
@@ -174,26 +176,46 @@ private slots:
         QCOMPARE(german, QStringLiteral("1.234,50"));
     }
 
-    // What a field shows must read back as the same number in the user's own settings.
+    // What a field shows, in its editing and its display form, must read back as the same number in the user's
+    // own settings.
     void fieldRoundTrip_data()
     {
         QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("form");
         QTest::addColumn<double>("value");
         for (const char* name : {"en_US", "de_DE", "fr_FR", "sv_SE", "de_CH", "hi_IN"}) {
             const QString locale = QString::fromLatin1(name);
-            for (double v : {-1234567.891, 0.5, 98765432109.125})
-                QTest::addRow("%s %g", qPrintable(locale), v) << locale << v;
+            for (const QString& form : {kField, kEditing})
+                for (double v : {-1234567.891, 0.5, 98765432109.125})
+                    QTest::addRow("%s %s %g", qPrintable(locale), qPrintable(form), v) << locale << form << v;
         }
     }
     void fieldRoundTrip()
     {
         QFETCH(QString, locale);
+        QFETCH(QString, form);
         QFETCH(double, value);
         const QLocale l(locale);
-        const QString shown = numfmt::format(value, kField, l);
-        bool ok = false;
-        QCOMPARE(numfmt::parseLocaleNumber(shown, &ok, l), value);
-        QVERIFY2(ok, qPrintable(shown));
+        const QString shown = numfmt::format(value, form, l);
+        QCOMPARE(numfmt::readLocaleNumber(shown, l), std::optional<double>(value));
+    }
+
+    // Every locale Qt knows reads back what the number fields show in it.
+    void everyLocaleReadsItsFieldForms()
+    {
+        QStringList failures;
+        const QList<QLocale> all =
+            QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+        QVERIFY(all.size() > 100);
+        for (const QLocale& l : all)
+            for (const QString& form : {kField, kEditing, kPayment})
+                for (double v : {-1234567.891, -0.5, 0.0, 1000.0, 98765432109.125}) {
+                    const QString shown = numfmt::format(v, form, l);
+                    const std::optional<double> back = numfmt::readLocaleNumber(shown, l);
+                    if (!back || numfmt::format(*back, form, l) != shown)
+                        failures << l.name() + QStringLiteral(": ") + shown;
+                }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 20).join(QStringLiteral("; "))));
     }
 
     void parseText_data()
@@ -264,110 +286,96 @@ private slots:
         QCOMPARE(numfmt::parseLeadingNumber(text), expected);
     }
 
-    void parseLocaleNumber_data()
+    // A number field's text: the locale's own marks in their places, a sign, surrounding blanks. Text with a digit
+    // that the locale cannot read as one number is unreadable (nothing); text without a digit reads as 0.
+    void readLocaleNumber_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("expected");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<bool>("misgrouped");
-        QTest::newRow("en_US grouped") << "en_US"
-                                       << "1,234.5" << 1234.5 << true << false;
-        QTest::newRow("en_US plain") << "en_US"
-                                     << "-1234.5" << -1234.5 << true << false;
-        // A grouping mark stands after an integer digit and before exactly three digits. A lone mark anywhere
-        // else reads as typed into a number field: "," or "." is the decimal mark.
-        QTest::newRow("en_US lone mark before two digits") << "en_US"
-                                                           << "1,23" << 1.23 << true << false;
-        QTest::newRow("en_US pasted rate") << "en_US"
-                                           << "6,5" << 6.5 << true << false;
-        QTest::newRow("en_US lone mark before four digits") << "en_US"
-                                                            << "1,2345" << 1.2345 << true << false;
-        QTest::newRow("en_US lone mark before any digit") << "en_US"
-                                                          << ",500" << 0.5 << true << false;
-        QTest::newRow("en_US negative pasted") << "en_US"
-                                               << "-6,5" << -6.5 << true << false;
-        // Among several marks, one that cannot group leaves no telling which figure was meant.
-        QTest::newRow("en_US one of two marks misplaced") << "en_US"
-                                                          << "1,234,5" << 0.0 << false << true;
-        QTest::newRow("en_US misplaced mark before the point") << "en_US"
-                                                               << "1,5.25" << 0.0 << false << true;
-        QTest::newRow("en_US cents grouped") << "en_US"
-                                             << "250,000,00" << 0.0 << false << true;
-        QTest::newRow("en_US last group short") << "en_US"
-                                                << "1,000,5" << 0.0 << false << true;
-        QTest::newRow("en_US written the German way") << "en_US"
-                                                      << "1.234,56" << 0.0 << false << true;
-        QTest::newRow("en_US two points") << "en_US"
-                                          << "1.234.567" << 0.0 << false << true;
-        QTest::newRow("en_US grouping after the point") << "en_US"
-                                                        << "1.234,567" << 0.0 << false << true;
-        QTest::newRow("de_DE cents grouped") << "de_DE"
-                                             << "250.000.00" << 0.0 << false << true;
-        QTest::newRow("de_DE written the English way") << "de_DE"
-                                                       << "1,234.56" << 0.0 << false << true;
-        QTest::newRow("de_DE two commas") << "de_DE"
-                                          << "1,5,0" << 0.0 << false << true;
-        QTest::newRow("fr_FR written the English way") << "fr_FR"
-                                                       << "1,234.56" << 0.0 << false << true;
-        QTest::newRow("fr_FR written the German way") << "fr_FR"
-                                                      << "1.234,56" << 0.0 << false << true;
-        QTest::newRow("fr_FR pasted rate") << "fr_FR"
-                                           << "6.5" << 6.5 << true << false;
-        QTest::newRow("fr_FR grouped by blanks") << "fr_FR"
-                                                 << "1 000 000,5" << 1000000.5 << true << false;
-        QTest::newRow("de_DE pasted rate") << "de_DE"
-                                           << "6.5" << 6.5 << true << false;
-        QTest::newRow("de_DE lone mark before four digits") << "de_DE"
-                                                            << "1.2345" << 1.2345 << true << false;
-        QTest::newRow("de_DE grouped with decimals") << "de_DE"
-                                                     << "200.000,50" << 200000.5 << true << false;
-        QTest::newRow("fr_FR misplaced blank") << "fr_FR"
-                                               << "1 23,5" << 0.0 << false << true;
-        QTest::newRow("de_CH misplaced apostrophe") << "de_CH"
-                                                    << "6'5" << 0.0 << false << false;
-        QTest::newRow("hi_IN pasted rate") << "hi_IN"
-                                           << "6,5" << 6.5 << true << false;
-        QTest::newRow("hi_IN own grouping") << "hi_IN"
-                                            << "12,34,567.5" << 1234567.5 << true << false;
-        QTest::newRow("hi_IN groups of three") << "hi_IN"
-                                               << "1,234,567.5" << 1234567.5 << true << false;
-        QTest::newRow("en_US empty") << "en_US"
-                                     << "" << 0.0 << false << false;
-        QTest::newRow("en_US text") << "en_US"
-                                    << "abc" << 0.0 << false << false;
-        QTest::newRow("en_US inf") << "en_US"
-                                   << "inf" << 0.0 << false << false;
-        QTest::newRow("en_US nan") << "en_US"
-                                   << "nan" << 0.0 << false << false;
-        QTest::newRow("de_DE grouped") << "de_DE"
-                                       << "1.234,5" << 1234.5 << true << false;
-        QTest::newRow("de_DE plain") << "de_DE"
-                                     << "1234,5" << 1234.5 << true << false;
-        QTest::newRow("fr_FR own mark") << "fr_FR"
-                                        << "1" + kNarrowNbsp + "234,5" << 1234.5 << true << false;
-        QTest::newRow("fr_FR blank") << "fr_FR"
-                                     << "1 234,5" << 1234.5 << true << false;
-        QTest::newRow("fr_FR no-break space") << "fr_FR"
-                                              << "1" + kNbsp + "234,5" << 1234.5 << true << false;
-        QTest::newRow("de_CH apostrophe") << "de_CH"
-                                          << "1'234.5" << 1234.5 << true << false;
-        QTest::newRow("de_CH right quote") << "de_CH" << QString::fromUtf8("1\u2019234.5") << 1234.5 << true << false;
-        QTest::newRow("de_DE blank is no mark") << "de_DE"
-                                                << "1 234,5" << 0.0 << false << false;
+        QTest::addColumn<std::optional<double>>("expected");
+        const std::optional<double> unreadable;
+        auto row = [](const char* locale, const QString& text, std::optional<double> expected) {
+            QTest::addRow("%s \"%s\"", locale, qPrintable(text)) << QString::fromLatin1(locale) << text << expected;
+        };
+        // en_US: "," groups, "." separates the decimals.
+        row("en_US", "1,000,000.5", 1000000.5);
+        row("en_US", "1,234.568", 1234.568);
+        row("en_US", "1234.00", 1234.0);
+        row("en_US", "-1,234.5", -1234.5);
+        row("en_US", "+12", 12.0);
+        row("en_US", QStringLiteral("\u2212") + "5", -5.0);
+        row("en_US", " 12.5 ", 12.5);
+        row("en_US", kNbsp + "12.5" + kNbsp, 12.5);
+        row("en_US", "12.", 12.0);
+        row("en_US", ".5", 0.5);
+        row("en_US", "250000", 250000.0);
+        row("en_US", "$250,000", unreadable);
+        row("en_US", "$1,000,000", unreadable);
+        row("en_US", "250000 EUR", unreadable);
+        row("en_US", "1,000,000 USD", unreadable);
+        row("en_US", "250 000", unreadable);
+        row("en_US", "6,5", unreadable);
+        row("en_US", "1,2345", unreadable);
+        row("en_US", ",500", unreadable);
+        row("en_US", "1,234,5", unreadable);
+        row("en_US", "1,5.25", unreadable);
+        row("en_US", "250,000,00", unreadable);
+        row("en_US", "1,000,5", unreadable);
+        row("en_US", "1,00,000", unreadable);
+        row("en_US", "1.234,56", unreadable);
+        row("en_US", "1.234.567", unreadable);
+        row("en_US", "5.5 %", unreadable);
+        row("en_US", "12abc", unreadable);
+        row("en_US", "1e999", unreadable);
+        row("en_US", QString(400, u'9'), unreadable);
+        row("en_US", QStringLiteral("\u0663"), unreadable);
+        row("en_US", "", 0.0);
+        row("en_US", "abc", 0.0);
+        row("en_US", "inf", 0.0);
+        row("en_US", "nan", 0.0);
+        row("en_US", "-", 0.0);
+        row("en_US", "$", 0.0);
+        // de_DE: "." groups, "," separates the decimals.
+        row("de_DE", "1.000.000,5", 1000000.5);
+        row("de_DE", "200.000,50", 200000.5);
+        row("de_DE", "1234,5", 1234.5);
+        row("de_DE", "1,234", 1.234);
+        row("de_DE", "-2,50", -2.5);
+        row("de_DE", "6.5", unreadable);
+        row("de_DE", "1.2345", unreadable);
+        row("de_DE", "250.000.00", unreadable);
+        row("de_DE", "1,234.56", unreadable);
+        row("de_DE", "1,5,0", unreadable);
+        row("de_DE", "1 234,5", unreadable);
+        row("de_DE", QString::fromUtf8("250.000 €"), unreadable);
+        // fr_FR: a narrow no-break space groups, and any blank that looks like it; "," separates the decimals.
+        row("fr_FR", "1" + kNarrowNbsp + "234" + kNarrowNbsp + "567,891", 1234567.891);
+        row("fr_FR", "-1" + kNarrowNbsp + "234,5", -1234.5);
+        row("fr_FR", "1 000 000,5", 1000000.5);
+        row("fr_FR", "1" + kNbsp + "234,5", 1234.5);
+        row("fr_FR", "250 000", 250000.0);
+        row("fr_FR", "6.5", unreadable);
+        row("fr_FR", "1,234.56", unreadable);
+        row("fr_FR", "1.234,56", unreadable);
+        row("fr_FR", "1 23,5", unreadable);
+        row("fr_FR", "1 234,5 000", unreadable);
+        row("fr_FR", QString::fromUtf8("250 000 €"), unreadable);
+        // Other marks: an apostrophe, grouping in twos above the thousands, a no-break space and a minus sign.
+        row("de_CH", "1'234.5", 1234.5);
+        row("de_CH", QString::fromUtf8("1\u2019234.5"), 1234.5);
+        row("de_CH", "6'5", unreadable);
+        row("hi_IN", "12,34,567.5", 1234567.5);
+        row("hi_IN", "1,234,567.5", 1234567.5);
+        row("hi_IN", "6,5", unreadable);
+        row("sv_SE", QStringLiteral("\u2212") + "1" + kNbsp + "234,5", -1234.5);
+        row("sv_SE", "-1 234,5", -1234.5);
     }
-    void parseLocaleNumber()
+    void readLocaleNumber()
     {
         QFETCH(QString, locale);
         QFETCH(QString, text);
-        QFETCH(double, expected);
-        QFETCH(bool, ok);
-        QFETCH(bool, misgrouped);
-        bool good = !ok;
-        bool refused = !misgrouped;
-        QCOMPARE(numfmt::parseLocaleNumber(text, &good, QLocale(locale), &refused), expected);
-        QCOMPARE(good, ok);
-        QCOMPARE(refused, misgrouped);
+        QFETCH(std::optional<double>, expected);
+        QCOMPARE(numfmt::readLocaleNumber(text, QLocale(locale)), expected);
     }
 };
 

@@ -441,7 +441,7 @@ private slots:
         QTest::newRow("negative amount") << "-1,000" << "5" << "10" << "" << qint64(12) << int(Nominal);
         QTest::newRow("not a number") << "abc" << "5" << "10" << "" << qint64(12) << int(Nominal);
         QTest::newRow("negative rate") << "1,000" << "-5" << "10" << "" << qint64(12) << int(Nominal);
-        // Several marks, one of which cannot group: no telling which figure was meant.
+        // Misgrouped: no telling which figure was meant.
         QTest::newRow("misgrouped amount") << "250,000,00" << "5" << "10" << "" << qint64(12) << int(Nominal);
         QTest::newRow("misgrouped rate") << "1,000" << "6,5,0" << "10" << "" << qint64(12) << int(Nominal);
         QTest::newRow("misgrouped years") << "1,000" << "5" << "1,000,5" << "" << qint64(12) << int(Nominal);
@@ -459,6 +459,13 @@ private slots:
             << "1,000,000,000,000,000" << "5" << "30" << "" << qint64(12) << int(Compounded);
         QTest::newRow("rows beyond what a double holds to the cent")
             << "1,000,000,000,000" << "500" << "7" << "" << qint64(1) << int(Nominal);
+        // Text with a digit that the locale cannot read as one number, also where the others would do without it.
+        QTest::newRow("unreadable amount: currency sign") << "$250,000" << "5" << "10" << "" << qint64(12) << int(Nominal);
+        QTest::newRow("unreadable payment: currency sign") << "1,000" << "5" << "10" << "$100" << qint64(12) << int(Nominal);
+        QTest::newRow("unreadable payment: currency code") << "1,000" << "5" << "10" << "100 USD" << qint64(12) << int(Nominal);
+        QTest::newRow("unreadable years: unit") << "1,000" << "5" << "10 years" << "100" << qint64(12) << int(Nominal);
+        QTest::newRow("unreadable rate: lone comma") << "1,000" << "6,5" << "10" << "" << qint64(12) << int(Nominal);
+        QTest::newRow("unreadable amount: grouped by a blank") << "250 000" << "5" << "10" << "100" << qint64(12) << int(Nominal);
         QTest::newRow("totals without a finite value") << QStringLiteral("1") + QString(307, u'0') << "5" << "90" << "" << qint64(1) << int(Compounded);
     }
     void failedCheck()

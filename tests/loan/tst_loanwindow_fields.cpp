@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include "app/Main.h"
+#include "app/NumberFormat.h"
 #include "app/Seams.h"
 #include "loan/LoanTables.h"
 #include "texts/Texts.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QTableView>
 #include <QTest>
 
@@ -68,8 +70,11 @@ private slots:
     void decimalKey();
     void pastedNumber_data();
     void pastedNumber();
-    void onlyAChangeMarksChanged_data();
-    void onlyAChangeMarksChanged();
+    void droppedTextWaitsToBeMended();
+    void everyKeyMarksChanged_data();
+    void everyKeyMarksChanged();
+    void editsWithoutAKeyMarkChanged_data();
+    void editsWithoutAKeyMarkChanged();
     void dateFields();
     void clickingIntoAFieldSelectsItsText();
     void clickingIntoTheFocusedAmountField_data();
@@ -203,8 +208,7 @@ void tst_LoanWindowFields::decimalKey()
         amount->selectAll();
     QTest::keyClick(amount, key);
     QCOMPARE(amount->text(), after);
-    // Only a key that changes the text marks the window changed.
-    QCOMPARE(w.isWindowModified(), after != before);
+    QVERIFY(w.isWindowModified());
 }
 
 void tst_LoanWindowFields::pastedNumber_data()
@@ -218,22 +222,32 @@ void tst_LoanWindowFields::pastedNumber_data()
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QLocale de(QLocale::German, QLocale::Germany);
     const QLocale fr(QLocale::French, QLocale::France);
-    // A pasted mark that cannot group digits is the decimal mark, as the typed key would be.
-    QTest::newRow("comma before one digit") << us << "6,5" << "6.50" << false;
-    QTest::newRow("comma before four digits") << us << "1,2345" << "1.235" << false;
+    QTest::newRow("plain figure") << us << "250000" << "250,000.00" << false;
     QTest::newRow("grouped as shown") << us << "200,000.50" << "200,000.50" << false;
-    QTest::newRow("point before one digit") << de << "6.5" << "6,50" << false;
     QTest::newRow("grouped by points") << de << "200.000,50" << "200.000,50" << false;
-    QTest::newRow("point where it neither groups nor separates") << fr << "6.5" << "6,50" << false;
-    // Among several marks one that cannot group: the input alert, and the field keeps the rate it had.
+    QTest::newRow("grouped by blanks") << fr << "200 000,50" << "200\u202f000,50" << false;
+    QTest::newRow("no digit") << us << "abc" << "0.00" << false;
+    // Text with a digit that the locale cannot read as one number: the input alert, and the field keeps the
+    // rate it had.
+    QTest::newRow("currency sign") << us << "$250,000" << "4.50" << true;
+    QTest::newRow("currency sign, two groups") << us << "$1,000,000" << "4.50" << true;
+    QTest::newRow("currency code") << us << "250000 EUR" << "4.50" << true;
+    QTest::newRow("currency code, two groups") << us << "1,000,000 USD" << "4.50" << true;
+    QTest::newRow("grouped by a blank") << us << "250 000" << "4.50" << true;
+    QTest::newRow("comma before one digit") << us << "6,5" << "4.50" << true;
+    QTest::newRow("comma before four digits") << us << "1,2345" << "4.50" << true;
     QTest::newRow("one of two commas misplaced") << us << "1,234,5" << "4.50" << true;
     QTest::newRow("cents grouped") << us << "250,000,00" << "4.50" << true;
     QTest::newRow("last group short") << us << "1,000,5" << "4.50" << true;
     QTest::newRow("written the German way") << us << "1.234,56" << "4.50" << true;
+    QTest::newRow("percent sign") << us << "5.5 %" << "4.50" << true;
+    QTest::newRow("point before one digit") << de << "6.5" << "4,50" << true;
     QTest::newRow("cents grouped by points") << de << "250.000.00" << "4,50" << true;
     QTest::newRow("written the English way") << de << "1,234.56" << "4,50" << true;
+    QTest::newRow("point where it neither groups nor separates") << fr << "6.5" << "4,50" << true;
     QTest::newRow("written the English way in France") << fr << "1,234.56" << "4,50" << true;
     QTest::newRow("written the German way in France") << fr << "1.234,56" << "4,50" << true;
+    QTest::newRow("euro sign in France") << fr << "250 000 \u20ac" << "4,50" << true;
     // clang-format on
 }
 
@@ -248,7 +262,7 @@ void tst_LoanWindowFields::pastedNumber()
     Dlg_Loan w;
     QVERIFY(showActive(w));
     QLineEdit* rate = w.InteresField();
-    rate->setText(QStringLiteral("4.5"));
+    rate->setText(QLocale().toString(4.5));
     rate->setFocus(Qt::TabFocusReason);
     QApplication::clipboard()->setText(pasted);
     QTest::keyClick(rate, Qt::Key_V, Qt::ControlModifier);
@@ -262,7 +276,32 @@ void tst_LoanWindowFields::pastedNumber()
     QCOMPARE(m_beeps, refused ? 1 : 0);
 }
 
-void tst_LoanWindowFields::onlyAChangeMarksChanged_data()
+// Text dropped into a field that does not hold the focus waits there for the user to mend it: entering the
+// field does not turn it into 0.00, and leaving it refuses it and shows the value the field had.
+void tst_LoanWindowFields::droppedTextWaitsToBeMended()
+{
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    QLineEdit* rate = w.InteresField();
+    rate->setText(QStringLiteral("6"));
+    QMimeData data;
+    data.setText(QStringLiteral("$"));
+    const QPoint start(2, rate->height() / 2);
+    QDragEnterEvent enter(start, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rate, &enter);
+    QDropEvent drop(start, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rate, &drop);
+    QVERIFY(!rate->hasFocus());
+    QCOMPARE(rate->text(), QStringLiteral("$6"));
+    rate->setFocus(Qt::TabFocusReason);
+    QCOMPARE(rate->text(), QStringLiteral("$6"));
+    w.LB_Results()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(m_beeps, 1);
+    QCOMPARE(w.CV_Status()->backdrop(), pictures::IconAlert());
+    QCOMPARE(rate->text(), QStringLiteral("6.00"));
+}
+
+void tst_LoanWindowFields::everyKeyMarksChanged_data()
 {
     // clang-format off
     QTest::addColumn<QString>("field");
@@ -272,26 +311,29 @@ void tst_LoanWindowFields::onlyAChangeMarksChanged_data()
 
     const int none = Qt::NoModifier;
     const int ctrl = Qt::ControlModifier;
-    QTest::newRow("arrow in the amount") << "ImportePrestadoField" << int(Qt::Key_Left) << none << false;
-    QTest::newRow("arrow in the payment") << "ImportePlazoField" << int(Qt::Key_Right) << none << false;
-    QTest::newRow("arrow in the day") << "ED_StartDay" << int(Qt::Key_Left) << none << false;
-    QTest::newRow("Select All in the amount") << "ImportePrestadoField" << int(Qt::Key_A) << ctrl << false;
-    QTest::newRow("Ctrl alone in the amount") << "ImportePrestadoField" << int(Qt::Key_Control) << ctrl << false;
-    QTest::newRow("Escape in the rate") << "InteresField" << int(Qt::Key_Escape) << none << false;
-    QTest::newRow("Copy in the year") << "ED_StartYear" << int(Qt::Key_C) << ctrl << false;
-    QTest::newRow("Tab to the next field") << "ImportePrestadoField" << int(Qt::Key_Tab) << none << false;
-    QTest::newRow("letter the day refuses") << "ED_StartDay" << int(Qt::Key_X) << none << false;
+    // Keys that change nothing mark it as well.
+    QTest::newRow("arrow in the amount") << "ImportePrestadoField" << int(Qt::Key_Left) << none << true;
+    QTest::newRow("arrow in the payment") << "ImportePlazoField" << int(Qt::Key_Right) << none << true;
+    QTest::newRow("arrow in the day") << "ED_StartDay" << int(Qt::Key_Left) << none << true;
+    QTest::newRow("arrow up in the year") << "ED_StartYear" << int(Qt::Key_Up) << none << true;
+    QTest::newRow("Select All in the amount") << "ImportePrestadoField" << int(Qt::Key_A) << ctrl << true;
+    QTest::newRow("Select All in the day") << "ED_StartDay" << int(Qt::Key_A) << ctrl << true;
+    QTest::newRow("Copy in the year") << "ED_StartYear" << int(Qt::Key_C) << ctrl << true;
+    QTest::newRow("Escape in the rate") << "InteresField" << int(Qt::Key_Escape) << none << true;
+    QTest::newRow("Home in the years") << "AnosField" << int(Qt::Key_Home) << none << true;
+    QTest::newRow("Tab to the next field") << "ImportePrestadoField" << int(Qt::Key_Tab) << none << true;
+    QTest::newRow("Tab from the year") << "ED_StartYear" << int(Qt::Key_Tab) << none << true;
+    QTest::newRow("letter the day refuses") << "ED_StartDay" << int(Qt::Key_X) << none << true;
     QTest::newRow("digit in the year") << "ED_StartYear" << int(Qt::Key_2) << none << true;
     QTest::newRow("digit in the amount") << "ImportePrestadoField" << int(Qt::Key_5) << none << true;
     QTest::newRow("decimal mark in the rate") << "InteresField" << int(Qt::Key_Comma) << none << true;
     QTest::newRow("Backspace in the payment") << "ImportePlazoField" << int(Qt::Key_Backspace) << none << true;
-    QTest::newRow("Cut in the amount") << "ImportePrestadoField" << int(Qt::Key_X) << ctrl << true;
+    // A modifier on its own is no key: it starts a shortcut.
+    QTest::newRow("Ctrl alone in the amount") << "ImportePrestadoField" << int(Qt::Key_Control) << ctrl << false;
     // clang-format on
 }
 
-// Only a change to a field's value marks the document changed; selecting, moving the cursor or the focus and
-// keys that change nothing do not (the title would show "untitled*" and quitting would ask to save).
-void tst_LoanWindowFields::onlyAChangeMarksChanged()
+void tst_LoanWindowFields::everyKeyMarksChanged()
 {
     QFETCH(QString, field);
     QFETCH(int, key);
@@ -306,6 +348,66 @@ void tst_LoanWindowFields::onlyAChangeMarksChanged()
     QVERIFY(!w.isWindowModified());
     QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(w.isWindowModified(), changed);
+}
+
+void tst_LoanWindowFields::editsWithoutAKeyMarkChanged_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("paste from the context menu") << "ImportePrestadoField" << "Paste";
+    QTest::newRow("cut from the context menu") << "InteresField" << "Cut";
+    QTest::newRow("delete from the context menu") << "ED_StartYear" << "Delete";
+    QTest::newRow("undo from the context menu") << "ED_StartDay" << "Undo";
+    QTest::newRow("Undo from the Edit menu") << "ImportePlazoField" << "EditUndo";
+    QTest::newRow("drop") << "AnosField" << "drop";
+}
+
+// A change made without a key marks the window changed too: closing would lose it without a question otherwise.
+void tst_LoanWindowFields::editsWithoutAKeyMarkChanged()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, edit);
+
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    auto* line = w.findChild<QLineEdit*>(field);
+    line->setFocus(Qt::TabFocusReason);
+    QApplication::clipboard()->setText(QStringLiteral("12"));
+    if (edit == QLatin1String("Undo") || edit == QLatin1String("EditUndo")) {
+        // Something to undo, made as a user makes it; then the window is saved, say.
+        line->insert(QStringLiteral("7"));
+        w.setWindowModified(false);
+    }
+    line->selectAll();
+    const QString before = line->text();
+
+    if (edit == QLatin1String("drop")) {
+        QMimeData data;
+        data.setText(QStringLiteral("3"));
+        const QPoint at = line->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &drop);
+    } else if (edit == QLatin1String("EditUndo")) {
+        menus::refreshEnabling();
+        QVERIFY(menus::item(edit)->isEnabled());
+        menus::item(edit)->trigger();
+    } else {
+        // The field's own context menu, as a right click opens it.
+        std::unique_ptr<QMenu> menu(line->createStandardContextMenu());
+        QAction* action = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().remove(u'&').section(u'\t', 0, 0) == edit)
+                action = a;
+        QVERIFY(action);
+        QVERIFY(action->isEnabled());
+        action->trigger();
+    }
+    QVERIFY(line->text() != before);
+    QVERIFY(w.isWindowModified());
 }
 
 void tst_LoanWindowFields::dateFields()
