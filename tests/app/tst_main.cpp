@@ -321,6 +321,62 @@ private slots:
         QCOMPARE(script.requests().size(), 2);
     }
 
+    // A preferences folder that the start cannot make: the alert names the folder that could not be made and
+    // the system's reason for it, not the missing folder that the later write of the file runs into.
+    void unmadeFolderIsTheReasonGiven_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("failedFolder"); // below the temporary folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("configuration folder the user may not write")
+            << "read-only" << "config/Dorveth" << "Permission denied";
+        QTest::newRow("maker folder is a link to nothing") << "dangling link" << "config/Dorveth" << "File exists";
+        QTest::newRow("configuration folder inside a file") << "inside a file" << "plain/config" << "Not a directory";
+    }
+    void unmadeFolderIsTheReasonGiven()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, failedFolder);
+        QFETCH(QString, reason);
+        QTemporaryDir root;
+        const QString base = root.filePath(kind == "inside a file" ? "plain/config" : "config");
+        if (kind == "inside a file") {
+            QVERIFY(testsupport::writeFile(root.filePath("plain"), QByteArray()));
+        } else {
+            QVERIFY(QDir().mkpath(base));
+            if (kind == "dangling link")
+                QVERIFY(QFile::link(root.filePath("gone"), QDir(base).filePath("Dorveth")));
+        }
+        seams::current().preferencesBaseFolder = [base] { return base; };
+
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        std::unique_ptr<Main> app(App_Bootstrap());
+        {
+            // Root may write into any folder: the start runs as an ordinary user, who can reach the folder.
+            std::unique_ptr<doctest::OrdinaryUser> user;
+            if (kind == "read-only") {
+                QVERIFY(QFile::setPermissions(root.path(), QFile::permissions(root.path()) | QFile::ExeGroup
+                                                               | QFile::ExeOther));
+                QVERIFY(QFile::setPermissions(base, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+                user = std::make_unique<doctest::OrdinaryUser>();
+                if (!user->active() && geteuid() == 0)
+                    QSKIP("cannot write as an ordinary user");
+            }
+            app->Event_Opening();
+            app->Prefs_Save(); // the same refusal again is not told again
+        }
+
+        QCOMPARE(app->Folder_Prefs, QDir(base).filePath("Dorveth/Vimbrel"));
+        QCOMPARE(script.requests().size(), 1);
+        const seams::MessageRequest& alert = script.requests()[0];
+        QCOMPARE(alert.message, QStringLiteral("An unexpected error has occurred."));
+        QCOMPARE(alert.explanation, "Error creating file!\n\n" + QDir::toNativeSeparators(root.filePath(failedFolder))
+                                        + "\n" + reason);
+        QCOMPARE(app->LaunchCount, qint64(1));
+    }
+
     void saveWithoutFolder()
     {
         testsupport::MessageBoxScript script;
