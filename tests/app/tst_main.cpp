@@ -77,6 +77,22 @@ private:
     QWidget* m_watched;
 };
 
+// Counts the quit requests that reach the application while it lives. Qt queues one when the last window closes
+// and drops it again when a window shows before it is delivered.
+class QuitRequests : public QObject {
+public:
+    QuitRequests() { QCoreApplication::instance()->installEventFilter(this); }
+    ~QuitRequests() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        count += watched == QCoreApplication::instance() && event->type() == QEvent::Quit;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestMain : public QObject {
@@ -589,6 +605,8 @@ private slots:
     // An alert that comes before the first loan window is the only window on screen while it shows. Closing it
     // must not end the program: the loan window follows, with the settings of the run in memory. The alerts
     // here are real windows that come up and close inside the program's own event loop, as the user's would.
+    // An alert of the opening event closes a turn of the event loop before the first loan window shows; the
+    // alert of a launch document closes right before its own window shows.
     void startupAlertsLeaveTheProgramRunning_data()
     {
         QTest::addColumn<QString>("fault");
@@ -596,6 +614,8 @@ private slots:
         // The same refused write is told once, however often the start saves.
         QTest::newRow("first preferences write fails")
             << "preferences" << QStringList{"Error creating file!", "Software Update"};
+        QTest::newRow("preferences folder cannot be made")
+            << "folder" << QStringList{"Error creating file!", "Software Update"};
         QTest::newRow("launch document cannot be read") << "document" << QStringList{"Selected file cannot be found."};
     }
     void startupAlertsLeaveTheProgramRunning()
@@ -618,6 +638,10 @@ private slots:
         if (fault == "document") {
             writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
             arguments << docs.filePath("Gone.vimb");
+        } else if (fault == "folder") {
+            QVERIFY(testsupport::writeFile(docs.filePath("plain"), QByteArray()));
+            const QString base = docs.filePath("plain/config");
+            seams::current().preferencesBaseFolder = [base] { return base; };
         }
 
         rlimit previous{};
@@ -627,6 +651,7 @@ private slots:
             small.rlim_cur = 16; // less than any preferences file
             QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
         }
+        QuitRequests quits;
         std::unique_ptr<Main> app = Program_Startup(arguments);
         // Done once a loan window is up and no alert is: then the start has nothing more to show.
         QTimer watch;
@@ -639,6 +664,7 @@ private slots:
         const int ended = QApplication::exec();
         setrlimit(RLIMIT_FSIZE, &previous);
 
+        QCOMPARE(quits.count, 0);
         QCOMPARE(ended, 1); // 0: the program ended when an alert closed
         QCOMPARE(shown, alerts);
         QCOMPARE(openWindows().size(), 1);
@@ -649,6 +675,31 @@ private slots:
             QCOMPARE(app->Prefs_CheckForUpdatesAtLaunch, qint64(0));
             QCOMPARE(app->Prefs_LastUpdateCheckDate, qint64(20260307));
         }
+    }
+
+    // A start that ends without any loan window (the only one went while the start still ran: here it is closed
+    // while the start's update question is up) ends the program: no window is left whose closing would.
+    void startWithoutLoanWindowEndsTheProgram()
+    {
+        testsupport::FakeClock clock(QDate(2026, 3, 7));
+        writePrefs(lines("\\FileVersion=\t2\n")); // the update question has never been asked
+        QStringList shown;
+        seams::current().messageBox = [&shown](const seams::MessageRequest& request) {
+            shown << request.title;
+            for (QMainWindow* window : openWindows())
+                window->close();
+            // Runs only when the program goes on once the start is over.
+            QTimer::singleShot(0, [] { QCoreApplication::exit(2); });
+            return 0; // Deactivate
+        };
+        QuitRequests quits;
+        std::unique_ptr<Main> app = Program_Startup({"vimbrel"});
+        QTimer::singleShot(120000, [] { QCoreApplication::exit(3); }); // only if the question never comes
+        QApplication::exec();
+
+        QCOMPARE(shown, QStringList{"Software Update"});
+        QCOMPARE(app->MainWindowCount, qint64(0));
+        QCOMPARE(quits.count, 1);
     }
 
     // The start installs the filter that keeps modal windows in sight (the fixture's own is removed first, so
