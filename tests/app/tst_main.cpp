@@ -59,38 +59,28 @@ QList<QMainWindow*> openWindows()
     return out;
 }
 
-// Counts the actions added to a widget while it lives.
-class ActionsAdded : public QObject {
+// Counts the events of one type that an object receives while this lives. The quit requests of the
+// application: Qt queues one when the last window closes, and drops it again when a window shows before it is
+// delivered.
+class EventCount : public QObject {
 public:
-    explicit ActionsAdded(QWidget* watched) : m_watched(watched) { watched->installEventFilter(this); }
-    ~ActionsAdded() override { m_watched->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    EventCount(QObject* watched, QEvent::Type type) : m_watched(watched), m_type(type)
     {
-        count += event->type() == QEvent::ActionAdded;
-        return false;
+        watched->installEventFilter(this);
     }
-
-private:
-    QWidget* m_watched;
-};
-
-// Counts the quit requests that reach the application while it lives. Qt queues one when the last window closes
-// and drops it again when a window shows before it is delivered.
-class QuitRequests : public QObject {
-public:
-    QuitRequests() { QCoreApplication::instance()->installEventFilter(this); }
-    ~QuitRequests() override { QCoreApplication::instance()->removeEventFilter(this); }
+    ~EventCount() override { m_watched->removeEventFilter(this); }
     int count = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        count += watched == QCoreApplication::instance() && event->type() == QEvent::Quit;
+        count += watched == m_watched && event->type() == m_type;
         return false;
     }
+
+private:
+    QObject* m_watched;
+    QEvent::Type m_type;
 };
 
 } // namespace
@@ -651,7 +641,7 @@ private slots:
             small.rlim_cur = 16; // less than any preferences file
             QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
         }
-        QuitRequests quits;
+        EventCount quits(QCoreApplication::instance(), QEvent::Quit);
         std::unique_ptr<Main> app = Program_Startup(arguments);
         // Done once a loan window is up and no alert is: then the start has nothing more to show.
         QTimer watch;
@@ -692,7 +682,7 @@ private slots:
             QTimer::singleShot(0, [] { QCoreApplication::exit(2); });
             return 0; // Deactivate
         };
-        QuitRequests quits;
+        EventCount quits(QCoreApplication::instance(), QEvent::Quit);
         std::unique_ptr<Main> app = Program_Startup({"vimbrel"});
         QTimer::singleShot(120000, [] { QCoreApplication::exit(3); }); // only if the question never comes
         QApplication::exec();
@@ -743,7 +733,7 @@ private slots:
         writePrefs(contents);
 
         std::unique_ptr<Main> app(App_Bootstrap());
-        ActionsAdded added(MenuBar_Shared().menu(QStringLiteral("FileMenuRecentDocuments")));
+        EventCount added(MenuBar_Shared().menu(QStringLiteral("FileMenuRecentDocuments")), QEvent::ActionAdded);
         app->Event_Opening();
 
         QStringList expected{"D05"};
