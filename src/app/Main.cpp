@@ -192,9 +192,10 @@ void Main::Prefs_CreateFolders()
     try {
         const QString base = seams::preferencesBaseFolder();
         Folder_Prefs.clear();
+        m_prefsFolderFailure.reset();
         if (base.isEmpty())
             throw RuntimeFault(FaultKind::NilObject);
-        Folder_Prefs = prefs::createFolders(base);
+        Folder_Prefs = prefs::createFolders(base, &m_prefsFolderFailure);
         if (Folder_Prefs.isEmpty())
             throw RuntimeFault(FaultKind::NilObject);
     } catch (const RuntimeFault& fault) {
@@ -268,7 +269,13 @@ void Main::Prefs_Save()
                 return;
             }
         }
-        const prefs::SaveResult result = prefs::save(Folder_Prefs, *this, recentTagsOldestFirst());
+        prefs::SaveResult result = prefs::save(Folder_Prefs, *this, recentTagsOldestFirst());
+        // Without its folder the file cannot be written: what kept the start from making the folder is what the
+        // user has to mend, not the missing folder.
+        if (!result.ok && m_prefsFolderFailure && !QFileInfo(Folder_Prefs).isDir()) {
+            result.path = m_prefsFolderFailure->path;
+            result.error = m_prefsFolderFailure->reason;
+        }
         // Settings are saved at many moments (start, every deactivation, quitting): a folder or disk that
         // refuses them is told once, not at each of those moments, until a save succeeds or fails otherwise.
         if (result.ok) {

@@ -5,6 +5,7 @@
 // function reaches it through App() and reads and writes its fields directly; whoever changes a stored setting
 // calls Prefs_Save().
 
+#include "app/PrefsFolder.h"
 #include "app/PrefsRecord.h"
 #include "app/RuntimeFault.h"
 #include "app/VersionInfo.h"
@@ -137,6 +138,8 @@ private:
     std::optional<QString> m_unreadPrefsReason;
     bool m_unreadPrefsReported = false;
     std::optional<QString> m_prefsSaveFailure; // the write failure last reported, until a save succeeds
+    // The preferences folder, or a folder above it, that the start could not make, and why.
+    std::optional<prefs::FolderFailure> m_prefsFolderFailure;
 };
 
 // The application object; null before App_Bootstrap has installed it.

@@ -12,30 +12,37 @@ namespace prefs {
 
 namespace {
 
-// The folder must be ours to write in, whether it was just made or was there already.
-void ensureFolder(const QString& path)
+// Makes path when it is missing; answers false once failure (when given) says why it could not be made.
+bool makeFolder(const QString& path, std::optional<FolderFailure>* failure)
 {
-    if (!QFileInfo(path).isDir())
-        QDir().mkdir(path);
-    if (QFileInfo(path).isDir()) {
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                        | QFileDevice::ExeOwner);
-    }
+    QString reason;
+    if (safefile::makeFolders(path, &reason))
+        return true;
+    if (failure)
+        *failure = FolderFailure{path, reason};
+    return false;
 }
 
 } // namespace
 
-QString createFolders(const QString& base)
+QString createFolders(const QString& base, std::optional<FolderFailure>* failure)
 {
+    if (failure)
+        failure->reset();
     if (base.isEmpty())
         return {};
-    // A fresh account may not have the per-user configuration folder yet.
-    if (!QFileInfo(base).isDir())
-        QDir().mkpath(base);
     const QString maker = QDir(base).filePath(QString::fromLatin1(kMakerFolderName));
-    ensureFolder(maker);
     const QString product = QDir(maker).filePath(QString::fromLatin1(kProductFolderName));
-    ensureFolder(product);
+    // A fresh account may not have the per-user configuration folder yet; it keeps the rights it has.
+    if (!makeFolder(base, failure))
+        return product;
+    for (const QString& folder : {maker, product}) {
+        if (!makeFolder(folder, failure))
+            break;
+        // Our folders must be ours to write in, whether just made or there already.
+        QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner);
+    }
     return product;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringConverter>
 
+#include <optional>
+
 namespace prefs {
 
 inline constexpr char kMakerFolderName[] = "Dorveth";
@@ -16,10 +18,16 @@ inline constexpr char kOldPrefsCopyName[] = "Preferences";
 // text exports write.
 inline constexpr QStringConverter::Encoding kLegacyEncoding = QStringConverter::Utf8;
 
+// A folder that could not be made, and the system's reason.
+struct FolderFailure {
+    QString path;
+    QString reason;
+};
+
 // Finds or makes base/Dorveth/Vimbrel, clearing any write protection of both folders. Answers the folder's
-// path (also when it could not be made; later writes then report their failure), or an empty string when
-// base is empty.
-QString createFolders(const QString& base);
+// path, also when it could not be made: failure (when given) then names the first folder on the way that could
+// not be made and why, and is reset otherwise. An empty base answers an empty string.
+QString createFolders(const QString& base, std::optional<FolderFailure>* failure = nullptr);
 
 enum class CopyOutcome {
     NothingToDo,   // no old file, or a copy already exists

@@ -191,6 +191,26 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
     return true;
 }
 
+bool makeFolders(const QString& path, QString* error)
+{
+    const QFileInfo folder(QFileInfo(path).absoluteFilePath());
+    if (folder.isDir())
+        return true;
+    // Missing folders above are made first, and the first one that cannot be made gives the reason; a parent
+    // that exists but is no folder lets the mkdir below fail with the system's reason for that.
+    const QString parent = folder.path();
+    if (parent != folder.filePath() && !QFileInfo::exists(parent) && !makeFolders(parent, error))
+        return false;
+    const QByteArray name = native(folder.filePath());
+    if (::mkdir(name.constData(), 0777) == 0)
+        return true;
+    const int makeError = errno;
+    // Made by someone else in the meantime.
+    if (makeError == EEXIST && QFileInfo(folder.filePath()).isDir())
+        return true;
+    return fail(error, systemReason(makeError));
+}
+
 ReadResult readRegularFile(const QString& path, qint64 maxBytes)
 {
     ReadResult result;
@@ -277,6 +297,13 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
     if (!file.commit())
         return fail(error, file.errorString());
     return true;
+}
+
+bool makeFolders(const QString& path, QString* error)
+{
+    if (QFileInfo(path).isDir() || QDir().mkpath(path))
+        return true;
+    return fail(error, qt_error_string());
 }
 
 ReadResult readRegularFile(const QString& path, qint64 maxBytes)

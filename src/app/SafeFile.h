@@ -46,6 +46,10 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
 // disk, the folder entry included.
 bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error = nullptr);
 
+// Makes the folder at path and every missing folder above it. Answers false and sets error (the system's reason
+// for the folder that could not be made) on failure; a folder that is there already is fine.
+bool makeFolders(const QString& path, QString* error = nullptr);
+
 enum class ReadStatus {
     Read,       // bytes hold the whole file
     Missing,    // nothing at the path (or a folder on the way is missing)

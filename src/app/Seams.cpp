@@ -50,6 +50,9 @@ QString fileDialog(const FileDialogRequest& request)
         return current().fileDialog(request);
     QFileDialog dialog(nullptr, request.title.isEmpty() ? request.prompt : request.title, request.initialFolder);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Beside a title, the prompt names what accepting does; alone, it is the title.
+    if (!request.title.isEmpty() && !request.prompt.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.prompt);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.filters.isEmpty())
         dialog.setNameFilters(request.filters);

@@ -36,7 +36,7 @@ struct MessageRequest {
 struct FileDialogRequest {
     bool save = false;
     QString title;
-    QString prompt;
+    QString prompt; // the accept button's text; the window's title when there is no title
     QString suggestedName;
     QString initialFolder;
     QStringList filters; // Qt name filters, "Loan Document (*.vimb)"

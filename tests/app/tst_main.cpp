@@ -59,22 +59,28 @@ QList<QMainWindow*> openWindows()
     return out;
 }
 
-// Counts the actions added to a widget while it lives.
-class ActionsAdded : public QObject {
+// Counts the events of one type that an object receives while this lives. The quit requests of the
+// application: Qt queues one when the last window closes, and drops it again when a window shows before it is
+// delivered.
+class EventCount : public QObject {
 public:
-    explicit ActionsAdded(QWidget* watched) : m_watched(watched) { watched->installEventFilter(this); }
-    ~ActionsAdded() override { m_watched->removeEventFilter(this); }
+    EventCount(QObject* watched, QEvent::Type type) : m_watched(watched), m_type(type)
+    {
+        watched->installEventFilter(this);
+    }
+    ~EventCount() override { m_watched->removeEventFilter(this); }
     int count = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        count += event->type() == QEvent::ActionAdded;
+        count += watched == m_watched && event->type() == m_type;
         return false;
     }
 
 private:
-    QWidget* m_watched;
+    QObject* m_watched;
+    QEvent::Type m_type;
 };
 
 } // namespace
@@ -321,6 +327,62 @@ private slots:
         QCOMPARE(script.requests().size(), 2);
     }
 
+    // A preferences folder that the start cannot make: the alert names the folder that could not be made and
+    // the system's reason for it, not the missing folder that the later write of the file runs into.
+    void unmadeFolderIsTheReasonGiven_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("failedFolder"); // below the temporary folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("configuration folder the user may not write")
+            << "read-only" << "config/Dorveth" << "Permission denied";
+        QTest::newRow("maker folder is a link to nothing") << "dangling link" << "config/Dorveth" << "File exists";
+        QTest::newRow("configuration folder inside a file") << "inside a file" << "plain/config" << "Not a directory";
+    }
+    void unmadeFolderIsTheReasonGiven()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, failedFolder);
+        QFETCH(QString, reason);
+        QTemporaryDir root;
+        const QString base = root.filePath(kind == "inside a file" ? "plain/config" : "config");
+        if (kind == "inside a file") {
+            QVERIFY(testsupport::writeFile(root.filePath("plain"), QByteArray()));
+        } else {
+            QVERIFY(QDir().mkpath(base));
+            if (kind == "dangling link")
+                QVERIFY(QFile::link(root.filePath("gone"), QDir(base).filePath("Dorveth")));
+        }
+        seams::current().preferencesBaseFolder = [base] { return base; };
+
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        std::unique_ptr<Main> app(App_Bootstrap());
+        {
+            // Root may write into any folder: the start runs as an ordinary user, who can reach the folder.
+            std::unique_ptr<doctest::OrdinaryUser> user;
+            if (kind == "read-only") {
+                QVERIFY(QFile::setPermissions(root.path(), QFile::permissions(root.path()) | QFile::ExeGroup
+                                                               | QFile::ExeOther));
+                QVERIFY(QFile::setPermissions(base, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+                user = std::make_unique<doctest::OrdinaryUser>();
+                if (!user->active() && geteuid() == 0)
+                    QSKIP("cannot write as an ordinary user");
+            }
+            app->Event_Opening();
+            app->Prefs_Save(); // the same refusal again is not told again
+        }
+
+        QCOMPARE(app->Folder_Prefs, QDir(base).filePath("Dorveth/Vimbrel"));
+        QCOMPARE(script.requests().size(), 1);
+        const seams::MessageRequest& alert = script.requests()[0];
+        QCOMPARE(alert.message, QStringLiteral("An unexpected error has occurred."));
+        QCOMPARE(alert.explanation, "Error creating file!\n\n" + QDir::toNativeSeparators(root.filePath(failedFolder))
+                                        + "\n" + reason);
+        QCOMPARE(app->LaunchCount, qint64(1));
+    }
+
     void saveWithoutFolder()
     {
         testsupport::MessageBoxScript script;
@@ -533,6 +595,8 @@ private slots:
     // An alert that comes before the first loan window is the only window on screen while it shows. Closing it
     // must not end the program: the loan window follows, with the settings of the run in memory. The alerts
     // here are real windows that come up and close inside the program's own event loop, as the user's would.
+    // An alert of the opening event closes a turn of the event loop before the first loan window shows; the
+    // alert of a launch document closes right before its own window shows.
     void startupAlertsLeaveTheProgramRunning_data()
     {
         QTest::addColumn<QString>("fault");
@@ -540,6 +604,8 @@ private slots:
         // The same refused write is told once, however often the start saves.
         QTest::newRow("first preferences write fails")
             << "preferences" << QStringList{"Error creating file!", "Software Update"};
+        QTest::newRow("preferences folder cannot be made")
+            << "folder" << QStringList{"Error creating file!", "Software Update"};
         QTest::newRow("launch document cannot be read") << "document" << QStringList{"Selected file cannot be found."};
     }
     void startupAlertsLeaveTheProgramRunning()
@@ -562,6 +628,10 @@ private slots:
         if (fault == "document") {
             writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
             arguments << docs.filePath("Gone.vimb");
+        } else if (fault == "folder") {
+            QVERIFY(testsupport::writeFile(docs.filePath("plain"), QByteArray()));
+            const QString base = docs.filePath("plain/config");
+            seams::current().preferencesBaseFolder = [base] { return base; };
         }
 
         rlimit previous{};
@@ -571,6 +641,7 @@ private slots:
             small.rlim_cur = 16; // less than any preferences file
             QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
         }
+        EventCount quits(QCoreApplication::instance(), QEvent::Quit);
         std::unique_ptr<Main> app = Program_Startup(arguments);
         // Done once a loan window is up and no alert is: then the start has nothing more to show.
         QTimer watch;
@@ -583,6 +654,7 @@ private slots:
         const int ended = QApplication::exec();
         setrlimit(RLIMIT_FSIZE, &previous);
 
+        QCOMPARE(quits.count, 0);
         QCOMPARE(ended, 1); // 0: the program ended when an alert closed
         QCOMPARE(shown, alerts);
         QCOMPARE(openWindows().size(), 1);
@@ -593,6 +665,31 @@ private slots:
             QCOMPARE(app->Prefs_CheckForUpdatesAtLaunch, qint64(0));
             QCOMPARE(app->Prefs_LastUpdateCheckDate, qint64(20260307));
         }
+    }
+
+    // A start that ends without any loan window (the only one went while the start still ran: here it is closed
+    // while the start's update question is up) ends the program: no window is left whose closing would.
+    void startWithoutLoanWindowEndsTheProgram()
+    {
+        testsupport::FakeClock clock(QDate(2026, 3, 7));
+        writePrefs(lines("\\FileVersion=\t2\n")); // the update question has never been asked
+        QStringList shown;
+        seams::current().messageBox = [&shown](const seams::MessageRequest& request) {
+            shown << request.title;
+            for (QMainWindow* window : openWindows())
+                window->close();
+            // Runs only when the program goes on once the start is over.
+            QTimer::singleShot(0, [] { QCoreApplication::exit(2); });
+            return 0; // Deactivate
+        };
+        EventCount quits(QCoreApplication::instance(), QEvent::Quit);
+        std::unique_ptr<Main> app = Program_Startup({"vimbrel"});
+        QTimer::singleShot(120000, [] { QCoreApplication::exit(3); }); // only if the question never comes
+        QApplication::exec();
+
+        QCOMPARE(shown, QStringList{"Software Update"});
+        QCOMPARE(app->MainWindowCount, qint64(0));
+        QCOMPARE(quits.count, 1);
     }
 
     // The start installs the filter that keeps modal windows in sight (the fixture's own is removed first, so
@@ -636,7 +733,7 @@ private slots:
         writePrefs(contents);
 
         std::unique_ptr<Main> app(App_Bootstrap());
-        ActionsAdded added(MenuBar_Shared().menu(QStringLiteral("FileMenuRecentDocuments")));
+        EventCount added(MenuBar_Shared().menu(QStringLiteral("FileMenuRecentDocuments")), QEvent::ActionAdded);
         app->Event_Opening();
 
         QStringList expected{"D05"};
