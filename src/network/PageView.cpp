@@ -3,9 +3,12 @@
 #include "app/Seams.h"
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
+#include "platform/Platform.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFutureWatcher>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -15,6 +18,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kPageTimeLimitMs = 60 * 1000;
+
+// The one thread that rewrites pages: however many page windows are open, one parse at a time holds memory.
+QThreadPool& rewriter()
+{
+    static QThreadPool* pool = [] {
+        auto* threads = new QThreadPool(QCoreApplication::instance());
+        threads->setMaxThreadCount(1);
+        return threads;
+    }();
+    return *pool;
+}
 
 // A page brings no images, style sheets or local files along: nothing is fetched or read for it. The rewritten
 // HTML names no resource; the document declines any all the same.
@@ -115,7 +129,12 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
         m_rewrite = nullptr;
         display(watcher->result(), true, url, std::move(shown));
     });
-    m_rewrite->setFuture(QtConcurrent::run([text] { return htmlsanitiser::sanitise(text); }));
+    m_rewrite->setFuture(QtConcurrent::run(&rewriter(), [text] {
+        QString rewritten = htmlsanitiser::sanitise(text);
+        // The parse's tree is freed in this thread's arena; it goes back to the system rather than stay held.
+        platform::releaseFreedMemory();
+        return rewritten;
+    }));
 }
 
 void PageView::display(const QString& text, bool html, const QUrl& url, QByteArray digest)

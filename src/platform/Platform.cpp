@@ -8,6 +8,9 @@
 #include <QStyleHints>
 #include <QSysInfo>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #ifdef Q_OS_WIN
 #include <windows.h>
 
@@ -78,6 +81,13 @@ QString osVersionText()
     // "Windows 10 Version 22H2", "macOS Sonoma (14.4)", "Debian GNU/Linux 12 (bookworm)": one line.
     const QString text = QSysInfo::prettyProductName().simplified();
     return text.isEmpty() ? QStringLiteral("Unknown") : text;
+}
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace platform

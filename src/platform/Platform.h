@@ -20,4 +20,8 @@ QString osVersionText();
 // when neither exists.
 QString shippedPath(const QString& programFolder, const QString& name);
 
+// Gives memory the program has freed back to the system. The GNU C library keeps what a worker thread frees in that
+// thread's own arena, where it would stay counted against the program; elsewhere this does nothing.
+void releaseFreedMemory();
+
 } // namespace platform

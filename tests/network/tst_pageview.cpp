@@ -16,7 +16,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QThreadPool>
 #include <QToolTip>
 
 #include <sys/inotify.h>
@@ -167,7 +166,8 @@ private slots:
         QCOMPARE(view.pageUrl(), page(QStringLiteral("/b")));
     }
 
-    // A newer page, a load, or the view going away while a rewrite runs: the older page never shows.
+    // A newer page, a load, or the view going away while a rewrite runs: the older page never shows. Pages are
+    // rewritten one after the other, so a page shown last is rewritten after the pages dropped before it.
     void aRewriteUnderWayIsDropped()
     {
         m_server.setRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>loaded</p>"});
@@ -183,17 +183,17 @@ private slots:
         QCOMPARE(view.toPlainText(), QStringLiteral("loaded"));
         view.showHtml(slow, page(QStringLiteral("/old")));
         view.showHtml(QStringLiteral("<p>new</p>"), page(QStringLiteral("/new")));
-        QTRY_COMPARE(view.toPlainText(), QStringLiteral("new"));
-        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 60000);
-        QCoreApplication::processEvents();
-        QCOMPARE(view.toPlainText(), QStringLiteral("new"));
+        QTRY_COMPARE_WITH_TIMEOUT(view.toPlainText(), QStringLiteral("new"), 60000);
         QCOMPARE(complete.size(), 2);
 
         auto* gone = new PageView;
         gone->showHtml(slow, page(QStringLiteral("/old")));
         delete gone;
-        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 60000);
+        PageView after;
+        QVERIFY(shown(after, QStringLiteral("<p>after</p>"), page(QStringLiteral("/after"))));
         QCoreApplication::processEvents();
+        QCOMPARE(view.toPlainText(), QStringLiteral("new"));
+        QCOMPARE(complete.size(), 2);
     }
 
     void plainTextIsCutIntoBoundedLines_data()
