@@ -65,6 +65,28 @@ class TestNewTicket : public QObject {
     testsupport::TestHttpsServer* m_server = nullptr;
     std::unique_ptr<Main> m_app;
 
+    // A complete form, shown and active; the help desk leaves its ticket unanswered, so that the send runs out.
+    Dlg_NewTicket* formWhoseSendStalls()
+    {
+        m_server->setRoute(kPath, ServerRoute{.body = "1", .stallAfterHeaders = true});
+        Dlg_NewTicket* w = Dlg_NewTicket::ImplicitInstance();
+        if (!showActive(w))
+            testsupport::failTest(QStringLiteral("The ticket window did not become active"));
+        fill(w, QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("Printing"), QStringLiteral("Jams."));
+        return w;
+    }
+
+    // After a send that ran out: the refusal was told once, and the form is still open.
+    static void expectRefusedAndOpen(const MessageBoxScript& script, const QPointer<Dlg_NewTicket>& w)
+    {
+        QCOMPARE(script.requests().size(), 1);
+        QCOMPARE(script.requests().at(0).message,
+                 QStringLiteral("Unable to send your ticket. Please try again later."));
+        dropClosedWindows();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+    }
+
     Fields postedFields(int index)
     {
         const testsupport::LoggedRequest r = m_server->requests().at(index);
@@ -356,12 +378,9 @@ private slots:
     void inputWhileSendingIsDropped()
     {
         QFETCH(QString, input);
-        m_server->setRoute(kPath, ServerRoute{.body = "1", .stallAfterHeaders = true});
         MessageBoxScript script;
         script.answer(1);
-        QPointer<Dlg_NewTicket> w = Dlg_NewTicket::ImplicitInstance();
-        QVERIFY(showActive(w));
-        fill(w, QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("Printing"), QStringLiteral("Jams."));
+        QPointer<Dlg_NewTicket> w = formWhoseSendStalls();
         w->Popup_Severity()->setCurrentIndex(4);
         w->ED_Message()->setFocus();
         QString subjectNow;
@@ -379,12 +398,8 @@ private slots:
         QCOMPARE(focusNow, w->ED_Message());
         QVERIFY(openNow);
 
-        QCOMPARE(script.requests().size(), 1);
-        QCOMPARE(script.requests().at(0).message,
-                 QStringLiteral("Unable to send your ticket. Please try again later."));
-        dropClosedWindows();
-        QVERIFY(w);
-        QVERIFY(w->isVisible());
+        expectRefusedAndOpen(script, w);
+        QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(w->ED_Subject()->text(), QStringLiteral("Printing"));
     }
 
@@ -397,24 +412,15 @@ private slots:
     void otherWindowsWorkWhileSending()
     {
         QFETCH(QString, elsewhere);
-        m_server->setRoute(kPath, ServerRoute{.body = "1", .stallAfterHeaders = true});
         MessageBoxScript script;
         script.answer(1);
-        QPointer<Dlg_NewTicket> w = Dlg_NewTicket::ImplicitInstance();
-        QVERIFY(showActive(w));
-        fill(w, QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("Printing"), QStringLiteral("Jams."));
+        QPointer<Dlg_NewTicket> w = formWhoseSendStalls();
         QString wrong = QStringLiteral("not run");
         testsupport::InputWhilePosting during(kPath, [&] { wrong = testsupport::workElsewhere(elsewhere, w); });
         w->PB_Submit()->click();
         QVERIFY(during.acted());
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-
-        QCOMPARE(script.requests().size(), 1);
-        QCOMPARE(script.requests().at(0).message,
-                 QStringLiteral("Unable to send your ticket. Please try again later."));
-        dropClosedWindows();
-        QVERIFY(w);
-        QVERIFY(w->isVisible());
+        expectRefusedAndOpen(script, w);
     }
 
     void untrustedServerGetsNoTicket()

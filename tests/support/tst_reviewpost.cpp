@@ -55,6 +55,15 @@ class TestReviewPost : public QObject {
         return w;
     }
 
+    // Rated 4, titled "Great" and shown; the server leaves its post unanswered, so that it runs out.
+    Dlg_Review* reviewWhosePostStalls() {
+        m_server->setRoute(kPost, ServerRoute{.body = "1", .stallAfterHeaders = true});
+        Dlg_Review* w = rated(4);
+        w->ED_Title()->setText(QStringLiteral("Great"));
+        w->show();
+        return w;
+    }
+
     QList<testsupport::LoggedRequest> posts() const {
         QList<testsupport::LoggedRequest> out;
         for (const auto& r : m_server->requests())
@@ -279,12 +288,9 @@ private slots:
     }
     void inputWhilePostingIsDropped() {
         QFETCH(QString, input);
-        m_server->setRoute(kPost, ServerRoute{.body = "1", .stallAfterHeaders = true});
         MessageBoxScript boxes;
         boxes.answer(1);
-        QPointer<Dlg_Review> w = rated(4);
-        w->ED_Title()->setText(QStringLiteral("Great"));
-        w->show();
+        QPointer<Dlg_Review> w = reviewWhosePostStalls();
         w->ED_Review()->setFocus();
         QString titleNow;
         QWidget* focusNow = nullptr;
@@ -313,11 +319,9 @@ private slots:
     void otherWindowsWorkWhilePosting_data() { testsupport::addElsewhereRows(); }
     void otherWindowsWorkWhilePosting() {
         QFETCH(QString, elsewhere);
-        m_server->setRoute(kPost, ServerRoute{.body = "1", .stallAfterHeaders = true});
         MessageBoxScript boxes;
         boxes.answer(1);
-        QPointer<Dlg_Review> w = rated(4);
-        w->show();
+        QPointer<Dlg_Review> w = reviewWhosePostStalls();
         QString wrong = QStringLiteral("not run");
         testsupport::InputWhilePosting during(kPost,
                                               [&] { wrong = testsupport::workElsewhere(elsewhere, w); });
