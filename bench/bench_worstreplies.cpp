@@ -91,8 +91,8 @@ QList<Case> cases()
 {
     const qint64 page = network::kPageBodyBytes;
     // The article's HTML as large as its record allows.
-    const qint64 article = (network::kArticleReplyBytes - 64) / 4 * 3;
-    const qint64 list = network::kArticleListBytes;
+    const qint64 article = (Dlg_Tickets::kArticleReplyBytes - 64) / 4 * 3;
+    const qint64 list = Dlg_Tickets::kArticleListBytes;
     const QByteArray paragraphs = filled("", "<p>x</p>", page);
     const QByteArray longWord = filled("<p>", "a", page);
     const QByteArray unclosed = filled("", "<ul><li>x", page);
@@ -341,8 +341,8 @@ int main(int argc, char** argv)
     server.use();
 
     std::printf("Caps: page %lld KB, article %lld KB, article list %lld KB, %lld rows\n",
-                network::kPageBodyBytes / 1024, network::kArticleReplyBytes / 1024,
-                network::kArticleListBytes / 1024, static_cast<long long>(support::kMaxArticleRows));
+                network::kPageBodyBytes / 1024, Dlg_Tickets::kArticleReplyBytes / 1024,
+                Dlg_Tickets::kArticleListBytes / 1024, static_cast<long long>(support::kMaxArticleRows));
     std::printf("%-22s %-13s %8s %-12s %9s %9s %10s %9s  %s\n", "body", "window", "KB", "shown as",
                 "stall ms", "again ms", "peak +MB", "kept MB", "verdict");
     const QList<Case> all = cases();

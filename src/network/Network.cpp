@@ -194,8 +194,6 @@ void Reply::onReadyRead()
     const qint64 read = m_reply->read(m_body.data() + before, available);
     m_body.resize(before + std::max<qint64>(read, 0));
     m_received = m_body.size();
-    if (const auto& observe = configStore().collectedBodyRead)
-        observe(m_body);
     // Nobody reads the chunks of a collected body as a rule: no copy of them unless asked for.
     static const QMetaMethod receivedSignal = QMetaMethod::fromSignal(&Reply::received);
     if (m_received > before && isSignalConnected(receivedSignal))
@@ -307,56 +305,6 @@ Reply* post(QObject* owner, const QUrl& url, const QByteArray& contentType, cons
     return send(owner, "POST", url, contentType, body, options);
 }
 
-namespace {
-
-// Drops what the user does while a request is waited for, in every window of the program: clicks, keys,
-// wheel, touch and pen, and the window system's close requests. Left queued, they would act once the wait is
-// over, on whatever the outcome has put in front of the user by then. Only events from the window system go
-// (the spontaneous ones), with two that keys cause: the shortcut check (taken, so that no shortcut acts) and
-// the text an input method commits. Paints, timers, network and every event the program makes go on.
-class UserInputDrop : public QObject {
-public:
-    UserInputDrop() { QCoreApplication::instance()->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            event->accept();
-            return true;
-        case QEvent::InputMethod:
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::NonClientAreaMouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-        case QEvent::NativeGesture:
-        case QEvent::Close:
-            return event->spontaneous();
-        default:
-            return false;
-        }
-    }
-};
-
-} // namespace
-
 Result waitFor(Reply* reply)
 {
     Result result;
@@ -369,7 +317,6 @@ Result waitFor(Reply* reply)
         loop.quit();
     });
     QObject::connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
-    const UserInputDrop dropped;
     loop.exec();
     return result;
 }

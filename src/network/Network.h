@@ -18,8 +18,8 @@
 //   options.stream = true;  options.followRedirects = false;  // to see 3xx replies and their Location
 //   connect(reply, &network::Reply::received, this, [](qint64 before, qint64 total, const QByteArray& chunk) {...});
 //
-//   // synchronous form post (holds the caller until the reply or the time limit; what the user does meanwhile
-//   // is dropped):
+//   // synchronous form post (holds the caller until the reply or the time limit; the rest of the program runs
+//   // on, and a window that must take no input meanwhile sees to that itself):
 //   options.timeLimitMs = 10000;
 //   network::Result r = network::waitFor(network::post(nullptr, url, "multipart/form-data; boundary=" + b, body, options));
 //
@@ -57,8 +57,6 @@ struct Config {
     std::function<int(const QUrl& url, int requestedMs)> timeLimit;
     // Maps a requested body ceiling in bytes to the one in force; null keeps it (tests lower it).
     std::function<qint64(qint64 requestedBytes)> sizeLimit;
-    // Sees the buffer of a collected body after each read into it (tests watch that it is never regrown).
-    std::function<void(const QByteArray& buffer)> collectedBodyRead;
 };
 
 Config& config();
@@ -72,21 +70,13 @@ QUrl serverUrl(const QString& path, const QUrlQuery& query = QUrlQuery());
 // Whether url is an https address on the maker's web server.
 bool isServerUrl(const QUrl& url);
 
-// The ceiling of a collected reply whose request names none of its own.
+// The ceiling of a collected reply whose request names none of its own. Each reader sets the ceiling that fits
+// what its reply is: a reply inside its ceiling still costs work on the window thread in proportion to its size
+// (a page is parsed and laid out, a list becomes rows), so each ceiling stays near what the server really sends.
 inline constexpr qint64 kCollectedBodyBytes = 4 * 1024 * 1024;
-// Ceilings of collected replies, each fitted to what the reply is. A reply inside its ceiling still costs work on
-// the window thread in proportion to its size (a page is parsed and laid out, a list becomes rows), so the ceilings
-// are kept near what the server really sends rather than a round "few MB".
 // A page (version history, licence agreement): real pages are tens of KB; 256 KB leaves room for several times
 // that, and the page view lays out any 256 KB of HTML within its bounds (PageView.h) in about a second.
 inline constexpr qint64 kPageBodyBytes = 256 * 1024;
-// A knowledge-base article: a record of short fields and the page in Base64, which takes 4 bytes for every 3.
-inline constexpr qint64 kArticleReplyBytes = kPageBodyBytes / 3 * 4 + 4 * 1024;
-// The knowledge-base article list: a line of about 60 bytes per article, a few hundred articles in real lists;
-// 1 MB holds more than the rows the window takes (KnowledgeBaseReply.h) even with long titles.
-inline constexpr qint64 kArticleListBytes = 1024 * 1024;
-// The ceiling of a short answer (a rating, a form post's reply): one line, or an error page at most.
-inline constexpr qint64 kShortReplyBytes = 64 * 1024;
 
 struct Options {
     // Total time for the whole request, from sending to the last byte; 0: no limit of our own.
@@ -105,7 +95,7 @@ struct Options {
     // that never grows, so a big reply does not hold two copies while a bigger buffer replaces a smaller one;
     // when that buffer cannot be had, the request ends with Failure::TooLarge too. A streamed body with an
     // announced length ends at that length (the client reads no further).
-    // Every reader sets the ceiling that fits its reply (the constants above); the default only bounds the rest.
+    // Every reader sets the ceiling that fits its reply; the default only bounds the rest.
     qint64 maxBodyBytes = kCollectedBodyBytes;
     // Extra request headers, set as given.
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -159,8 +149,8 @@ Reply* post(QObject* owner, const QUrl& url, const QByteArray& contentType, cons
             const Options& options = Options());
 
 // Waits for the reply in a local event loop, and answers its result (Failure::Aborted when it was aborted or
-// its owner went first). Input the user makes meanwhile, in any window, is dropped, not left to act once the
-// wait is over; everything else (paints, timers, other requests) runs.
+// its owner went first). Everything runs meanwhile as at any other time: paints, timers, other requests and
+// what the user does in any window. A window that must take no input meanwhile sees to that itself.
 Result waitFor(Reply* reply);
 
 // The one access manager, created on first use in the GUI thread.

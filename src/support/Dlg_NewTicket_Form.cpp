@@ -85,7 +85,7 @@ void Dlg_NewTicket::PB_Submit_Pressed(QPushButton* button)
 
     m_posting = true;
     const support::FormPostReply reply =
-        support::postForm(QString::fromLatin1(support::kHelpDeskPath), body, boundary);
+        support::postForm(this, QString::fromLatin1(support::kHelpDeskPath), body, boundary);
     m_posting = false;
 
     // Only an accepted ticket closes the form; otherwise the user keeps everything typed and can send again.

@@ -159,7 +159,7 @@ void Dlg_Review::PB_Submit_Pressed(QPushButton*) {
 
     m_posting = true;
     const support::FormPostReply reply =
-        support::postForm(kReviewPath, support::formBody(boundary, fields), boundary);
+        support::postForm(this, kReviewPath, support::formBody(boundary, fields), boundary);
     m_posting = false;
 
     // No reply at all (refused, certificate rejected, time limit passed) is a refusal like any other.

@@ -4,6 +4,8 @@
 // bar while a request runs, and the "Contact Support" button that opens the new-ticket window. One window at
 // most; its frame and divider are stored when it closes and restored when it opens.
 
+#include "network/Network.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -17,10 +19,6 @@ class QTableView;
 class WindowSplitter;
 namespace layout {
 class EventHub;
-}
-namespace network {
-class Reply;
-struct Result;
 }
 
 class Dlg_Tickets : public QDialog {
@@ -45,6 +43,16 @@ public:
     QPushButton* PB_Contact() const;
     PageView* HTMLViewer_Ticket() const;
     QTableView* LB_KnowledgeBase() const;
+
+    // Ceilings of the two replies. A reply inside its ceiling still costs work on the window thread in
+    // proportion to its size (the list becomes rows, an article is laid out), so each stays near what the
+    // server sends.
+    // The article list: a line of about 60 bytes per article, a few hundred articles in real lists; 1 MB holds
+    // more than the rows the list takes (KnowledgeBaseReply.h) even with long titles.
+    static constexpr qint64 kArticleListBytes = 1024 * 1024;
+    // An article: a record of short fields and its page in Base64, which takes 4 bytes for every 3, the page
+    // within the page view's ceiling.
+    static constexpr qint64 kArticleReplyBytes = network::kPageBodyBytes / 3 * 4 + 4 * 1024;
 
     // Article list and viewer. The two requests run on their own; a new article request drops the one
     // under way. Replies that are not 2xx, or none at all, change nothing but the busy bar.

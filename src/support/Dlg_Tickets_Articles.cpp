@@ -45,7 +45,7 @@ void Dlg_Tickets::Event_Opening()
     Interface_RestoreState();
     network::Options options;
     options.timeLimitMs = kReadLimitMs;
-    options.maxBodyBytes = network::kArticleListBytes;
+    options.maxBodyBytes = kArticleListBytes;
     const QUrl url = network::serverUrl(QString::fromLatin1(support::kKnowledgeBasePath),
                                         network::makeQuery({{QStringLiteral("sku"), product::id()}}));
     // The window owns the request: closed, it hears nothing of the reply.
@@ -150,7 +150,7 @@ void Dlg_Tickets::requestArticle(const QString& id)
         m_articleRequest->abort();
     network::Options options;
     options.timeLimitMs = kReadLimitMs;
-    options.maxBodyBytes = network::kArticleReplyBytes;
+    options.maxBodyBytes = kArticleReplyBytes;
     const QUrl url = network::serverUrl(QString::fromLatin1(support::kKnowledgeBasePath),
                                         network::makeQuery({{QStringLiteral("id"), id}}));
     m_articleRequest = network::get(this, url, options);

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr int kReadTimeLimitMs = 60'000;
+// The rating summary is one short line ("4.46;1234"); the ceiling also holds an error page.
+constexpr qint64 kRatingReplyBytes = 64 * 1024;
 
 } // namespace
 
@@ -16,7 +18,7 @@ void RatingRequest::get(const QUrl& url) {
         m_reply->abort();
     network::Options options;
     options.timeLimitMs = kReadTimeLimitMs;
-    options.maxBodyBytes = network::kShortReplyBytes;
+    options.maxBodyBytes = kRatingReplyBytes;
     m_reply = network::get(this, url, options);
     connect(m_reply, &network::Reply::finished, this, [this, url](const network::Result& result) {
         if (result.isSuccess())

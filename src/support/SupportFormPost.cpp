@@ -2,13 +2,16 @@
 
 #include "network/Network.h"
 #include "support/SupportForm.h"
+#include "support/WindowInputDrop.h"
 
 namespace support {
 
-FormPostReply postForm(const QString& path, const QByteArray& body, const QString& boundary) {
+FormPostReply postForm(QWidget* postingWindow, const QString& path, const QByteArray& body,
+                       const QString& boundary) {
     network::Options options;
     options.timeLimitMs = kFormPostTimeLimitMs;
-    options.maxBodyBytes = network::kShortReplyBytes;
+    options.maxBodyBytes = kFormReplyBytes;
+    const WindowInputDrop busy(postingWindow);
     const network::Result result = network::waitFor(
         network::post(nullptr, network::serverUrl(path), formContentType(boundary), body, options));
     FormPostReply reply;

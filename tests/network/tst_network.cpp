@@ -18,6 +18,14 @@ using testsupport::ServerRoute;
 Q_DECLARE_METATYPE(network::Failure)
 Q_DECLARE_METATYPE(ServerRoute)
 
+// The buffer a collected body is read into, seen by the test without any hook in the product: an explicit
+// instantiation may name a private member.
+const QByteArray& collectedBuffer(const network::Reply& reply);
+template <QByteArray network::Reply::*Buffer> struct CollectedBufferOf {
+    friend const QByteArray& collectedBuffer(const network::Reply& reply) { return reply.*Buffer; }
+};
+template struct CollectedBufferOf<&network::Reply::m_body>;
+
 namespace {
 
 network::Result fetch(const QUrl& url, const network::Options& options = network::Options())
@@ -277,13 +285,16 @@ private slots:
             quintptr data; // where the buffer is
         };
         QList<Seen> reads;
-        network::config().collectedBodyRead = [&reads](const QByteArray& buffer) {
-            reads.append({buffer.capacity(), quintptr(buffer.constData())});
-        };
         network::Options options;
         if (ceiling >= 0)
             options.maxBodyBytes = ceiling;
-        const network::Result result = fetch(network::serverUrl(QStringLiteral("/big")), options);
+        network::Reply* reply = network::get(nullptr, network::serverUrl(QStringLiteral("/big")), options);
+        // Told after each read into the buffer that brought bytes.
+        connect(reply, &network::Reply::received, this, [&reads, reply] {
+            const QByteArray& buffer = collectedBuffer(*reply);
+            reads.append({buffer.capacity(), quintptr(buffer.constData())});
+        });
+        const network::Result result = network::waitFor(reply);
         QCOMPARE(result.failure, failure);
         if (failure == Failure::None) {
             QCOMPARE(result.body, route.body);

@@ -65,6 +65,28 @@ class TestNewTicket : public QObject {
     testsupport::TestHttpsServer* m_server = nullptr;
     std::unique_ptr<Main> m_app;
 
+    // A complete form, shown and active; the help desk leaves its ticket unanswered, so that the send runs out.
+    Dlg_NewTicket* formWhoseSendStalls()
+    {
+        m_server->setRoute(kPath, ServerRoute{.body = "1", .stallAfterHeaders = true});
+        Dlg_NewTicket* w = Dlg_NewTicket::ImplicitInstance();
+        if (!showActive(w))
+            testsupport::failTest(QStringLiteral("The ticket window did not become active"));
+        fill(w, QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("Printing"), QStringLiteral("Jams."));
+        return w;
+    }
+
+    // After a send that ran out: the refusal was told once, and the form is still open.
+    static void expectRefusedAndOpen(const MessageBoxScript& script, const QPointer<Dlg_NewTicket>& w)
+    {
+        QCOMPARE(script.requests().size(), 1);
+        QCOMPARE(script.requests().at(0).message,
+                 QStringLiteral("Unable to send your ticket. Please try again later."));
+        dropClosedWindows();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+    }
+
     Fields postedFields(int index)
     {
         const testsupport::LoggedRequest r = m_server->requests().at(index);
@@ -343,37 +365,62 @@ private slots:
         QCOMPARE(script.requests().at(1).message, QStringLiteral("Your ticket has been sent."));
     }
 
-    // What the user does while the ticket waits for the help desk is dropped, not done once the wait is over:
-    // after the refusal the form is open with everything as it was sent.
+    // What the user does while the ticket waits for the help desk is dropped, neither done at once nor once the
+    // wait is over: after the refusal the form is open with everything as it was sent.
     void inputWhileSendingIsDropped_data()
     {
         QTest::addColumn<QString>("input");
         QTest::newRow("typing in the subject") << QStringLiteral("typing");
+        QTest::newRow("a click into the subject") << QStringLiteral("click");
         QTest::newRow("a click on Cancel") << QStringLiteral("cancel");
         QTest::newRow("Escape") << QStringLiteral("escape");
     }
     void inputWhileSendingIsDropped()
     {
         QFETCH(QString, input);
-        m_server->setRoute(kPath, ServerRoute{.body = "1", .stallAfterHeaders = true});
         MessageBoxScript script;
         script.answer(1);
-        QPointer<Dlg_NewTicket> w = Dlg_NewTicket::ImplicitInstance();
-        QVERIFY(showActive(w));
-        fill(w, QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("Printing"), QStringLiteral("Jams."));
+        QPointer<Dlg_NewTicket> w = formWhoseSendStalls();
         w->Popup_Severity()->setCurrentIndex(4);
-        testsupport::InputWhilePosting during(
-            kPath, [&] { testsupport::tryInput(input, w->ED_Subject(), w->PB_Cancel(), w); });
+        w->ED_Message()->setFocus();
+        QString subjectNow;
+        QWidget* focusNow = nullptr;
+        bool openNow = false;
+        testsupport::InputWhilePosting during(kPath, [&] {
+            testsupport::tryInput(input, w->ED_Subject(), w->PB_Cancel(), w);
+            subjectNow = w->ED_Subject()->text();
+            focusNow = w->focusWidget();
+            openNow = w->isVisible();
+        });
         w->PB_Submit()->click();
         QVERIFY(during.acted());
+        QCOMPARE(subjectNow, QStringLiteral("Printing"));
+        QCOMPARE(focusNow, w->ED_Message());
+        QVERIFY(openNow);
 
-        QCOMPARE(script.requests().size(), 1);
-        QCOMPARE(script.requests().at(0).message,
-                 QStringLiteral("Unable to send your ticket. Please try again later."));
-        dropClosedWindows();
-        QVERIFY(w);
-        QVERIFY(w->isVisible());
+        expectRefusedAndOpen(script, w);
+        QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(w->ED_Subject()->text(), QStringLiteral("Printing"));
+    }
+
+    // The wait holds only the ticket window: what the program and the user do elsewhere acts at once, and the
+    // post then ends with its own outcome.
+    void otherWindowsWorkWhileSending_data()
+    {
+        testsupport::addElsewhereRows();
+    }
+    void otherWindowsWorkWhileSending()
+    {
+        QFETCH(QString, elsewhere);
+        MessageBoxScript script;
+        script.answer(1);
+        QPointer<Dlg_NewTicket> w = formWhoseSendStalls();
+        QString wrong = QStringLiteral("not run");
+        testsupport::InputWhilePosting during(kPath, [&] { wrong = testsupport::workElsewhere(elsewhere, w); });
+        w->PB_Submit()->click();
+        QVERIFY(during.acted());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        expectRefusedAndOpen(script, w);
     }
 
     void untrustedServerGetsNoTicket()

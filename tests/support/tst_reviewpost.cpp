@@ -55,6 +55,15 @@ class TestReviewPost : public QObject {
         return w;
     }
 
+    // Rated 4, titled "Great" and shown; the server leaves its post unanswered, so that it runs out.
+    Dlg_Review* reviewWhosePostStalls() {
+        m_server->setRoute(kPost, ServerRoute{.body = "1", .stallAfterHeaders = true});
+        Dlg_Review* w = rated(4);
+        w->ED_Title()->setText(QStringLiteral("Great"));
+        w->show();
+        return w;
+    }
+
     QList<testsupport::LoggedRequest> posts() const {
         QList<testsupport::LoggedRequest> out;
         for (const auto& r : m_server->requests())
@@ -268,32 +277,62 @@ private slots:
         QVERIFY(m_app->Reviewed);
     }
 
-    // What the user does while the post waits is dropped, not done once the wait is over: the review kept
-    // after the refusal is the one that was sent.
+    // What the user does while the post waits is dropped, neither done at once nor once the wait is over: the
+    // window stays as it was, and the review kept after the refusal is the one that was sent.
     void inputWhilePostingIsDropped_data() {
         QTest::addColumn<QString>("input");
         QTest::newRow("typing in the title") << QStringLiteral("typing");
+        QTest::newRow("a click into the title") << QStringLiteral("click");
         QTest::newRow("a click on Not yet") << QStringLiteral("cancel");
         QTest::newRow("Escape") << QStringLiteral("escape");
     }
     void inputWhilePostingIsDropped() {
         QFETCH(QString, input);
-        m_server->setRoute(kPost, ServerRoute{.body = "1", .stallAfterHeaders = true});
         MessageBoxScript boxes;
         boxes.answer(1);
-        QPointer<Dlg_Review> w = rated(4);
-        w->ED_Title()->setText(QStringLiteral("Great"));
-        w->show();
-        testsupport::InputWhilePosting during(
-            kPost, [&] { testsupport::tryInput(input, w->ED_Title(), w->PB_Cancel(), w); });
+        QPointer<Dlg_Review> w = reviewWhosePostStalls();
+        w->ED_Review()->setFocus();
+        QString titleNow;
+        QWidget* focusNow = nullptr;
+        bool openNow = false;
+        testsupport::InputWhilePosting during(kPost, [&] {
+            testsupport::tryInput(input, w->ED_Title(), w->PB_Cancel(), w);
+            titleNow = w->ED_Title()->text();
+            focusNow = w->focusWidget();
+            openNow = w->isVisible();
+        });
         w->PB_Submit()->click();
         QVERIFY(during.acted());
+        QCOMPARE(titleNow, QStringLiteral("Great"));
+        QCOMPARE(focusNow, w->ED_Review());
+        QVERIFY(openNow);
 
         QCOMPARE(boxes.requests().size(), 1);
         QCOMPARE(boxes.requests().at(0).message,
                  QStringLiteral("Unable to post review. Please try again later."));
         QCOMPARE(m_app->Review_Title, QStringLiteral("Great"));
         QVERIFY(preferenceLines().contains("\\Review_Title=\tR3JlYXQ="));
+    }
+
+    // The wait holds only the review window: what the program and the user do elsewhere acts at once, and the
+    // post then ends with its own outcome.
+    void otherWindowsWorkWhilePosting_data() { testsupport::addElsewhereRows(); }
+    void otherWindowsWorkWhilePosting() {
+        QFETCH(QString, elsewhere);
+        MessageBoxScript boxes;
+        boxes.answer(1);
+        QPointer<Dlg_Review> w = reviewWhosePostStalls();
+        QString wrong = QStringLiteral("not run");
+        testsupport::InputWhilePosting during(kPost,
+                                              [&] { wrong = testsupport::workElsewhere(elsewhere, w); });
+        w->PB_Submit()->click();
+        QVERIFY(during.acted());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        QCOMPARE(boxes.requests().size(), 1);
+        QCOMPARE(boxes.requests().at(0).message,
+                 QStringLiteral("Unable to post review. Please try again later."));
+        QVERIFY(!m_app->Reviewed);
     }
 
     void ratingSummary_data() {
