@@ -9,6 +9,7 @@
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
 #include "network/PageView.h"
+#include "platform/Platform.h"
 #include "support/Dlg_Tickets.h"
 #include "support/KnowledgeBaseReply.h"
 #include "support/TestHttpsServer.h"
@@ -239,12 +240,15 @@ qint64 longestStall(const std::function<bool()>& done, int limitMs = 120000)
     return finished ? longest : -1;
 }
 
+// Runs deferred deletions and gives freed memory back to the system, so that what the readings count is what is
+// held, not what the C library keeps for reuse.
 void settle()
 {
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
+    platform::releaseFreedMemory();
 }
 
 // The mouse resting on the page: the view is asked for its tooltip at a few places.
