@@ -4,6 +4,7 @@
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
 #include "platform/Platform.h"
+#include "texts/Texts.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -54,10 +55,8 @@ QString PageView::boundedPlainText(const QString& text)
             end = text.size();
         qsizetype from = start;
         do {
-            qsizetype length = std::min<qsizetype>(kMaxLineChars, end - from);
-            // A character outside the Basic Multilingual Plane stays whole.
-            if (from + length < end && text.at(from + length - 1).isHighSurrogate())
-                --length;
+            const qsizetype length =
+                texts::wholeCharactersLength(QStringView(text).mid(from, end - from), kMaxLineChars);
             if (lines > 0)
                 shown += u'\n';
             shown += QStringView(text).mid(from, length);

@@ -1,5 +1,7 @@
 #include "support/KnowledgeBaseReply.h"
 
+#include "texts/Texts.h"
+
 #include <QByteArray>
 
 namespace support {
@@ -37,10 +39,7 @@ QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content)
         if (line.isEmpty())
             continue;
         QStringView title = field(line, 4);
-        // A character outside the Basic Multilingual Plane stays whole.
-        if (title.size() > kMaxTitleChars)
-            title.truncate(title.at(kMaxTitleChars - 1).isHighSurrogate() ? kMaxTitleChars - 1
-                                                                          : kMaxTitleChars);
+        title.truncate(texts::wholeCharactersLength(title, kMaxTitleChars));
         rows.append({field(line, 1).toString(), field(line, 3).toString(), title.toString(),
                      field(line, 5).toString()});
     }

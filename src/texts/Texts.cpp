@@ -56,6 +56,13 @@ QString lookup(const QString& fullName, const QString& englishDefault, const QSt
     return englishDefault;
 }
 
+qsizetype wholeCharactersLength(QStringView text, qsizetype most)
+{
+    if (text.size() <= most)
+        return text.size();
+    return most > 0 && text.at(most - 1).isHighSurrogate() ? most - 1 : most;
+}
+
 QString fill(const QString& templateText, std::initializer_list<QString> values)
 {
     // Where each placeholder first occurs in the template; -1 when it does not.

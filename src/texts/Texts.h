@@ -3,6 +3,7 @@
 // with its English text as the default, so an installed translation can replace it at run time.
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <initializer_list>
@@ -32,6 +33,10 @@ QString lookup(const QString& fullName, const QString& englishDefault, const QSt
 // Fills "%1".."%4" (values[0] into "%1", ...): each placeholder's first occurrence in the template is replaced,
 // in one pass over the template, so text inserted for one placeholder is never scanned for another.
 QString fill(const QString& templateText, std::initializer_list<QString> values);
+
+// How many of text's UTF-16 units to keep to cut it after at most `most` of them without cutting a character
+// outside the Basic Multilingual Plane (two units) in two: all of it when it is short enough.
+qsizetype wholeCharactersLength(QStringView text, qsizetype most);
 
 // Every named text, in catalogue order (for tests and tools).
 std::span<const Entry> catalogue();

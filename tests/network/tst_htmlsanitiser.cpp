@@ -115,7 +115,8 @@ private slots:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("shows"); // text the page still shows
-        // Deep enough to have crashed when hidden from the old scanner, shallow enough for libxml2 to read on.
+        // Each trick before tables deep enough to overflow a recursive layout, shallow enough for libxml2 to read
+        // what follows them.
         const QString deep = deepTables(80);
         QTest::newRow("tables 3,000 deep") << deepTables(3000) + "x" << QString();
         QTest::newRow("tables 20 deep") << QStringLiteral("<table><tr><td>x").repeated(20) << QStringLiteral("x");
