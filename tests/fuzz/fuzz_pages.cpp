@@ -3,6 +3,7 @@
 // a second of processor time.
 
 #include "FuzzSupport.h"
+#include "../support/DocumentShape.h"
 
 #include "network/HtmlSanitiser.h"
 
@@ -10,12 +11,8 @@
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
 
 #include <ctime>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -28,30 +25,6 @@ double threadSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-struct Shape {
-    int tableDepth = 0;
-    int cells = 0;
-};
-
-// How deep tables nest in the document and how many cells they have, walked without recursion.
-Shape shapeOf(QTextDocument& document)
-{
-    Shape shape;
-    std::vector<std::pair<QTextFrame*, int>> frames{{document.rootFrame(), 0}};
-    while (!frames.empty()) {
-        auto [frame, depth] = frames.back();
-        frames.pop_back();
-        if (auto* table = qobject_cast<QTextTable*>(frame)) {
-            ++depth;
-            shape.tableDepth = std::max(shape.tableDepth, depth);
-            shape.cells += table->rows() * table->columns();
-        }
-        for (QTextFrame* child : frame->childFrames())
-            frames.emplace_back(child, depth);
-    }
-    return shape;
 }
 
 void checkLaidOut(const QString& shown)
@@ -72,8 +45,8 @@ void checkLaidOut(const QString& shown)
     // as one of the rewriter's blocks).
     fuzz::check(document.blockCount() <= 2 * htmlsanitiser::kMaxBlocks + 1, "blocks within bound",
                 [&] { return QString::number(document.blockCount()); });
-    const Shape shape = shapeOf(document);
-    fuzz::check(shape.tableDepth <= htmlsanitiser::kMaxTableDepth, "tables within nesting bound",
+    const testsupport::TableShape shape = testsupport::tableShape(document);
+    fuzz::check(shape.depth <= htmlsanitiser::kMaxTableDepth, "tables within nesting bound",
                 [&] { return shown; });
     fuzz::check(shape.cells <= htmlsanitiser::kMaxCells, "cells within bound", [&] { return shown; });
 }

@@ -4,6 +4,7 @@
 // only safe addresses.
 
 #include "network/HtmlSanitiser.h"
+#include "support/DocumentShape.h"
 #include "support/TestMain.h"
 
 #include <QTextBlock>
@@ -17,9 +18,7 @@
 namespace {
 
 struct Built {
-    int tableDepth = 0;
-    int tables = 0;
-    int cells = 0;
+    testsupport::TableShape tables;
     int images = 0;
     int tooltips = 0;
     qreal largestLength = 0; // margins, indents, padding and spacing
@@ -28,22 +27,8 @@ struct Built {
 Built inspect(QTextDocument& document)
 {
     Built built;
-    std::vector<std::pair<QTextFrame*, int>> frames{{document.rootFrame(), 0}};
-    while (!frames.empty()) {
-        auto [frame, depth] = frames.back();
-        frames.pop_back();
-        if (auto* table = qobject_cast<QTextTable*>(frame)) {
-            ++depth;
-            ++built.tables;
-            built.tableDepth = std::max(built.tableDepth, depth);
-            built.cells += table->rows() * table->columns();
-            const QTextTableFormat format = table->format();
-            built.largestLength = std::max({built.largestLength, format.cellPadding(), format.cellSpacing(),
-                                            format.width().rawValue(), format.height().rawValue()});
-        }
-        for (QTextFrame* child : frame->childFrames())
-            frames.emplace_back(child, depth);
-    }
+    built.tables = testsupport::tableShape(document);
+    built.largestLength = built.tables.largestLength;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
         built.largestLength =
@@ -166,8 +151,8 @@ private slots:
         document.setHtml(htmlsanitiser::sanitise(html));
         document.setTextWidth(896);
         const Built built = inspect(document);
-        QVERIFY(built.tableDepth <= htmlsanitiser::kMaxTableDepth);
-        QVERIFY(built.cells <= htmlsanitiser::kMaxCells);
+        QVERIFY(built.tables.depth <= htmlsanitiser::kMaxTableDepth);
+        QVERIFY(built.tables.cells <= htmlsanitiser::kMaxCells);
         for (const QTextFrame* frame : document.rootFrame()->childFrames())
             if (auto* table = qobject_cast<const QTextTable*>(frame))
                 QVERIFY(table->columns() <= htmlsanitiser::kMaxRowCells);
