@@ -123,18 +123,20 @@ private slots:
     void selectAllKeySelectsThePage()
     {
         QFETCH(bool, licence);
+        // The window's own page, as each activation loads it again.
+        m_server.setRoute(licence ? kLicense : kNews, ServerRoute{.body = "<p>two words</p>"});
         Dlg_WebPage* window = nullptr;
         if (licence)
             window = new Dlg_LicenseAgreement(QStringLiteral("t"), QStringLiteral("2"));
         else
             window = new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"), QString(),
                                             QStringLiteral("2.9.2"));
-        window->Show();
-        QVERIFY(QTest::qWaitForWindowActive(window));
         PageView* view = window->HTML_Viewer();
         QSignalSpy complete(view, &PageView::documentComplete);
-        view->showHtml(QStringLiteral("<p>two words</p>"), network::serverUrl(QStringLiteral("/x")));
-        QTRY_VERIFY(complete.size() == 1);
+        window->Show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), testsupport::kReplyWaitMs);
+        QCOMPARE(view->toPlainText(), QStringLiteral("two words"));
         view->setFocus();
         QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(view->textCursor().selectedText(), QStringLiteral("two words"));
