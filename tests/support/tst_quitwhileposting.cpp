@@ -10,6 +10,7 @@
 
 #include "app/Main.h"
 #include "app/Seams.h"
+#include "documents/DocumentTestKit.h"
 #include "support/Dlg_NewTicket.h"
 #include "support/Dlg_Review.h"
 #include "ui/Canvas.h"
@@ -113,11 +114,6 @@ int runProgram(const std::function<void()>& start)
     return QApplication::exec();
 }
 
-void dropClosedWindows()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
 class TestQuitWhilePosting : public QObject {
@@ -159,7 +155,7 @@ private slots:
         for (const QPointer<QWidget>& w : std::as_const(windows))
             if (qobject_cast<Dlg_Review*>(w) || qobject_cast<Dlg_NewTicket*>(w) || qobject_cast<Dlg_Loan*>(w))
                 delete w;
-        dropClosedWindows();
+        doctest::flushDeletes();
         m_app.reset();
     }
 
@@ -193,7 +189,7 @@ private slots:
         QCOMPARE(ended, 0);
         QCOMPARE(boxes.requests().size(), 1);
         QCOMPARE(boxes.requests().at(0).title, QStringLiteral("Error"));
-        dropClosedWindows();
+        doctest::flushDeletes();
         QVERIFY(!loan || !loan->isVisible());
         QVERIFY(!post.window || !post.window->isVisible());
     }
@@ -260,7 +256,7 @@ private slots:
         QVERIFY(askedInside);
         QCOMPARE(answeredAtQuit, QList<qsizetype>{2});
         QCOMPARE(ended, 0);
-        dropClosedWindows();
+        doctest::flushDeletes();
         QVERIFY(!loan || !loan->isVisible());
     }
 };
