@@ -4,6 +4,7 @@
 #include "support/Dlg_NewTicket.h"
 
 #include "app/Interface.h"
+#include "app/QuitHold.h"
 #include "app/VersionInfo.h"
 #include "support/DialogButtons.h"
 #include "support/HelpDeskToken.h"
@@ -83,6 +84,8 @@ void Dlg_NewTicket::PB_Submit_Pressed(QPushButton* button)
                                          ED_Message()->toPlainText()};
     const QByteArray body = support::formBody(boundary, support::Ticket_Fields(entries, support::HelpDesk_Token()));
 
+    // A quit asked for meanwhile comes once the user has read how the ticket fared.
+    const QuitHold quitWaits;
     m_posting = true;
     const support::FormPostReply reply =
         support::postForm(this, QString::fromLatin1(support::kHelpDeskPath), body, boundary);

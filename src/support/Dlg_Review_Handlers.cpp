@@ -5,6 +5,7 @@
 #include "app/DialogLayout.h"
 #include "app/Interface.h"
 #include "app/Main.h"
+#include "app/QuitHold.h"
 #include "network/Network.h"
 #include "support/DialogButtons.h"
 #include "support/HtmlMarkupLabel.h"
@@ -157,6 +158,8 @@ void Dlg_Review::PB_Submit_Pressed(QPushButton*) {
         {QStringLiteral("public"), CK_Anonymous()->isChecked() ? QStringLiteral("0") : QStringLiteral("1")},
     };
 
+    // A quit asked for meanwhile comes once the review is stored and the window closed.
+    const QuitHold quitWaits;
     m_posting = true;
     const support::FormPostReply reply =
         support::postForm(this, kReviewPath, support::formBody(boundary, fields), boundary);

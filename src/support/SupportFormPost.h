@@ -3,7 +3,8 @@
 // multipart POST to a path on the maker's web server, holding the caller until the reply is complete or the
 // time limit has passed. The posting window takes no input meanwhile (WindowInputDrop.h); the rest of the
 // program runs on. The posting window must also refuse its own handlers and closing while the post runs,
-// since a program-made call or a close request can still reach it.
+// since a program-made call or a close request can still reach it, and hold a quit asked for meanwhile until
+// the post's outcome has been shown (app/QuitHold.h).
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "ui/MenuItem.h"
 
+#include "app/QuitHold.h"
 #include "app/Seams.h"
 #include "ui/MenuBar.h"
 
@@ -23,6 +24,12 @@ bool QuitMenuItem::quitting()
 
 bool QuitMenuItem::menuItemSelected()
 {
+    // While a quit is held back (app/QuitHold.h), closing the windows now would stop at the window that waits
+    // and the command would end with nothing done: asked for like any other quit, it closes them once it comes.
+    if (QuitHold::holding()) {
+        seams::quit();
+        return true;
+    }
     // Every window gets its chance to refuse (unsaved changes); only when all have closed does the program
     // end.
     s_quitting = true;
