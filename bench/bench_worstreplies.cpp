@@ -315,7 +315,8 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
             tickets->show();
             longestStall([&] { return tickets->LB_KnowledgeBase()->model()->rowCount() == 1; });
             tickets->LB_KnowledgeBase()->selectRow(0);
-            outcome.stallMs = longestStall([&] { return !tickets->Progress_Bar()->isVisible() && !view->isLoading(); });
+            outcome.stallMs =
+                longestStall([&] { return !tickets->Progress_Bar()->isVisible() && !view->isLoading(); });
             restMouse(view);
         }
     }

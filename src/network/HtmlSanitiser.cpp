@@ -41,7 +41,10 @@ bool isItem(Out tag)
 {
     return tag == Out::Li || tag == Out::Dt || tag == Out::Dd || tag == Out::Tr || tag == Out::Td || tag == Out::Th;
 }
-bool holdsOnlyItems(Out tag) { return tag == Out::Ul || tag == Out::Ol || tag == Out::Dl || tag == Out::Table || tag == Out::Tr; }
+bool holdsOnlyItems(Out tag)
+{
+    return tag == Out::Ul || tag == Out::Ol || tag == Out::Dl || tag == Out::Table || tag == Out::Tr;
+}
 
 // What becomes of an element of the server's page.
 enum class Kind { Keep, Unwrap, Drop };
@@ -196,7 +199,8 @@ std::optional<QString> safeHref(const QString& value)
 {
     if (value.isEmpty() || value.size() > kMaxHrefChars)
         return std::nullopt;
-    if (std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F; }))
+    const auto isBlankOrControl = [](QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F; };
+    if (std::any_of(value.begin(), value.end(), isBlankOrControl))
         return std::nullopt;
     const QUrl url(value, QUrl::StrictMode);
     if (!url.isValid())
@@ -373,7 +377,8 @@ void Writer::closeTop()
 
 void Writer::closeThrough(quint32 serial)
 {
-    const auto found = std::find_if(m_open.begin(), m_open.end(), [serial](const Open& o) { return o.serial == serial; });
+    const auto found =
+        std::find_if(m_open.begin(), m_open.end(), [serial](const Open& o) { return o.serial == serial; });
     if (found == m_open.end())
         return; // closed already, by a block that could not stand inside it
     const std::size_t keep = std::size_t(found - m_open.begin());
@@ -542,7 +547,8 @@ QString Writer::attributesOf(const xmlNode* node, Out tag) const
         add("id"_L1, *id);
     const bool aligned = isLeafBlock(tag) || tag == Out::Div || tag == Out::Td || tag == Out::Th;
     if (const auto align = attribute(node, "align");
-        aligned && align && isOneOf(*align, {"left"_L1, "right"_L1, "center"_L1, "justify"_L1}, Qt::CaseInsensitive))
+        aligned && align &&
+        isOneOf(*align, {"left"_L1, "right"_L1, "center"_L1, "justify"_L1}, Qt::CaseInsensitive))
         add("align"_L1, align->toLower());
     if (const auto valign = attribute(node, "valign");
         (tag == Out::Td || tag == Out::Th) && valign &&

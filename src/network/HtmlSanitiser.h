@@ -20,12 +20,13 @@
 // no tooltip.
 //
 // What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables, cells in all
-// (counted as QTextDocument makes them: every row of a table has as many as its widest row) and in one row, items of one list, inline elements in one block, blocks, combining marks on one character and
-// characters without a place to break a line (a zero width space is put after kMaxRunChars of them). A page past
-// the block or cell bound is shown up to it; the rest is not shown. Structure the HTML reader of QTextDocument would have to guess at is written out plainly:
-// a list item is always inside a list, a cell inside a row inside a table, inline elements never hold blocks,
-// and characters that QTextDocument reads as structure (paragraph and frame marks, object replacement) or that
-// are no characters never appear in text.
+// (counted as QTextDocument makes them: every row of a table has as many as its widest row) and in one row,
+// items of one list, inline elements in one block, blocks, combining marks on one character and characters
+// without a place to break a line (a zero width space is put after kMaxRunChars of them). A page past the
+// block or cell bound is shown up to it; the rest is not shown. Structure the HTML reader of QTextDocument
+// would have to guess at is written out plainly: a list item is always inside a list, a cell inside a row
+// inside a table, inline elements never hold blocks, and characters that QTextDocument reads as structure
+// (paragraph and frame marks, object replacement) or that are no characters never appear in text.
 //
 // The parse of a hostile page can take seconds (libxml2 compares each attribute of a tag with every earlier one),
 // so callers with a window run this off the window thread.

@@ -12,7 +12,6 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -23,11 +22,11 @@ constexpr int kPageTimeLimitMs = 60 * 1000;
 // The one thread that rewrites pages: however many page windows are open, one parse at a time holds memory.
 QThreadPool& rewriter()
 {
-    static QThreadPool* pool = [] {
-        auto* threads = new QThreadPool(QCoreApplication::instance());
-        threads->setMaxThreadCount(1);
-        return threads;
-    }();
+    static QPointer<QThreadPool> pool; // goes with the application, which waits for it
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
     return *pool;
 }
 

@@ -112,8 +112,8 @@ private slots:
         QTest::newRow("> in a quoted attribute") << "<p a=\">\">" + deep + "y" << QStringLiteral("y");
         QTest::newRow("p inside script") << "<script><p></script>" + deep + "y" << QStringLiteral("y");
         QTest::newRow("local files as images")
-            << QStringLiteral("<img src=\"/etc/hostname\"><img src=\"file:///dev/zero\"><img src=\"/proc/self/environ\">"
-                              "<p style=\"background-image:url(/dev/zero)\">after</p>")
+            << QStringLiteral("<img src=\"/etc/hostname\"><img src=\"file:///dev/zero\">"
+                              "<img src=\"/proc/self/environ\"><p style=\"background-image:url(/dev/zero)\">after</p>")
             << QStringLiteral("after");
         QTest::newRow("tooltip with an image of a device")
             << QStringLiteral("<p title=\"<img src=/dev/zero>\">rest here</p>") << QStringLiteral("rest here");
@@ -216,12 +216,15 @@ private slots:
     {
         QTest::addColumn<QString>("href");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("https") << QStringLiteral("https://example.com/a?b=1") << QStringLiteral("https://example.com/a?b=1");
+        QTest::newRow("https") << QStringLiteral("https://example.com/a?b=1")
+                                << QStringLiteral("https://example.com/a?b=1");
         QTest::newRow("http") << QStringLiteral("HTTP://example.com/") << QStringLiteral("http://example.com/");
-        QTest::newRow("mailto") << QStringLiteral("mailto:help@example.com") << QStringLiteral("mailto:help@example.com");
+        QTest::newRow("mailto") << QStringLiteral("mailto:help@example.com")
+                                << QStringLiteral("mailto:help@example.com");
         QTest::newRow("relative") << QStringLiteral("/store/notes.php#v2") << QStringLiteral("/store/notes.php#v2");
         QTest::newRow("anchor") << QStringLiteral("#v2") << QStringLiteral("#v2");
-        QTest::newRow("blanks around") << QStringLiteral("  https://example.com/  ") << QStringLiteral("https://example.com/");
+        QTest::newRow("blanks around") << QStringLiteral("  https://example.com/  ")
+                                << QStringLiteral("https://example.com/");
         QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << QString();
         QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QString();
         QTest::newRow("data") << QStringLiteral("data:text/html,x") << QString();
@@ -251,7 +254,8 @@ private slots:
     void longListsGoOnAsNewLists()
     {
         QTextDocument document;
-        document.setHtml(htmlsanitiser::sanitise(QString("<ol>" + QStringLiteral("<li>x").repeated(2500) + "</ol>")));
+        const QString items = QStringLiteral("<li>x").repeated(2500);
+        document.setHtml(htmlsanitiser::sanitise(QString("<ol>" + items + "</ol>")));
         QCOMPARE(document.blockCount(), 2500);
         QList<QTextList*> lists;
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {

@@ -277,7 +277,8 @@ private slots:
         m_server.setRoute(QStringLiteral("/img.png"), ServerRoute{.body = "x"});
         const QString url = QUrl::fromLocalFile(local).toString();
         const QString html =
-            QStringLiteral("<img src=\"/img.png\"><img src=\"%1\"><img src=\"%2\"><link rel=stylesheet href=\"/s.css\">"
+            QStringLiteral("<img src=\"/img.png\"><img src=\"%1\"><img src=\"%2\">"
+                           "<link rel=stylesheet href=\"/s.css\">"
                            "<table background=\"%2\"><tr><td>cell</td></tr></table>"
                            "<p style=\"background-image:url(%2)\" title=\"<img src='%1'><img src='%2'>\">"
                            "rest the mouse on this text to see its tooltip</p>")
