@@ -3,7 +3,7 @@
 #include "app/Main.h"
 #include "network/NetResult.h"
 #include "network/Network.h"
-#include "network/PageView.h"
+#include "ui/PageView.h"
 #include "support/Dlg_Tickets.h"
 #include "ui/Pictures.h"
 

@@ -3,7 +3,7 @@
 // Run: build-release/bench/bench_pages
 #include "app/Main.h"
 #include "network/Network.h"
-#include "network/PageView.h"
+#include "ui/PageView.h"
 #include "support/TestHttpsServer.h"
 #include "updates/Dlg_VersionHistory.h"
 

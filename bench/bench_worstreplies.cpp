@@ -8,7 +8,7 @@
 #include "app/Main.h"
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
-#include "network/PageView.h"
+#include "ui/PageView.h"
 #include "platform/Platform.h"
 #include "support/Dlg_Tickets.h"
 #include "support/KnowledgeBaseReply.h"

@@ -3,7 +3,7 @@
 #include "support/Dlg_Tickets.h"
 
 #include "loan/ListCellDelegate.h"
-#include "network/PageView.h"
+#include "ui/PageView.h"
 #include "support/PagePanel.h"
 #include "support/WindowSplitter.h"
 #include "texts/Texts.h"

@@ -7,7 +7,7 @@
 #include "app/RuntimeFault.h"
 #include "app/Seams.h"
 #include "network/Network.h"
-#include "network/PageView.h"
+#include "ui/PageView.h"
 #include "network/Product.h"
 #include "support/Dlg_NewTicket.h"
 #include "support/KnowledgeBaseReply.h"

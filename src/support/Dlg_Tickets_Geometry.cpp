@@ -8,7 +8,7 @@
 #include "app/Main.h"
 #include "app/ScreenFit.h"
 #include "app/Seams.h"
-#include "network/PageView.h"
+#include "ui/PageView.h"
 #include "support/WindowSplitter.h"
 
 #include <QApplication>

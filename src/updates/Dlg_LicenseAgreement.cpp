@@ -1,7 +1,7 @@
 #include "updates/Dlg_LicenseAgreement.h"
 
 #include "network/Network.h"
-#include "network/PageView.h"
+#include "ui/PageView.h"
 
 Dlg_LicenseAgreement::Dlg_LicenseAgreement(const QString& title, const QString& sku) : Dlg_WebPage(title)
 {

@@ -1,7 +1,7 @@
 #include "updates/Dlg_VersionHistory.h"
 
 #include "network/Network.h"
-#include "network/PageView.h"
+#include "ui/PageView.h"
 
 Dlg_VersionHistory::Dlg_VersionHistory(const QString& title, const QString& sku, const QString& fromVersion,
                                        const QString& toVersion)

@@ -2,7 +2,7 @@
 
 #include "app/Interface.h"
 #include "app/Main.h"
-#include "network/PageView.h"
+#include "ui/PageView.h"
 #include "network/Product.h"
 #include "texts/Texts.h"
 #include "ui/Canvas.h"

@@ -8,7 +8,7 @@
 #include "app/Main.h"
 #include "app/Seams.h"
 #include "network/Network.h"
-#include "network/PageView.h"
+#include "ui/PageView.h"
 #include "support/Dlg_Tickets.h"
 #include "support/TestHttpsServer.h"
 #include "ui/Pictures.h"

@@ -7,7 +7,7 @@
 
 #include "app/Main.h"
 #include "app/DialogLayout.h"
-#include "network/PageView.h"
+#include "ui/PageView.h"
 #include "loan/LoanWindowStandins.h"
 #include "support/Dlg_NewTicket.h"
 #include "support/Dlg_Tickets.h"

@@ -7,7 +7,7 @@
 
 #include "app/Main.h"
 #include "network/Network.h"
-#include "network/PageView.h"
+#include "ui/PageView.h"
 #include "ui/Canvas.h"
 #include "ui/ProgressWheel.h"
 #include "updates/Dlg_LicenseAgreement.h"

@@ -3,7 +3,7 @@
 // the window thread, nothing fetched or opened for a page, and where links go.
 
 #include "network/Network.h"
-#include "network/PageView.h"
+#include "ui/PageView.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
 #include "support/TimeLimits.h"

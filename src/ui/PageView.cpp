@@ -1,4 +1,4 @@
-#include "network/PageView.h"
+#include "ui/PageView.h"
 
 #include "app/Seams.h"
 #include "network/HtmlSanitiser.h"
