@@ -24,8 +24,6 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include <optional>
-
 namespace {
 
 namespace GE = texts::GenericErrors;
@@ -58,53 +56,30 @@ QString errorCodeExplanation(int code, const QString& path)
     }
 }
 
-// An alert's explanation, and the system's own words for what went wrong.
-QString withReason(QString explanation, const QString& reason)
-{
-    // Qt's text for "no reason known" tells the user nothing.
-    if (!reason.isEmpty() && reason != QFile().errorString())
-        explanation += QStringLiteral("\n\n") + reason;
-    return explanation;
-}
-
-// A document that could not be written: the code, what it means, and the system's own words for it.
+// A document that could not be written: the code and what it means.
 void errorCodeAlert(const QString& path, const QString& reason)
 {
     const int code = documents::writeErrorCode(path, reason);
     Interface_ShowError(GS::kError() + QLatin1Char(' ') + QString::number(code) + GE::kGenericError_CreatingFileShort(),
-                        withReason(errorCodeExplanation(code, path), reason));
+                        errorCodeExplanation(code, path));
 }
 
-// Reads a loan document whole. Answers the alert's explanation when the file is no document that can be
-// read: nothing there, something other than a regular file (a pipe or device would never end), a file larger
-// than any document, a file that refused reading, or one in which not a single key of the format stands.
-std::optional<QString> readDocument(const QString& path, documents::LoanDocumentValues& values)
+// Reads a loan document whole. False when the file is no document that can be read: nothing there, something
+// other than a regular file (a pipe or device would never end), a file larger than any document, a file that
+// refused reading, or one in which not a single key of the format stands.
+bool readDocument(const QString& path, documents::LoanDocumentValues& values)
 {
     if (path.isEmpty())
-        return GE::kGenericError_FileNotFoundUndefined();
+        return false;
     const safefile::ReadResult file = safefile::readRegularFile(path, documents::kMaxDocumentBytes);
-    switch (file.status) {
-    case safefile::ReadStatus::Read:
-        break;
-    case safefile::ReadStatus::Missing:
-        return GE::kGenericError_FileNotFoundUndefined();
-    case safefile::ReadStatus::NotRegular:
-        return GE::kError_FilenameInvalid();
-    case safefile::ReadStatus::TooLarge:
-        return GE::kError_NotALoanDocument();
-    case safefile::ReadStatus::Failed:
-        // A file that may not be read, or fails while it is read, is a file that cannot be opened: the write
-        // errors' codes would blame the folder ("wrong privileges or ... Read Only") for a read.
-        return withReason(GE::kGenericError_FileNotFoundUndefined(), file.reason);
-    }
+    if (file.status != safefile::ReadStatus::Read)
+        return false;
     QBuffer buffer;
     buffer.setData(file.bytes);
     buffer.open(QIODevice::ReadOnly);
     values = documents::readLoanDocument(buffer);
     // An empty file holds nothing a save could destroy; it opens as a new loan.
-    if (!values.loanKeyFound && !file.bytes.isEmpty())
-        return GE::kError_NotALoanDocument();
-    return std::nullopt;
+    return values.loanKeyFound || file.bytes.isEmpty();
 }
 
 // Sets the flag for as long as the writer runs, whichever way it ends.
@@ -150,8 +125,8 @@ void retitleWindowEntry(Dlg_Loan& window)
         entry->setText(window.documentTitle());
 }
 
-// A file chosen for Save or Save As that is itself read only is refused with the caution alert, and the window
-// keeps the file it had. A folder that refuses the write is left to the writer, whose alert names that folder.
+// A file chosen for Save or Save As that is itself read only is refused with the caution alert before anything is
+// written. A folder that refuses the write is left to the writer, whose alert names that folder.
 bool refusesFile(Dlg_Loan& window, const QString& file)
 {
     if (documents::fileIsWriteable(file))
@@ -161,9 +136,17 @@ bool refusesFile(Dlg_Loan& window, const QString& file)
     return true;
 }
 
-// Writes the window's document to file and, once it is on disk, titles the window and its Window-menu entry
-// after it. A write that fails leaves the window the file and title it had, also while its alert is up: the
-// window never names a document that is not on disk, and still leads to the one that is.
+// Titles the window and its Window-menu entry after the file its document is about to be written to.
+void titleAfterFile(Dlg_Loan& window, const QString& title)
+{
+    window.setDocumentTitle(title);
+    retitleWindowEntry(window);
+    menus::refreshEnabling();
+}
+
+// The save of the closing question: the window takes on the file and its name only once the document is on
+// disk, since a window whose write failed stays open with its changes and must still lead to where its
+// document really is.
 bool writeDocumentTo(Dlg_Loan& window, const QString& file, const QString& title)
 {
     const QString fileBefore = window.LoanFile;
@@ -173,9 +156,7 @@ bool writeDocumentTo(Dlg_Loan& window, const QString& file, const QString& title
         window.LoanFile = fileBefore;
         return false;
     }
-    window.setDocumentTitle(title);
-    retitleWindowEntry(window);
-    menus::refreshEnabling();
+    titleAfterFile(window, title);
     return true;
 }
 
@@ -196,27 +177,31 @@ QString fieldText(double value)
 
 bool Dlg_Loan::_FileSave_Action()
 {
-    QString file = LoanFile;
-    if (file.isEmpty()) {
-        file = askForDocumentFile(documents::suggestedSaveName(documentTitle()));
-        if (file.isEmpty())
+    if (LoanFile.isEmpty()) {
+        const QString chosen = askForDocumentFile(documents::suggestedSaveName(documentTitle()));
+        if (chosen.isEmpty())
             return false;
+        LoanFile = chosen;
     }
+    const QString file = LoanFile;
     if (refusesFile(*this, file))
         return false;
+    titleAfterFile(*this, documents::titleFromFileName(QFileInfo(file).fileName()));
     // Replacing the file makes a new one; the desktop's tags for it are carried over.
     const QStringList tags = documents::fileTags(file);
-    if (writeDocumentTo(*this, file, documents::titleFromFileName(QFileInfo(file).fileName())))
-        documents::setFileTags(file, tags);
+    SaveLoanFile();
+    documents::setFileTags(file, tags);
     return false;
 }
 
 bool Dlg_Loan::_FileSaveas_Action()
 {
-    const QString file = askForDocumentFile(documents::suggestedSaveName(documentTitle()));
-    if (file.isEmpty() || refusesFile(*this, file))
+    // The answer is the window's file from now on, also when the user cancels: the next Save then asks again.
+    LoanFile = askForDocumentFile(documents::suggestedSaveName(documentTitle()));
+    if (LoanFile.isEmpty() || refusesFile(*this, LoanFile))
         return false;
-    writeDocumentTo(*this, file, documents::titleFromFileName(QFileInfo(file).fileName()).trimmed());
+    titleAfterFile(*this, documents::titleFromFileName(QFileInfo(LoanFile).fileName()).trimmed());
+    SaveLoanFile();
     return false;
 }
 
@@ -327,19 +312,16 @@ bool Dlg_Loan::Event_CancelClosing(bool)
 void Dlg_Loan::OpenLoanFile()
 {
     // A document that cannot be read leaves a window for a new document, tied to no file, so that nothing is
-    // later saved over the file by mistake. Like every new document's window it goes on the cascade: no saved
-    // place was read, and the window manager's own choice would put it anywhere.
+    // later saved over the file by mistake.
     auto detachFromFile = [this] {
         LoanFile.clear();
         setDocumentTitle(documents::untitledTitle(WindowNumber));
         retitleWindowEntry(*this);
-        if (Main* app = App(); app && app->LoanDlg == this)
-            app->Document_SetSize();
     };
     try {
         documents::LoanDocumentValues values;
-        if (const std::optional<QString> failure = readDocument(LoanFile, values)) {
-            Interface_ShowError(GE::kError_Unexpected(), *failure);
+        if (!readDocument(LoanFile, values)) {
+            Interface_ShowError(GE::kError_Unexpected(), GE::kGenericError_FileNotFoundUndefined());
             detachFromFile();
         } else {
             // The reader keeps only values the window can show, so every popup agrees with what is computed.

@@ -149,13 +149,8 @@ bool forEachLine(QIODevice& device, OnLine&& onLine)
     QByteArray chunk(kReadChunk, Qt::Uninitialized);
     QByteArray line;
     bool afterCr = false;
-    bool firstLine = true;
     auto finishLine = [&] {
-        QByteArrayView view(line);
-        if (firstLine && view.startsWith("\xEF\xBB\xBF"))
-            view = view.sliced(3);
-        firstLine = false;
-        onLine(view);
+        onLine(QByteArrayView(line));
         line.clear();
     };
     for (;;) {

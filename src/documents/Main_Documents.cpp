@@ -136,11 +136,8 @@ void Main::Document_Create(const QFileInfo& file, bool newDocument, bool, const 
     }
     Interface_UpdateWindowsMenu(window->documentTitle());
     window->OpenLoanFile();
-    // A document that could not be read leaves its window as a new document, not tied to the file.
-    if (guard && !guard->LoanFile.isEmpty()) {
-        Interface_UpdateRecentItemMenu(QFileInfo(guard->LoanFile));
-        Prefs_Save();
-    }
+    Interface_UpdateRecentItemMenu(file);
+    Prefs_Save();
     if (guard) {
         OpenedDoc.append(guard.data());
         guard->DocumentNumber = OpenedDoc.size() - 1;
@@ -295,14 +292,17 @@ void Main::Interface_UpdateRecentItemMenu(const QFileInfo& file)
     if (file.filePath().isEmpty() || !file.exists())
         return;
     try {
-        // The list holds each document once: an older entry for the same file goes.
-        for (qsizetype i = RecentMenuItem.size() - 1; i >= 0; --i) {
-            cRecentMenuItem* entry = RecentMenuItem.at(i);
-            const QFileInfo listed =
-                entry ? resolveSavedFileReference(entry->data().toString()) : QFileInfo();
-            if (!entry || documents::sameFile(listed.filePath(), file.filePath())) {
-                RecentMenuItem.removeAt(i);
-                discardRecentEntry(entry);
+        // The submenu shows each document once: its older entry leaves the submenu but keeps its place in the
+        // list, where it counts toward the limit until it is trimmed.
+        for (const QPointer<cRecentMenuItem>& entry : std::as_const(RecentMenuItem)) {
+            if (!entry || entry->data().toString().isEmpty())
+                continue;
+            const QFileInfo listed = resolveSavedFileReference(entry->data().toString());
+            if (!listed.filePath().isEmpty() && documents::sameFile(listed.filePath(), file.filePath())) {
+                entry->setVisible(false);
+                if (QMenu* submenu = recentSubmenu())
+                    submenu->removeAction(entry);
+                break;
             }
         }
 

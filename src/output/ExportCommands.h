@@ -2,7 +2,7 @@
 // The three export commands of a loan window: each asks for a file name (suggesting the window title with
 // the format's extension), writes the repayment list through a temporary file that replaces the chosen file
 // only when every byte was written, and reports a file that cannot be written with a stop alert. A cancelled
-// dialog does nothing. The HTML page is then opened with the desktop's handler when its name says it is one.
+// dialog does nothing. The HTML page is then opened with the desktop's handler for its file.
 
 #include "output/RepaymentListContent.h"
 

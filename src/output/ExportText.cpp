@@ -42,20 +42,6 @@ void appendQuoted(QString& line, const QString& text)
     line += kQuote;
 }
 
-// Headings are written bare; in a quoted form a heading that holds the delimiter, a quote or a line break is
-// quoted, otherwise it would not read back as one field.
-void appendHeading(QString& line, const QString& heading, QChar delimiter)
-{
-    if (delimiter == kTab) {
-        appendBare(line, heading);
-    } else if (heading.contains(delimiter) || heading.contains(kQuote) || heading.contains(u'\r')
-               || heading.contains(u'\n')) {
-        appendQuoted(line, heading);
-    } else {
-        line += heading;
-    }
-}
-
 } // namespace
 
 ExportHeadings textExportHeadings()
@@ -76,7 +62,8 @@ bool writeDelimitedText(QIODevice& device, const ExportHeadings& headings, const
     for (int c = 0; c < kExportColumnCount; ++c) {
         if (c > 0)
             text += delimiter;
-        appendHeading(text, headings[c], delimiter);
+        // Headings are written as they are, never quoted.
+        text += headings[c];
     }
     text += lineEnd;
 

@@ -9,10 +9,12 @@
 #include "support/FileHelpers.h"
 #include "support/Fixture.h"
 #include "ui/Dlg_Loan.h"
+#include "ui/MenuBar.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 
@@ -84,6 +86,7 @@ public:
         return m_app->LoanDlg != before ? m_app->LoanDlg.data() : nullptr;
     }
 
+    // The texts of every entry of the Recent Documents list, superseded ones included, newest first.
     QStringList recentTitles() const
     {
         QStringList titles;
@@ -95,6 +98,17 @@ public:
 private:
     std::unique_ptr<Main> m_app;
 };
+
+// The captions of the Recent Documents submenu's document entries, top to bottom (the built-in items carry
+// names).
+inline QStringList recentMenuTitles()
+{
+    QStringList titles;
+    for (QAction* a : MenuBar_Shared().menu(QStringLiteral("FileMenuRecentDocuments"))->actions())
+        if (a->objectName().isEmpty() && a->isVisible())
+            titles << a->text();
+    return titles;
+}
 
 // Lines joined with the platform's line end, the last one ended too.
 inline QByteArray documentLines(const QList<QByteArray>& lines)

@@ -1,5 +1,6 @@
 // The Window menu (window numbers, titles, entries that bring their window to the front) and the Recent
-// Documents submenu (order, one entry per document, the limit of 26, missing files, "Clear Menu").
+// Documents submenu (order, one visible entry per document, superseded entries within the limit of 26, missing
+// files, "Clear Menu").
 
 #include "documents/DocumentTestKit.h"
 #include "support/MessageBoxScript.h"
@@ -22,16 +23,6 @@ QMenu* windowMenu()
 QMenu* recentMenu()
 {
     return MenuBar_Shared().menu(QStringLiteral("FileMenuRecentDocuments"));
-}
-
-// The captions of the submenu's document entries, top to bottom (the built-in items carry names).
-QStringList recentMenuTitles()
-{
-    QStringList titles;
-    for (QAction* a : recentMenu()->actions())
-        if (a->objectName().isEmpty() && a->isVisible())
-            titles << a->text();
-    return titles;
 }
 
 QString makeDocument(const QTemporaryDir& dir, const QString& name)
@@ -140,36 +131,51 @@ void tst_DocumentMenus::recentOrderAndLimit()
     // The newest entries stand above the submenu's own items.
     QCOMPARE(recentMenu()->actions().at(3)->objectName(), QStringLiteral("RecentDocumentNoneMenu"));
 
-    // Opened or saved again: one entry for the document, on top.
+    // Opened or saved again: one visible entry for the document, on top. The older entry leaves the submenu
+    // but stays in the list, and is not stored.
     update(0);
-    QCOMPARE(app.recentTitles(), (QStringList{"D00", "D02", "D01"}));
-    QCOMPARE(recentMenuTitles(), app.recentTitles());
+    QCOMPARE(recentMenuTitles(), (QStringList{"D00", "D02", "D01"}));
+    QCOMPARE(app.recentTitles(), (QStringList{"D00", "D02", "D01", "D00"}));
+    QVERIFY(!app->RecentMenuItem.last()->isVisible());
+    app->Prefs_Save();
+    QCOMPARE(readFile(preferencesFile()).count("Recent_Document="), 3);
 
     // A file that is not there is not listed.
     app->Interface_UpdateRecentItemMenu(QFileInfo(dir.filePath(QStringLiteral("gone.vimb"))));
     app->Interface_UpdateRecentItemMenu(QFileInfo());
-    QCOMPARE(app->RecentMenuItem.size(), 3);
+    QCOMPARE(app->RecentMenuItem.size(), 4);
 
+    // The superseded entry counts toward the 26: the 26th different document trims it, the oldest entry.
     for (int i = 3; i < 26; ++i)
         update(i);
     QCOMPARE(app->RecentMenuItem.size(), 26);
-    // A listed document again: still 26 different documents, none pushed out.
+    QCOMPARE(recentMenuTitles().size(), 26);
+    QCOMPARE(recentMenuTitles().first(), QStringLiteral("D25"));
+    QCOMPARE(recentMenuTitles().mid(22), (QStringList{"D03", "D00", "D02", "D01"}));
+
+    // With 26 documents listed, one of them again pushes out the oldest document, and each further time one
+    // more; those pushed out do not come back.
     update(5);
     QCOMPARE(app->RecentMenuItem.size(), 26);
-    QCOMPARE(app.recentTitles().first(), QStringLiteral("D05"));
-    QVERIFY(app.recentTitles().contains(QStringLiteral("D01")));
-    const QStringList titles = app.recentTitles();
-    QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), 26);
+    QCOMPARE(recentMenuTitles().size(), 25);
+    QCOMPARE(recentMenuTitles().first(), QStringLiteral("D05"));
+    QCOMPARE(recentMenuTitles().mid(21), (QStringList{"D04", "D03", "D00", "D02"}));
+    update(5);
+    QCOMPARE(app->RecentMenuItem.size(), 26);
+    QCOMPARE(recentMenuTitles().size(), 24);
+    QCOMPARE(recentMenuTitles().mid(21), (QStringList{"D04", "D03", "D00"}));
+    QVERIFY(!app.recentTitles().contains(QStringLiteral("D01")));
+    QVERIFY(!app.recentTitles().contains(QStringLiteral("D02")));
 
-    // A 27th document pushes out the oldest.
+    // A new document pushes out the oldest entry again.
     update(26);
     QCOMPARE(app->RecentMenuItem.size(), 26);
-    QCOMPARE(app.recentTitles().first(), QStringLiteral("D26"));
-    QVERIFY(!app.recentTitles().contains(QStringLiteral("D01")));
-    QCOMPARE(recentMenuTitles(), app.recentTitles());
-
+    QCOMPARE(recentMenuTitles().size(), 24);
+    QCOMPARE(recentMenuTitles().first(), QStringLiteral("D26"));
+    QCOMPARE(recentMenuTitles().mid(21), (QStringList{"D06", "D04", "D03"}));
+    // Only the visible entries are stored, so the next start-up rebuilds the list from them.
     app->Prefs_Save();
-    QCOMPARE(readFile(preferencesFile()).count("Recent_Document="), 26);
+    QCOMPARE(readFile(preferencesFile()).count("Recent_Document="), 24);
 }
 
 void tst_DocumentMenus::recentEntryChosen()
@@ -209,12 +215,14 @@ void tst_DocumentMenus::recentEntryChosen()
     QCOMPARE(loanWindows().size(), 1);
     QCOMPARE(loanWindows().first()->LoanFile, named);
 
-    // Chosen from the menu, the entry makes way for a new one on top.
+    QCOMPARE(app.recentTitles(), (QStringList{"Clear Menu", "Clear Menu", "Plan", "Gone"}));
+
+    // Chosen from the menu, the entry makes way for a new one on top and stays in the list, superseded.
     entry(QStringLiteral("Plan"))->trigger();
     flushDeletes();
     QCOMPARE(loanWindows().size(), 2);
     QCOMPARE(recentMenuTitles(), (QStringList{"Plan", "Clear Menu", "Gone"}));
-    QCOMPARE(app.recentTitles(), (QStringList{"Plan", "Clear Menu", "Gone"}));
+    QCOMPARE(app.recentTitles(), (QStringList{"Plan", "Clear Menu", "Clear Menu", "Plan", "Gone"}));
 
     // Already open: its window comes to the front and the list stays as it is.
     Dlg_Loan* planWindow = app->LoanDlg;
@@ -225,7 +233,7 @@ void tst_DocumentMenus::recentEntryChosen()
     MenuBar_Shared().dispatch(entry(QStringLiteral("Clear Menu")));
     QTRY_COMPARE(QApplication::activeWindow(), namedWindow);
     QCOMPARE(loanWindows().size(), 2);
-    QCOMPARE(app.recentTitles(), (QStringList{"Plan", "Clear Menu", "Gone"}));
+    QCOMPARE(app.recentTitles(), (QStringList{"Plan", "Clear Menu", "Clear Menu", "Plan", "Gone"}));
     QVERIFY(box.requests().isEmpty());
 }
 

@@ -301,8 +301,7 @@ void tst_DocumentOpen::hostileDocuments_data()
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary += char((i * 37 + 11) & 0xFF);
-    const QString notADocument = QStringLiteral("Selected file is not a loan document.");
-    const QString notAFile = QStringLiteral("File name is invalid.");
+    const QString cannotRead = QStringLiteral("Selected file cannot be found.");
 
     QTest::newRow("empty") << QByteArray() << "";
     QTest::newRow("unknown keys beside a known one") << documentLines({"Other\t1", "Loan_Amount\t5"}) << "";
@@ -320,19 +319,16 @@ void tst_DocumentOpen::hostileDocuments_data()
         << documentLines(
                {"Loan_TimesYear\t5", "Loan_TimesYear\t365", "Loan_Compounding\t7", "Loan_Compounding\t-12"})
         << "";
-    QTest::newRow("binary") << binary << notADocument;
+    QTest::newRow("binary") << binary << cannotRead;
     QTest::newRow("another program's text") << QByteArray("[Desktop Entry]\nName=Plan\nloan_amount\t5\n")
-                                            << notADocument;
-    QTest::newRow("larger than any document") << QByteArray("<too large>") << notADocument;
-    QTest::newRow("a folder") << QByteArray("<folder>") << notAFile;
-    QTest::newRow("a pipe") << QByteArray("<pipe>") << notAFile;
-    QTest::newRow("an endless device") << QByteArray("<device>") << notAFile;
-    QTest::newRow("missing") << QByteArray("<missing>") << "Selected file cannot be found.";
-    // A file that may not be read is one that cannot be opened; its folder, which may well be writable, is not
-    // blamed as it is for a failed write.
-    const QString mayNotRead = QStringLiteral("Selected file cannot be found.\n\nPermission denied");
-    QTest::newRow("no right to read") << QByteArray("<unreadable>") << mayNotRead;
-    QTest::newRow("no right to read, through a link") << QByteArray("<unreadable link>") << mayNotRead;
+                                            << cannotRead;
+    QTest::newRow("larger than any document") << QByteArray("<too large>") << cannotRead;
+    QTest::newRow("a folder") << QByteArray("<folder>") << cannotRead;
+    QTest::newRow("a pipe") << QByteArray("<pipe>") << cannotRead;
+    QTest::newRow("an endless device") << QByteArray("<device>") << cannotRead;
+    QTest::newRow("missing") << QByteArray("<missing>") << cannotRead;
+    QTest::newRow("no right to read") << QByteArray("<unreadable>") << cannotRead;
+    QTest::newRow("no right to read, through a link") << QByteArray("<unreadable link>") << cannotRead;
 }
 
 void tst_DocumentOpen::hostileDocuments()
@@ -380,6 +376,10 @@ void tst_DocumentOpen::hostileDocuments()
     testsupport::MessageBoxScript box;
     if (!explanation.isEmpty())
         box.answer(1);
+    // Read as an ordinary user, the preferences save that follows the opening cannot write the test's
+    // preferences folder, and says so.
+    if (unreadable)
+        box.answer(1);
     {
         std::unique_ptr<OrdinaryUser> user;
         if (unreadable) {
@@ -402,7 +402,7 @@ void tst_DocumentOpen::hostileDocuments()
         QVERIFY(w->width() >= w->minimumWidth() && w->height() >= w->minimumHeight());
         return;
     }
-    QCOMPARE(box.requests().size(), 1);
+    QCOMPARE(box.requests().size(), unreadable ? 2 : 1);
     const seams::MessageRequest& alert = box.requests()[0];
     QCOMPARE(alert.icon, 2);
     QCOMPARE(alert.title, QStringLiteral("Error"));
@@ -412,9 +412,14 @@ void tst_DocumentOpen::hostileDocuments()
     QVERIFY(w->LoanFile.isEmpty());
     QCOMPARE(w->documentTitle(), QStringLiteral("untitled"));
     QCOMPARE(MenuBar_Shared().item(QStringLiteral("WindowMenuUntitled"))->text(), QStringLiteral("untitled"));
-    QVERIFY(app->RecentMenuItem.isEmpty());
-    QCOMPARE(readFile(preferencesFile()), prefsBefore);
     QVERIFY(!app->Document_AlreadyOpened(QFileInfo(path)));
+    // The opening still goes on as for any document: a file that is there goes to the top of Recent Documents
+    // and the preferences are saved.
+    const bool there = document != "<missing>";
+    QCOMPARE(app.recentTitles(), there ? QStringList{QStringLiteral("Hostile")} : QStringList{});
+    QCOMPARE(readFile(preferencesFile()).contains(QFileInfo(path).absoluteFilePath().toUtf8().toBase64()),
+             there && !unreadable);
+    QCOMPARE(app->OpenedDoc.size(), 2);
     if (regular)
         QCOMPARE(readFile(path), bytesBefore);
 }

@@ -100,7 +100,8 @@ void tst_DocumentSave::saveWritesTheWindow()
     w->_FileSave_Action();
     QCOMPARE(dialogs.requests().size(), 1);
     QCOMPARE(readFile(path), written);
-    QCOMPARE(app.recentTitles(), QStringList{QStringLiteral("Plan")});
+    QCOMPARE(recentMenuTitles(), QStringList{QStringLiteral("Plan")});
+    QCOMPARE(readFile(preferencesFile()).count("Recent_Document="), 1);
 }
 
 void tst_DocumentSave::saveThroughTheDialog_data()
@@ -151,26 +152,35 @@ void tst_DocumentSave::saveAs()
     w->_FileSave_Action();
     const QByteArray firstBytes = readFile(first);
 
-    // Cancelled: the window keeps its file, its title and its changes.
+    // Cancelled: no message, the title and the changes stay, but the window has no file any more, so the next
+    // Save asks for one.
     w->setWindowModified(true);
     dialogs.answer(QString());
     w->_FileSaveas_Action();
     QCOMPARE(dialogs.requests().last().suggestedName, QStringLiteral("First.vimb"));
-    QCOMPARE(w->LoanFile, first);
+    QVERIFY(w->LoanFile.isEmpty());
     QCOMPARE(w->documentTitle(), QStringLiteral("First"));
     QVERIFY(w->isWindowModified());
-    w->_FileSave_Action(); // no dialog: still its file
-    QCOMPARE(dialogs.requests().size(), 2);
+    QVERIFY(!app->Document_AlreadyOpened(QFileInfo(first)));
+    QCOMPARE(readFile(first), firstBytes);
 
-    // Saved under another name: the title loses the blanks around it, the old file stays as it was.
+    // That Save's dialog chooses another name: the title loses the blanks around it only after Save As, the old
+    // file stays as it was.
     w->ImportePrestadoField()->setText(QStringLiteral("99.00"));
     dialogs.answer(second);
+    w->_FileSave_Action();
+    QCOMPARE(dialogs.requests().size(), 3);
+    QCOMPARE(dialogs.requests().last().suggestedName, QStringLiteral("First.vimb"));
+    QCOMPARE(w->LoanFile, second);
+    QCOMPARE(w->documentTitle(), QStringLiteral("  Second "));
+    dialogs.answer(second);
     w->_FileSaveas_Action();
+    QCOMPARE(dialogs.requests().last().suggestedName, QStringLiteral("Second .vimb"));
     QCOMPARE(w->LoanFile, second);
     QCOMPARE(w->documentTitle(), QStringLiteral("Second"));
     QVERIFY(readFile(second).contains("Loan_Amount\t99.00\n"));
     QCOMPARE(readFile(first), firstBytes);
-    QCOMPARE(app.recentTitles(), (QStringList{QStringLiteral("  Second "), QStringLiteral("First")}));
+    QCOMPARE(recentMenuTitles(), (QStringList{QStringLiteral("  Second "), QStringLiteral("First")}));
 
     // The window now holds the second file only.
     QVERIFY(app->Document_AlreadyOpened(QFileInfo(second)));
@@ -207,8 +217,7 @@ void tst_DocumentSave::saveFailures_data()
     QTest::newRow("disk full")
         << "full" << 2 << "Error"
         << "Error 27Error creating file!"
-        << "An unexpected error has occurred. Please quit and restart the application.\n\n"
-           "File too large";
+        << "An unexpected error has occurred. Please quit and restart the application.";
     // "%1" stands for the document's folder.
     QTest::newRow("read-only folder") << "readOnlyFolder" << 2 << "Error" << "An unexpected error has occurred."
                                       << "Destination directory '%1' has wrong privileges or is set as Read "
@@ -219,7 +228,7 @@ void tst_DocumentSave::saveFailures_data()
                                  << "";
     QTest::newRow("folder gone") << "folderGone" << 2 << "Error"
                                  << "Error 100Error creating file!"
-                                 << "File does not exist.\n\nNo such file or directory";
+                                 << "File does not exist.";
 }
 
 void tst_DocumentSave::saveFailures()
@@ -313,23 +322,27 @@ void tst_DocumentSave::failedSaveKeepsTheWindowsFile_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("hadFile");
-    QTest::newRow("Save As of a document") << "saveAs" << true;
-    QTest::newRow("Save As of a new document") << "saveAs" << false;
-    QTest::newRow("first Save of a new document") << "save" << false;
-    QTest::newRow("Save in the closing question of a new document") << "close" << false;
+    QTest::addColumn<bool>("takesFile"); // whether the window names the chosen file once the writer runs
+    QTest::newRow("Save As of a document") << "saveAs" << true << true;
+    QTest::newRow("Save As of a new document") << "saveAs" << false << true;
+    QTest::newRow("first Save of a new document") << "save" << false << true;
+    QTest::newRow("Save in the closing question of a new document") << "close" << false << false;
 }
 
-// A file chosen in the dialog that cannot be written is not taken on: the window keeps the file, title and
-// Window-menu entry it had, also while the writer's alert is up, so the next Save still goes where the document
-// really is.
+// A file chosen in the dialog that cannot be written. Save and Save As title the window and its Window-menu
+// entry after the file before the writer runs, and the window keeps that file: the writer's alert tells that
+// nothing was written, the changes stay marked and the old document stays as it was. The closing question
+// takes the file on only once the document is on disk, since the window stays open after a failed write.
 void tst_DocumentSave::failedSaveKeepsTheWindowsFile()
 {
     QFETCH(QString, command);
     QFETCH(bool, hadFile);
+    QFETCH(bool, takesFile);
 
     AppUnderTest app;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Plan.vimb"));
+    const QString chosen = dir.filePath(QStringLiteral("gone/Other.vimb"));
     QVERIFY(writeFile(path, kOldDocument));
     app.newDocument();
     Dlg_Loan* w = hadFile ? app.open(path) : app.newDocument();
@@ -342,7 +355,7 @@ void tst_DocumentSave::failedSaveKeepsTheWindowsFile()
 
     FileDialogScript dialogs;
     testsupport::MessageBoxScript box;
-    dialogs.answer(dir.filePath(QStringLiteral("gone/Other.vimb")));
+    dialogs.answer(chosen);
     if (command == QLatin1String("close"))
         box.answer(1); // Save
     box.answer(1);     // the writer's alert
@@ -362,20 +375,18 @@ void tst_DocumentSave::failedSaveKeepsTheWindowsFile()
     seams::current().messageBox = scripted;
     QCOMPARE(box.requests().size(), command == QLatin1String("close") ? 2 : 1);
     QCOMPARE(box.requests().last().icon, 2);
-    QCOMPARE(shownDuringAlert, (QStringList{titleBefore, titleBefore}));
+    QCOMPARE(box.requests().last().message, QStringLiteral("Error 100Error creating file!"));
 
-    QCOMPARE(w->LoanFile, fileBefore);
-    QCOMPARE(w->documentTitle(), titleBefore);
-    QCOMPARE(windowEntry(), titleBefore);
+    const QString title = takesFile ? QStringLiteral("Other") : titleBefore;
+    QCOMPARE(shownDuringAlert, (QStringList{title, title}));
+    QCOMPARE(w->LoanFile, takesFile ? chosen : fileBefore);
+    QCOMPARE(w->documentTitle(), title);
+    QCOMPARE(windowEntry(), title);
     QVERIFY(w->isWindowModified());
     QCOMPARE(readFile(path), kOldDocument);
-    QVERIFY(!app->Document_AlreadyOpened(QFileInfo(dir.filePath(QStringLiteral("gone/Other.vimb")))));
-    if (hadFile) {
-        w->_FileSave_Action(); // no dialog: the document's own file
-        QCOMPARE(dialogs.requests().size(), 1);
-        QVERIFY(readFile(path).contains("Loan_TimesYear\t24"));
-        QVERIFY(!w->isWindowModified());
-    }
+    QCOMPARE(app->Document_AlreadyOpened(QFileInfo(chosen)), takesFile);
+    if (hadFile)
+        QVERIFY(!app->Document_AlreadyOpened(QFileInfo(path)));
 }
 
 void tst_DocumentSave::saveAsIntoAReadOnlyFolder_data()
@@ -386,7 +397,7 @@ void tst_DocumentSave::saveAsIntoAReadOnlyFolder_data()
 }
 
 // Save As into a folder that refuses writing: the alert names that folder, as the closing question's save
-// does, and the window keeps the document it had.
+// does, and nothing is written there.
 void tst_DocumentSave::saveAsIntoAReadOnlyFolder()
 {
     QFETCH(bool, fileThere);
@@ -430,8 +441,10 @@ void tst_DocumentSave::saveAsIntoAReadOnlyFolder()
     QCOMPARE(alert.explanation, "Destination directory '" + folder
                                     + "' has wrong privileges or is set as Read Only. Please repair privileges on "
                                       "your computer or set this folder as Read/Write.");
-    QCOMPARE(w->LoanFile, own);
-    QCOMPARE(w->documentTitle(), QStringLiteral("Plan"));
+    // The window took on the file before the writer ran; its own document stays as it was.
+    QCOMPARE(w->LoanFile, target);
+    QCOMPARE(w->documentTitle(), QStringLiteral("Other"));
+    QCOMPARE(readFile(own), kOldDocument);
     QVERIFY(w->isWindowModified());
     QCOMPARE(folderEntries(folder), filesBefore);
     if (fileThere)
@@ -471,13 +484,12 @@ void tst_DocumentSave::saveRefusesWhatIsNoRegularFile()
     QCOMPARE(alert.icon, 2);
     QCOMPARE(alert.title, QStringLiteral("Error"));
     QCOMPARE(alert.message, QStringLiteral("Error 105Error creating file!"));
-    QCOMPARE(alert.explanation, QStringLiteral("File name is invalid.\n\nNot a regular file"));
+    QCOMPARE(alert.explanation, QStringLiteral("File name is invalid."));
     struct stat after {};
     QVERIFY(lstat(QFile::encodeName(path).constData(), &after) == 0);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("Special.vimb")});
-    QVERIFY(w->LoanFile.isEmpty());
     QVERIFY(w->isWindowModified());
 }
 

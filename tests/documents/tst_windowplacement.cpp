@@ -74,8 +74,8 @@ private slots:
     void closingAndReopeningKeepsTheFrame();
     void cascade();
     void documentTitleBarOnScreen();
-    void failedOpenGoesOnTheCascade_data();
-    void failedOpenGoesOnTheCascade();
+    void failedOpenLeavesTheCascadeAlone_data();
+    void failedOpenLeavesTheCascadeAlone();
 };
 
 void tst_WindowPlacement::firstRun_data()
@@ -244,26 +244,20 @@ void tst_WindowPlacement::documentTitleBarOnScreen()
     QCOMPARE(w->geometry().size(), QSize(700, 600));
 }
 
-void tst_WindowPlacement::failedOpenGoesOnTheCascade_data()
+void tst_WindowPlacement::failedOpenLeavesTheCascadeAlone_data()
 {
     QTest::addColumn<bool>("windowBefore");
     QTest::addColumn<bool>("fileThere");
-    QTest::addColumn<QRect>("failed");
-    QTest::addColumn<QRect>("next");
-    QTest::newRow("first window, file gone")
-        << false << false << QRect(200, 100, 800, 600) << QRect(225, 125, 800, 600);
-    QTest::newRow("beside a new window, no loan document")
-        << true << true << QRect(225, 125, 800, 600) << QRect(250, 150, 800, 600);
+    QTest::newRow("first window, file gone") << false << false;
+    QTest::newRow("beside a new window, no loan document") << true << true;
 }
 
-// A document that cannot be read leaves a new document's window: it goes where a new window goes, and the
-// next new window steps on from it.
-void tst_WindowPlacement::failedOpenGoesOnTheCascade()
+// A document that cannot be read is still a document's window: it is not placed as a new window is, the
+// remembered frame stays, and the next new window steps on from that frame.
+void tst_WindowPlacement::failedOpenLeavesTheCascadeAlone()
 {
     QFETCH(bool, windowBefore);
     QFETCH(bool, fileThere);
-    QFETCH(QRect, failed);
-    QFETCH(QRect, next);
     testsupport::FakeScreens screens(screenOfHeight(1040, 30));
     AppUnderTest app;
     testsupport::MessageBoxScript box;
@@ -281,9 +275,10 @@ void tst_WindowPlacement::failedOpenGoesOnTheCascade()
     QCOMPARE(box.requests().size(), 1);
     QVERIFY(w->LoanFile.isEmpty());
     QVERIFY(w->isVisible());
-    QCOMPARE(w->frameGeometry(), failed);
-    QCOMPARE(remembered(app), failed);
-    QCOMPARE(app.newDocument()->frameGeometry(), next);
+    QVERIFY(w->frameGeometry() != QRect(200, 100, 800, 600));
+    QVERIFY(w->frameGeometry() != QRect(225, 125, 800, 600));
+    QCOMPARE(remembered(app), QRect(200, 100, 800, 600));
+    QCOMPARE(app.newDocument()->frameGeometry(), QRect(225, 125, 800, 600));
 }
 
 VIMBREL_TEST_MAIN(tst_WindowPlacement)

@@ -1,6 +1,6 @@
 // The export commands: the save dialog's suggestion and filter, the file written (through the builders, in
-// full, replacing an old file), the HTML page handed to the launcher only under an HTML name, cancelling, and
-// every kind of write failure (stop alert, old file intact, no stray file, nothing opened). Then the same
+// full, replacing an old file, under the name the dialog gave), the HTML page handed to the launcher, cancelling,
+// and every kind of write failure (stop alert, old file intact, no stray file, nothing opened). Then the same
 // commands as the loan window's File menu and toolbar run them.
 
 #include "support/FakeSeams.h"
@@ -191,20 +191,19 @@ private slots:
         const QStringList text{"text/plain (*.asc *.ascii *.bas *.c *.class *.cp *.cpp *.h *.hp *.hpp *.i3 *.java "
                                "*.m2 *.m3 *.mak *.text *.txt)"};
         const QStringList sheet{"MS Excel Text (*.xls)"};
-        const QStringList html{"text/html (*.html *.htm)"};
         QTest::newRow("text") << int(Text) << "list.txt"
                               << "Mortgage <A & B>.txt" << text << false;
         QTest::newRow("spreadsheet") << int(Spreadsheet) << "list.xls"
                                      << "Mortgage <A & B>.xls" << sheet << false;
+        // The page is saved under the plain-text type, and opened whatever its name.
         QTest::newRow("html") << int(Html) << "list.html"
-                              << "Mortgage <A & B>.html" << html << true;
+                              << "Mortgage <A & B>.html" << text << true;
         QTest::newRow("html, .HTM") << int(Html) << "LIST.HTM"
-                                    << "Mortgage <A & B>.html" << html << true;
-        // Only a name the desktop shows as a page is handed over.
+                                    << "Mortgage <A & B>.html" << text << true;
         QTest::newRow("html under a .txt name") << int(Html) << "list.txt"
-                                                << "Mortgage <A & B>.html" << html << false;
+                                                << "Mortgage <A & B>.html" << text << true;
         QTest::newRow("html under a .html.sh name") << int(Html) << "list.html.sh"
-                                                    << "Mortgage <A & B>.html" << html << false;
+                                                    << "Mortgage <A & B>.html" << text << true;
     }
     void writes() {
         QFETCH(int, kind);
@@ -236,15 +235,14 @@ private slots:
 
     void typedNameWithoutExtension_data() {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("written");
-        QTest::newRow("text") << int(Text) << "list.txt";
-        QTest::newRow("spreadsheet") << int(Spreadsheet) << "list.xls";
-        QTest::newRow("html") << int(Html) << "list.html";
+        QTest::newRow("text") << int(Text);
+        QTest::newRow("spreadsheet") << int(Spreadsheet);
+        QTest::newRow("html") << int(Html);
     }
-    // The real save dialog, answered from the keyboard with a bare name: the file gets the format's extension.
+    // The real save dialog, answered from the keyboard with a bare name: the file is written under that name,
+    // with no extension added.
     void typedNameWithoutExtension() {
         QFETCH(int, kind);
-        QFETCH(QString, written);
         testsupport::MessageBoxScript messages;
         testsupport::LaunchRecorder launches(true);
         {
@@ -252,8 +250,10 @@ private slots:
             testsupport::typeIntoFileDialog(m_dir->path(), QStringLiteral("list"));
             runExport(Kind(kind), smallList());
         }
-        QCOMPARE(folderEntries(m_dir->path()), QStringList{written});
-        QCOMPARE(readFile(path(written)), expectedBytes(Kind(kind), smallList(), u';'));
+        QCOMPARE(folderEntries(m_dir->path()), QStringList{QStringLiteral("list")});
+        QCOMPARE(readFile(path(QStringLiteral("list"))), expectedBytes(Kind(kind), smallList(), u';'));
+        QCOMPARE(launches.urls, Kind(kind) == Html ? QList<QUrl>{QUrl::fromLocalFile(path(QStringLiteral("list")))}
+                                                   : QList<QUrl>{});
         QCOMPARE(messages.requests().size(), 0);
     }
 
