@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace prefs {
 
@@ -29,16 +28,14 @@ struct IntegerKey {
     qint64 min;
     qint64 max;
     qint64 fallback; // the value the setting has when the file does not set it
-    // The value of a number outside min..max when that differs from the fallback: a flag is on only at 1, so
-    // any other number switches it off, and a symbol position other than 0 or 1 shows no symbol.
-    std::optional<qint64> outside = std::nullopt;
 };
 
-// Ranges: popup rows of the period (11 rows), interest-type (3) and compounding (12) popups; decimals as the
-// number format can show them; flags 0/1; the update setting -1/0/1; a day number up to 9999-12-31.
+// Every value is taken as it stands, except where it would do harm: popup rows beyond the period (11 rows),
+// interest-type (3) and compounding (12) popups, decimals beyond what a number can show, window coordinates
+// and sizes beyond what a widget can have, and a launch count that cannot be counted up once more.
 const IntegerKey kIntegerKeys[] = {
-    {"\\CheckForUpdatesAtLaunch=", &PrefsRecord::Prefs_CheckForUpdatesAtLaunch, -1, 1, -1},
-    {"\\LastUpdateCheckDate=", &PrefsRecord::Prefs_LastUpdateCheckDate, 0, 99991231, 0},
+    {"\\CheckForUpdatesAtLaunch=", &PrefsRecord::Prefs_CheckForUpdatesAtLaunch, kInt64Min, kInt64Max, -1},
+    {"\\LastUpdateCheckDate=", &PrefsRecord::Prefs_LastUpdateCheckDate, kInt64Min, kInt64Max, 0},
     {"\\WindowLeft=", &PrefsRecord::Prefs_Window_Left, -kMaxExtent, kMaxExtent, 0},
     {"\\WindowTop=", &PrefsRecord::Prefs_Window_Top, -kMaxExtent, kMaxExtent, 0},
     {"\\WindowHeight=", &PrefsRecord::Prefs_Window_Height, 0, kMaxExtent, 0},
@@ -47,15 +44,18 @@ const IntegerKey kIntegerKeys[] = {
     {"\\KnowledgeBaseWindow_Left=", &PrefsRecord::Prefs_KnowledgeBaseWindow_Left, -kMaxExtent, kMaxExtent, 0},
     {"\\KnowledgeBaseWindow_Width=", &PrefsRecord::Prefs_KnowledgeBaseWindow_Width, 0, kMaxExtent, 0},
     {"\\KnowledgeBaseWindow_Height=", &PrefsRecord::Prefs_KnowledgeBaseWindow_Height, 0, kMaxExtent, 0},
-    {"\\KnowledgeBaseWindow_Splitter_Top=", &PrefsRecord::Prefs_KnowledgeBaseWindow_Splitter_Top, 0, kMaxExtent, 0},
-    {"\\Numbers_UseThousandsSeparator=", &PrefsRecord::Prefs_Numbers_UseThousandsSeparator, 0, 1, 1, 0},
-    {"\\Numbers_DisplayDecimalPlaces=", &PrefsRecord::Prefs_Numbers_DisplayDecimalPlaces, 0, 9, 2},
-    {"\\Numbers_DisplayCurrencySymbol=", &PrefsRecord::Prefs_Numbers_DisplayCurrencySymbol, 0, 1, 0, 0},
-    {"\\Numbers_SymbolPosition=", &PrefsRecord::Prefs_Numbers_SymbolPosition, 0, 1, 0, 2},
+    {"\\KnowledgeBaseWindow_Splitter_Top=", &PrefsRecord::Prefs_KnowledgeBaseWindow_Splitter_Top, 0,
+     kMaxExtent, 0},
+    {"\\Numbers_UseThousandsSeparator=", &PrefsRecord::Prefs_Numbers_UseThousandsSeparator, kInt64Min,
+     kInt64Max, 1},
+    {"\\Numbers_DisplayDecimalPlaces=", &PrefsRecord::Prefs_Numbers_DisplayDecimalPlaces, kInt64Min, 9, 2},
+    {"\\Numbers_DisplayCurrencySymbol=", &PrefsRecord::Prefs_Numbers_DisplayCurrencySymbol, kInt64Min,
+     kInt64Max, 0},
+    {"\\Numbers_SymbolPosition=", &PrefsRecord::Prefs_Numbers_SymbolPosition, kInt64Min, kInt64Max, 0},
     {"\\DefaultPeriod=", &PrefsRecord::Prefs_DefaultPeriod, 0, 10, 2},
     {"\\DefaultInterestType=", &PrefsRecord::Prefs_DefaultInterestType, 0, 2, 0},
     {"\\DefaultCompounding=", &PrefsRecord::Prefs_DefaultCompounding, 0, 11, 3},
-    {"\\LaunchCount=", &PrefsRecord::LaunchCount, 0, std::numeric_limits<qint32>::max(), 0},
+    {"\\LaunchCount=", &PrefsRecord::LaunchCount, kInt64Min, kInt64Max - 1, 0},
 };
 
 qint64 rangeChecked(const QString& value, qint64 min, qint64 max, qint64 fallback)
@@ -234,7 +234,7 @@ ParseResult parse(const QByteArray& contents, PrefsRecord& record)
         bool matched = false;
         for (const IntegerKey& k : kIntegerKeys) {
             if (key == QLatin1String(k.key)) {
-                record.*k.field = rangeChecked(value, k.min, k.max, k.outside.value_or(k.fallback));
+                record.*k.field = rangeChecked(value, k.min, k.max, k.fallback);
                 matched = true;
                 break;
             }

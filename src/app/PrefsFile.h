@@ -1,7 +1,7 @@
 #pragma once
-// The preferences file: one "\Key=<TAB>value" line per setting, UTF-8, native line ends. The writer produces the
-// exact bytes; the reader takes any bytes, keeps the last of duplicate keys, ignores what it does not know and
-// puts every integer back to its default when it lies outside the range the program can use.
+// The preferences file: one "\Key=<TAB>value" line per setting, UTF-8, native line ends. The writer produces
+// the exact bytes; the reader takes any bytes, keeps the last of duplicate keys, ignores what it does not
+// know and takes every value as it stands, apart from the few that would harm the program (see parse()).
 
 #include "app/PrefsRecord.h"
 
@@ -9,14 +9,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+
 namespace prefs {
 
 inline constexpr char kFileName[] = "Preferences.ini";
 inline constexpr char kLegacyIniName[] = "Vimbrel.ini";
 
-// Far more than the file ever holds (25 settings, 26 recent documents, an unsent review): a larger file is not
-// one the program wrote and is not read.
-inline constexpr qint64 kMaxFileBytes = 1 << 20;
+// The unsent review is written whole, however long, so no size of a regular file is refused: the program must
+// always read back what it wrote. Only memory bounds the read (a file beyond it reads as too large).
+inline constexpr qint64 kMaxFileBytes = std::numeric_limits<qsizetype>::max() / 2;
 
 // The platform's line end ("\r\n" on Windows, "\n" elsewhere).
 QByteArray lineEnd();
@@ -33,7 +35,11 @@ struct ParseResult {
     QStringList recentTags;  // Recent Documents references in file order (oldest first); empty ones dropped
 };
 
-// Reads every known key into record; settings without a line keep their value.
+// Reads every known key into record; settings without a line keep their value. An integer is the leading
+// number cut toward zero, 0 when there is none; it is refused (the setting takes its default) only where it
+// would do harm: beyond the 64-bit range, a launch count that cannot be counted up once more, more decimals
+// than a number can show, a popup row that does not exist, a window position or size beyond what a window
+// can have.
 ParseResult parse(const QByteArray& contents, PrefsRecord& record);
 
 // The integer a stored value stands for: the leading number truncated toward zero, 0 when there is none.

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <new>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -248,8 +249,15 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes)
         result.status = ReadStatus::TooLarge;
         return result;
     }
-    // The size can change while the file is read; the limit holds whatever the file does.
-    QByteArray bytes(qsizetype(qMin<qint64>(st.st_size, maxBytes) + 1), Qt::Uninitialized);
+    // The size can change while the file is read; the limit holds whatever the file does. A file larger than
+    // the memory to be had counts as too large, whatever the caller's limit.
+    QByteArray bytes;
+    try {
+        bytes.resize(qsizetype(qMin<qint64>(st.st_size, maxBytes) + 1));
+    } catch (const std::bad_alloc&) {
+        result.status = ReadStatus::TooLarge;
+        return result;
+    }
     qint64 total = 0;
     for (;;) {
         if (total == bytes.size()) {
@@ -257,7 +265,12 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes)
                 result.status = ReadStatus::TooLarge;
                 return result;
             }
-            bytes.resize(qsizetype(qMin<qint64>(total * 2, maxBytes + 1)));
+            try {
+                bytes.resize(qsizetype(qMin<qint64>(total * 2, maxBytes + 1)));
+            } catch (const std::bad_alloc&) {
+                result.status = ReadStatus::TooLarge;
+                return result;
+            }
         }
         const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
         if (got < 0) {

@@ -54,7 +54,8 @@ enum class ReadStatus {
     Read,       // bytes hold the whole file
     Missing,    // nothing at the path (or a folder on the way is missing)
     NotRegular, // a folder, device, pipe or socket
-    TooLarge,   // larger than the caller's limit (also found while reading a file that grows)
+    TooLarge,   // larger than the caller's limit or the memory to be had (also found while reading a file that
+                // grows)
     Failed,     // the system refused or failed the read: systemError says why
 };
 

@@ -55,7 +55,7 @@ QWidget* makeMessageArea(QWidget* window)
 {
     auto* area = new QTextEdit(window);
     area->setTabChangesFocus(true);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout::setFixedColor(area, QPalette::Base, QColor(QRgb(0xFFFFFF)));
     layout::setFixedColor(area, QPalette::Text, QColor(QRgb(0x000000)));

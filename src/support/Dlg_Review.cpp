@@ -26,14 +26,6 @@ constexpr QRgb kWhite = 0xFFFFFF;
 constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kRatingGrey = 0x717980;
 
-// A title bar shows one line: the catalogue text's closing line feed is left out.
-QString windowTitle(const QString& language) {
-    QString title = GS::kWriteReview(language);
-    while (title.endsWith(QLatin1Char('\n')) || title.endsWith(QLatin1Char('\r')))
-        title.chop(1);
-    return title;
-}
-
 constexpr WindowSpec kWindow{
     .width = 420,
     .height = 391,
@@ -41,7 +33,7 @@ constexpr WindowSpec kWindow{
     .minHeight = 64,
     .maxWidth = 32000,
     .maxHeight = 32000,
-    .title = &windowTitle,
+    .title = &GS::kWriteReview,
     .resizeable = false,
     .visible = true,
 };

@@ -57,7 +57,10 @@ void Dlg_Tickets::Event_Opening()
 
 void Dlg_Tickets::KnowledgeBase_List_ContentReceived(const network::Result& result)
 {
-    // A failed read or an error page leaves the list empty.
+    // A read that failed brought no reply to handle: the list stays empty and the bar goes on showing that
+    // nothing has come. An error page is a reply, though no list: it adds no rows.
+    if (!result.isHttpReply())
+        return;
     if (result.isSuccess())
         fillList(result.text());
     Progress_Bar()->hide();
@@ -65,7 +68,10 @@ void Dlg_Tickets::KnowledgeBase_List_ContentReceived(const network::Result& resu
 
 void Dlg_Tickets::KnowledgeBase_Entry_ContentReceived(const network::Result& result)
 {
-    // A failed read or an error page leaves the article shown before.
+    // A read that failed brought no reply: the viewer keeps its page and the bar stays. An error page is a
+    // reply, though no article: it too leaves the page shown before.
+    if (!result.isHttpReply())
+        return;
     if (result.isSuccess()) {
         // No base: links relative to nothing lead nowhere, and nothing of the article is fetched.
         HTMLViewer_Ticket()->showHtml(support::KnowledgeBase_ArticleHtml(result.text()), QUrl());

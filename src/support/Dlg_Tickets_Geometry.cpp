@@ -154,11 +154,14 @@ void Dlg_Tickets::Interface_RestoreState()
         deliverPendingGeometry(this);
     }
     if (main.Prefs_KnowledgeBaseWindow_Splitter_Top != 0) {
-        // A divider stored by a taller window, or written by hand, is kept inside the minimum areas, so the
-        // viewer never ends above its own top.
+        // The divider goes where it was stored, also below the minimum area a resize keeps (the next resize
+        // pushes it up). Only one so low that the viewer would end above its own top is placed as a resize
+        // would place it.
         WindowSplitter* splitter = Window_Splitter();
-        const int wanted = coordinate(main.Prefs_KnowledgeBaseWindow_Splitter_Top);
-        splitter->move(splitter->x(), splitter->clampedTop(wanted, height()));
+        int top = coordinate(main.Prefs_KnowledgeBaseWindow_Splitter_Top);
+        if (top > height() - splitter->height() - kViewerGap - kButtonBand)
+            top = height() - splitter->MinAfterArea;
+        splitter->move(splitter->x(), top);
         Interface_SplitterHasMoved();
     }
     deliverPendingGeometry(this);

@@ -27,17 +27,15 @@ QStringView field(QStringView record, int n)
 QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content)
 {
     QList<KnowledgeBaseArticle> rows;
+    if (content.isEmpty())
+        return rows;
     qsizetype start = 0;
-    while (start < content.size() && rows.size() < kMaxArticleRows) {
+    while (start <= content.size() && rows.size() < kMaxArticleRows) {
         qsizetype end = content.indexOf(u'\n', start);
         if (end < 0)
             end = content.size();
-        QStringView line = content.mid(start, end - start);
+        const QStringView line = content.mid(start, end - start);
         start = end + 1;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
         QStringView title = field(line, 4);
         title.truncate(texts::wholeCharactersLength(title, kMaxTitleChars));
         rows.append({field(line, 1).toString(), field(line, 3).toString(), title.toString(),

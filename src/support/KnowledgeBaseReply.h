@@ -32,10 +32,12 @@ inline constexpr qsizetype kMaxArticleRows = 10000;
 // width character by character, so a title of a megabyte would hold the window for minutes at every repaint.
 inline constexpr qsizetype kMaxTitleChars = 256;
 
-// The rows of a list reply: one per line that is not empty, the first kMaxArticleRows of them (the lines after
-// those are not read); titles are cut after kMaxTitleChars characters. Lines end at LF, and one CR before the LF is
-// dropped (CR LF replies read as LF ones). Fields are cut at TAB and counted from 1: field 1 the id, 3 the
-// language, 4 the title, 5 the media kind; a missing field is empty and fields after the fifth are ignored.
+// The rows of a list reply: one per line, the first kMaxArticleRows of them (the lines after those are not
+// read); titles are cut after kMaxTitleChars characters. Lines end at LF alone and are taken as they are: an
+// empty line (the one after a final LF too) is a row of empty fields, and a CR before the LF stays in the
+// line's last field. An empty reply gives no row. Fields are cut at TAB and counted from 1: field 1 the id, 3
+// the language, 4 the title, 5 the media kind; a missing field is empty and fields after the fifth are
+// ignored.
 QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content);
 
 // The flag shown for a language code: the regional-indicator pair of the United States, Spain, France,

@@ -13,15 +13,15 @@ std::optional<RatingSummary> parseRatingSummary(const QString& reply) {
     const QStringList fields = reply.split(QLatin1Char(';'));
     auto field = [&](qsizetype i) { return i < fields.size() ? fields.at(i) : QString(); };
     RatingSummary summary;
-    // Scores run from 1 to 5: an average outside 0 to 5 (or one too long to read) is no real average, and
-    // shown it would claim more than five stars or run out of its label.
-    const double average = numfmt::parseLeadingNumber(field(0));
-    if (!(average >= 0.0 && average <= 5.0))
-        return std::nullopt;
-    summary.average = average;
-    // A negative or absurd count must not show as "-3 reviews" nor overflow the conversion.
+    // Kept within what the conversion to a whole number can hold; a count that large is no real count anyway.
     summary.count =
-        numfmt::clampedWhole(numfmt::parseLeadingNumber(field(1)), 0, kMaxReviewCount).value_or(0);
+        numfmt::clampedWhole(numfmt::parseLeadingNumber(field(1)), -kMaxReviewCount, kMaxReviewCount)
+            .value_or(0);
+    summary.average = numfmt::parseLeadingNumber(field(0));
+    // The star bands start at 0: a negative average (with reviews to show it for) has no stars, so such a
+    // reply is no rating summary. With no reviews the average is not used.
+    if (summary.count != 0 && summary.average < 0.0)
+        return std::nullopt;
     return summary;
 }
 
@@ -43,14 +43,14 @@ qint64 starsForAverage(double average) {
 }
 
 QString ratingText(const RatingSummary& summary) {
-    if (summary.count <= 0)
+    if (summary.count == 0)
         return starText(0);
     return numfmt::format(summary.average, QStringLiteral("#.0")) + QLatin1Char(' ') +
            starText(starsForAverage(summary.average));
 }
 
 QString reviewCountText(const RatingSummary& summary) {
-    if (summary.count <= 0)
+    if (summary.count == 0)
         return texts::GenericStrings::kNoReviews();
     if (summary.count == 1)
         return texts::GenericStrings::kOneReview();

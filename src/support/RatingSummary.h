@@ -10,14 +10,14 @@
 namespace support {
 
 struct RatingSummary {
-    double average = 0; // 0 to 5
-    qint64 count = 0;   // never below 0
+    double average = 0; // not below 0 when count is not 0
+    qint64 count = 0;   // within -kMaxReviewCount..kMaxReviewCount
 };
 
 // Reads the reply: field 1 is the average, field 2 the count with any fraction dropped; a missing field or
 // one that does not begin with a number is 0, fields after the second are ignored. Counts beyond
-// kMaxReviewCount are taken as kMaxReviewCount. None when the average lies outside 0 to 5: scores run from 1
-// to 5, so such a reply is no rating summary.
+// kMaxReviewCount either way are taken as that bound. None when there are reviews and the average is
+// negative: the star bands start at 0.
 std::optional<RatingSummary> parseRatingSummary(const QString& reply);
 constexpr qint64 kMaxReviewCount = 999'999'999'999;
 

@@ -158,7 +158,10 @@ private slots:
         QTest::addColumn<QByteArray>("countInFile");
         QTest::newRow("current file") << lines("\\FileVersion=\t2\n\\LaunchCount=\t5\n") << qint64(6) << QByteArray("");
         QTest::newRow("old file rewritten before the count") << lines("\\LaunchCount=\t5\n") << qint64(6) << QByteArray("5");
-        QTest::newRow("unusable count") << lines("\\FileVersion=\t2\n\\LaunchCount=\t-3\n") << qint64(1) << QByteArray("");
+        QTest::newRow("negative count") << lines("\\FileVersion=\t2\n\\LaunchCount=\t-3\n") << qint64(-2) << QByteArray("");
+        // The one count that cannot be counted up is read as none.
+        QTest::newRow("count at the 64-bit maximum")
+            << lines("\\FileVersion=\t2\n\\LaunchCount=\t9223372036854775807\n") << qint64(1) << QByteArray("");
     }
     void launchCounter()
     {
@@ -215,7 +218,6 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("larger than any preferences file") << "too large" << "File too large";
         QTest::newRow("no right to read it") << "no rights" << "Permission denied";
         QTest::newRow("folder") << "folder" << "Is a directory";
         QTest::newRow("pipe") << "pipe" << "Not a regular file";
@@ -231,8 +233,6 @@ private slots:
             QVERIFY(QDir().mkpath(path));
         } else if (kind == "pipe") {
             QVERIFY(testsupport::makeSpecialFile(path, testsupport::SpecialFile::Pipe));
-        } else if (kind == "too large") {
-            QVERIFY(testsupport::writeFile(path, users + QByteArray(prefs::kMaxFileBytes, 'x')));
         } else {
             QVERIFY(testsupport::writeFile(path, users));
             QVERIFY(QFile::setPermissions(path, QFile::Permissions()));

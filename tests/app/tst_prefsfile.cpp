@@ -35,7 +35,9 @@ QVariant fieldValue(const PrefsRecord& r, const QString& name)
     if (name == "KnowledgeBaseWindow_Splitter_Top") return r.Prefs_KnowledgeBaseWindow_Splitter_Top;
     if (name == "Numbers_UseThousandsSeparator") return r.Prefs_Numbers_UseThousandsSeparator;
     if (name == "Numbers_DisplayDecimalPlaces") return r.Prefs_Numbers_DisplayDecimalPlaces;
+    if (name == "Numbers_DisplayCurrencySymbol") return r.Prefs_Numbers_DisplayCurrencySymbol;
     if (name == "Numbers_CurrencySymbol") return r.Prefs_Numbers_CurrencySymbol;
+    if (name == "Numbers_SymbolPosition") return r.Prefs_Numbers_SymbolPosition;
     if (name == "DefaultPeriod") return r.Prefs_DefaultPeriod;
     if (name == "DefaultInterestType") return r.Prefs_DefaultInterestType;
     if (name == "DefaultCompounding") return r.Prefs_DefaultCompounding;
@@ -191,24 +193,33 @@ private slots:
         row("no final line end", "\\LaunchCount=\t4", "LaunchCount", qint64(4));
         row("stray bytes survive", "\xFF\xFE\x00garbage\n\\LaunchCount=\t6\n", "LaunchCount", qint64(6));
         row("title as UTF-8 base64", "\\Review_Title=\tVHLDqHMgYmllbg==\n", "Review_Title", QStringLiteral("Très bien"));
-        // Range checks: an unusable value falls back to the default.
+        // Values are taken as they stand; only one that would do harm falls back to the default.
         row("decimals 9 kept", "\\Numbers_DisplayDecimalPlaces=\t9\n", "Numbers_DisplayDecimalPlaces", qint64(9));
         row("decimals 10", "\\Numbers_DisplayDecimalPlaces=\t10\n", "Numbers_DisplayDecimalPlaces", qint64(2));
         row("decimals two billion", "\\Numbers_DisplayDecimalPlaces=\t2000000000\n", "Numbers_DisplayDecimalPlaces", qint64(2));
-        row("decimals negative", "\\Numbers_DisplayDecimalPlaces=\t-1\n", "Numbers_DisplayDecimalPlaces", qint64(2));
+        row("decimals negative", "\\Numbers_DisplayDecimalPlaces=\t-1\n", "Numbers_DisplayDecimalPlaces", qint64(-1));
         row("period last row", "\\DefaultPeriod=\t10\n", "DefaultPeriod", qint64(10));
         row("period beyond rows", "\\DefaultPeriod=\t11\n", "DefaultPeriod", qint64(2));
         row("interest type beyond rows", "\\DefaultInterestType=\t3\n", "DefaultInterestType", qint64(0));
         row("compounding last row", "\\DefaultCompounding=\t11\n", "DefaultCompounding", qint64(11));
         row("compounding beyond rows", "\\DefaultCompounding=\t12\n", "DefaultCompounding", qint64(3));
-        row("thousands flag 5: off", "\\Numbers_UseThousandsSeparator=\t5\n", "Numbers_UseThousandsSeparator", qint64(0));
-        row("update setting 5", "\\CheckForUpdatesAtLaunch=\t5\n", "CheckForUpdatesAtLaunch", qint64(-1));
+        row("thousands flag 5", "\\Numbers_UseThousandsSeparator=\t5\n", "Numbers_UseThousandsSeparator", qint64(5));
+        row("symbol flag 5", "\\Numbers_DisplayCurrencySymbol=\t5\n", "Numbers_DisplayCurrencySymbol", qint64(5));
+        row("symbol position 7", "\\Numbers_SymbolPosition=\t7\n", "Numbers_SymbolPosition", qint64(7));
+        row("update setting 5", "\\CheckForUpdatesAtLaunch=\t5\n", "CheckForUpdatesAtLaunch", qint64(5));
+        row("update setting without a number", "\\CheckForUpdatesAtLaunch=\tyes\n", "CheckForUpdatesAtLaunch", qint64(0));
         row("update setting 0", "\\CheckForUpdatesAtLaunch=\t0\n", "CheckForUpdatesAtLaunch", qint64(0));
         row("day number", "\\LastUpdateCheckDate=\t20261231\n", "LastUpdateCheckDate", qint64(20261231));
+        row("day number negative", "\\LastUpdateCheckDate=\t-3\n", "LastUpdateCheckDate", qint64(-3));
         row("window far off", "\\WindowLeft=\t-16777216\n", "WindowLeft", qint64(0));
         row("window width huge", "\\WindowWidth=\t99999999999\n", "WindowWidth", qint64(0));
         row("window width negative", "\\WindowWidth=\t-5\n", "WindowWidth", qint64(0));
         row("splitter", "\\KnowledgeBaseWindow_Splitter_Top=\t250\n", "KnowledgeBaseWindow_Splitter_Top", qint64(250));
+        row("launch count negative", "\\LaunchCount=\t-5\n", "LaunchCount", qint64(-5));
+        // Read through a double: the largest count it holds below 2^63 is 2^63 - 1024.
+        row("launch count 2^63 - 1024", "\\LaunchCount=\t9223372036854774784\n", "LaunchCount",
+            qint64(9223372036854774784));
+        // Counted up at the start, the largest 64-bit number would overflow.
         row("launch count at int64 max", "\\LaunchCount=\t9223372036854775807\n", "LaunchCount", qint64(0));
         row("launch count beyond int64", "\\LaunchCount=\t99999999999999999999999\n", "LaunchCount", qint64(0));
     }
@@ -320,15 +331,14 @@ private slots:
         QCOMPARE(prefs::needsVersionRewrite(res), rewrite);
     }
 
-    // Only a regular file of a size the program could have written is read: anything else counts as an
-    // unreadable file, whose settings stay the defaults and which the load leaves as it is.
+    // Only a regular file is read: anything else counts as an unreadable file, whose settings stay the defaults
+    // and which the load leaves as it is.
     void unreadableFileIsKept_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("folder") << "folder";
         QTest::newRow("pipe") << "pipe";
         QTest::newRow("link to an endless device") << "link to a device";
-        QTest::newRow("larger than any preferences file") << "too large";
     }
     void unreadableFileIsKept()
     {
@@ -344,9 +354,6 @@ private slots:
             if (!testsupport::makeSpecialFile(device, testsupport::SpecialFile::ZeroDevice))
                 QSKIP("this user may not make device nodes");
             QVERIFY(QFile::link(device, path));
-        } else {
-            QVERIFY(writeFile(path, "\\FileVersion=\t2\n\\LaunchCount=\t7\n"));
-            QVERIFY(QFile::resize(path, prefs::kMaxFileBytes + 1));
         }
         // What stands at the path: kind, where a link leads, size.
         const auto shape = [&path] {
@@ -368,10 +375,28 @@ private slots:
             QCOMPARE(before.first(), device);
 
         // A later save does not put a plain file in the place of a folder, a pipe or a device either.
-        if (kind != "too large") {
-            QVERIFY(!prefs::save(dir.path(), r, {}).ok);
-            QCOMPARE(shape(), before);
-        }
+        QVERIFY(!prefs::save(dir.path(), r, {}).ok);
+        QCOMPARE(shape(), before);
+    }
+
+    // The unsent review is stored whole, however long: the file it makes is read back like any other.
+    void longUnsentReviewIsReadBack()
+    {
+        QTemporaryDir dir;
+        PrefsRecord r = prefs::defaultRecord();
+        r.LaunchCount = 40;
+        r.Prefs_Window_Width = 900;
+        r.Review_Title = QStringLiteral("Long");
+        r.Review_Text = QString(800000, QChar(0x00E9)); // two bytes each in UTF-8
+        QVERIFY(prefs::save(dir.path(), r, {QStringLiteral("/docs/A.vimb")}).ok);
+        QVERIFY(QFileInfo(dir.filePath("Preferences.ini")).size() > 2 * 1024 * 1024);
+
+        PrefsRecord back;
+        const prefs::LoadResult res = prefs::load(dir.path(), back);
+        QCOMPARE(res.status, prefs::ReadStatus::Read);
+        QCOMPARE(back, r);
+        QCOMPARE(res.recentTags, QStringList{QStringLiteral("/docs/A.vimb")});
+        QVERIFY(!prefs::needsVersionRewrite(res));
     }
 
     void savesTwiceByteIdenticalAndDropsForeignLines()

@@ -32,9 +32,8 @@ const QString kPath = QStringLiteral("/store/get_knowledge_base.php");
 const QString kGerman = QStringLiteral(u"\U0001F1E9\U0001F1EA");
 const QString kAmerican = QStringLiteral(u"\U0001F1FA\U0001F1F8");
 
-// Three articles: Printing (German, video), Setup (US, screenshot; CR LF line end), Other (no flag, no media),
-// and empty lines that make no rows.
-const QByteArray kList = "17\t\t3\tPrinting\t2\n4\tx\t0\tSetup\t1\r\n\n9\t\t5\tOther\t3";
+// Three articles: Printing (German, video), Setup (US, screenshot), Other (no flag, no media).
+const QByteArray kList = "17\t\t3\tPrinting\t2\n4\tx\t0\tSetup\t1\n9\t\t5\tOther\t3";
 
 // An article reply: four fields nobody reads, then the HTML in Base64 with a line end after it.
 QByteArray articleReply(const QByteArray& html)
@@ -142,39 +141,81 @@ private slots:
         }
     }
 
-    void failedListLeavesItEmpty_data()
-    {
-        QTest::addColumn<QString>("server");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        // Twelve lines of an error page: none of them may become a row.
-        const QByteArray page = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl";
-        QTest::newRow("404 page") << "" << 404 << page;
-        QTest::newRow("500 page") << "" << 500 << page;
-        QTest::newRow("no server") << "closed" << 200 << page;
-        QTest::newRow("untrusted certificate") << "untrusted" << 200 << page;
-        // A list is a MB at most: one beyond is refused whole, its first row included.
-        const QByteArray row = "7\t\t0\tPrinting\t1\n";
-        QTest::newRow("1 MB and one byte")
-            << "" << 200 << row + QByteArray(1024 * 1024 - row.size() + 1, '\n');
+    // Lines are taken as they come: an empty line, the one after a final LF included, is a row of empty
+    // fields, and with CR LF line ends the CR stays in the last field, so media kind "1" before it draws no
+    // icon.
+    void listLinesTakenAsTheyAre() {
+        m_server->queueRoute(kPath, ServerRoute{.body = "17\t\t3\tPrinting\t1\r\n\n9\t\t5\tOther\t3\n"});
+        Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
+        w->show();
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+        QTableView* list = w->LB_KnowledgeBase();
+        const auto* model = qobject_cast<const QStandardItemModel*>(list->model());
+        QVERIFY(model);
+        QCOMPARE(model->rowCount(), 4);
+        QCOMPARE(cellText(list, 0, 0), QStringLiteral("Printing"));
+        QCOMPARE(cellText(list, 2, 0), QStringLiteral("Other"));
+        for (int row : {1, 3}) {
+            QCOMPARE(cellText(list, row, 0), QString());
+            QCOMPARE(cellText(list, row, 2), QString());
+            QVERIFY(titleBold(list, row));
+            QVERIFY(!model->item(row, 0)->icon().isNull()); // the document picture
+        }
+        QCOMPARE(cellText(list, 0, 2), kGerman);
+        const QImage image = list->viewport()->grab().toImage();
+        const QRect media = list->visualRect(list->model()->index(0, 1));
+        QCOMPARE(pixel(image, media.left() + 3, media.top() + 10), QColor(0xF5, 0xF5, 0xF5));
     }
-    void failedListLeavesItEmpty()
-    {
-        QFETCH(QString, server);
+
+    // An error page is a reply, though no list: it adds no rows, and the bar goes once it is handled.
+    void errorPageAddsNoRows_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("404 page") << 404;
+        QTest::newRow("500 page") << 500;
+    }
+    void errorPageAddsNoRows() {
         QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        if (server == QLatin1String("closed"))
-            network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
-        else if (server == QLatin1String("untrusted"))
-            network::config().serverBase = m_server->untrustedBaseUrl();
-        m_server->setRoute(kPath, ServerRoute{.status = status, .body = body});
+        // Twelve lines of an error page: none of them may become a row.
+        m_server->setRoute(kPath,
+                           ServerRoute{.status = status, .body = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl"});
         Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
         w->show();
         QVERIFY(w->Progress_Bar()->isVisible());
         QTRY_VERIFY(!w->Progress_Bar()->isVisible());
         QCOMPARE(w->LB_KnowledgeBase()->model()->rowCount(), 0);
         QCOMPARE(m_beeps, 0);
-        if (!server.isEmpty())
+    }
+
+    // A read that fails brings no reply: the list stays empty and the bar stays, without a message or a beep.
+    void failedListReadKeepsTheBar_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray row = "7\t\t0\tPrinting\t1\n";
+        QTest::newRow("no server") << "closed" << row;
+        QTest::newRow("untrusted certificate") << "untrusted" << row;
+        QTest::newRow("time limit") << "stall" << row;
+        // A list is a MB at most: one beyond is refused whole, its first row included.
+        QTest::newRow("1 MB and one byte") << "" << row + QByteArray(1024 * 1024 - row.size() + 1, '\n');
+    }
+    void failedListReadKeepsTheBar() {
+        QFETCH(QString, server);
+        QFETCH(QByteArray, body);
+        if (server == QLatin1String("closed"))
+            network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
+        else if (server == QLatin1String("untrusted"))
+            network::config().serverBase = m_server->untrustedBaseUrl();
+        else if (server == QLatin1String("stall"))
+            testsupport::shortenTimeLimit(kPath, 400);
+        m_server->setRoute(kPath,
+                           ServerRoute{.body = body, .stallAfterHeaders = server == QLatin1String("stall")});
+        Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
+        w->show();
+        QVERIFY(w->findChild<network::Reply*>());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<network::Reply*>(), testsupport::kReplyWaitMs);
+        QVERIFY(w->Progress_Bar()->isVisible());
+        QCOMPARE(w->LB_KnowledgeBase()->model()->rowCount(), 0);
+        QCOMPARE(m_beeps, 0);
+        if (server == QLatin1String("closed") || server == QLatin1String("untrusted"))
             QCOMPARE(m_server->requests().size(), 0); // no request got past the connection
     }
 
@@ -274,13 +315,11 @@ private slots:
         QTest::newRow("fewer than five fields") << 200 << QByteArray("1\t2\t3") << QString();
         QTest::newRow("404 keeps the page") << 404 << articleReply("<p>gone</p>") << QStringLiteral("before");
         QTest::newRow("503 keeps the page") << 503 << QByteArray("busy") << QStringLiteral("before");
-        // An article's HTML may be 256 KB, which its reply carries in Base64; a longer one is refused.
+        // An article's HTML may be 256 KB, which its reply carries in Base64.
         const QByteArray paragraph = "<p>" + QByteArray(200 - 7, 'a') + "</p>";
         const QByteArray longest = paragraph.repeated(256 * 1024 / 200);
         QStringList lines(256 * 1024 / 200, QString(200 - 7, u'a'));
         QTest::newRow("256 KB article") << 200 << articleReply(longest) << lines.join(u'\n');
-        QTest::newRow("over 256 KB keeps the page")
-            << 200 << articleReply(longest + QByteArray(10 * 1024, ' ')) << QStringLiteral("before");
     }
     void articleReplies()
     {
@@ -296,6 +335,33 @@ private slots:
         // The article's HTML is rewritten off the window thread and shows once that is done.
         QTRY_VERIFY(!w->Progress_Bar()->isVisible() && !w->HTMLViewer_Ticket()->isLoading());
         QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), shown);
+    }
+
+    // A longer article than the window takes, or one that does not come in time, is a failed read: the viewer
+    // keeps its page and the bar stays.
+    void failedArticleReadKeepsPageAndBar_data() {
+        QTest::addColumn<bool>("stall");
+        QTest::newRow("over 256 KB") << false;
+        QTest::newRow("time limit") << true;
+    }
+    void failedArticleReadKeepsPageAndBar() {
+        QFETCH(bool, stall);
+        Dlg_Tickets* w = openWithList();
+        QVERIFY(w);
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+        w->HTMLViewer_Ticket()->showHtml(QStringLiteral("<p>before</p>"), QUrl());
+        QTRY_VERIFY(!w->HTMLViewer_Ticket()->isLoading());
+        const QByteArray tooLong = articleReply(QByteArray(256 * 1024 + 10 * 1024, 'a'));
+        if (stall)
+            testsupport::shortenTimeLimit(kPath, 400);
+        m_server->setRoute(kPath, ServerRoute{.body = tooLong, .stallAfterHeaders = stall});
+        w->LB_KnowledgeBase()->selectRow(2);
+        QVERIFY(w->findChild<network::Reply*>());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<network::Reply*>(), testsupport::kReplyWaitMs);
+        QVERIFY(w->Progress_Bar()->isVisible());
+        QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("before"));
+        QVERIFY(!titleBold(w->LB_KnowledgeBase(), 2));
+        QCOMPARE(m_beeps, 0);
     }
 
     void articleFetchesNothing()

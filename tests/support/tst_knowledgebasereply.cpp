@@ -17,13 +17,18 @@ private slots:
         QTest::addColumn<Rows>("rows");
         const KnowledgeBaseArticle printing{"17", "3", "Printing", "2"};
         QTest::newRow("one line") << "17\t\t3\tPrinting\t2" << Rows{printing};
-        QTest::newRow("final LF makes no row") << "17\t\t3\tPrinting\t2\n" << Rows{printing};
-        QTest::newRow("CR LF line ends") << "17\t\t3\tPrinting\t2\r\n4\tx\t0\tSetup\t1\r\n"
-                                         << Rows{printing, {"4", "0", "Setup", "1"}};
-        QTest::newRow("only one CR dropped") << "5\t\t1\tT\t1\r\r\n" << Rows{{"5", "1", "T", "1\r"}};
+        const KnowledgeBaseArticle empty{};
+        QTest::newRow("final LF gives an empty row") << "17\t\t3\tPrinting\t2\n" << Rows{printing, empty};
+        QTest::newRow("a lone LF") << "\n" << Rows{empty, empty};
+        QTest::newRow("CR LF: the CR stays in the last field")
+            << "17\t\t3\tPrinting\t2\r\n4\tx\t0\tSetup\t1\r\n"
+            << Rows{{"17", "3", "Printing", "2\r"}, {"4", "0", "Setup", "1\r"}, empty};
+        QTest::newRow("CR after the title") << "5\t\t1\tT\r\n" << Rows{{"5", "1", "T\r", ""}, empty};
         QTest::newRow("CR inside a line stays") << "5\t\t1\tA\rB\t0" << Rows{{"5", "1", "A\rB", "0"}};
-        QTest::newRow("empty lines make no rows") << "\n\n1\t\t0\tA\t0\n\r\n\n2\t\t1\tB\t1\n\n"
-                                                  << Rows{{"1", "0", "A", "0"}, {"2", "1", "B", "1"}};
+        QTest::newRow("empty lines are rows")
+            << "\n\n1\t\t0\tA\t0\n\r\n\n2\t\t1\tB\t1\n\n"
+            << Rows{empty, empty, {"1", "0", "A", "0"}, {"\r", "", "", ""}, empty, {"2", "1", "B", "1"},
+                    empty, empty};
         QTest::newRow("fields after the fifth ignored") << "9\ta\t4\tT\t1\textra\tmore" << Rows{{"9", "4", "T", "1"}};
         QTest::newRow("short line") << "12\t\t2" << Rows{{"12", "2", "", ""}};
         QTest::newRow("line of blanks is a row") << " " << Rows{{" ", "", "", ""}};
@@ -49,7 +54,7 @@ private slots:
         QCOMPARE(support::KnowledgeBase_ParseList(content), rows);
     }
 
-    // The list takes its first 10,000 rows; empty lines between them take none of that room.
+    // The list takes its first 10,000 rows, empty lines counted like any other.
     void listTakesTenThousandRowsAtMost_data()
     {
         QTest::addColumn<QString>("content");
@@ -61,8 +66,9 @@ private slots:
         QTest::newRow("10,001 articles") << lines << QStringLiteral("10000") << 10000;
         QTest::newRow("10,000 articles")
             << lines.left(lines.lastIndexOf(QStringLiteral("10001\t"))) << "10000" << 10000;
+        // Each article is followed by a line "\r" and an empty line: row 10,000 is article 3,334.
         QTest::newRow("empty lines between")
-            << QString(lines).replace(u'\n', QStringLiteral("\n\r\n\n")) << "10000" << 10000;
+            << QString(lines).replace(u'\n', QStringLiteral("\n\r\n\n")) << "3334" << 10000;
         QTest::newRow("a megabyte of x lines") << QStringLiteral("x\n").repeated(512 * 1024) << "x" << 10000;
     }
     void listTakesTenThousandRowsAtMost()

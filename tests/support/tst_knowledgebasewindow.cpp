@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -291,12 +292,18 @@ private slots:
             << kScreen << QRect(30, 0, 700, 650) << qint64(0) << QRect(30, 25, 700, 650) << 272;
         QTest::newRow("screen lower than the minimum")
             << small << QRect(10, 10, 700, 800) << qint64(0) << QRect(10, 10, 700, 600) << 272;
+        // A stored divider is placed as stored, minimum areas or not; only one that would leave the viewer
+        // less than no height (below 600 - 77 = 523) is placed where a resize would push it.
+        QTest::newRow("divider above the list")
+            << kScreen << QRect(40, 60, 600, 600) << qint64(30) << QRect(40, 60, 600, 600) << 30;
+        QTest::newRow("divider of a taller window")
+            << kScreen << QRect(40, 60, 600, 400) << qint64(500) << QRect(40, 60, 600, 600) << 500;
+        QTest::newRow("divider leaving the viewer no height")
+            << kScreen << QRect(40, 60, 600, 600) << qint64(523) << QRect(40, 60, 600, 600) << 523;
+        QTest::newRow("divider one below that")
+            << kScreen << QRect(40, 60, 600, 600) << qint64(524) << QRect(40, 60, 600, 600) << 350;
         QTest::newRow("divider beyond the window")
             << kScreen << QRect(40, 60, 600, 600) << qint64(2000) << QRect(40, 60, 600, 600) << 350;
-        QTest::newRow("divider above the list")
-            << kScreen << QRect(40, 60, 600, 600) << qint64(30) << QRect(40, 60, 600, 600) << 250;
-        QTest::newRow("divider of a taller window")
-            << kScreen << QRect(40, 60, 600, 400) << qint64(500) << QRect(40, 60, 600, 600) << 350;
     }
     void restore()
     {
@@ -325,7 +332,6 @@ private slots:
             QCOMPARE(a.listHeight, splitterTop - 22);
             QCOMPARE(a.viewerTop, splitterTop + 20);
             QCOMPARE(a.viewerHeight, content.height() - splitterTop - 20 - 57);
-            QVERIFY(a.viewerHeight >= 173);
         };
         verifyLayout();
         // Shown, the frame lies where it was stored and nothing moves inside.
@@ -333,6 +339,9 @@ private slots:
         QTRY_COMPARE(w->frameGeometry().topLeft(), restored.topLeft());
         QCOMPARE(w->size(), content);
         verifyLayout();
+        // The next resize pushes a divider below the lower minimum area up to it.
+        w->resize(w->width() + 10, content.height());
+        QCOMPARE(w->Window_Splitter()->y(), std::min(splitterTop, content.height() - 250));
     }
 
     void placeOnNoScreenKeepsTheLayout_data()

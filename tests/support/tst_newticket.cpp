@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <memory>
@@ -159,8 +160,12 @@ private slots:
         QCOMPARE(w->PB_Cancel()->geometry(), QRect(412, 565, 100, 20));
         QCOMPARE(w->PB_Submit()->geometry(), QRect(304, 565, 100, 20));
 
-        // Resizing moves and stretches nothing.
+        // The message area always shows its vertical scroll bar, also while empty, and never a horizontal one.
         QVERIFY(showActive(w));
+        QVERIFY(w->ED_Message()->verticalScrollBar()->isVisible());
+        QVERIFY(!w->ED_Message()->horizontalScrollBar()->isVisible());
+
+        // Resizing moves and stretches nothing.
         w->resize(800, 900);
         QCOMPARE(w->ED_Message()->geometry(), QRect(20, 143, 492, 402));
         QCOMPARE(w->PB_Cancel()->geometry(), QRect(412, 565, 100, 20));

@@ -342,6 +342,14 @@ private slots:
         QTest::newRow("4.46;1234") << ServerRoute{.body = "4.46;1234"} << QStringLiteral("4.5 ★★★★☆")
                                    << "1,234 reviews";
         QTest::newRow("empty reply") << ServerRoute{.body = ""} << QStringLiteral("☆☆☆☆☆") << "No Reviews";
+        QTest::newRow("7.3;10") << ServerRoute{.body = "7.3;10"} << QStringLiteral("7.3 ★★★★★")
+                                << "10 reviews";
+        // 63 nines read as the double nearest to them, 1e63.
+        QTest::newRow("63-digit average")
+            << ServerRoute{.body = QByteArray(63, '9') + ";10"}
+            << QLatin1Char('1') + QString(63, QLatin1Char('0')) + QStringLiteral(".0 ★★★★★") << "10 reviews";
+        QTest::newRow("negative count")
+            << ServerRoute{.body = "4.0;-3"} << QStringLiteral("4.0 ★★★★☆") << "-3 reviews";
     }
     void ratingSummary() {
         QFETCH(ServerRoute, route);
@@ -359,7 +367,7 @@ private slots:
     }
 
     // No reply, a rejected certificate, an HTTP error status, or a reply that is no summary (an average
-    // outside 0 to 5, a reply far longer than one line): both labels stay hidden.
+    // below 0 beside its reviews, a reply far longer than one line): both labels stay hidden.
     void ratingWithoutReply_data() {
         QTest::addColumn<QString>("server");
         QTest::addColumn<int>("status");
@@ -368,8 +376,6 @@ private slots:
         QTest::newRow("HTTP 404") << QStringLiteral("local") << 404 << QByteArray("4.46;1234");
         QTest::newRow("untrusted certificate") << QStringLiteral("untrusted") << 200 << QByteArray("4.46;1234");
         QTest::newRow("refused") << QStringLiteral("closed") << 200 << QByteArray("4.46;1234");
-        QTest::newRow("7.3;10") << QStringLiteral("local") << 200 << QByteArray("7.3;10");
-        QTest::newRow("63-digit average") << QStringLiteral("local") << 200 << QByteArray(63, '9') + ";10";
         QTest::newRow("negative average") << QStringLiteral("local") << 200 << QByteArray("-2;3");
         QTest::newRow("64 KB and one byte")
             << QStringLiteral("local") << 200 << QByteArray("4.46;1234") + QByteArray(65536 - 9 + 1, ' ');

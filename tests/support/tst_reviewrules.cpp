@@ -115,11 +115,20 @@ private slots:
         QTest::newRow("empty") << "" << QStringLiteral("☆☆☆☆☆") << "No Reviews";
         QTest::newRow("an HTML page")
             << "<html><body>Not found</body></html>" << QStringLiteral("☆☆☆☆☆") << "No Reviews";
-        QTest::newRow("negative count") << "4.0;-3" << QStringLiteral("☆☆☆☆☆") << "No Reviews";
+        QTest::newRow("negative count") << "4.0;-3" << QStringLiteral("4.0 ★★★★☆") << "-3 reviews";
+        QTest::newRow("count -1") << "2;-1" << QStringLiteral("2.0 ★★☆☆☆") << "-1 reviews";
         QTest::newRow("absurd count")
             << "4.0;99999999999999999999999999" << QStringLiteral("4.0 ★★★★☆") << "999,999,999,999 reviews";
+        QTest::newRow("absurd negative count")
+            << "4.0;-99999999999999999999999999" << QStringLiteral("4.0 ★★★★☆") << "-999,999,999,999 reviews";
         QTest::newRow("average 0") << "0;3" << QStringLiteral(".0 ★☆☆☆☆") << "3 reviews";
         QTest::newRow("average exactly 5") << "5.000;3" << QStringLiteral("5.0 ★★★★★") << "3 reviews";
+        QTest::newRow("average above 5") << "7.3;10" << QStringLiteral("7.3 ★★★★★") << "10 reviews";
+        QTest::newRow("just above 5") << "5.01;3" << QStringLiteral("5.0 ★★★★★") << "3 reviews";
+        QTest::newRow("average beyond a double") << QString(400, QLatin1Char('9')) + QStringLiteral(";3")
+                                                 << QStringLiteral("\u2014 ★★★★★") << "3 reviews";
+        QTest::newRow("above 5, no reviews") << "7.3;0" << QStringLiteral("☆☆☆☆☆") << "No Reviews";
+        QTest::newRow("negative, no reviews") << "-2;0" << QStringLiteral("☆☆☆☆☆") << "No Reviews";
     }
     void summary() {
         QFETCH(QString, reply);
@@ -131,18 +140,14 @@ private slots:
         QCOMPARE(support::reviewCountText(*s), count);
     }
 
-    // Scores run from 1 to 5: an average outside 0 to 5 is no summary at all, whatever the count says.
-    void averageOutsideTheScoresIsNoSummary_data() {
+    // The star bands start at 0: a negative average has no stars to show beside its reviews.
+    void negativeAverageIsNoSummary_data() {
         QTest::addColumn<QString>("reply");
         QTest::newRow("negative average") << "-2;3";
         QTest::newRow("just below 0") << "-0.01;3";
-        QTest::newRow("7.3;10") << "7.3;10";
-        QTest::newRow("just above 5") << "5.01;3";
-        QTest::newRow("63 digits") << QString(63, QLatin1Char('9')) + QStringLiteral(";3");
-        QTest::newRow("beyond a double") << QString(400, QLatin1Char('9')) + QStringLiteral(";3");
-        QTest::newRow("no reviews either") << "7.3;0";
+        QTest::newRow("negative count too") << "-2;-3";
     }
-    void averageOutsideTheScoresIsNoSummary() {
+    void negativeAverageIsNoSummary() {
         QFETCH(QString, reply);
         QVERIFY(!support::parseRatingSummary(reply));
     }

@@ -155,7 +155,7 @@ private slots:
 
     void builtFromItsLayout() {
         Dlg_Review* w = window();
-        QCOMPARE(w->windowTitle(), QStringLiteral("Write a Review"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Write a Review\n"));
         QCOMPARE(w->size(), QSize(420, 391));
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
