@@ -44,7 +44,7 @@ private slots:
     void namesAreUniqueAndWellFormed()
     {
         const auto all = texts::catalogue();
-        QCOMPARE(all.size(), std::size_t(170));
+        QCOMPARE(all.size(), std::size_t(169));
         static const QRegularExpression constantForm(QStringLiteral("^k[A-Z0-9][A-Za-z0-9_]*$"));
         QSet<QString> seen;
         for (const auto& e : all) {
@@ -61,7 +61,7 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::newRow("Multilingua") << "Multilingua" << 34;
         QTest::newRow("Version") << "Version" << 3;
-        QTest::newRow("GenericErrors") << "GenericErrors" << 15;
+        QTest::newRow("GenericErrors") << "GenericErrors" << 14;
         QTest::newRow("GenericStrings") << "GenericStrings" << 22;
         QTest::newRow("StandardMenus") << "StandardMenus" << 24;
         QTest::newRow("GenericMenus") << "GenericMenus" << 4;
