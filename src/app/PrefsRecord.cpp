@@ -1,7 +1,5 @@
 #include "app/PrefsRecord.h"
 
-#include <utility>
-
 namespace prefs {
 
 void applyLoadDefaults(PrefsRecord& record)
@@ -24,16 +22,6 @@ PrefsRecord defaultRecord()
     PrefsRecord record;
     applyLoadDefaults(record);
     return record;
-}
-
-void restoreFactorySettings(PrefsRecord& record)
-{
-    PrefsRecord restored = defaultRecord();
-    restored.LaunchCount = record.LaunchCount;
-    restored.Reviewed = record.Reviewed;
-    restored.Review_Title = std::move(record.Review_Title);
-    restored.Review_Text = std::move(record.Review_Text);
-    record = std::move(restored);
 }
 
 } // namespace prefs

@@ -57,8 +57,4 @@ void applyLoadDefaults(PrefsRecord& record);
 // The record right after a load that found no file.
 PrefsRecord defaultRecord();
 
-// Puts every setting (the Prefs_ values) back to a first start's. The launch counter and the review state
-// (reviewed flag, unsent title and text) are no settings: they keep their values.
-void restoreFactorySettings(PrefsRecord& record);
-
 } // namespace prefs

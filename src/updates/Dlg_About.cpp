@@ -250,9 +250,9 @@ void Dlg_About::restoreFactorySettings()
     const QFileInfo left(path);
     if (left.exists() || left.isSymLink())
         return; // could not be deleted: nothing changes, as before
-    // The settings in memory go back to a first start's too, or the next save would write the old ones back;
-    // saving now shows the defaults at once and keeps the recent documents, the launch count and the review.
-    prefs::restoreFactorySettings(*main);
+    // Everything the file held goes back to a first start's in memory too (the launch count and the review
+    // state with the settings), or the next save would write it all back; saving now shows the defaults at once.
+    static_cast<PrefsRecord&>(*main) = prefs::defaultRecord();
     main->Prefs_Save();
     emit main->factorySettingsRestored();
 }

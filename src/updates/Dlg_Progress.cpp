@@ -149,7 +149,6 @@ QPushButton* Dlg_Progress::PB_Cancel() const
 void Dlg_Progress::PB_Cancel_Pressed(QPushButton*)
 {
     isCancelled = true;
-    emit cancelRequested();
 }
 
 void Dlg_Progress::Event_Opening()

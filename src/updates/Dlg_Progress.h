@@ -1,8 +1,8 @@
 #pragma once
 // The small modeless window the update checker shows while a check that the user started waits for the
 // server and while the installer downloads: a progress bar, one status line and a Cancel button. It does no
-// network work: the checker writes the status and the progress into it, and the window records the user's
-// Cancel in isCancelled and tells the checker at once through cancelRequested(). There is at most one;
+// network work: the checker writes the status and the progress into it, and the window only records the
+// user's Cancel in isCancelled, which the checker reads at its next network event. There is at most one;
 // ImplicitInstance() gives it and builds (and shows) a new one when none is open.
 
 #include <QWidget>
@@ -53,9 +53,6 @@ public:
     void Show();
     // Closes the window; the next ImplicitInstance() builds a new one.
     void Close();
-
-signals:
-    void cancelRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,8 +1,10 @@
 #include "updates/VersionCheckRules.h"
 
-#include <QStringList>
-#include <QUrl>
+#include "app/NumberFormat.h"
 
+#include <QStringList>
+
+#include <cmath>
 #include <limits>
 
 namespace updates {
@@ -12,20 +14,16 @@ namespace {
 const QString kHttp = QStringLiteral("http://");
 const QString kHttps = QStringLiteral("https://");
 
-// A field of digits only, clamped to the largest 64-bit number; nothing for any other text.
-std::optional<qint64> clampedDecimal(const QString& field)
+// The decimal number at the start of a field, the fraction dropped, clamped to 64 bits; 0 when there is none.
+qint64 leadingInteger(const QString& field)
 {
-    if (field.isEmpty())
-        return std::nullopt;
-    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-    qint64 value = 0;
-    for (const QChar c : field) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        const int digit = c.unicode() - '0';
-        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
-    }
-    return value;
+    const double d = std::trunc(numfmt::parseLeadingNumber(field));
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    if (d >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (d < -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(d);
 }
 
 // The text after the first marker, up to the next one (or the end); empty without a marker.
@@ -46,30 +44,10 @@ QString beforeMarker(const QString& text, const QString& marker)
     return at < 0 ? text : text.left(at);
 }
 
+// What would place the file elsewhere or hide it among the name's visible characters.
 bool forbiddenInFileName(QChar c)
 {
-    return c.category() == QChar::Other_Control || QStringView(u"\\/:*?\"<>|").contains(c);
-}
-
-bool isDotOrBlank(QChar c)
-{
-    return c == QLatin1Char('.') || c.isSpace();
-}
-
-QString withoutTrailingDotsAndBlanks(QString name)
-{
-    while (!name.isEmpty() && isDotOrBlank(name.back()))
-        name.chop(1);
-    return name;
-}
-
-// A leading dot would make a hidden file that the user never sees again (".bashrc" in the home folder).
-QString withoutLeadingDotsAndBlanks(const QString& name)
-{
-    qsizetype from = 0;
-    while (from < name.size() && isDotOrBlank(name.at(from)))
-        ++from;
-    return name.mid(from);
+    return c.category() == QChar::Other_Control || c == QLatin1Char('/') || c == QLatin1Char('\\');
 }
 
 // Invisible characters that reorder or hide what the name shows (a right-to-left override turns
@@ -79,24 +57,6 @@ QString withoutFormatCharacters(const QString& name)
     QList<uint> kept = name.toUcs4();
     kept.removeIf([](uint c) { return QChar::category(char32_t(c)) == QChar::Other_Format; });
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
-}
-
-// Cut to at most maxBytes of UTF-8 without splitting a character.
-QString cutToUtf8Bytes(const QString& text, qsizetype maxBytes)
-{
-    QString out;
-    qsizetype bytes = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(i, width);
-        const qsizetype size = character.toUtf8().size();
-        if (bytes + size > maxBytes)
-            break;
-        out += character;
-        bytes += size;
-        i += width;
-    }
-    return out;
 }
 
 } // namespace
@@ -123,17 +83,11 @@ bool replyFails(qint64 status, const QString& content)
 
 std::optional<VersionNumbers> parseVersionReply(const QString& content)
 {
-    const QStringList fields = content.trimmed().split(QLatin1Char('.'));
-    if (fields.size() > 3)
+    if (content.trimmed().startsWith(QLatin1Char('<')))
         return std::nullopt;
-    qint64 numbers[3] = {0, 0, 0};
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        const std::optional<qint64> n = clampedDecimal(fields.at(i));
-        if (!n)
-            return std::nullopt;
-        numbers[i] = *n;
-    }
-    return VersionNumbers{numbers[0], numbers[1], numbers[2]};
+    const QStringList fields = content.split(QLatin1Char('.'));
+    return VersionNumbers{leadingInteger(fields.value(0)), leadingInteger(fields.value(1)),
+                          leadingInteger(fields.value(2))};
 }
 
 bool isNewer(const VersionNumbers& running, const VersionNumbers& server)
@@ -152,21 +106,16 @@ QString versionText(const VersionNumbers& version)
     return QStringLiteral("%1.%2.%3").arg(version.major).arg(version.minor).arg(version.fix);
 }
 
-QString installerFallbackName()
-{
-    return QStringLiteral("VimbrelInstaller");
-}
-
 QString installerFileName(const QString& link)
 {
-    const QUrl url(link.trimmed());
-    const QString path = url.path(QUrl::FullyEncoded);
-    const QString segment = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    QString name = QUrl::fromPercentEncoding(segment.toUtf8());
+    QString name = link.mid(link.lastIndexOf(QLatin1Char('/')) + 1);
     name.removeIf(forbiddenInFileName);
-    name = withoutLeadingDotsAndBlanks(withoutFormatCharacters(name));
-    name = withoutTrailingDotsAndBlanks(cutToUtf8Bytes(withoutTrailingDotsAndBlanks(name), 255));
-    return name.isEmpty() ? installerFallbackName() : name;
+    name = withoutFormatCharacters(name);
+    // A leading dot would make a hidden file that the user never sees again (".bashrc" in the home folder).
+    qsizetype from = 0;
+    while (from < name.size() && name.at(from) == QLatin1Char('.'))
+        ++from;
+    return name.mid(from);
 }
 
 QString redirectTargetFromBody(const QString& body)

@@ -28,9 +28,10 @@ QString makeSecure(const QString& address);
 // content, trimmed of white space, is empty or "ERROR" in any letter case.
 bool replyFails(qint64 status, const QString& content);
 
-// The server's version reply, trimmed, read as one to three decimal numbers joined by "." ("3" is 3.0.0).
-// Anything else (a page, a letter, an empty field) is no version. A number too large for 64 bits is clamped
-// to the largest one.
+// The server's version reply split at ".": the first three fields are each read as the decimal number at
+// their start, 0 when there is none ("2.9.3b" is 2.9.3, "3" is 3.0.0, "abc" is 0.0.0); later fields are not
+// read. A number beyond 64 bits is clamped to the largest one. A page of markup (a portal's sign-in page) is
+// no version at all: read as 0.0.0 it would tell the user that the running version is the latest.
 std::optional<VersionNumbers> parseVersionReply(const QString& content);
 
 // Whether the server's version is newer than the running one; a major number of 0 on either side never is.
@@ -39,12 +40,10 @@ bool isNewer(const VersionNumbers& running, const VersionNumbers& server);
 // The running version as "major.minor.fix".
 QString versionText(const VersionNumbers& version);
 
-// The name offered for the installer: the last segment of the link's path (no query, no fragment),
-// percent-decoded once, without path separators, control or format characters (bidirectional controls,
-// zero-width characters) or \/:*?"<>|, without leading or trailing dots or blanks (never a hidden file), at
-// most 255 UTF-8 bytes; installerFallbackName() when nothing is left.
+// The name offered for the installer: everything after the link's last "/", as it stands (a query stays in
+// it; empty when the link ends with "/"), without what could place or disguise the file: path separators,
+// control and format characters (bidirectional controls, zero-width characters) and leading dots.
 QString installerFileName(const QString& link);
-QString installerFallbackName();
 
 // The address a redirection page names in its body: after the first <BODY> (up to a second one), before the
 // first </BODY>, after the first <A HREF=" (up to the next one), before the first ">. Markers match in any

@@ -179,6 +179,10 @@ void cVersionChecker::onChunk(qint64 before, qint64 total, const QByteArray& chu
         Event_ReceivingProgressed(before, total, chunk);
         return;
     }
+    if (downloadCancelled()) {
+        cancelDownload();
+        return;
+    }
     // The page of a redirection or of a failure: kept for its link, never written.
     if (m_body.size() < kMaxTextReply)
         m_body += chunk.left(kMaxTextReply - m_body.size());
@@ -212,14 +216,19 @@ void cVersionChecker::onStall()
     Event_Error(static_cast<int>(network::Failure::TimedOut));
 }
 
-void cVersionChecker::onCancelRequested()
+bool cVersionChecker::downloadCancelled() const
 {
-    if (m_ended)
-        return;
-    // The user's Cancel takes effect at once, during a stall too: nothing is kept and nothing is reported.
+    const Dlg_Progress* progress = Dlg_Progress::openInstance();
+    return !progress || progress->isCancelled;
+}
+
+void cVersionChecker::cancelDownload()
+{
+    // The user's Cancel, seen at the chunk after it: this chunk is not written, nothing is kept and nothing is
+    // reported.
     dropReply();
-    discardOutput();
     closeProgress();
+    discardOutput();
     end();
 }
 
@@ -256,11 +265,11 @@ void cVersionChecker::Event_ReceivingProgressed(qint64 bytesReceived, qint64 tot
 {
     if (mStage != 2 || m_ended)
         return;
-    Dlg_Progress* progress = Dlg_Progress::openInstance();
-    if (!progress || progress->isCancelled) {
-        onCancelRequested();
+    if (downloadCancelled()) {
+        cancelDownload();
         return;
     }
+    Dlg_Progress* progress = Dlg_Progress::openInstance();
     const qint64 done = bytesReceived + newData.size();
     progress->UpdateStatus(CU::kStatusDownloadingNewVersion(), totalBytes, done);
     if (m_received < kReplyTestBytes)
@@ -298,11 +307,19 @@ void cVersionChecker::failedReply()
 
 void cVersionChecker::versionStage(const QString& content)
 {
-    if (mManual)
+    if (mManual) {
+        // The user's Cancel only counts for an answer that got this far: a failure is still reported.
+        const Dlg_Progress* progress = Dlg_Progress::openInstance();
+        const bool cancelled = progress && progress->isCancelled;
         closeProgress();
+        if (cancelled) {
+            end();
+            return;
+        }
+    }
     const std::optional<updates::VersionNumbers> server = updates::parseVersionReply(content);
     if (!server) {
-        // A portal page or any other text is no version, and so no proof that this one is the latest.
+        // A portal page is no version, and so no proof that this one is the latest.
         failedReply();
         return;
     }
@@ -319,7 +336,8 @@ void cVersionChecker::versionStage(const QString& content)
         end();
         return;
     }
-    askAboutUpdate(content.trimmed(), updates::versionText(running));
+    // The reply as received, line end and all, is what the question and the news window show.
+    askAboutUpdate(content, updates::versionText(running));
 }
 
 void cVersionChecker::askAboutUpdate(const QString& serverVersion, const QString& runningVersion)
@@ -360,6 +378,11 @@ void cVersionChecker::downloadLinkStage(const QString& content)
         return;
     }
     mStage = 2;
+    // The window tells what is under way while the user chooses the place, and goes with a cancelled dialog.
+    Dlg_Progress* progress = showProgress();
+    progress->ShowCancelButton(true);
+    progress->setWindowTitle(texts::fill(CU::kUpdateTitle(), {mAppName}));
+    progress->ST_Status()->setText(CU::kStatusDownloadingNewVersion());
     mFileName = updates::installerFileName(link);
     mFile = GetSaveFolder(mFileName);
     if (m_ended)
@@ -371,13 +394,10 @@ void cVersionChecker::downloadLinkStage(const QString& content)
     }
     if (!openOutput())
         return;
-    // The window tells of a download only once there is one, not while the user still chooses the place.
-    Dlg_Progress* progress = showProgress();
-    progress->ShowCancelButton(true);
-    progress->setWindowTitle(texts::fill(CU::kUpdateTitle(), {mAppName}));
-    progress->ST_Status()->setText(CU::kStatusDownloadingNewVersion());
-    progress->ProgressBar1()->setValue(0);
-    progress->ProgressBar1()->setMaximum(100);
+    if (Dlg_Progress* open = Dlg_Progress::openInstance()) {
+        open->ProgressBar1()->setValue(0);
+        open->ProgressBar1()->setMaximum(100);
+    }
     m_hops = 0;
     send(url);
 }
@@ -418,7 +438,8 @@ void cVersionChecker::discardOutput()
 void cVersionChecker::installerFinished(const network::Result& result)
 {
     if (result.status >= 300 && result.status <= 399) {
-        if (!followRedirection(result))
+        // Like every reply, a redirection first passes the reply test: one with an empty body has failed.
+        if (updates::replyFails(result.status, QString::fromUtf8(m_body)) || !followRedirection(result))
             failedReply();
         return;
     }
@@ -450,17 +471,15 @@ bool cVersionChecker::followRedirection(const network::Result& result)
 {
     if (++m_hops > kMaxRedirections)
         return false;
-    QUrl target;
-    const QString location = QString::fromUtf8(result.header("Location")).trimmed();
-    if (!location.isEmpty())
-        target = result.url.resolved(QUrl(location));
-    if (!updates::isValidURL(target.toString()))
-        target = QUrl(updates::redirectTargetFromBody(QString::fromUtf8(m_body)), QUrl::StrictMode);
-    if (!isHttpsAddress(target))
+    QString target = QString::fromUtf8(result.header("Location")).trimmed();
+    if (!updates::isValidURL(target))
+        target = updates::redirectTargetFromBody(QString::fromUtf8(m_body));
+    const QUrl url(target, QUrl::StrictMode);
+    if (!isHttpsAddress(url))
         return false;
     // The file starts again empty for the new reply; the bar moves on with the new reply's counts.
     if (openOutput())
-        send(target);
+        send(url);
     return true;
 }
 
@@ -470,8 +489,6 @@ Dlg_Progress* cVersionChecker::showProgress()
 {
     const Main* app = App();
     Dlg_Progress* progress = Dlg_Progress::ImplicitInstance(app ? app->loanWindowInUse() : nullptr);
-    connect(progress, &Dlg_Progress::cancelRequested, this, &cVersionChecker::onCancelRequested,
-            Qt::UniqueConnection);
     progress->Show();
     return progress;
 }
@@ -485,10 +502,8 @@ void cVersionChecker::showChecking()
 
 void cVersionChecker::closeProgress()
 {
-    if (Dlg_Progress* progress = Dlg_Progress::openInstance()) {
-        progress->disconnect(this);
+    if (Dlg_Progress* progress = Dlg_Progress::openInstance())
         progress->Close();
-    }
 }
 
 void cVersionChecker::end()

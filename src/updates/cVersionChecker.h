@@ -63,7 +63,8 @@ private:
     void onChunk(qint64 before, qint64 total, const QByteArray& chunk);
     void onFinished(const network::Result& result);
     void onStall();
-    void onCancelRequested();
+    bool downloadCancelled() const;
+    void cancelDownload();
 
     void takeOver();
     void failedReply();

@@ -218,7 +218,7 @@ private slots:
     void restoreAnsweredOkResetsFileAndMemory()
     {
         setUpUserSettings();
-        // No settings: the launches counted, a review sent and the draft of another that was not.
+        // The file holds these too: the launches counted, a review sent and the draft of another that was not.
         m_app->LaunchCount = 17;
         m_app->Reviewed = true;
         m_app->Review_Title = QStringLiteral("Great");
@@ -243,20 +243,19 @@ private slots:
                  (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
         QVERIFY(q.beep);
 
-        // In memory: a first start's settings.
+        // In memory: a first start's settings, launch count and review state.
         QCOMPARE(m_app->Prefs_DefaultPeriod, qint64(2));
         QCOMPARE(m_app->Prefs_Numbers_DisplayDecimalPlaces, qint64(2));
         QCOMPARE(m_app->Prefs_Numbers_CurrencySymbol, QString());
         QCOMPARE(m_app->Prefs_CheckForUpdatesAtLaunch, qint64(-1));
-        QCOMPARE(m_app->LaunchCount, qint64(17));
-        QVERIFY(m_app->Reviewed);
-        QCOMPARE(m_app->Review_Title, QStringLiteral("Great"));
-        QCOMPARE(m_app->Review_Text, QStringLiteral("Clear"));
+        QCOMPARE(m_app->LaunchCount, qint64(0));
+        QVERIFY(!m_app->Reviewed);
+        QCOMPARE(m_app->Review_Title, QString());
+        QCOMPARE(m_app->Review_Text, QString());
         // On disk: the same, already written; the next save cannot bring the old values back.
         const QByteArray file = readFile(preferencesFile());
         QVERIFY(file.contains("\\DefaultPeriod=\t2"));
-        QVERIFY(file.contains(
-            "\\LaunchCount=\t17\n\\Reviewed=\t1\n\\Review_Title=\tR3JlYXQ=\n\\Review_Text=\tQ2xlYXI=\n"));
+        QVERIFY(file.contains("\\LaunchCount=\t0\n\\Reviewed=\t0\n\\Review_Title=\t\n\\Review_Text=\t\n"));
         QVERIFY(!file.contains("\\DefaultPeriod=\t5"));
         QVERIFY(!file.contains("€"));
         m_app->Prefs_Save();

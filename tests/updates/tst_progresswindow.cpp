@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalSpy>
 
 namespace {
 
@@ -141,7 +140,7 @@ private slots:
         QCOMPARE(w->ST_Status()->text(), QStringLiteral("step"));
     }
 
-    // Cancel (the button or Escape) records the wish and tells the checker; the window stays as it was.
+    // Cancel (the button or Escape) only records the wish; the window stays as it was.
     void cancel_data()
     {
         QTest::addColumn<bool>("escape");
@@ -154,7 +153,6 @@ private slots:
         Dlg_Progress* w = Dlg_Progress::ImplicitInstance();
         w->ShowCancelButton(true);
         w->ST_Status()->setText(QStringLiteral("Downloading new version..."));
-        QSignalSpy told(w, &Dlg_Progress::cancelRequested);
         for (int press = 0; press < 2; ++press) {
             if (escape)
                 QTest::keyClick(w, Qt::Key_Escape);
@@ -162,7 +160,6 @@ private slots:
                 QTest::mouseClick(w->PB_Cancel(), Qt::LeftButton);
         }
         QVERIFY(w->isCancelled);
-        QCOMPARE(told.size(), 2);
         QVERIFY(w->isVisible());
         QVERIFY(w->PB_Cancel()->isEnabled());
         QCOMPARE(w->ST_Status()->text(), QStringLiteral("Downloading new version..."));

@@ -259,7 +259,9 @@ private slots:
         row("error with a line end", {.body = "error\n"}, "corrupt", "");
         row("blanks", {.body = " \r\n\t"}, "corrupt", "");
         row("empty", {.body = ""}, "corrupt", "");
-        row("letters", {.body = "abc"}, "corrupt", "");
+        row("letter after the third number", {.body = "2.9.3b"}, "question", "question");
+        row("fourth number not read", {.body = "2.9.2.9"}, "latest", "");
+        row("letters: major 0", {.body = "abc"}, "latest", "");
         row("portal page", {.body = "<html><body>Sign in to the network</body></html>"}, "corrupt", "");
         row("status 400", {.status = 400, .body = "9.9.9"}, "corrupt", "");
         row("status 500", {.status = 500, .body = "9.9.9"}, "corrupt", "");
@@ -298,10 +300,11 @@ private slots:
         runCheck(false);
         QCOMPARE(closer.count, 3);
         QCOMPARE(script.requests().size(), 4);
+        // The reply stands in the question as received, its line end included.
         for (const seams::MessageRequest& question : script.requests()) {
             QCOMPARE(question.icon, 3);
             QCOMPARE(question.title, QStringLiteral("Caution"));
-            QCOMPARE(question.message, QStringLiteral("Version 2.10.0 is now available. You are using version "
+            QCOMPARE(question.message, QStringLiteral("Version 2.10.0\n is now available. You are using version "
                                                       "2.9.2. This is a free upgrade. Would you like to "
                                                       "automatically download this update?"));
             QVERIFY(question.explanation.isEmpty());
@@ -311,13 +314,13 @@ private slots:
             QVERIFY(!question.beep);
         }
         QCOMPARE(m_server->requestCount(kLinkPath), 0);
-        // Each window asks for the news from the running version to the offered one, the reply's text trimmed.
+        // Each window asks for the news from the running version to the offered one, the reply as received.
         const QList<testsupport::LoggedRequest> requests = m_server->requests();
         QVERIFY(m_server->requestCount(QStringLiteral("/store/getnews.php")) >= 3);
         for (const testsupport::LoggedRequest& r : requests) {
             if (r.path != QLatin1String("/store/getnews.php"))
                 continue;
-            QCOMPARE(r.rawQuery, QByteArray("sku=2&fromversion=2.9.2&toversion=2.10.0&output=html"));
+            QCOMPARE(r.rawQuery, QByteArray("sku=2&fromversion=2.9.2&toversion=2.10.0%0A&output=html"));
         }
     }
 
@@ -332,10 +335,11 @@ private slots:
         script.answer(1).answer(1);
         QuitRecorder quits;
         QList<seams::FileDialogRequest> dialogs;
-        bool progressAtDialog = true;
+        QStringList progressAtDialog;
         seams::current().fileDialog = [&](const seams::FileDialogRequest& r) {
             dialogs.append(r);
-            progressAtDialog = Dlg_Progress::openInstance() != nullptr;
+            if (const Dlg_Progress* progress = Dlg_Progress::openInstance())
+                progressAtDialog << progress->windowTitle() << progress->ST_Status()->text();
             return installerFile();
         };
         runCheck(true);
@@ -360,8 +364,9 @@ private slots:
         QCOMPARE(dialogs.at(0).suggestedName, QStringLiteral("Setup.exe"));
         QCOMPARE(dialogs.at(0).initialFolder, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
         QVERIFY(dialogs.at(0).filters.isEmpty());
-        // Nothing downloads while the user still chooses the place.
-        QVERIFY(!progressAtDialog);
+        // The progress window tells of the download while the user still chooses the place.
+        QCOMPARE(progressAtDialog,
+                 (QStringList{QStringLiteral("Vimbrel Update"), QStringLiteral("Downloading new version...")}));
 
         const QList<testsupport::LoggedRequest> requests = m_server->requests();
         QCOMPARE(requests.size(), 3);
@@ -377,23 +382,23 @@ private slots:
     void usableRedirections_data()
     {
         QTest::addColumn<ServerRoute>("redirection");
-        auto location = [](const QByteArray& value) {
-            return ServerRoute{.status = 302, .headers = {{"Location", value}}};
+        const QByteArray real = link(QStringLiteral("/files/real.exe")).toUtf8();
+        auto moved = [](int status, const QByteArray& location, const QByteArray& page = "<html>moved</html>") {
+            return ServerRoute{.status = status, .headers = {{"Location", location}}, .body = page};
         };
-        QTest::newRow("relative Location, empty body") << location("/files/real.exe");
-        QTest::newRow("Location with blanks") << location("  /files/real.exe  ");
-        QTest::newRow("303 with a page") << ServerRoute{.status = 303,
-                                                         .headers = {{"Location", "/files/real.exe"}},
-                                                         .body = "<html>moved</html>"};
-        QTest::newRow("link in the page")
-            << ServerRoute{.status = 302, .body = "<HTML><BODY>Moved <A HREF=\"%1\">here</A></BODY></HTML>"};
-        QTest::newRow("chunked installer") << location("/files/chunked.exe");
+        const QByteArray page = "<HTML><BODY>Moved <A HREF=\"" + real + "\">here</A></BODY></HTML>";
+        QTest::newRow("302 with a Location") << moved(302, real);
+        QTest::newRow("Location with blanks") << moved(302, "  " + real + "  ");
+        QTest::newRow("303") << moved(303, real);
+        QTest::newRow("link in the page") << ServerRoute{.status = 302, .body = page};
+        // A Location that is no web address by itself: the page's link is taken instead.
+        QTest::newRow("relative Location, link in the page") << moved(302, "/files/gone.exe", page);
+        QTest::newRow("chunked installer") << moved(302, link(QStringLiteral("/files/chunked.exe")).toUtf8());
     }
     void usableRedirections()
     {
         QFETCH(ServerRoute, redirection);
         const QByteArray installer = installerBytes(3000);
-        redirection.body.replace("%1", link(QStringLiteral("/files/real.exe")).toUtf8());
         offerInstaller(link());
         m_server->setRoute(kInstallerPath, redirection);
         m_server->setRoute(QStringLiteral("/files/real.exe"), ServerRoute{.body = installer});
@@ -405,6 +410,7 @@ private slots:
         QCOMPARE(testsupport::readFile(installerFile()), installer);
         QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList{QStringLiteral("Setup.exe")});
         QCOMPARE(user.quits.count, 1);
+        QCOMPARE(m_server->requestCount(QStringLiteral("/files/gone.exe")), 0);
     }
 
     // Replies that must never become the installer: the file that was there stays as it was, nothing else is
@@ -429,12 +435,18 @@ private slots:
         QTest::newRow("chunked, cut")
             << ServerRoute{.body = body, .chunked = true, .pieceSize = 100, .closeAfterBodyBytes = 500}
             << "no contact: Error #5";
-        QTest::newRow("redirect loop") << ServerRoute{.status = 302, .headers = {{"Location", "/files/Setup.exe"}}}
-                                       << "corrupt";
-        QTest::newRow("redirect to http")
-            << ServerRoute{.status = 302, .headers = {{"Location", "http://127.0.0.1/files/real.exe"}}} << "corrupt";
-        QTest::newRow("redirect to ftp, no page")
-            << ServerRoute{.status = 302, .headers = {{"Location", "ftp://127.0.0.1/Setup.exe"}}} << "corrupt";
+        // A redirection is followed only to an HTTPS address given whole, and only when its body passes the reply
+        // test; /files/real.exe would be a whole installer.
+        auto moved = [](const QByteArray& location, const QByteArray& page = "<html>moved</html>") {
+            return ServerRoute{.status = 302, .headers = {{"Location", location}}, .body = page};
+        };
+        const QByteArray real = link(QStringLiteral("/files/real.exe")).toUtf8();
+        QTest::newRow("302 with a Location, empty body") << moved(real, "") << "corrupt";
+        QTest::newRow("302 with a Location, body ERROR") << moved(real, "ERROR") << "corrupt";
+        QTest::newRow("relative Location, no link in the page") << moved("/files/real.exe") << "corrupt";
+        QTest::newRow("redirect loop") << moved(link().toUtf8()) << "corrupt";
+        QTest::newRow("redirect to http") << moved("http://127.0.0.1/files/real.exe") << "corrupt";
+        QTest::newRow("redirect to ftp, no link") << moved("ftp://127.0.0.1/Setup.exe") << "corrupt";
         QTest::newRow("redirect without a target") << ServerRoute{.status = 302} << "corrupt";
         QTest::newRow("stall") << ServerRoute{.body = body, .stallAfterHeaders = true} << "no contact: Error #4";
         // Without an announced length an endless installer stops at a ceiling (lowered below to 3000 bytes).
@@ -451,6 +463,7 @@ private slots:
         lowerInstallerCeiling();
         offerInstaller(link());
         m_server->setRoute(kInstallerPath, reply);
+        m_server->setRoute(QStringLiteral("/files/real.exe"), ServerRoute{.body = installerBytes(1000)});
         QVERIFY(testsupport::writeFile(installerFile(), "old installer"));
         DownloadUser user(installerFile(), 2);
         runCheck(false);
@@ -466,9 +479,12 @@ private slots:
     {
         offerInstaller(link());
         const auto hop = [](int n) { return QStringLiteral("/files/hop%1.exe").arg(n); };
-        m_server->setRoute(kInstallerPath, ServerRoute{.status = 302, .headers = {{"Location", hop(1).toUtf8()}}});
+        const auto to = [this, &hop](int n) {
+            return ServerRoute{.status = 302, .headers = {{"Location", link(hop(n)).toUtf8()}}, .body = "moved"};
+        };
+        m_server->setRoute(kInstallerPath, to(1));
         for (int n = 1; n <= 11; ++n)
-            m_server->setRoute(hop(n), ServerRoute{.status = 302, .headers = {{"Location", hop(n + 1).toUtf8()}}});
+            m_server->setRoute(hop(n), to(n + 1));
         DownloadUser user(installerFile(), 2);
         runCheck(false);
         for (int n = 1; n <= 10; ++n)
@@ -602,56 +618,121 @@ private slots:
         QCOMPARE(user.quits.count, refused ? 0 : 1);
     }
 
+    // The progress window, already titled and showing the download, is up while the save dialog asks, and
+    // goes when the dialog is cancelled.
     void saveDialogCancelled()
     {
         offerInstaller(link());
-        DownloadUser user(QString(), 1);
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        QStringList progressAtDialog;
+        seams::current().fileDialog = [&](const seams::FileDialogRequest&) {
+            if (const Dlg_Progress* progress = Dlg_Progress::openInstance())
+                progressAtDialog << progress->windowTitle() << progress->ST_Status()->text();
+            return QString();
+        };
         runCheck(false);
-        QCOMPARE(shown(user.script), QStringList{QStringLiteral("question")});
+        QCOMPARE(progressAtDialog,
+                 (QStringList{QStringLiteral("Vimbrel Update"), QStringLiteral("Downloading new version...")}));
+        QCOMPARE(shown(script), QStringList{QStringLiteral("question")});
         QCOMPARE(m_server->requestCount(kInstallerPath), 0);
     }
 
-    // Cancel ends the check at once, while data arrives and while none does: no file, no message, no quit.
+    // Cancel only marks the window: the next piece of the installer ends the download without a word and
+    // leaves no file; while no piece comes the time limit ends it with the connection error, and no partial file
+    // stays either.
     void cancelDownload_data()
     {
         QTest::addColumn<ServerRoute>("reply");
+        QTest::addColumn<QString>("shows");
         const QByteArray body = installerBytes(4000);
-        QTest::newRow("mid-download") << ServerRoute{.body = body, .pieceSize = 500, .pauseMs = 400};
-        QTest::newRow("mid-stall") << ServerRoute{.body = body, .stallAfterHeaders = true};
+        // Pieces far apart, so that Cancel comes long before the last one.
+        QTest::newRow("mid-download") << ServerRoute{.body = body, .pieceSize = 100, .pauseMs = 300} << "";
+        QTest::newRow("mid-stall") << ServerRoute{.body = body, .stallAfterHeaders = true}
+                                   << "no contact: Error #4";
     }
     void cancelDownload()
     {
         QFETCH(ServerRoute, reply);
+        QFETCH(QString, shows);
+        const bool stall = reply.stallAfterHeaders;
+        if (stall)
+            testsupport::shortenTimeLimit(kInstallerPath, 500);
         offerInstaller(link());
         m_server->setRoute(kInstallerPath, reply);
-        DownloadUser user(installerFile(), 1);
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        if (!shows.isEmpty())
+            script.answer(1);
+        QuitRecorder quits;
+        // What Cancel leaves as it was: the window, its button, its status and its bar.
+        const auto pressCancel = [] {
+            QPointer<Dlg_Progress> progress = Dlg_Progress::openInstance();
+            QVERIFY(progress);
+            const int value = progress->ProgressBar1()->value();
+            QTest::mouseClick(progress->PB_Cancel(), Qt::LeftButton);
+            QVERIFY(progress && progress->isVisible());
+            QVERIFY(progress->isCancelled);
+            QVERIFY(progress->PB_Cancel()->isEnabled());
+            QCOMPARE(progress->ST_Status()->text(), QStringLiteral("Downloading new version..."));
+            QCOMPARE(progress->ProgressBar1()->value(), value);
+            QVERIFY(cVersionChecker::running());
+        };
+        // For a stalled download Cancel is pressed as the place is chosen, before the request goes out, so that
+        // the shortened limit cannot run out before the press.
+        seams::current().fileDialog = [&](const seams::FileDialogRequest&) {
+            if (stall)
+                pressCancel();
+            return installerFile();
+        };
         startCheck(false);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(kInstallerPath), 1, testsupport::kReplyWaitMs);
-        QTRY_VERIFY(reply.stallAfterHeaders
-                    || (Dlg_Progress::openInstance() && Dlg_Progress::openInstance()->ProgressBar1()->value() > 0));
-        QTest::qWait(100);
-        Dlg_Progress* progress = Dlg_Progress::openInstance();
-        QVERIFY(progress);
-        QTest::mouseClick(progress->PB_Cancel(), Qt::LeftButton);
+        if (!stall) {
+            QTRY_VERIFY(Dlg_Progress::openInstance() && Dlg_Progress::openInstance()->ProgressBar1()->value() > 0);
+            pressCancel();
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QVERIFY(!Dlg_Progress::openInstance());
-        QVERIFY(!cVersionChecker::running());
         QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList());
-        QVERIFY(testsupport::waitPastServerDelay(*m_server, 500)); // past the next piece's time
-        QCOMPARE(shown(user.script), QStringList{QStringLiteral("question")});
-        QCOMPARE(user.quits.count, 0);
+        QStringList expected{QStringLiteral("question")};
+        if (!shows.isEmpty())
+            expected << shows;
+        QCOMPARE(shown(script), expected);
+        QCOMPARE(quits.count, 0);
     }
 
-    // Cancel while the version query waits: the window closes and nothing is shown.
+    // Cancel while the version query waits: the answer that arrives closes the window and, when it passes,
+    // nothing is shown; a failed answer or a connection error is still reported.
+    void cancelVersionQuery_data()
+    {
+        QTest::addColumn<ServerRoute>("route");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("newer version") << ServerRoute{.body = "2.9.3", .delayMs = 500} << "";
+        QTest::newRow("failed reply") << ServerRoute{.body = "ERROR", .delayMs = 500} << "corrupt";
+        QTest::newRow("no answer in time") << ServerRoute{.body = "2.9.3", .stallAfterHeaders = true}
+                                           << "no contact: Error #4";
+    }
     void cancelVersionQuery()
     {
-        m_server->setRoute(kVersionPath, ServerRoute{.body = "2.9.3", .delayMs = 1000});
+        QFETCH(ServerRoute, route);
+        QFETCH(QString, shows);
+        if (route.stallAfterHeaders)
+            testsupport::shortenTimeLimit(kVersionPath, 1000);
+        m_server->setRoute(kVersionPath, route);
         testsupport::MessageBoxScript script;
+        if (!shows.isEmpty())
+            script.answer(1);
         startCheck(true);
-        QTest::mouseClick(Dlg_Progress::openInstance()->PB_Cancel(), Qt::LeftButton);
+        QPointer<Dlg_Progress> progress = Dlg_Progress::openInstance();
+        QTest::mouseClick(progress->PB_Cancel(), Qt::LeftButton);
+        QVERIFY(progress && progress->isVisible());
+        QCOMPARE(progress->ST_Status()->text(), QStringLiteral("Checking for updates..."));
+        QVERIFY(cVersionChecker::running());
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QVERIFY(!Dlg_Progress::openInstance());
-        QVERIFY(!cVersionChecker::running());
-        QVERIFY(testsupport::waitPastServerDelay(*m_server, 1000)); // past the moment the answer is sent
-        QVERIFY(script.requests().isEmpty());
+        QCOMPARE(shown(script), shows.isEmpty() ? QStringList() : QStringList{shows});
+        QCOMPARE(m_server->requestCount(kLinkPath), 0);
     }
 
     // One check at a time: a manual second check raises the running one's window, a silent one is dropped.
@@ -732,9 +813,12 @@ private slots:
         loan->setGeometry(100, 200, 800, 600);
         QCOMPARE(loan->geometry(), QRect(100, 200, 800, 600));
 
-        const ServerRoute waiting{.body = installerBytes(1000), .stallAfterHeaders = true};
         offerInstaller(link());
-        m_server->setRoute(download ? kInstallerPath : kVersionPath, waiting);
+        if (download)
+            m_server->setRoute(kInstallerPath, ServerRoute{.body = installerBytes(1000), .pieceSize = 10,
+                                                           .pauseMs = 300});
+        else
+            m_server->setRoute(kVersionPath, ServerRoute{.body = "2.9.2", .delayMs = 300});
         std::optional<DownloadUser> user;
         if (download) {
             user.emplace(installerFile(), 1);
@@ -752,8 +836,9 @@ private slots:
             QCOMPARE(progress->ST_Status()->text(), QStringLiteral("Downloading new version..."));
             QCOMPARE(progress->ProgressBar1()->maximum(), 100);
         }
+        // Cancelled, the check ends at the server's next piece or answer without a word.
         QTest::mouseClick(progress->PB_Cancel(), Qt::LeftButton);
-        QVERIFY(!cVersionChecker::running());
+        QTRY_VERIFY_WITH_TIMEOUT(!cVersionChecker::running(), testsupport::kReplyWaitMs);
         QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList());
     }
 

@@ -7,7 +7,8 @@ using updates::VersionNumbers;
 class TestVersionCheckRules : public QObject {
     Q_OBJECT
 private slots:
-    // The server's reply against the running 2.9.2: read as up to three numbers, anything else is no version.
+    // The server's reply against the running 2.9.2: the number at the start of each of the first three fields;
+    // only a page of markup is no version.
     void versionReply_data()
     {
         QTest::addColumn<QString>("reply");
@@ -31,14 +32,14 @@ private slots:
             Q_INT64_C(9223372036854775807), 0, true);
         row("30-digit major clamped", "123456789012345678901234567890", true, Q_INT64_C(9223372036854775807), 0,
             0, true);
-        row("letter", "abc", false, 0, 0, 0, false);
-        row("empty", "", false, 0, 0, 0, false);
-        row("letter after the number", "2.9.3b", false, 0, 0, 0, false);
-        row("four fields", "2.9.3.1", false, 0, 0, 0, false);
-        row("empty field", "2..3", false, 0, 0, 0, false);
-        row("sign", "+3", false, 0, 0, 0, false);
+        row("letter after the number", "2.9.3b", true, 2, 9, 3, true);
+        row("fourth field not read", "2.9.2.7", true, 2, 9, 2, false);
+        row("empty and lettered fields", "2..x3", true, 2, 0, 0, false);
+        row("letter: major 0", "abc", true, 0, 0, 0, false);
+        row("begins with a letter", "v3.0.0", true, 0, 0, 0, false);
+        row("signs", "+3.-1", true, 3, -1, 0, true);
         row("portal page", "<html><body>Welcome</body></html>", false, 0, 0, 0, false);
-        row("error word", "ERROR\n", false, 0, 0, 0, false);
+        row("portal page after a line end", "\r\n<!DOCTYPE html><p>3.0</p>", false, 0, 0, 0, false);
     }
     void versionReply()
     {
@@ -116,54 +117,30 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("name");
         QTest::newRow("plain") << "https://dl.example/files/Setup.exe" << "Setup.exe";
-        QTest::newRow("trimmed link") << "  https://dl.example/files/Setup.exe\r\n" << "Setup.exe";
-        QTest::newRow("query dropped") << "https://dl.example/dl.php?f=Setup.exe" << "dl.php";
-        QTest::newRow("slash in the query") << "https://dl.example/get.php?f=a/b.exe" << "get.php";
-        QTest::newRow("fragment dropped") << "https://dl.example/Setup.exe#part" << "Setup.exe";
-        QTest::newRow("decoded once") << "https://dl.example/My%20Setup%2525.exe" << "My Setup%25.exe";
-        QTest::newRow("encoded separators") << "https://dl.example/..%2F..%2Fetc%5Cpasswd" << "etcpasswd";
-        QTest::newRow("forbidden characters") << "https://dl.example/a%3Ab%2Ac%3Fd%22e%3Cf%3Eg%7Ch" << "abcdefgh";
-        QTest::newRow("control characters") << "https://dl.example/Set%00up%0A%1B.exe" << "Setup.exe";
-        QTest::newRow("trailing dots and blanks") << "https://dl.example/Setup.exe.%20.%20" << "Setup.exe";
-        // Never a hidden file, and nothing invisible that changes how the name reads.
+        QTest::newRow("query stays") << "https://dl.example/dl.php?f=Setup.exe" << "dl.php?f=Setup.exe";
+        QTest::newRow("slash in the query") << "https://dl.example/get.php?f=a/b.exe" << "b.exe";
+        QTest::newRow("ends with a slash") << "https://dl.example/files/" << "";
+        QTest::newRow("percent signs as they stand") << "https://dl.example/My%20Setup%2F.exe"
+                                                     << "My%20Setup%2F.exe";
+        // Nothing that places the file elsewhere, hides it or changes how its name reads.
+        QTest::newRow("backslashes") << "https://dl.example/..\\..\\etc\\passwd" << "etcpasswd";
+        QTest::newRow("line end and controls") << QStringLiteral("https://dl.example/Set\x1Bup.exe\r\n")
+                                               << "Setup.exe";
         QTest::newRow("hidden file") << "https://dl.example/files/.bashrc" << "bashrc";
-        QTest::newRow("dot segments") << "https://dl.example/files/../../.bashrc" << "bashrc";
-        QTest::newRow("dots and blanks in front") << "https://dl.example/%20.%20..profile" << "profile";
+        QTest::newRow("dots only") << "https://dl.example/.." << "";
         QTest::newRow("right-to-left override")
-            << "https://dl.example/Vimbrel%E2%80%AEgmd.exe" << "Vimbrelgmd.exe";
-        QTest::newRow("embeddings and isolates")
-            << "https://dl.example/a%E2%80%AAb%E2%80%ABc%E2%80%ACd%E2%80%ADe"
-               "%E2%81%A6f%E2%81%A7g%E2%81%A8h%E2%81%A9.exe"
-            << "abcdefgh.exe";
-        QTest::newRow("zero-width and byte order mark")
-            << "https://dl.example/%E2%80%8BSe%E2%80%8Ct%E2%80%8Du%E2%80%8Ep%E2%80%8F%EF%BB%BF.exe"
-            << "Setup.exe";
-        QTest::newRow("invisible before a dot") << "https://dl.example/%E2%80%8B.bashrc" << "bashrc";
+            << QStringLiteral("https://dl.example/Vimbrel\u202Egmd.exe") << "Vimbrelgmd.exe";
+        QTest::newRow("invisible before a dot")
+            << QStringLiteral("https://dl.example/\u200B\uFEFF.bashrc") << "bashrc";
         QTest::newRow("tag character beyond 16 bits")
-            << "https://dl.example/Setup%F3%A0%81%81.exe" << "Setup.exe";
-        QTest::newRow("format characters only")
-            << "https://dl.example/%E2%80%AE%EF%BB%BF" << "VimbrelInstaller";
-        QTest::newRow("ends with a slash") << "https://dl.example/files/" << "VimbrelInstaller";
-        QTest::newRow("dots only") << "https://dl.example/.." << "VimbrelInstaller";
-        QTest::newRow("nothing usable") << "https://dl.example/%2F%3A%2A" << "VimbrelInstaller";
-        QTest::newRow("no path") << "https://dl.example" << "VimbrelInstaller";
+            << (QStringLiteral("https://dl.example/Setup") + QString::fromUcs4(U"\U000E0041") + ".exe")
+            << "Setup.exe";
     }
     void installerName()
     {
         QFETCH(QString, link);
         QFETCH(QString, name);
         QCOMPARE(updates::installerFileName(link), name);
-    }
-
-    // 300 two-byte letters are 600 bytes: the name keeps the first 127 letters (254 bytes), never half a letter.
-    void installerNameLimit()
-    {
-        const QString letters(300, QChar(0x00E9));
-        const QString name = updates::installerFileName(QStringLiteral("https://dl.example/") + letters);
-        QCOMPARE(name, QString(127, QChar(0x00E9)));
-        const QString ascii(300, QLatin1Char('a'));
-        QCOMPARE(updates::installerFileName(QStringLiteral("https://dl.example/") + ascii + QStringLiteral(".exe")),
-                 QString(255, QLatin1Char('a')));
     }
 
     void redirectBody_data()
