@@ -117,13 +117,22 @@ QString paymentFieldPattern()
     return QStringLiteral("###,###,###,##0.00");
 }
 
-QString solvedYearsText(double years, const QLocale& locale)
+QString solvedYearsText(qint64 count, qint64 paymentsPerYear, const QLocale& locale)
 {
-    // Plain text: no grouping, no fixed decimals. Ten significant digits read back to the count they came from
-    // for every term a schedule can hold; the user's decimal mark lets the next computation read them.
+    // Plain text: the general conversion of a double (six significant digits), with no grouping and the user's
+    // decimal mark, so that the next computation reads it. A term of a thousand years and more may need a digit
+    // more to read back as the same number of payments.
     QLocale plain = locale;
     plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
-    return plain.toString(years, 'g', 10);
+    const double years = static_cast<double>(count) / static_cast<double>(paymentsPerYear);
+    QString text;
+    for (int digits = 6; digits <= 17; ++digits) {
+        text = plain.toString(years, 'g', digits);
+        const std::optional<double> read = numfmt::readLocaleNumber(text, locale);
+        if (read && countFromYears(paymentsPerYear, *read) == count)
+            break;
+    }
+    return text;
 }
 
 ComputationResult computeLoan(const ComputationInput& input)
@@ -257,7 +266,7 @@ ComputationResult computeLoan(const ComputationInput& input)
 
     out.paymentFieldText = numfmt::format(roundedPayment, paymentFieldPattern(), locale);
     if (out.solvedTerm)
-        out.yearsFieldText = solvedYearsText(years, locale);
+        out.yearsFieldText = solvedYearsText(count, p, locale);
 
     const QString& amountPattern = input.amountPattern;
     out.summary = {

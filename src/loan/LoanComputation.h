@@ -101,7 +101,7 @@ QString summaryLabel(int row, int column);
 
 // The solved payment's form in its field.
 QString paymentFieldPattern();
-// The solved term as its field shows it.
-QString solvedYearsText(double years, const QLocale& locale);
+// The solved term, count / payments per year, as its field shows it; it reads back as the same count.
+QString solvedYearsText(qint64 count, qint64 paymentsPerYear, const QLocale& locale);
 
 } // namespace loan

@@ -296,7 +296,7 @@ private slots:
         QVERIFY(result.solvedTerm);
         QCOMPARE(result.count, qint64(286));
         // 286 / 12 as plain text.
-        QCOMPARE(result.yearsFieldText, std::optional<QString>(QStringLiteral("23.83333333")));
+        QCOMPARE(result.yearsFieldText, std::optional<QString>(QStringLiteral("23.8333")));
         QCOMPARE(result.paymentFieldText, std::optional<QString>(QStringLiteral("1,200.00")));
         QCOMPARE(result.rows.front().repayment, 1200.0);
         QVERIFY(result.rows.back().repayment < 1200.0);
@@ -327,8 +327,8 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("payment");
         QTest::addColumn<QString>("years");
-        QTest::newRow("en_US") << kUS << "200,000" << "1,200" << "23.83333333";
-        QTest::newRow("de_DE") << kDE << "200.000" << "1.200" << "23,83333333";
+        QTest::newRow("en_US") << kUS << "200,000" << "1,200" << "23.8333";
+        QTest::newRow("de_DE") << kDE << "200.000" << "1.200" << "23,8333";
     }
     void solvedYearsReadBack()
     {
@@ -350,6 +350,32 @@ private slots:
         QVERIFY(again.ok);
         QVERIFY(!again.solvedTerm);
         QCOMPARE(again.count, qint64(286));
+    }
+
+    // The solved term as plain text: six significant digits, no grouping, the user's decimal mark; a digit more
+    // where six would read back as another count.
+    void solvedYearsText_data()
+    {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<qint64>("perYear");
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("286 monthly") << qint64(286) << qint64(12) << kUS << "23.8333";
+        QTest::newRow("286 monthly, German") << qint64(286) << qint64(12) << kDE << "23,8333";
+        QTest::newRow("whole years") << qint64(1716) << qint64(12) << kUS << "143";
+        QTest::newRow("no grouping") << qint64(12006) << qint64(1) << kDE << "12006";
+        QTest::newRow("longest schedule") << qint64(100000) << qint64(1) << kUS << "100000";
+        // 1000.83 and 1000.08 would read back as 6,004 and 12,000 payments.
+        QTest::newRow("6,005 bimonthly") << qint64(6005) << qint64(6) << kUS << "1000.833";
+        QTest::newRow("12,001 monthly") << qint64(12001) << qint64(12) << kUS << "1000.083";
+    }
+    void solvedYearsText()
+    {
+        QFETCH(qint64, count);
+        QFETCH(qint64, perYear);
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QCOMPARE(loan::solvedYearsText(count, perYear, locale), text);
     }
 
     void countFromYears_data()
@@ -387,7 +413,7 @@ private slots:
         QTest::addColumn<qint64>("count");
         QTest::addColumn<QString>("paymentText");
         QTest::addColumn<QString>("yearsText");
-        QTest::newRow("800 is raised to 843") << "800" << qint64(1075) << "842.98" << "89.58333333";
+        QTest::newRow("800 is raised to 843") << "800" << qint64(1075) << "842.98" << "89.5833";
         QTest::newRow("834 covers the interest") << "834" << qint64(1716) << "834.00" << "143";
     }
     void raisedPayment()

@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(s.schedule().rowCount(), 286);
         QCOMPARE(s.schedule().headerData(0, Qt::Horizontal).toString(), QStringLiteral("#/286"));
         // 286 / 12 = 23.8333..., as plain text.
-        QCOMPARE(s.w().AnosField()->text(), QStringLiteral("23.83333333"));
+        QCOMPARE(s.w().AnosField()->text(), QStringLiteral("23.8333"));
         QCOMPARE(s.w().ImportePlazoField()->text(), QStringLiteral("1,200.00"));
         QCOMPARE(s.summary(0, 1), QStringLiteral("1,200.00"));
         QCOMPARE(s.schedule().row(0).repayment, 1200.0);
