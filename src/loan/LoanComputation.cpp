@@ -18,10 +18,10 @@ constexpr double kMaxYears = 90;
 // below 2^53, where whole numbers are exact). Larger figures would show wrong cents, so they are refused.
 constexpr double kMaxExactAmount = 70368744177664.0; // 2^46
 
-// The start date from the day and year fields read as numbers and the month row plus 1. Months and days out of
-// range carry, as a date's parts do: a day of 0 is the last day of the month before, and a month row before
-// January counts back into the year before. A day beyond the month's length falls on the month's last day, as
-// the payment dates do. Nothing when no date holds it (there is no year 0).
+// The start date from the day and year fields read as numbers and the month row plus 1. A day of 0 or less counts
+// back from the month's first day (0 is the last day of the month before), and a month row before January counts
+// back into the year before; a day beyond the month's length falls on the month's last day, as the payment dates
+// do. Nothing when no date holds it (there is no year 0).
 QDate startDate(const ComputationInput& input)
 {
     const double year = std::trunc(numfmt::parseLeadingNumber(input.startYearText));

@@ -282,7 +282,7 @@ private:
     void DateField_FocusReceived(QLineEdit* field);
     void DateField_FocusLost(QLineEdit* field);
     // Marks the window changed for edits made without a key, and keeps each number field's last text set by the
-    // program (a document's value, the field emptied by the computation).
+    // program (a document's value).
     void EntryFields_WatchEdits();
 
     // Runs a window event's handler; false when it failed (the fault has been reported).
