@@ -4,7 +4,6 @@
 
 #include "app/EditMenu.h"
 #include "app/Main.h"
-#include "loan/EntrySelection.h"
 #include "loan/LoanPopupRows.h"
 #include "loan/LoanTables.h"
 #include "loan/LoanWindowMarks.h"
@@ -111,10 +110,10 @@ void Dlg_Loan::Event_MenuBarSelected()
 
 void Dlg_Loan::Interface_ResetAll()
 {
-    AnosField()->setText(QString());
-    ImportePlazoField()->setText(QString());
-    ImportePrestadoField()->setText(QStringLiteral("0.00"));
-    InteresField()->setText(QString());
+    NumberField_SetText(AnosField(), QString());
+    NumberField_SetText(ImportePlazoField(), QString());
+    NumberField_SetText(ImportePrestadoField(), QStringLiteral("0.00"));
+    NumberField_SetText(InteresField(), QString());
 
     QAbstractItemModel* schedule = LB_Payments()->model();
     schedule->removeRows(0, schedule->rowCount());
@@ -138,5 +137,5 @@ void Dlg_Loan::Interface_ResetAll()
     // Its focus handler shows the amount in its editing form; when it has the focus already, it is selected
     // here.
     ImportePrestadoField()->setFocus(Qt::OtherFocusReason);
-    loanwindow::selectForNewValue(ImportePrestadoField());
+    ImportePrestadoField()->selectAll();
 }

@@ -176,17 +176,14 @@ void Dlg_Loan::Compute(bool silent)
     loan::ComputationResult result = loan::computeLoan(input);
 
     if (result.yearsFieldText)
-        AnosField()->setText(*result.yearsFieldText);
+        NumberField_SetText(AnosField(), *result.yearsFieldText);
     if (result.paymentFieldText)
-        ImportePlazoField()->setText(*result.paymentFieldText);
+        NumberField_SetText(ImportePlazoField(), *result.paymentFieldText);
 
     if (!result.ok) {
-        // A silent run (a document being opened) asks for the data without alarm instead of staying on
-        // "Calculating...".
+        // A silent run (a document being opened) says nothing of the missing data: "Calculating..." stays.
         if (result.statusText)
             Interface_ShowStatus(*result.statusText, result.statusAlert);
-        else
-            Interface_ShowStatus(ML::kStatus_PleaseEnterRequiredData(), false);
         return;
     }
 

@@ -6,7 +6,6 @@
 
 #include "app/Main.h"
 #include "app/NumberFormat.h"
-#include "loan/EntrySelection.h"
 #include "loan/LoanWindowMarks.h"
 #include "texts/Texts.h"
 #include "ui/MenuBar.h"
@@ -29,26 +28,24 @@ QString decimalMark()
     return zero.size() >= 2 ? zero.mid(1, 1) : QLocale().decimalPoint();
 }
 
-// The last text the program put into a number field (its number in a form, a solved figure, a document's
-// value): the value the field keeps when the user's text cannot be read as a number.
-const char kProgramText[] = "vimbrel_programText";
+// The text a number field showed before the user's edit (the user's own figure in its display form, a solved
+// figure, a document's value, Clear): the value the field keeps when the user's text cannot be read as a number.
+// A text the program sets leaves the field unmodified, so every change seen while the field is unmodified is one;
+// setting the text the user typed sends no change at all, so the program's own writes record it as well.
+const char kShownText[] = "vimbrel_shownText";
 
 // Leaving a number field shows its number in the display form. Text that holds a digit but that the user's
 // locale cannot read as one number ("$250,000", "250,000,00") is refused with the input alert, and the field
 // shows the value it had.
-void leaveNumberField(Dlg_Loan& window, QLineEdit* field, const QString& pattern)
+QString leavingText(Dlg_Loan& window, const QLineEdit* field, const QString& pattern)
 {
     std::optional<double> value = numfmt::readLocaleNumber(field->text());
+    const QString kept = field->property(kShownText).toString();
     if (!value) {
         window.Interface_ShowStatus(texts::Multilingua::kStatus_PleaseEnterRequiredData(), true);
-        const QString kept = field->property(kProgramText).toString();
         value = numfmt::readLocaleNumber(kept);
-        if (!value) {
-            field->setText(kept);
-            return;
-        }
     }
-    field->setText(numfmt::format(*value, pattern, QLocale()));
+    return value ? numfmt::format(*value, pattern, QLocale()) : kept;
 }
 
 void setFocusedControl(QWidget* field)
@@ -79,21 +76,27 @@ void Dlg_Loan::NumberField_FocusReceived(QLineEdit* field)
 {
     // Text the locale cannot read stays as it is, for the user to mend; leaving the field refuses it.
     if (const std::optional<double> value = numfmt::readLocaleNumber(field->text()))
-        field->setText(numfmt::format(*value, kEditingForm, QLocale()));
-    loanwindow::selectForNewValue(field);
+        NumberField_SetText(field, numfmt::format(*value, kEditingForm, QLocale()));
+    field->selectAll();
     setFocusedControl(field);
 }
 
 void Dlg_Loan::NumberField_FocusLost(QLineEdit* field)
 {
-    leaveNumberField(*this, field, kDisplayForm);
+    NumberField_SetText(field, leavingText(*this, field, kDisplayForm));
     setFocusedControl(nullptr);
 }
 
 void Dlg_Loan::ImportePlazoField_FocusLost(QLineEdit* field)
 {
-    leaveNumberField(*this, field, kPaymentDisplayForm);
+    NumberField_SetText(field, leavingText(*this, field, kPaymentDisplayForm));
     setFocusedControl(nullptr);
+}
+
+void Dlg_Loan::NumberField_SetText(QLineEdit* field, const QString& text)
+{
+    field->setText(text);
+    field->setProperty(kShownText, text);
 }
 
 bool Dlg_Loan::EntryField_MouseDown(QLineEdit*, qint64, qint64)
@@ -110,7 +113,7 @@ bool Dlg_Loan::DateField_KeyDown(QLineEdit*, const QString&)
 
 void Dlg_Loan::DateField_FocusReceived(QLineEdit* field)
 {
-    loanwindow::selectForNewValue(field);
+    field->selectAll();
     setFocusedControl(field);
 }
 
@@ -129,10 +132,9 @@ void Dlg_Loan::EntryFields_WatchEdits()
             loanwindow::markChanged(this);
             menus::refreshEnabling();
         });
-    // A text the program sets leaves the field unmodified; the user's edits modify it.
     for (QLineEdit* field : {ImportePrestadoField(), AnosField(), InteresField(), ImportePlazoField()})
         connect(field, &QLineEdit::textChanged, this, [field] {
             if (!field->isModified())
-                field->setProperty(kProgramText, field->text());
+                field->setProperty(kShownText, field->text());
         });
 }

@@ -5,7 +5,6 @@
 
 #include "app/Main.h"
 #include "app/Seams.h"
-#include "loan/EntrySelection.h"
 #include "loan/LoanComputation.h"
 #include "loan/LoanPopupRows.h"
 #include "loan/LoanTables.h"
@@ -85,7 +84,7 @@ void Dlg_Loan::Event_Opening()
     addSummaryLabels(LB_Results());
     Interface_ShowStatus(texts::Multilingua::kStatus_PleaseEnterRequiredData(), false);
     ImportePrestadoField()->setFocus(Qt::OtherFocusReason);
-    loanwindow::selectForNewValue(ImportePrestadoField());
+    ImportePrestadoField()->selectAll();
     // The month and any preferred row marked the window; a window that has just opened holds no changes.
     setWindowModified(false);
     menus::refreshEnabling();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace loan {
 
@@ -17,24 +18,25 @@ constexpr double kMaxYears = 90;
 // below 2^53, where whole numbers are exact). Larger figures would show wrong cents, so they are refused.
 constexpr double kMaxExactAmount = 70368744177664.0; // 2^46
 
-// Start day or year: the leading number of the field, as a whole number; nothing when out of range.
-std::optional<int> readWholeNumber(const QString& text, int lowest, int highest)
-{
-    const double value = std::trunc(numfmt::parseLeadingNumber(text));
-    if (!(value >= lowest && value <= highest))
-        return std::nullopt;
-    return static_cast<int>(value);
-}
-
-// A start day beyond the month's length falls on the month's last day, as the payment dates do.
+// The start date from the day and year fields read as numbers and the month row plus 1. A day of 0 or less counts
+// back from the month's first day (0 is the last day of the month before), and a month row before January counts
+// back into the year before; a day beyond the month's length falls on the month's last day, as the payment dates
+// do. Nothing when no date holds it (there is no year 0).
 QDate startDate(const ComputationInput& input)
 {
-    const auto year = readWholeNumber(input.startYearText, 1, 9999);
-    const auto day = readWholeNumber(input.startDayText, 1, 99);
-    if (!year || !day || input.startMonthRow < 0 || input.startMonthRow > 11)
+    const double year = std::trunc(numfmt::parseLeadingNumber(input.startYearText));
+    if (!(std::fabs(year) <= std::numeric_limits<int>::max()))
         return QDate();
-    const QDate first(*year, input.startMonthRow + 1, 1);
-    return QDate(*year, input.startMonthRow + 1, std::min(*day, first.daysInMonth()));
+    const QDate january(static_cast<int>(year), 1, 1);
+    if (!january.isValid())
+        return QDate();
+    const QDate first = january.addMonths(input.startMonthRow);
+    const double day = std::trunc(numfmt::parseLeadingNumber(input.startDayText));
+    if (day >= 1)
+        return QDate(first.year(), first.month(), static_cast<int>(std::min<double>(day, first.daysInMonth())));
+    // Far enough back to leave every date a QDate holds; the date comes back invalid there.
+    constexpr qint64 kFurthestBack = qint64(1) << 50;
+    return first.addDays(numfmt::clampedWhole(day, -kFurthestBack, 0).value_or(0) - 1);
 }
 
 SummaryCell summaryCell(int row, int column, double value, const QString& pattern, const QLocale& locale)
@@ -115,9 +117,22 @@ QString paymentFieldPattern()
     return QStringLiteral("###,###,###,##0.00");
 }
 
-QString yearsFieldPattern()
+QString solvedYearsText(qint64 count, qint64 paymentsPerYear, const QLocale& locale)
 {
-    return QStringLiteral("###,###,###,##0.00#");
+    // Plain text: the general conversion of a double (six significant digits), with no grouping and the user's
+    // decimal mark, so that the next computation reads it. A term of a thousand years and more may need a digit
+    // more to read back as the same number of payments.
+    QLocale plain = locale;
+    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    const double years = static_cast<double>(count) / static_cast<double>(paymentsPerYear);
+    QString text;
+    for (int digits = 6; digits <= 17; ++digits) {
+        text = plain.toString(years, 'g', digits);
+        const std::optional<double> read = numfmt::readLocaleNumber(text, locale);
+        if (read && countFromYears(paymentsPerYear, *read) == count)
+            break;
+    }
+    return text;
 }
 
 ComputationResult computeLoan(const ComputationInput& input)
@@ -127,10 +142,9 @@ ComputationResult computeLoan(const ComputationInput& input)
     const QLocale& locale = input.locale;
 
     const auto failed = [&]() -> ComputationResult {
-        // A computation that gives no loan leaves every field as the user typed it.
+        // A computation that gives no loan writes no figure; only the field that the one being edited cleared
+        // stays empty.
         out.ok = false;
-        out.paymentFieldText.reset();
-        out.yearsFieldText.reset();
         out.rows.clear();
         if (!input.silent) {
             out.statusText = texts::Multilingua::kStatus_PleaseEnterRequiredData();
@@ -250,10 +264,9 @@ ComputationResult computeLoan(const ComputationInput& input)
     out.interestRatio = ratio;
     out.monthlyInterest = monthly;
 
-    // Written in the fields' display forms, so that the next computation reads them back in the user's locale.
     out.paymentFieldText = numfmt::format(roundedPayment, paymentFieldPattern(), locale);
     if (out.solvedTerm)
-        out.yearsFieldText = numfmt::format(years, yearsFieldPattern(), locale);
+        out.yearsFieldText = solvedYearsText(count, p, locale);
 
     const QString& amountPattern = input.amountPattern;
     out.summary = {

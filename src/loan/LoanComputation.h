@@ -50,7 +50,8 @@ struct SummaryCell {
 
 struct ComputationResult {
     // False when the inputs were incomplete or gave no loan (also one whose figures reach 2^46, where cents can no
-    // longer be told apart); then there are no rows, no summary and no field texts.
+    // longer be told apart); then there are no rows, no summary and no figures for the fields (the years or the
+    // payment emptied for the field being edited stays empty).
     bool ok = false;
     // Texts for the payment and years fields; nothing = leave the field as it is.
     std::optional<QString> paymentFieldText;
@@ -98,8 +99,9 @@ std::optional<qint64> raisedPaymentCount(double amount, double rate, double paym
 // Labels of the summary list (columns 0 and 2), put there when the window opens.
 QString summaryLabel(int row, int column);
 
-// Display forms written into the payment and years fields.
+// The solved payment's form in its field.
 QString paymentFieldPattern();
-QString yearsFieldPattern();
+// The solved term, count / payments per year, as its field shows it; it reads back as the same count.
+QString solvedYearsText(qint64 count, qint64 paymentsPerYear, const QLocale& locale);
 
 } // namespace loan

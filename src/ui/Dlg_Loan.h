@@ -275,12 +275,14 @@ private:
     bool NumberField_KeyDown(QLineEdit* field, const QString& key);
     void NumberField_FocusReceived(QLineEdit* field);
     void NumberField_FocusLost(QLineEdit* field);
+    // Puts a text into a number field; the field keeps it should the user's next text be refused.
+    void NumberField_SetText(QLineEdit* field, const QString& text);
     bool EntryField_MouseDown(QLineEdit* field, qint64 x, qint64 y);
     bool DateField_KeyDown(QLineEdit* field, const QString& key);
     void DateField_FocusReceived(QLineEdit* field);
     void DateField_FocusLost(QLineEdit* field);
     // Marks the window changed for edits made without a key, and keeps each number field's last text set by the
-    // program.
+    // program (a document's value).
     void EntryFields_WatchEdits();
 
     // Runs a window event's handler; false when it failed (the fault has been reported).

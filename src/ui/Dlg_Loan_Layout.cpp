@@ -30,7 +30,6 @@ constexpr WindowSpec kLoanWindow{
     .maxWidth = 32000,
     .maxHeight = 32000,
     .title = &texts::GenericStrings::kUntitled,
-    .background = rgb(0xFFFFFF),
     .resizeable = true,
     .visible = false,
 };

@@ -4,6 +4,8 @@
 #include "ui/Pictures.h"
 #include "ui/ToolbarItem.h"
 
+#include <QEvent>
+
 namespace {
 
 using CatalogueText = QString (*)(const QString&);
@@ -61,6 +63,7 @@ Toolbar_Main::Toolbar_Main(QWidget* parent)
         connect(item, &QAction::triggered, this, [this, item] { emit pressed(item); });
         addAction(item);
     }
+    withoutTooltips();
 }
 
 QList<ToolbarItem*> Toolbar_Main::items() const
@@ -81,4 +84,20 @@ void Toolbar_Main::rebuild()
         removeAction(item);
     for (ToolbarItem* item : order)
         addAction(item);
+    withoutTooltips();
+}
+
+void Toolbar_Main::withoutTooltips()
+{
+    // The items have no tooltip, and a button without one would show its caption as one.
+    for (ToolbarItem* item : items())
+        if (QWidget* shown = widgetForAction(item))
+            shown->installEventFilter(this);
+}
+
+bool Toolbar_Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QToolBar::eventFilter(watched, event);
 }

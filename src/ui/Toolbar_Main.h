@@ -27,6 +27,10 @@ public:
 signals:
     void pressed(ToolbarItem* item);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
+    void withoutTooltips();
 };

@@ -155,9 +155,9 @@ void tst_DocumentOpen::termSolvedForAPaymentReopensComputed()
     w->ImportePlazoField()->setText(QStringLiteral("1,500.00"));
     app->FocusedControl = w->ImportePlazoField();
     w->Compute(false);
-    const QString years = w->AnosField()->text();
-    QVERIFY2(!years.isEmpty() && years != QLatin1String("0.00"), qPrintable(years));
-    QVERIFY(w->LB_Payments()->model()->rowCount() > 0);
+    // 196 payments (ceil(ln 2.25 / ln(1 + 0.05 / 12)) = ceil(195.03)), 196 / 12 years as plain text.
+    QCOMPARE(w->AnosField()->text(), QStringLiteral("16.3333"));
+    QCOMPARE(w->LB_Payments()->model()->rowCount(), 196);
     dialogs.answer(path);
     w->_FileSave_Action();
     QVERIFY(w->close());
@@ -165,8 +165,9 @@ void tst_DocumentOpen::termSolvedForAPaymentReopensComputed()
 
     Dlg_Loan* again = app.open(path);
     QVERIFY(again);
-    QCOMPARE(again->AnosField()->text(), years);
-    QVERIFY(again->LB_Payments()->model()->rowCount() > 0);
+    // The years come back in the document's number form and give the same count of payments.
+    QCOMPARE(again->AnosField()->text(), QStringLiteral("16.333"));
+    QCOMPARE(again->LB_Payments()->model()->rowCount(), 196);
     QVERIFY(!again->isWindowModified());
 }
 

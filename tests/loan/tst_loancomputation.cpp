@@ -295,7 +295,8 @@ private slots:
         QVERIFY(result.ok);
         QVERIFY(result.solvedTerm);
         QCOMPARE(result.count, qint64(286));
-        QCOMPARE(result.yearsFieldText, std::optional<QString>(QStringLiteral("23.833")));
+        // 286 / 12 as plain text.
+        QCOMPARE(result.yearsFieldText, std::optional<QString>(QStringLiteral("23.8333")));
         QCOMPARE(result.paymentFieldText, std::optional<QString>(QStringLiteral("1,200.00")));
         QCOMPARE(result.rows.front().repayment, 1200.0);
         QVERIFY(result.rows.back().repayment < 1200.0);
@@ -326,8 +327,8 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("payment");
         QTest::addColumn<QString>("years");
-        QTest::newRow("en_US") << kUS << "200,000" << "1,200" << "23.833";
-        QTest::newRow("de_DE") << kDE << "200.000" << "1.200" << "23,833";
+        QTest::newRow("en_US") << kUS << "200,000" << "1,200" << "23.8333";
+        QTest::newRow("de_DE") << kDE << "200.000" << "1.200" << "23,8333";
     }
     void solvedYearsReadBack()
     {
@@ -349,6 +350,32 @@ private slots:
         QVERIFY(again.ok);
         QVERIFY(!again.solvedTerm);
         QCOMPARE(again.count, qint64(286));
+    }
+
+    // The solved term as plain text: six significant digits, no grouping, the user's decimal mark; a digit more
+    // where six would read back as another count.
+    void solvedYearsText_data()
+    {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<qint64>("perYear");
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("286 monthly") << qint64(286) << qint64(12) << kUS << "23.8333";
+        QTest::newRow("286 monthly, German") << qint64(286) << qint64(12) << kDE << "23,8333";
+        QTest::newRow("whole years") << qint64(1716) << qint64(12) << kUS << "143";
+        QTest::newRow("no grouping") << qint64(12006) << qint64(1) << kDE << "12006";
+        QTest::newRow("longest schedule") << qint64(100000) << qint64(1) << kUS << "100000";
+        // 1000.83 and 1000.08 would read back as 6,004 and 12,000 payments.
+        QTest::newRow("6,005 bimonthly") << qint64(6005) << qint64(6) << kUS << "1000.833";
+        QTest::newRow("12,001 monthly") << qint64(12001) << qint64(12) << kUS << "1000.083";
+    }
+    void solvedYearsText()
+    {
+        QFETCH(qint64, count);
+        QFETCH(qint64, perYear);
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QCOMPARE(loan::solvedYearsText(count, perYear, locale), text);
     }
 
     void countFromYears_data()
@@ -386,8 +413,8 @@ private slots:
         QTest::addColumn<qint64>("count");
         QTest::addColumn<QString>("paymentText");
         QTest::addColumn<QString>("yearsText");
-        QTest::newRow("800 is raised to 843") << "800" << qint64(1075) << "842.98" << "89.583";
-        QTest::newRow("834 covers the interest") << "834" << qint64(1716) << "834.00" << "143.00";
+        QTest::newRow("800 is raised to 843") << "800" << qint64(1075) << "842.98" << "89.5833";
+        QTest::newRow("834 covers the interest") << "834" << qint64(1716) << "834.00" << "143";
     }
     void raisedPayment()
     {
@@ -496,18 +523,20 @@ private slots:
         }
     }
 
-    // A computation that fails its check leaves the fields as typed, also the one the field being edited would
-    // have cleared.
-    void failedCheckLeavesFieldsAsTyped_data()
+    // A computation that fails its check writes no figure, and the field that the one being edited cleared stays
+    // empty.
+    void failedCheckKeepsTheClearedField_data()
     {
         QTest::addColumn<EditedField>("editing");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("startYear");
         QTest::newRow("payment being edited, no amount") << EditedField::Payment << "" << "2024";
         QTest::newRow("payment being edited, no start year") << EditedField::Payment << "1,000" << "";
-        QTest::newRow("years being edited, no start year") << EditedField::Years << "1,000" << "0";
+        QTest::newRow("years being edited, no amount") << EditedField::Years << "" << "2024";
+        QTest::newRow("years being edited, start year 0") << EditedField::Years << "1,000" << "0";
+        QTest::newRow("no field being edited") << EditedField::None << "" << "2024";
     }
-    void failedCheckLeavesFieldsAsTyped()
+    void failedCheckKeepsTheClearedField()
     {
         QFETCH(EditedField, editing);
         QFETCH(QString, amount);
@@ -516,8 +545,9 @@ private slots:
         input.startYearText = startYear;
         const auto result = computeLoan(input);
         QVERIFY(!result.ok);
-        QVERIFY(!result.yearsFieldText);
-        QVERIFY(!result.paymentFieldText);
+        const std::optional<QString> cleared = QString();
+        QCOMPARE(result.yearsFieldText, editing == EditedField::Payment ? cleared : std::nullopt);
+        QCOMPARE(result.paymentFieldText, editing == EditedField::Years ? cleared : std::nullopt);
     }
 
     void startDate_data()
@@ -528,9 +558,15 @@ private slots:
         QTest::addColumn<QDate>("firstPayment"); // invalid: the check fails
         QTest::newRow("31 January") << "31" << 0 << "2024" << QDate(2024, 2, 29);
         QTest::newRow("day beyond the month's end") << "31" << 1 << "2023" << QDate(2023, 3, 28);
-        QTest::newRow("no day") << "" << 0 << "2024" << QDate();
+        // Day 0 is the last day of the month before: 29 February 2024, then 31 December 2023.
+        QTest::newRow("day 0") << "0" << 2 << "2024" << QDate(2024, 3, 29);
+        QTest::newRow("no day") << "" << 0 << "2024" << QDate(2024, 1, 31);
+        // Month row -1 reads as month 0: December of the year before.
+        QTest::newRow("no month") << "15" << -1 << "2024" << QDate(2024, 1, 15);
+        QTest::newRow("year 1") << "15" << 0 << "1" << QDate(1, 2, 15);
+        // There is no year 0.
         QTest::newRow("no year") << "15" << 0 << "" << QDate();
-        QTest::newRow("no month") << "15" << -1 << "2024" << QDate();
+        QTest::newRow("year 0") << "15" << 5 << "0" << QDate();
     }
     void startDate()
     {

@@ -197,8 +197,8 @@ private slots:
 
         QCOMPARE(s.schedule().rowCount(), 286);
         QCOMPARE(s.schedule().headerData(0, Qt::Horizontal).toString(), QStringLiteral("#/286"));
-        // 286 / 12 = 23.8333..., shown with three decimals at most.
-        QCOMPARE(s.w().AnosField()->text(), QStringLiteral("23.833"));
+        // 286 / 12 = 23.8333..., as plain text.
+        QCOMPARE(s.w().AnosField()->text(), QStringLiteral("23.8333"));
         QCOMPARE(s.w().ImportePlazoField()->text(), QStringLiteral("1,200.00"));
         QCOMPARE(s.summary(0, 1), QStringLiteral("1,200.00"));
         QCOMPARE(s.schedule().row(0).repayment, 1200.0);
@@ -209,18 +209,22 @@ private slots:
         QCOMPARE(App()->FocusedControl.data(), nullptr);
     }
 
-    // Incomplete inputs ask for the data; a silent run (a document being opened) does so without alarm.
+    // Incomplete inputs ask for the data with the alert; a silent run (a document being opened) says nothing
+    // more and leaves "Calculating..." on the status line.
     void incompleteInputs_data()
     {
         QTest::addColumn<bool>("silent");
         QTest::addColumn<bool>("alert");
-        QTest::newRow("command") << false << true;
-        QTest::newRow("document opening") << true << false;
+        QTest::addColumn<QStringList>("statuses");
+        QTest::newRow("command") << false << true
+                                 << QStringList{ML::kStatus_Calculating(), ML::kStatus_PleaseEnterRequiredData()};
+        QTest::newRow("document opening") << true << false << QStringList{ML::kStatus_Calculating()};
     }
     void incompleteInputs()
     {
         QFETCH(bool, silent);
         QFETCH(bool, alert);
+        QFETCH(QStringList, statuses);
         Session s;
         s.enterLoan("10000", "1", "12", loan::Compounded);
         s.w().Compute(false);
@@ -230,9 +234,8 @@ private slots:
         s.beeps = 0;
         s.window->statuses.clear();
         s.w().Compute(silent);
-        QCOMPARE(s.window->statuses,
-                 (QStringList{ML::kStatus_Calculating(), ML::kStatus_PleaseEnterRequiredData()}));
-        QCOMPARE(s.w().ST_Status()->text(), ML::kStatus_PleaseEnterRequiredData());
+        QCOMPARE(s.window->statuses, statuses);
+        QCOMPARE(s.w().ST_Status()->text(), statuses.last());
         QCOMPARE(s.w().CV_Status()->backdrop(), alert ? pictures::IconAlert() : pictures::IconNote());
         QCOMPARE(s.beeps, alert ? 1 : 0);
         QCOMPARE(s.schedule().rowCount(), 0);
@@ -258,37 +261,38 @@ private slots:
         QCOMPARE(s.schedule().cells(13)[0], QStringLiteral("14"));
     }
 
-    // A computation that fails its check leaves every field as typed, also the one the field being edited would
-    // have the computation solve.
+    // A computation that fails its check writes no figure; the field that the one being edited cleared stays
+    // empty.
     void failedComputationKeepsTypedFields_data()
     {
         QTest::addColumn<QString>("edited");  // the field holding the focus at Ctrl+K
         QTest::addColumn<QString>("payment"); // as shown then: in its editing form while it has the focus
-        QTest::newRow("payment being edited") << "payment" << "500";
-        QTest::newRow("years being edited") << "years" << "500.00";
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("payment being edited") << "payment" << "500" << QStringList{"", "", "12.00", "500"};
+        QTest::newRow("years being edited") << "years" << "500.00" << QStringList{"", "10.00", "12.00", ""};
     }
     void failedComputationKeepsTypedFields()
     {
         QFETCH(QString, edited);
         QFETCH(QString, payment);
+        QFETCH(QStringList, after);
         Session s;
         s.enterLoan("10000", "10", "12", loan::Compounded);
         s.type(s.w().ImportePlazoField(), QStringLiteral("500"));
-        s.w().ED_StartYear()->setText(QStringLiteral("0"));
+        s.w().ImportePrestadoField()->clear();
         QLineEdit* field = edited == QLatin1String("payment") ? s.w().ImportePlazoField() : s.w().AnosField();
         field->setFocus(Qt::TabFocusReason);
-        const QStringList before{s.w().ImportePrestadoField()->text(), s.w().AnosField()->text(),
-                                 s.w().InteresField()->text(), s.w().ImportePlazoField()->text()};
-        QCOMPARE(before, (QStringList{"10,000.00", "10.00", "12.00", payment}));
+        const auto fields = [&s] {
+            return QStringList{s.w().ImportePrestadoField()->text(), s.w().AnosField()->text(),
+                               s.w().InteresField()->text(), s.w().ImportePlazoField()->text()};
+        };
+        QCOMPARE(fields(), (QStringList{"", "10.00", "12.00", payment}));
 
         QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier);
 
         QCOMPARE(s.w().ST_Status()->text(), ML::kStatus_PleaseEnterRequiredData());
         QCOMPARE(s.schedule().rowCount(), 0);
-        QCOMPARE((QStringList{s.w().ImportePrestadoField()->text(), s.w().AnosField()->text(),
-                              s.w().InteresField()->text(), s.w().ImportePlazoField()->text()}),
-                 before);
-        QCOMPARE(s.w().ED_StartYear()->text(), QStringLiteral("0"));
+        QCOMPARE(fields(), after);
     }
 
     // The status and the wheel are painted while the computation runs; no pending event runs inside it, and a

@@ -70,15 +70,16 @@ private slots:
     void decimalKey();
     void pastedNumber_data();
     void pastedNumber();
+    void refusedTextKeepsTheValueShown_data();
+    void refusedTextKeepsTheValueShown();
     void droppedTextWaitsToBeMended();
     void everyKeyMarksChanged_data();
     void everyKeyMarksChanged();
     void editsWithoutAKeyMarkChanged_data();
     void editsWithoutAKeyMarkChanged();
     void dateFields();
-    void clickingIntoAFieldSelectsItsText();
-    void clickingIntoTheFocusedAmountField_data();
-    void clickingIntoTheFocusedAmountField();
+    void clickPlacesTheCursor_data();
+    void clickPlacesTheCursor();
     void focusedControlFollowsTheFocus();
     void focusedControlKeptAcrossMenusPopupsAndWindows();
     void computeSeesTheFieldBeingEdited();
@@ -276,6 +277,40 @@ void tst_LoanWindowFields::pastedNumber()
     QCOMPARE(m_beeps, refused ? 1 : 0);
 }
 
+void tst_LoanWindowFields::refusedTextKeepsTheValueShown_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // after leaving the field, and again after the refused paste
+    QTest::newRow("amount typed as it is shown") << "ImportePrestadoField" << "4.25" << "4.25";
+    QTest::newRow("payment typed as it is shown") << "ImportePlazoField" << "12.50" << "12.50";
+    QTest::newRow("amount typed, then grouped") << "ImportePrestadoField" << "1234" << "1,234.00";
+}
+
+// A refused text gives way to the value the field showed before it, also when the user typed that value just
+// as the field shows it.
+void tst_LoanWindowFields::refusedTextKeepsTheValueShown()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    auto* edit = w.findChild<QLineEdit*>(field);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, typed);
+    w.LB_Results()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit->text(), shown);
+
+    edit->setFocus(Qt::TabFocusReason);
+    QApplication::clipboard()->setText(QStringLiteral("4,5"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("4,5"));
+    w.LB_Results()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(m_beeps, 1);
+    QCOMPARE(edit->text(), shown);
+}
+
 // Text dropped into a field that does not hold the focus waits there for the user to mend it: entering the
 // field does not turn it into 0.00, and leaving it refuses it and shows the value the field had.
 void tst_LoanWindowFields::droppedTextWaitsToBeMended()
@@ -434,62 +469,32 @@ void tst_LoanWindowFields::dateFields()
     QCOMPARE(focusedControl(), nullptr);
 }
 
-void tst_LoanWindowFields::clickingIntoAFieldSelectsItsText()
+void tst_LoanWindowFields::clickPlacesTheCursor_data()
 {
-    // A user clicks into the empty rate field after typing the term and types 6: the rate is 6, not 0.060.
-    Dlg_Loan w;
-    QVERIFY(showActive(w));
-    QTest::keyClicks(w.AnosField(), QStringLiteral("30"));
-    for (QLineEdit* field : {w.InteresField(), w.ED_StartDay()}) {
-        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, field->height() / 2));
-        QCOMPARE(QApplication::focusWidget(), field);
-        QTRY_COMPARE(field->selectedText(), field->text());
-        QTest::keyClicks(field, QStringLiteral("6"));
-        QCOMPARE(field->text(), QStringLiteral("6"));
-    }
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed"); // the field's text after 5 is typed at the click
+    QTest::newRow("amount waiting with its text selected") << "ImportePrestadoField" << "50.00";
+    QTest::newRow("rate entered by the click") << "InteresField" << "50.00";
+    QTest::newRow("day entered by the click") << "ED_StartDay" << "57";
 }
 
-void tst_LoanWindowFields::clickingIntoTheFocusedAmountField_data()
+// Gaining the focus selects the field's text; a click then places the cursor where it lands, as the field does.
+void tst_LoanWindowFields::clickPlacesTheCursor()
 {
-    QTest::addColumn<bool>("cleared");
-    QTest::addColumn<int>("key"); // pressed before the click; 0 for none
-    QTest::newRow("new window") << false << 0;
-    QTest::newRow("after Clear") << true << 0;
-    // Keys that change nothing do not end the selection the click keeps.
-    QTest::newRow("after Ctrl") << false << int(Qt::Key_Control);
-    QTest::newRow("after Alt") << false << int(Qt::Key_Alt);
-    QTest::newRow("after Escape") << false << int(Qt::Key_Escape);
-}
-
-void tst_LoanWindowFields::clickingIntoTheFocusedAmountField()
-{
-    // A new (or cleared) window waits in the amount field with "0.00" selected. The user clicks into that field
-    // anyway and types 10000: the amount is 10000, not 0.0010000.
-    QFETCH(bool, cleared);
-    QFETCH(int, key);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    testsupport::FakeClock clock(QDate(2024, 3, 7));
     Dlg_Loan w;
     QVERIFY(showActive(w));
-    QLineEdit* amount = w.ImportePrestadoField();
-    const QPoint middle(amount->width() / 2, amount->height() / 2);
-    if (cleared) {
-        QTest::mouseClick(amount, Qt::LeftButton, {}, middle);
-        QTest::keyClicks(amount, QStringLiteral("5"));
-        w.Interface_ResetAll();
-    }
-    QCOMPARE(QApplication::focusWidget(), amount);
-    QCOMPARE(amount->selectedText(), QStringLiteral("0.00"));
-    // Alt alone moves the keyboard into the menu bar; the click brings it back.
-    if (key != 0)
-        QTest::keyClick(amount, Qt::Key(key));
-
-    QTest::mouseClick(amount, Qt::LeftButton, {}, middle);
-    QTest::keyClicks(amount, QStringLiteral("10000"));
-    QCOMPARE(amount->text(), QStringLiteral("10000"));
-
-    // Once the user is typing, a click places the cursor as usual.
-    QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(1, amount->height() / 2));
-    QTest::keyClicks(amount, QStringLiteral("2"));
-    QCOMPARE(amount->text(), QStringLiteral("210000"));
+    QCOMPARE(w.ImportePrestadoField()->selectedText(), QStringLiteral("0.00"));
+    auto* edit = w.findChild<QLineEdit*>(field);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(1, edit->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(focusedControl(), edit);
+    QCOMPARE(edit->selectedText(), QString());
+    QCOMPARE(edit->cursorPosition(), 0);
+    QTest::keyClicks(edit, QStringLiteral("5"));
+    QCOMPARE(edit->text(), typed);
 }
 
 void tst_LoanWindowFields::focusedControlFollowsTheFocus()

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -102,6 +103,8 @@ private slots:
     void openingRunsOnce();
     void menuBarIsShared();
     void toolbar();
+    void toolbarWithoutTooltips();
+    void contentKeepsTheWindowColour();
 };
 
 void tst_LoanWindow::initTestCase()
@@ -542,6 +545,37 @@ void tst_LoanWindow::toolbar()
     a.ToolbarMain()->PrintButton->trigger();
     a.ToolbarMain()->HelpButton->trigger();
     QCOMPARE(a.calls, (QStringList{"Pressed:PrintButton", "Pressed:HelpButton"}));
+}
+
+// Resting the mouse on a toolbar item shows no tooltip: the items have none, not even their captions.
+void tst_LoanWindow::toolbarWithoutTooltips()
+{
+    BuiltLoan w;
+    Toolbar_Main* toolbar = w.ToolbarMain();
+    const auto hoverEach = [toolbar] {
+        for (ToolbarItem* item : toolbar->items()) {
+            QWidget* shown = toolbar->widgetForAction(item);
+            QVERIFY(shown);
+            const QPoint at = shown->rect().center();
+            QHelpEvent hover(QEvent::ToolTip, at, shown->mapToGlobal(at));
+            QApplication::sendEvent(shown, &hover);
+            QVERIFY2(!QToolTip::isVisible(), qPrintable(item->objectName() + QStringLiteral(": ") + QToolTip::text()));
+        }
+    };
+    hoverEach();
+    // A spacing item that changes its style puts every item back anew.
+    toolbar->Separator2->setButtonStyle(ToolbarItem::Rule);
+    hoverEach();
+}
+
+// The window's content shows the system's window colour, not a white ground of its own.
+void tst_LoanWindow::contentKeepsTheWindowColour()
+{
+    BuiltLoan w;
+    QWidget* content = w.centralWidget();
+    QVERIFY(content);
+    QVERIFY(!content->autoFillBackground());
+    QCOMPARE(content->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
 }
 
 VIMBREL_TEST_MAIN(tst_LoanWindow)
