@@ -95,7 +95,11 @@ private:
         if (documents.isEmpty()) {
             // Started again without a document: what the system asks of a program that is already running.
             guarded([this] { m_app->Event_AppleEventReceived(QStringLiteral("aevt"), QStringLiteral("rapp")); });
-            if (QWidget* window = m_app->loanWindowInUse())
+            // The window in use comes to the front; when every one is minimised, the one opened last.
+            QWidget* window = m_app->loanWindowInUse();
+            for (auto it = m_app->OpenedDoc.crbegin(); !window && it != m_app->OpenedDoc.crend(); ++it)
+                window = it->data();
+            if (window)
                 Interface_BringToFront(window);
             return;
         }

@@ -625,6 +625,13 @@ private slots:
         QCOMPARE(handOver({}), Outcome::HandedOver);
         QTRY_COMPARE(QApplication::activeWindow(), firstWindow);
         QCOMPARE(openWindows().size(), 2);
+        // With every window minimised, one comes back to the front.
+        firstWindow->showMinimized();
+        secondWindow->showMinimized();
+        QCOMPARE(handOver({}), Outcome::HandedOver);
+        QTRY_VERIFY(QApplication::activeWindow() && !QApplication::activeWindow()->isMinimized());
+        QVERIFY(firstWindow->isMinimized() != secondWindow->isMinimized());
+        QCOMPARE(openWindows().size(), 2);
         QCOMPARE(app->LaunchCount, qint64(1));
         QVERIFY(readFile(preferencesFile()).contains(lines("\\LaunchCount=\t1\n")));
     }
