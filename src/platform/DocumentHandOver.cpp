@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -64,7 +64,7 @@ Parse parse(const QByteArray& buffer, QStringList* documents)
     return Parse::Incomplete;
 }
 
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 // A folder that is this user's alone: no other user can place or reach a socket in it.
 bool ownFolder(const QString& path)
 {
