@@ -28,11 +28,12 @@ namespace {
 
 // A start on a thread of its own, as a second process would run it: it blocks until the listening side, which
 // answers on the test's event loop, confirms.
-Outcome startElsewhere(const QString& socketPath, QStringList& documents)
+Outcome startElsewhere(const QString& socketPath, QStringList& documents, int answerLimit = 30000)
 {
     Outcome outcome = Outcome::Alone;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         DocumentHandOver start;
+        start.setTimeLimits(10000, answerLimit);
         outcome = start.start(socketPath, documents);
     }));
     thread->start();
@@ -195,7 +196,7 @@ private slots:
 
     // A program that stopped taking documents (it is ending) leaves the place to the next start; one that
     // closes every connection without confirming (it speaks another message) leaves the start to run alone,
-    // its documents its own.
+    // its documents its own; one that holds the connection and never answers ends the start, unanswered.
     void unconfirmedStartsOpenTheirOwnDocuments()
     {
         QTemporaryDir dir;
@@ -217,6 +218,12 @@ private slots:
         });
         QStringList documents{"/d/Loan.vimb"};
         QCOMPARE(startElsewhere(path, documents), Outcome::Alone);
+        QCOMPARE(documents, QStringList{"/d/Loan.vimb"});
+        other.close();
+
+        QLocalServer silent;
+        QVERIFY(silent.listen(path));
+        QCOMPARE(startElsewhere(path, documents, 300), Outcome::Unanswered);
         QCOMPARE(documents, QStringList{"/d/Loan.vimb"});
     }
 
