@@ -7,6 +7,7 @@ int main(int argc, char* argv[])
 {
     ignoreFileSizeSignal();
     QApplication app(argc, argv);
-    const std::unique_ptr<Main> application = Program_Startup(QApplication::arguments());
-    return app.exec();
+    int handedOver = 0;
+    const std::unique_ptr<Main> application = Program_Startup(QApplication::arguments(), &handedOver);
+    return application ? app.exec() : handedOver;
 }

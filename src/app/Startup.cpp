@@ -5,9 +5,13 @@
 #include "documents/DocumentFiles.h"
 #include "documents/FileTypes.h"
 #include "app/RuntimeFault.h"
+#include "app/Seams.h"
+#include "platform/DocumentHandOver.h"
 #include "texts/Texts.h"
+#include "ui/Dlg_Loan.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileOpenEvent>
 #include <QGuiApplication>
@@ -15,6 +19,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -38,9 +43,17 @@ template <class F> void guarded(F&& f)
 // Delivers the opening and first-document events and the operating system's later document hand-overs.
 class Launcher : public QObject {
 public:
-    Launcher(Main* app, const QStringList& documents) : QObject(app), m_app(app), m_pending(documents)
+    Launcher(Main* app, const QStringList& documents, platform::DocumentHandOver* handOver)
+        : QObject(app), m_app(app), m_pending(documents)
     {
         QCoreApplication::instance()->installEventFilter(this);
+        if (handOver) {
+            handOver->setParent(this);
+            connect(handOver, &platform::DocumentHandOver::documentsHandedOver, this, &Launcher::handedOver);
+            // A start from now on opens its documents itself instead of handing them to a program that ends.
+            connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, handOver,
+                    &platform::DocumentHandOver::close);
+        }
         // An alert, question or review window shown while the program opens is the only window on screen: when
         // it closed, Qt would take it for the last window and end the program before its first loan window.
         // Until the first documents are there, no closing window ends the program.
@@ -71,6 +84,34 @@ protected:
     }
 
 private:
+    // The documents of a later start of the program. Until the first documents are open they count as the
+    // launch's own.
+    void handedOver(const QStringList& documents)
+    {
+        if (!m_started) {
+            m_pending += documents;
+            return;
+        }
+        if (documents.isEmpty()) {
+            // Started again without a document: what the system asks of a program that is already running.
+            guarded([this] { m_app->Event_AppleEventReceived(QStringLiteral("aevt"), QStringLiteral("rapp")); });
+            // The window in use comes to the front; when every one is minimised, the one opened last.
+            QWidget* window = m_app->loanWindowInUse();
+            for (auto it = m_app->OpenedDoc.crbegin(); !window && it != m_app->OpenedDoc.crend(); ++it)
+                window = it->data();
+            if (window)
+                Interface_BringToFront(window);
+            return;
+        }
+        for (const QString& path : documents) {
+            const qsizetype opened = m_app->OpenedDoc.size();
+            guarded([&] { m_app->Event_DocumentOpened(QFileInfo(path)); });
+            // A document that is open already came to the front; a new window comes there too.
+            if (m_app->OpenedDoc.size() > opened && m_app->OpenedDoc.last())
+                Interface_BringToFront(m_app->OpenedDoc.last());
+        }
+    }
+
     void firstDocument()
     {
         m_started = true;
@@ -112,13 +153,36 @@ void ignoreFileSizeSignal()
 #endif
 }
 
-std::unique_ptr<Main> Program_Startup(const QStringList& arguments)
+std::unique_ptr<Main> Program_Startup(const QStringList& arguments, int* handedOverExitCode)
 {
     ignoreFileSizeSignal();
+    // A relative path names a file in this start's folder, which the running program does not share.
+    QStringList documents = launchDocuments(arguments);
+    for (QString& path : documents)
+        path = QDir::current().absoluteFilePath(path);
+    // One running program per preferences folder: two would each rewrite the same file whole.
+    auto handOver = std::make_unique<platform::DocumentHandOver>();
+    const QString socket = platform::handOverSocketPath(QFile::encodeName(seams::preferencesBaseFolder()));
+    switch (handOver->start(socket, documents)) {
+    case platform::DocumentHandOver::Outcome::HandedOver:
+        if (handedOverExitCode)
+            *handedOverExitCode = 0;
+        return nullptr;
+    case platform::DocumentHandOver::Outcome::Unanswered:
+        std::fputs("vimbrel: the running program did not take the documents\n", stderr);
+        if (handedOverExitCode)
+            *handedOverExitCode = 1;
+        return nullptr;
+    case platform::DocumentHandOver::Outcome::Alone:
+        handOver.reset();
+        break;
+    case platform::DocumentHandOver::Outcome::Listening:
+        break;
+    }
     FileTypes_Register();
     std::unique_ptr<Main> app(App_Bootstrap());
     Interface_KeepModalWindowsInSight();
     App_AddMenuHandlers();
-    new Launcher(app.get(), launchDocuments(arguments));
+    new Launcher(app.get(), documents, handOver.release());
     return app;
 }

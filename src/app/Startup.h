@@ -1,8 +1,9 @@
 #pragma once
 // The start of the program between QApplication and the event loop: creates the application object, binds its
 // menu handlers, and queues the opening event and then the first document event. Documents handed over by the
-// operating system (paths on the command line at launch; QFileOpenEvent on macOS, at launch or later) reach
-// Main::Event_DocumentOpened; without one the first event is Main::Event_DocumentCreated.
+// operating system (paths on the command line at launch, or on the command line of a later start that hands them
+// over; QFileOpenEvent on macOS, at launch or later) reach Main::Event_DocumentOpened; without one the first
+// event is Main::Event_DocumentCreated.
 
 #include <QStringList>
 
@@ -19,4 +20,7 @@ void ignoreFileSizeSignal();
 
 // Runs the start-up steps; the answer owns the application object (App() returns it from now on). From here on
 // a write past the file-size limit fails as a reported error instead of ending the process.
-std::unique_ptr<Main> Program_Startup(const QStringList& arguments);
+// When the program already runs for this user and preferences folder, this start hands its documents over to it
+// and the answer is null: the start ends with the exit code given in handedOverExitCode (1 when the running
+// program did not take them), without counting a launch or writing preferences.
+std::unique_ptr<Main> Program_Startup(const QStringList& arguments, int* handedOverExitCode = nullptr);

@@ -8,6 +8,7 @@
 #include "app/PrefsFile.h"
 #include "app/RuntimeFault.h"
 #include "app/Startup.h"
+#include "platform/DocumentHandOver.h"
 #include "ui/Dlg_Loan.h"
 #include "ui/MenuBar.h"
 
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -82,6 +84,67 @@ private:
     QObject* m_watched;
     QEvent::Type m_type;
 };
+
+// A later start of the program handing documents over, on a thread of its own as another process would: it
+// waits for the running program, which answers on the test's event loop.
+platform::DocumentHandOver::Outcome handOver(QStringList documents)
+{
+    const QString socket = platform::handOverSocketPath(QFile::encodeName(seams::preferencesBaseFolder()));
+    auto outcome = platform::DocumentHandOver::Outcome::Alone;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        platform::DocumentHandOver start;
+        outcome = start.start(socket, documents);
+    }));
+    thread->start();
+    if (!QTest::qWaitFor([&] { return thread->isFinished(); }, 120000))
+        qFatal("a start never ended");
+    return outcome;
+}
+
+// The program itself, with a home, a preferences folder and a runtime folder of its own.
+class Program {
+public:
+    Program()
+    {
+        QDir().mkpath(m_home.filePath("run"));
+        QFile::setPermissions(m_home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().mkpath(m_home.filePath("config/Dorveth/Vimbrel"));
+        QDir().mkpath(m_home.filePath("docs"));
+    }
+    QString docs(const QString& name) const { return m_home.filePath("docs/" + name); }
+    QString prefs() const { return m_home.filePath("config/Dorveth/Vimbrel/Preferences.ini"); }
+    QString runtime() const { return m_home.filePath("run"); }
+    // A socket is in the runtime folder: a program listens there, or did until it was killed.
+    bool listening() const
+    {
+        return !QDir(runtime()).entryList({"vimbrel-*.socket"}, QDir::AllEntries | QDir::System).isEmpty();
+    }
+
+    // Starts the program in the documents folder.
+    std::unique_ptr<QProcess> start(const QStringList& arguments) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("HOME", m_home.path());
+        environment.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", runtime());
+        auto program = std::make_unique<QProcess>();
+        program->setProcessEnvironment(environment);
+        program->setWorkingDirectory(m_home.filePath("docs"));
+        program->setStandardOutputFile(QProcess::nullDevice());
+        program->setStandardErrorFile(QProcess::nullDevice());
+        program->start(QStringLiteral(VIMBREL_BINARY_DIR "/vimbrel"), arguments);
+        return program;
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+bool ended(const std::unique_ptr<QProcess>& program)
+{
+    return program->state() == QProcess::NotRunning;
+}
 
 } // namespace
 
@@ -527,6 +590,121 @@ private slots:
         QCoreApplication::sendEvent(QCoreApplication::instance(), &event);
         QCOMPARE(openWindows().size(), 2);
         QCOMPARE(app->RecentMenuItem.first()->text(), QStringLiteral("Second"));
+    }
+
+    // Documents that a later start hands over while the program runs: a new one opens in a window that comes to
+    // the front; one that is open already brings its window to the front; a start without a document opens
+    // nothing while a loan window is open. None of them counts as a launch.
+    void documentsHandedOverWhileRunning()
+    {
+        QTemporaryDir docs;
+        const QString first = docs.filePath("First.vimb");
+        const QString second = docs.filePath("Second.vimb");
+        QVERIFY(testsupport::writeFile(first, QByteArray()));
+        QVERIFY(testsupport::writeFile(second, QByteArray()));
+        testsupport::FakeClock clock(QDate(2026, 3, 7));
+        writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
+        std::unique_ptr<Main> app = Program_Startup({"vimbrel", first});
+        QTRY_COMPARE(openWindows().size(), 1);
+        auto* firstWindow = qobject_cast<Dlg_Loan*>(openWindows().first());
+        QVERIFY(firstWindow);
+
+        using Outcome = platform::DocumentHandOver::Outcome;
+        QCOMPARE(handOver({second}), Outcome::HandedOver);
+        QTRY_COMPARE(openWindows().size(), 2);
+        auto* secondWindow = qobject_cast<Dlg_Loan*>(openWindows().first() == firstWindow ? openWindows().last()
+                                                                                            : openWindows().first());
+        QCOMPARE(secondWindow->documentTitle(), QStringLiteral("Second"));
+        QTRY_COMPARE(QApplication::activeWindow(), secondWindow);
+        QCOMPARE(app->RecentMenuItem.first()->text(), QStringLiteral("Second"));
+
+        QCOMPARE(handOver({first}), Outcome::HandedOver);
+        QTRY_COMPARE(QApplication::activeWindow(), firstWindow);
+        QCOMPARE(openWindows().size(), 2);
+
+        QCOMPARE(handOver({}), Outcome::HandedOver);
+        QTRY_COMPARE(QApplication::activeWindow(), firstWindow);
+        QCOMPARE(openWindows().size(), 2);
+        // With every window minimised, one comes back to the front.
+        firstWindow->showMinimized();
+        secondWindow->showMinimized();
+        QCOMPARE(handOver({}), Outcome::HandedOver);
+        QTRY_VERIFY(QApplication::activeWindow() && !QApplication::activeWindow()->isMinimized());
+        QVERIFY(firstWindow->isMinimized() != secondWindow->isMinimized());
+        QCOMPARE(openWindows().size(), 2);
+        QCOMPARE(app->LaunchCount, qint64(1));
+        QVERIFY(readFile(preferencesFile()).contains(lines("\\LaunchCount=\t1\n")));
+    }
+
+    // The program run again: a second start hands its documents over and ends without counting a launch or
+    // writing the preferences; a path relative to its own folder names the file there. A start after the running
+    // program was killed finds its socket dead and runs in its place.
+    void secondStartOfTheProgram()
+    {
+        Program vimbrel;
+        QVERIFY(testsupport::writeFile(vimbrel.docs("Loan.vimb"), QByteArray()));
+        QVERIFY(testsupport::writeFile(vimbrel.docs("Other.vimb"), QByteArray()));
+        const QByteArray seeded = lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n\\LaunchCount=\t5\n");
+        QVERIFY(testsupport::writeFile(vimbrel.prefs(), seeded));
+        const auto recent = [&](const QString& name) {
+            return readFile(vimbrel.prefs()).contains(vimbrel.docs(name).toUtf8().toBase64());
+        };
+        const auto launches = [&](int count) {
+            return readFile(vimbrel.prefs()).contains(lines("\\LaunchCount=\t") + QByteArray::number(count));
+        };
+
+        const auto running = vimbrel.start({});
+        QTRY_VERIFY_WITH_TIMEOUT(vimbrel.listening(), 120000);
+        const auto bare = vimbrel.start({});
+        QTRY_VERIFY_WITH_TIMEOUT(ended(bare), 120000);
+        QCOMPARE(bare->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(bare->exitCode(), 0);
+        QCOMPARE(readFile(vimbrel.prefs()), seeded); // a launch counted by the second start would be written
+
+        const auto second = vimbrel.start({"Loan.vimb"});
+        QTRY_VERIFY_WITH_TIMEOUT(ended(second), 120000);
+        QCOMPARE(second->exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(recent("Loan.vimb"), 120000);
+        QVERIFY(launches(6));
+        QVERIFY(!ended(running));
+
+        running->kill();
+        QVERIFY(running->waitForFinished());
+        QVERIFY(vimbrel.listening()); // the dead program's socket is still there
+        const auto next = vimbrel.start({"Other.vimb"});
+        QTRY_VERIFY_WITH_TIMEOUT(recent("Other.vimb"), 120000);
+        QVERIFY(launches(7));
+        QVERIFY(!ended(next));
+        next->kill();
+        next->waitForFinished();
+    }
+
+    // Two starts at the same moment with no program running: one runs and opens both documents, the other ends.
+    // Two programs would each write their own recent list, the last one to write without the other's document.
+    void twoStartsAtOnce()
+    {
+        Program vimbrel;
+        QVERIFY(testsupport::writeFile(vimbrel.docs("Loan.vimb"), QByteArray()));
+        QVERIFY(testsupport::writeFile(vimbrel.docs("Other.vimb"), QByteArray()));
+        QVERIFY(testsupport::writeFile(vimbrel.prefs(),
+                                       lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n\\LaunchCount=\t5\n")));
+        const auto a = vimbrel.start({"Loan.vimb"});
+        const auto b = vimbrel.start({"Other.vimb"});
+        QTRY_VERIFY_WITH_TIMEOUT(ended(a) || ended(b), 120000);
+        const auto& gone = ended(a) ? a : b;
+        const auto& staying = ended(a) ? b : a;
+        QCOMPARE(gone->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(gone->exitCode(), 0);
+        const auto both = [&] {
+            const QByteArray file = readFile(vimbrel.prefs());
+            return file.contains(vimbrel.docs("Loan.vimb").toUtf8().toBase64())
+                   && file.contains(vimbrel.docs("Other.vimb").toUtf8().toBase64());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(both(), 120000);
+        QVERIFY(readFile(vimbrel.prefs()).contains(lines("\\LaunchCount=\t6\n")));
+        QVERIFY(!ended(staying));
+        staying->kill();
+        staying->waitForFinished();
     }
 
     // Under a file-size limit that the preferences rewrite at start-up goes past, the program goes on and
