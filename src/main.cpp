@@ -1,12 +1,18 @@
 #include "app/Main.h"
 #include "app/Startup.h"
+#include "ui/PageView.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     ignoreFileSizeSignal();
-    QApplication app(argc, argv);
-    const std::unique_ptr<Main> application = Program_Startup(QApplication::arguments());
-    return app.exec();
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        const std::unique_ptr<Main> application = Program_Startup(QApplication::arguments());
+        code = app.exec();
+    }
+    PageView::exitNowIfRewriting(code);
+    return code;
 }
