@@ -461,7 +461,8 @@ int main(int argc, char** argv)
     const qint64 quitMs = quitTimeMs();
     const bool quitPasses = quitMs >= 0 && quitMs <= kQuitLimitMs;
     failures += quitPasses ? 0 : 1;
-    std::printf("Quit with %d windows of the slowest page: %lld ms from the command to the end of the process  %s\n",
+    std::printf("Quit with %d windows of the slowest page: %lld ms from the command to the end of the process"
+                "  %s\n",
                 kQuitWindows, quitMs, quitPasses ? "ok" : "FAIL");
     std::printf("%s\n", failures ? "Some bodies went past 2 s, 100 MB or 10 MB kept, or the quit past 1 s."
                                   : "Every body within bounds.");
