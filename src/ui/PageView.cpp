@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +29,13 @@ namespace {
 
 constexpr int kPageTimeLimitMs = 60 * 1000;
 
-// The one thread that rewrites pages: however many page windows are open, one parse at a time holds memory. No
-// application owns it, so that quitting waits for no parse (PageView::exitNowIfRewriting); a program that ends
-// otherwise waits here for a running one as its static objects go.
+// The threads that rewrite pages: one, and one more for each running rewrite that no view wants any more (up to
+// kMaxUnwantedRunning), so that a page a view wants does not wait behind a parse nobody will see while one wanted
+// parse at a time holds memory. No application owns them, so that quitting waits for no parse
+// (PageView::exitNowIfRewriting); a program that ends otherwise waits here for a running one as its static
+// objects go.
+constexpr int kMaxUnwantedRunning = 8;
+
 QThreadPool& rewriter()
 {
     struct Rewriter : QThreadPool {
@@ -40,11 +45,21 @@ QThreadPool& rewriter()
     return pool;
 }
 
-// Whichever moves a rewrite from Waiting first decides: its view dropping it (it never runs) or the rewriting
-// thread starting it.
-enum RewriteState : int { Waiting, Running, Dropped };
+// Whichever moves a rewrite from Waiting first decides: its view dropping it (it never runs) or a rewriting
+// thread starting it. A running rewrite whose view drops it is Unwanted until it ends or its view takes it back.
+enum RewriteState : int { Waiting, Running, Unwanted, Dropped, Done };
 
 std::atomic<int> g_running{0};
+
+QMutex g_unwantedLock;
+int g_unwanted = 0;
+
+void countUnwanted(int change)
+{
+    const QMutexLocker lock(&g_unwantedLock);
+    g_unwanted += change;
+    rewriter().setMaxThreadCount(1 + std::min(g_unwanted, kMaxUnwantedRunning));
+}
 
 QMutex g_probeLock;
 std::function<void(const QString&)> g_probe;
@@ -54,7 +69,11 @@ std::function<void(const QString&)> g_probe;
 std::optional<QString> rewrite(const QString& html, std::atomic<int>& state)
 {
     ++g_running;
-    const auto done = qScopeGuard([] { --g_running; });
+    const auto done = qScopeGuard([&state] {
+        if (state.exchange(Done) == Unwanted)
+            countUnwanted(-1);
+        --g_running;
+    });
     int waiting = Waiting;
     if (!state.compare_exchange_strong(waiting, Running))
         return std::nullopt;
@@ -222,6 +241,9 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
     if (m_unwanted && m_unwanted->digest == shown) {
         // This very page is being rewritten for the view already, as when a window asks for its page again.
         m_rewrite = std::exchange(m_unwanted, nullptr);
+        int unwanted = Unwanted;
+        if (m_rewrite->state->compare_exchange_strong(unwanted, Running))
+            countUnwanted(-1);
         return;
     }
     // Parsing a hostile page may take seconds; the window goes on answering meanwhile.
@@ -252,6 +274,9 @@ void PageView::dropRewrite()
         job->deleteLater();
         return;
     }
+    int running = Running;
+    if (job->state->compare_exchange_strong(running, Unwanted))
+        countUnwanted(1);
     if (m_unwanted)
         m_unwanted->deleteLater();
     m_unwanted = job;

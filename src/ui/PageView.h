@@ -19,8 +19,8 @@
 // thread, and only that subset reaches the document; the page shows, and documentComplete is emitted, once the
 // rewrite is done. Pages are rewritten one at a time for all views. A rewrite that no view wants any more (its
 // view stopped, loaded anew or went away) never starts; one already running cannot be interrupted and runs to its
-// end unseen, unless the same page (same address, kind and text) comes again for its view, which then takes it
-// back instead of rewriting the page once more. A rewrite that runs out of memory fails as a load does: the view
+// end unseen, beside the pages wanted meanwhile rather than before them, unless the same page (same address, kind
+// and text) comes again for its view, which then takes it back instead of rewriting the page once more. A rewrite that runs out of memory fails as a load does: the view
 // stays as it was. Plain text is shown with lines cut after kMaxLineChars characters and at most kMaxLines lines
 // (the rest is not shown). A reply equal to the page shown (same address, kind and text), as each activation of
 // a page window asks for again, keeps the document as it is laid out, with the reader's place in it, instead of

@@ -289,9 +289,9 @@ private slots:
         QCOMPARE(complete.size(), shown.isEmpty() ? 0 : 1);
     }
 
-    // The same page for a view whose rewrite of it is still running (shown again, or the same reply to a window
-    // asking for its page again) starts no second rewrite; the running one shows it, once. So does a page
-    // that comes back after another one was asked for meanwhile, which then never starts.
+    // The same page for a view whose rewrite of it is still running (shown again, the same reply to a window
+    // asking for its page again, or back after another page was asked for meanwhile) starts no second rewrite;
+    // the running one shows it, once.
     void theSamePageIsRewrittenOnce_data()
     {
         QTest::addColumn<QString>("how");
@@ -329,8 +329,26 @@ private slots:
         QVERIFY(!view.isLoading());
         PageView after; // whatever was queued has had its turn once this one shows
         QVERIFY(shown(after, QStringLiteral("<p>after</p>"), page(QStringLiteral("/after"))));
-        QCOMPARE(started(), (QStringList{kHeld, QStringLiteral("<p>after</p>")}));
+        QCOMPARE(started().count(kHeld), 1);
         QCOMPARE(complete.size(), 1);
+    }
+
+    // A rewrite running when its view lets go of it cannot be stopped; the page a view asks for next does not wait
+    // for it.
+    void aWantedPageDoesNotWaitForOneNobodyWants()
+    {
+        countRewrites();
+        PageView gone;
+        gone.showHtml(kHeld, page(QStringLiteral("/held")));
+        QTRY_COMPARE(started(), QStringList{kHeld});
+        gone.stop();
+        PageView view;
+        QVERIFY(shown(view, QStringLiteral("<p>next</p>"), page(QStringLiteral("/next"))));
+        QCOMPARE(view.toPlainText(), QStringLiteral("next"));
+        QCOMPARE(started(), (QStringList{kHeld, QStringLiteral("<p>next</p>")}));
+        m_gate.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!PageView::rewriteRunning(), testsupport::kReplyWaitMs);
+        QCOMPARE(gone.toPlainText(), QString());
     }
 
     // Memory running out while a page is rewritten fails that page as a failed load does: the page shown stays,
