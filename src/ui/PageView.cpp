@@ -238,9 +238,12 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
         display(boundedPlainText(text), false, url, std::move(shown));
         return;
     }
-    if (m_unwanted && m_unwanted->digest == shown) {
+    const auto same = std::find_if(m_unwanted.cbegin(), m_unwanted.cend(),
+                                   [&shown](const Rewrite* job) { return job->digest == shown; });
+    if (same != m_unwanted.cend()) {
         // This very page is being rewritten for the view already, as when a window asks for its page again.
-        m_rewrite = std::exchange(m_unwanted, nullptr);
+        m_rewrite = *same;
+        m_unwanted.erase(same);
         int unwanted = Unwanted;
         if (m_rewrite->state->compare_exchange_strong(unwanted, Running))
             countUnwanted(-1);
@@ -251,8 +254,7 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
     m_rewrite = job;
     connect(job, &QFutureWatcherBase::finished, this, [this, job] {
         job->deleteLater();
-        if (job == m_unwanted)
-            m_unwanted = nullptr;
+        m_unwanted.removeOne(job);
         if (job != m_rewrite)
             return;
         m_rewrite = nullptr;
@@ -277,9 +279,7 @@ void PageView::dropRewrite()
     int running = Running;
     if (job->state->compare_exchange_strong(running, Unwanted))
         countUnwanted(1);
-    if (m_unwanted)
-        m_unwanted->deleteLater();
-    m_unwanted = job;
+    m_unwanted.append(job);
 }
 
 void PageView::display(const QString& text, bool html, const QUrl& url, QByteArray digest)

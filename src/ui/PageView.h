@@ -27,6 +27,7 @@
 // laying it out anew.
 
 #include <QByteArray>
+#include <QList>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -85,7 +86,7 @@ private:
     class Rewrite;
     QPointer<network::Reply> m_pending;
     Rewrite* m_rewrite = nullptr;  // the rewrite of the HTML to show next
-    Rewrite* m_unwanted = nullptr; // a dropped rewrite still running, which the same page takes back
+    QList<Rewrite*> m_unwanted;   // dropped rewrites still running, which the same page takes back
     QUrl m_pageUrl;
     QByteArray m_shownDigest; // of the address, kind and text shown
 };
