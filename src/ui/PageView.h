@@ -17,14 +17,14 @@
 //
 // No page may freeze the window. HTML is rewritten as a bounded subset (htmlsanitiser::sanitise) on a worker
 // thread, and only that subset reaches the document; the page shows, and documentComplete is emitted, once the
-// rewrite is done. Pages are rewritten one at a time for all views. A rewrite that no view wants any more (its
-// view stopped, loaded anew or went away) never starts; one already running cannot be interrupted and runs to its
+// rewrite is done. The pages views want are rewritten one at a time. A rewrite that no view wants any more (its
+// view stopped, loaded anew or went away) never starts. One already running cannot be interrupted: it runs to its
 // end unseen, beside the pages wanted meanwhile rather than before them, unless the same page (same address, kind
-// and text) comes again for its view, which then takes it back instead of rewriting the page once more. A rewrite that runs out of memory fails as a load does: the view
-// stays as it was. Plain text is shown with lines cut after kMaxLineChars characters and at most kMaxLines lines
-// (the rest is not shown). A reply equal to the page shown (same address, kind and text), as each activation of
-// a page window asks for again, keeps the document as it is laid out, with the reader's place in it, instead of
-// laying it out anew.
+// and text) comes again for its view, which then takes it back instead of rewriting the page once more. A rewrite
+// that runs out of memory fails as a load does: the view stays as it was. Plain text is shown with lines cut after
+// kMaxLineChars characters and at most kMaxLines lines (the rest is not shown). A reply equal to the page shown
+// (same address, kind and text), as each activation of a page window asks for again, keeps the document as it is
+// laid out, with the reader's place in it, instead of laying it out anew.
 
 #include <QByteArray>
 #include <QList>
@@ -80,7 +80,7 @@ private:
     void present(const QString& text, bool html, const QUrl& url);
     void display(const QString& text, bool html, const QUrl& url, QByteArray digest);
     // The view no longer wants the page of m_rewrite: a rewrite not yet started never will, a running one is
-    // kept as m_unwanted until it ends.
+    // kept in m_unwanted until it ends.
     void dropRewrite();
 
     class Rewrite;
