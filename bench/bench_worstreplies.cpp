@@ -3,16 +3,17 @@
 // each body it prints how long the window went without answering (the longest gap between the ticks of a 10
 // ms timer on the window thread, from the request until the window has been idle for a second), the same
 // after the window is activated again, the peak memory of the case above that of an ordinary page, and the
-// memory still held after the window has closed, against before it opened. A row passes within 2 s, 100 MB
-// and 10 MB. Run: build-release/bench/bench_worstreplies
+// memory still held after the window has closed, against before it opened, as the program leaves it. A row passes
+// within 2 s, 100 MB and 10 MB. Last, the time from the quit command to the end of the process, with rewrites
+// of the slowest page running and waiting (within 1 s). Run: build-release/bench/bench_worstreplies
 #include "app/Main.h"
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
 #include "ui/PageView.h"
-#include "platform/Platform.h"
 #include "support/Dlg_Tickets.h"
 #include "support/KnowledgeBaseReply.h"
 #include "support/TestHttpsServer.h"
+#include "ui/MenuItem.h"
 #include "updates/Dlg_LicenseAgreement.h"
 #include "updates/Dlg_VersionHistory.h"
 
@@ -22,11 +23,13 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -240,15 +243,14 @@ qint64 longestStall(const std::function<bool()>& done, int limitMs = 120000)
     return finished ? longest : -1;
 }
 
-// Runs deferred deletions and gives freed memory back to the system, so that what the readings count is what is
-// held, not what the C library keeps for reuse.
+// Runs deferred deletions and whatever the program does once a window has gone. Freed memory is not given back
+// here: what the readings count is what the program leaves held, the C library's reserve included.
 void settle()
 {
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    platform::releaseFreedMemory();
 }
 
 // The mouse resting on the page: the view is asked for its tooltip at a few places.
@@ -330,12 +332,95 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
     return outcome;
 }
 
+// The time from quitting to the end of the process. The bench runs itself again as the program runs (its own
+// process with its QApplication and Main), opens What's New kQuitWindows times with the slowest page of all (a
+// tag of many attributes), and once every page has arrived, so that one rewrite runs and the others wait, gives
+// the quit command and ends as the program's main() does. The figure runs from the command to the end of the
+// process as this one sees it.
+constexpr int kQuitWindows = 5;
+constexpr qint64 kQuitLimitMs = 1000;
+constexpr char kQuitChild[] = "--quit-child";
+constexpr char kQuitOnly[] = "--quit"; // the quit figure alone
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int quitChild(int argc, char** argv)
+{
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        std::unique_ptr<Main> application(App_Bootstrap());
+        application->Prefs_AppVersion = QStringLiteral("2.9.2");
+        QTemporaryDir preferences;
+        application->Folder_Prefs = preferences.path();
+        testsupport::TestHttpsServer server;
+        server.use();
+        QByteArray slowest;
+        for (const Case& c : cases())
+            if (c.window == Window::WhatsNew && QByteArray(c.name) == "attributes of a tag")
+                slowest = c.body;
+        server.setRoute(QStringLiteral("/store/getnews.php"),
+                        ServerRoute{.headers = {{"Content-Type", "text/html; charset=utf-8"}}, .body = slowest});
+        QList<QPointer<Dlg_VersionHistory>> windows;
+        for (int i = 0; i < kQuitWindows; ++i) {
+            auto* page = new Dlg_VersionHistory(QStringLiteral("What's new?"), QStringLiteral("2"), QString(),
+                                                QStringLiteral("2.9.2"));
+            page->Show();
+            page->Event_Activated(); // the offscreen platform may not activate it
+            windows.append(page);
+        }
+        QuitMenuItem quit;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+            // Every page is in once no window has a request left.
+            for (const QPointer<Dlg_VersionHistory>& page : std::as_const(windows))
+                if (!page || !page->HTML_Viewer()->findChildren<network::Reply*>().isEmpty())
+                    return;
+            if (!PageView::rewriteRunning())
+                return;
+            poll.stop();
+            std::printf("quit at %lld\n", static_cast<long long>(nowNs()));
+            std::fflush(stdout);
+            quit.menuItemSelected();
+        });
+        poll.start(20);
+        code = app.exec();
+    }
+    PageView::exitNowIfRewriting(code);
+    return code;
+}
+
+// Milliseconds from the quit command to the end of the process, -1 when it did not end within 2 minutes.
+qint64 quitTimeMs()
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kQuitChild)});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        return -1;
+    }
+    const qint64 end = nowNs();
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+        if (line.startsWith("quit at "))
+            return (end - line.mid(8).toLongLong()) / 1000000;
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && qstrcmp(argv[1], kQuitChild) == 0)
+        return quitChild(argc, argv);
     QApplication app(argc, argv);
     std::unique_ptr<Main> application(App_Bootstrap());
     application->Prefs_AppVersion = QStringLiteral("2.9.2");
@@ -345,12 +430,13 @@ int main(int argc, char** argv)
     testsupport::TestHttpsServer server;
     server.use();
 
+    const bool quitOnly = argc > 1 && qstrcmp(argv[1], kQuitOnly) == 0;
     std::printf("Caps: page %lld KB, article %lld KB, article list %lld KB, %lld rows\n",
                 network::kPageBodyBytes / 1024, Dlg_Tickets::kArticleReplyBytes / 1024,
                 Dlg_Tickets::kArticleListBytes / 1024, static_cast<long long>(support::kMaxArticleRows));
     std::printf("%-22s %-13s %8s %-12s %9s %9s %10s %9s  %s\n", "body", "window", "KB", "shown as",
                 "stall ms", "again ms", "peak +MB", "kept MB", "verdict");
-    const QList<Case> all = cases();
+    const QList<Case> all = quitOnly ? QList<Case>() : cases();
     // Once before measuring, so that what the first window of a kind loads once (fonts, TLS, pictures) counts
     // for no body.
     for (const Case& c : all)
@@ -372,7 +458,13 @@ int main(int argc, char** argv)
                     pass ? "ok" : "FAIL");
         std::fflush(stdout);
     }
-    std::printf("%s\n",
-                failures ? "Some bodies went past 2 s, 100 MB or 10 MB kept." : "Every body within bounds.");
+    const qint64 quitMs = quitTimeMs();
+    const bool quitPasses = quitMs >= 0 && quitMs <= kQuitLimitMs;
+    failures += quitPasses ? 0 : 1;
+    std::printf("Quit with %d windows of the slowest page: %lld ms from the command to the end of the process"
+                "  %s\n",
+                kQuitWindows, quitMs, quitPasses ? "ok" : "FAIL");
+    std::printf("%s\n", failures ? "Some bodies went past 2 s, 100 MB or 10 MB kept, or the quit past 1 s."
+                                  : "Every body within bounds.");
     return failures ? 1 : 0;
 }

@@ -9,9 +9,19 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFutureWatcher>
+#include <QMutex>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -19,15 +29,88 @@ namespace {
 
 constexpr int kPageTimeLimitMs = 60 * 1000;
 
-// The one thread that rewrites pages: however many page windows are open, one parse at a time holds memory.
+// The threads that rewrite pages: one, and one more for each running rewrite that no view wants any more (up to
+// kMaxUnwantedRunning), so that a page a view wants does not wait behind a parse nobody will see while one wanted
+// parse at a time holds memory. No application owns them, so that quitting waits for no parse
+// (PageView::exitNowIfRewriting); a program that ends otherwise waits here for a running one as its static
+// objects go.
+constexpr int kMaxUnwantedRunning = 8;
+
 QThreadPool& rewriter()
 {
-    static QPointer<QThreadPool> pool; // goes with the application, which waits for it
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(1);
+    struct Rewriter : QThreadPool {
+        Rewriter() { setMaxThreadCount(1); }
+    };
+    static Rewriter pool;
+    return pool;
+}
+
+// Whichever moves a rewrite from Waiting first decides: its view dropping it (it never runs) or a rewriting
+// thread starting it. A running rewrite whose view drops it is Unwanted until it ends or its view takes it back.
+enum RewriteState : int { Waiting, Running, Unwanted, Dropped, Done };
+
+std::atomic<int> g_running{0};
+
+QMutex g_unwantedLock;
+int g_unwanted = 0;
+
+void countUnwanted(int change)
+{
+    const QMutexLocker lock(&g_unwantedLock);
+    g_unwanted += change;
+    rewriter().setMaxThreadCount(1 + std::min(g_unwanted, kMaxUnwantedRunning));
+}
+
+QMutex g_probeLock;
+std::function<void(const QString&)> g_probe;
+
+// The rewrite of one page on the rewriting thread: nothing when its view dropped it before it started, or when
+// memory ran out (which then fails that page alone).
+std::optional<QString> rewrite(const QString& html, std::atomic<int>& state)
+{
+    ++g_running;
+    const auto done = qScopeGuard([&state] {
+        if (state.exchange(Done) == Unwanted)
+            countUnwanted(-1);
+        --g_running;
+    });
+    int waiting = Waiting;
+    if (!state.compare_exchange_strong(waiting, Running))
+        return std::nullopt;
+    try {
+        std::function<void(const QString&)> probe;
+        {
+            const QMutexLocker lock(&g_probeLock);
+            probe = g_probe;
+        }
+        if (probe)
+            probe(html);
+        QString rewritten = htmlsanitiser::sanitise(html);
+        // The parse's tree is freed in this thread's arena; it goes back to the system rather than stay held.
+        platform::releaseFreedMemory();
+        return rewritten;
+    } catch (const std::bad_alloc&) {
+        platform::releaseFreedMemory();
+        return std::nullopt;
     }
-    return *pool;
+}
+
+// What a closed view's page held (its document, the layout) is freed just after the view: give it back to the
+// system then, rather than keep it for a page that may never come. One request for however many views go at once.
+void releaseMemorySoon()
+{
+    static bool requested = false;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (requested || !app)
+        return;
+    requested = true;
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            requested = false;
+            platform::releaseFreedMemory();
+        },
+        Qt::QueuedConnection);
 }
 
 // A page brings no images, style sheets or local files along: nothing is fetched or read for it. The rewritten
@@ -41,6 +124,18 @@ protected:
 };
 
 } // namespace
+
+class PageView::Rewrite : public QFutureWatcher<std::optional<QString>> {
+public:
+    Rewrite(QObject* parent, const QUrl& url, QByteArray digest)
+        : QFutureWatcher(parent), url(url), digest(std::move(digest))
+    {
+    }
+
+    const QUrl url;
+    const QByteArray digest; // as m_shownDigest
+    const std::shared_ptr<std::atomic<int>> state = std::make_shared<std::atomic<int>>(Waiting);
+};
 
 QString PageView::boundedPlainText(const QString& text)
 {
@@ -74,6 +169,31 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &PageView::followLink);
+}
+
+PageView::~PageView()
+{
+    dropRewrite();
+    releaseMemorySoon();
+}
+
+bool PageView::rewriteRunning()
+{
+    return g_running.load() > 0;
+}
+
+void PageView::exitNowIfRewriting(int exitCode)
+{
+    if (!rewriteRunning())
+        return;
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+void PageView::setRewriteProbe(std::function<void(const QString&)> probe)
+{
+    const QMutexLocker lock(&g_probeLock);
+    g_probe = std::move(probe);
 }
 
 void PageView::loadUrl(const QUrl& url)
@@ -118,21 +238,48 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
         display(boundedPlainText(text), false, url, std::move(shown));
         return;
     }
+    const auto same = std::find_if(m_unwanted.cbegin(), m_unwanted.cend(),
+                                   [&shown](const Rewrite* job) { return job->digest == shown; });
+    if (same != m_unwanted.cend()) {
+        // This very page is being rewritten for the view already, as when a window asks for its page again.
+        m_rewrite = *same;
+        m_unwanted.erase(same);
+        int unwanted = Unwanted;
+        if (m_rewrite->state->compare_exchange_strong(unwanted, Running))
+            countUnwanted(-1);
+        return;
+    }
     // Parsing a hostile page may take seconds; the window goes on answering meanwhile.
-    m_rewrite = new QFutureWatcher<QString>(this);
-    connect(m_rewrite, &QFutureWatcherBase::finished, this, [this, watcher = m_rewrite, url, shown]() mutable {
-        watcher->deleteLater();
-        if (watcher != m_rewrite)
+    auto* job = new Rewrite(this, url, std::move(shown));
+    m_rewrite = job;
+    connect(job, &QFutureWatcherBase::finished, this, [this, job] {
+        job->deleteLater();
+        m_unwanted.removeOne(job);
+        if (job != m_rewrite)
             return;
         m_rewrite = nullptr;
-        display(watcher->result(), true, url, std::move(shown));
+        const std::optional<QString> page = job->result();
+        // Without a page (memory ran out) the view stays as it was, as after a failed load.
+        if (page)
+            display(*page, true, job->url, job->digest);
     });
-    m_rewrite->setFuture(QtConcurrent::run(&rewriter(), [text] {
-        QString rewritten = htmlsanitiser::sanitise(text);
-        // The parse's tree is freed in this thread's arena; it goes back to the system rather than stay held.
-        platform::releaseFreedMemory();
-        return rewritten;
-    }));
+    job->setFuture(QtConcurrent::run(&rewriter(), [text, state = job->state] { return rewrite(text, *state); }));
+}
+
+void PageView::dropRewrite()
+{
+    Rewrite* job = std::exchange(m_rewrite, nullptr);
+    if (!job)
+        return;
+    int waiting = Waiting;
+    if (job->state->compare_exchange_strong(waiting, Dropped)) {
+        job->deleteLater();
+        return;
+    }
+    int running = Running;
+    if (job->state->compare_exchange_strong(running, Unwanted))
+        countUnwanted(1);
+    m_unwanted.append(job);
 }
 
 void PageView::display(const QString& text, bool html, const QUrl& url, QByteArray digest)
@@ -152,10 +299,7 @@ void PageView::stop()
     if (m_pending)
         m_pending->abort();
     m_pending = nullptr;
-    // A rewrite under way runs to its end on its own; its page is not shown.
-    if (m_rewrite)
-        m_rewrite->deleteLater();
-    m_rewrite = nullptr;
+    dropRewrite();
 }
 
 bool PageView::isLoading() const

@@ -17,18 +17,22 @@
 //
 // No page may freeze the window. HTML is rewritten as a bounded subset (htmlsanitiser::sanitise) on a worker
 // thread, and only that subset reaches the document; the page shows, and documentComplete is emitted, once the
-// rewrite is done. Plain text is shown with lines cut after kMaxLineChars characters and at most kMaxLines lines
-// (the rest is not shown). A reply equal to the page shown (same address, kind and text), as each activation of
-// a page window asks for again, keeps the document as it is laid out, with the reader's place in it, instead of
-// laying it out anew.
+// rewrite is done. The pages views want are rewritten one at a time. A rewrite that no view wants any more (its
+// view stopped, loaded anew or went away) never starts. One already running cannot be interrupted: it runs to its
+// end unseen, beside the pages wanted meanwhile rather than before them, unless the same page (same address, kind
+// and text) comes again for its view, which then takes it back instead of rewriting the page once more. A rewrite
+// that runs out of memory fails as a load does: the view stays as it was. Plain text is shown with lines cut after
+// kMaxLineChars characters and at most kMaxLines lines (the rest is not shown). A reply equal to the page shown
+// (same address, kind and text), as each activation of a page window asks for again, keeps the document as it is
+// laid out, with the reader's place in it, instead of laying it out anew.
 
 #include <QByteArray>
+#include <QList>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 
-template <typename T>
-class QFutureWatcher;
+#include <functional>
 
 namespace network {
 class Reply;
@@ -45,6 +49,7 @@ public:
     static QString boundedPlainText(const QString& text);
 
     explicit PageView(QWidget* parent = nullptr);
+    ~PageView() override;
 
     void loadUrl(const QUrl& url);
     // Shows server text as HTML, its relative links taken from baseUrl; emits documentComplete(baseUrl).
@@ -55,6 +60,16 @@ public:
     // The address of the page shown (after redirections), empty before the first page.
     QUrl pageUrl() const { return m_pageUrl; }
 
+    // Whether a rewrite is running now, wanted or not.
+    static bool rewriteRunning();
+    // A running rewrite cannot be interrupted, and the program's static objects and libxml2's own clean-up must
+    // not go away under it: a program that ends while one runs ends here at once with exitCode, its output
+    // flushed, instead of waiting seconds for a page nobody will see. Returns when none runs.
+    static void exitNowIfRewriting(int exitCode);
+    // For tests: called with the HTML on the rewriting thread as each rewrite starts (it may throw as an
+    // allocation can). Set it while no rewrite runs or waits.
+    static void setRewriteProbe(std::function<void(const QString& html)> probe);
+
 signals:
     void documentComplete(const QUrl& url);
 
@@ -64,9 +79,14 @@ private:
     // it is rewritten.
     void present(const QString& text, bool html, const QUrl& url);
     void display(const QString& text, bool html, const QUrl& url, QByteArray digest);
+    // The view no longer wants the page of m_rewrite: a rewrite not yet started never will, a running one is
+    // kept in m_unwanted until it ends.
+    void dropRewrite();
 
+    class Rewrite;
     QPointer<network::Reply> m_pending;
-    QFutureWatcher<QString>* m_rewrite = nullptr; // the rewrite of the HTML to show next
+    Rewrite* m_rewrite = nullptr;  // the rewrite of the HTML to show next
+    QList<Rewrite*> m_unwanted;   // dropped rewrites still running, which the same page takes back
     QUrl m_pageUrl;
     QByteArray m_shownDigest; // of the address, kind and text shown
 };

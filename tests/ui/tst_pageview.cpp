@@ -1,6 +1,7 @@
 // The page view against the local HTTPS test server: loading and decoding, a slow older reply never replacing
 // a newer page, failed loads (also too large or too slow ones) leaving the page alone, the rewrite of HTML off
-// the window thread, nothing fetched or opened for a page, and where links go.
+// the window thread, rewrites no view wants never starting, nothing fetched or opened for a page, and where links
+// go.
 
 #include "network/Network.h"
 #include "ui/PageView.h"
@@ -11,7 +12,9 @@
 #include "app/Seams.h"
 
 #include <QHelpEvent>
+#include <QMutex>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -30,6 +33,32 @@ class TestPageView : public QObject {
 
     QUrl page(const QString& path) const { return network::serverUrl(path); }
 
+    // The HTML of every rewrite that started. A page of "<p>held</p>" holds the rewriting thread until release(),
+    // so that the pages after it wait.
+    QMutex m_startedLock;
+    QStringList m_started;
+    QSemaphore m_gate;
+    inline static const QString kHeld = QStringLiteral("<p>held</p>");
+
+    QStringList started()
+    {
+        const QMutexLocker lock(&m_startedLock);
+        return m_started;
+    }
+    void countRewrites(const QString& throwFor = QString())
+    {
+        PageView::setRewriteProbe([this, throwFor](const QString& html) {
+            {
+                const QMutexLocker lock(&m_startedLock);
+                m_started.append(html);
+            }
+            if (html == kHeld)
+                m_gate.acquire();
+            if (!throwFor.isEmpty() && html == throwFor)
+                throw std::bad_alloc();
+        });
+    }
+
     // Shows html and waits until it is on the page.
     [[nodiscard]] static bool shown(PageView& view, const QString& html, const QUrl& url)
     {
@@ -47,6 +76,15 @@ private slots:
     {
         testsupport::resetFixture();
         m_server.reset();
+        m_started.clear();
+    }
+    // No rewrite of one test runs into the next.
+    void cleanup()
+    {
+        m_gate.release(100);
+        QTRY_VERIFY_WITH_TIMEOUT(!PageView::rewriteRunning(), 60000);
+        PageView::setRewriteProbe(nullptr);
+        m_gate.tryAcquire(m_gate.available());
     }
 
     void showsAPageDecodedByItsCharset()
@@ -194,6 +232,140 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(view.toPlainText(), QStringLiteral("new"));
         QCOMPARE(complete.size(), 2);
+    }
+
+    // A page that waits for the rewriting thread and is no longer wanted never starts: neither when its view
+    // shows another page or loads anew, nor when it stops or goes away (as when its window closes).
+    void aRewriteNoViewWantsNeverStarts_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("shown"); // what the view shows in the end
+        QTest::newRow("another page") << QStringLiteral("show") << QStringLiteral("newer");
+        QTest::newRow("a new load") << QStringLiteral("load") << QStringLiteral("loaded");
+        QTest::newRow("stop") << QStringLiteral("stop") << QString();
+        QTest::newRow("the view goes away") << QStringLiteral("delete") << QString();
+    }
+    void aRewriteNoViewWantsNeverStarts()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, shown);
+        m_server.setRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>loaded</p>"});
+        countRewrites();
+        PageView holder;
+        holder.showHtml(kHeld, page(QStringLiteral("/held")));
+        QTRY_COMPARE(started(), QStringList{kHeld});
+
+        auto view = std::make_unique<PageView>();
+        QSignalSpy complete(view.get(), &PageView::documentComplete);
+        view->showHtml(QStringLiteral("<p>dropped</p>"), page(QStringLiteral("/dropped")));
+        QStringList expected{kHeld, QStringLiteral("<p>after</p>")};
+        if (how == QLatin1String("show")) {
+            view->showHtml(QStringLiteral("<p>newer</p>"), page(QStringLiteral("/newer")));
+            expected.append(QStringLiteral("<p>newer</p>"));
+        } else if (how == QLatin1String("load")) {
+            view->loadUrl(page(QStringLiteral("/p")));
+            expected.append(QStringLiteral("<p>loaded</p>"));
+        } else if (how == QLatin1String("stop")) {
+            view->stop();
+        } else {
+            view.reset();
+        }
+        // Pages are rewritten in turn: once this one shows, the dropped one's turn has passed.
+        PageView after;
+        after.showHtml(QStringLiteral("<p>after</p>"), page(QStringLiteral("/after")));
+        m_gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(after.toPlainText(), QStringLiteral("after"), testsupport::kReplyWaitMs);
+        if (!shown.isEmpty()) {
+            QVERIFY(complete.size() == 1 || complete.wait(testsupport::kReplyWaitMs));
+            QCOMPARE(view->toPlainText(), shown);
+        } else if (view) {
+            QVERIFY(!view->isLoading());
+            QCOMPARE(view->toPlainText(), QString());
+        }
+        QStringList ran = started();
+        ran.sort();
+        expected.sort();
+        QCOMPARE(ran, expected);
+        QCOMPARE(complete.size(), shown.isEmpty() ? 0 : 1);
+    }
+
+    // The same page for a view whose rewrite of it is still running (shown again, the same reply to a window
+    // asking for its page again, or back after another page was asked for meanwhile) starts no second rewrite;
+    // the running one shows it, once.
+    void theSamePageIsRewrittenOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("shown again") << QStringLiteral("show");
+        QTest::newRow("the same reply") << QStringLiteral("load");
+        QTest::newRow("back after another page") << QStringLiteral("other");
+    }
+    void theSamePageIsRewrittenOnce()
+    {
+        QFETCH(QString, how);
+        m_server.setRoute(QStringLiteral("/held"), ServerRoute{.body = kHeld.toUtf8()});
+        countRewrites();
+        PageView view;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        if (how == QLatin1String("load")) {
+            view.loadUrl(page(QStringLiteral("/held")));
+            QTRY_COMPARE_WITH_TIMEOUT(started(), QStringList{kHeld}, testsupport::kReplyWaitMs);
+            view.loadUrl(page(QStringLiteral("/held")));
+            const QList<network::Reply*> replies = view.findChildren<network::Reply*>();
+            QVERIFY(!replies.isEmpty());
+            QSignalSpy replied(replies.constLast(), &network::Reply::finished);
+            QVERIFY(replied.wait(testsupport::kReplyWaitMs));
+        } else {
+            view.showHtml(kHeld, page(QStringLiteral("/held")));
+            QTRY_COMPARE(started(), QStringList{kHeld});
+            if (how == QLatin1String("other"))
+                view.showHtml(QStringLiteral("<p>other</p>"), page(QStringLiteral("/other")));
+            view.showHtml(kHeld, page(QStringLiteral("/held")));
+        }
+        QVERIFY(view.isLoading());
+        m_gate.release();
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), QStringLiteral("held"));
+        QCOMPARE(view.pageUrl(), page(QStringLiteral("/held")));
+        QVERIFY(!view.isLoading());
+        PageView after; // whatever was queued has had its turn once this one shows
+        QVERIFY(shown(after, QStringLiteral("<p>after</p>"), page(QStringLiteral("/after"))));
+        QCOMPARE(started().count(kHeld), 1);
+        QCOMPARE(complete.size(), 1);
+    }
+
+    // A rewrite running when its view lets go of it cannot be stopped; the page a view asks for next does not wait
+    // for it.
+    void aWantedPageDoesNotWaitForOneNobodyWants()
+    {
+        countRewrites();
+        PageView gone;
+        gone.showHtml(kHeld, page(QStringLiteral("/held")));
+        QTRY_COMPARE(started(), QStringList{kHeld});
+        gone.stop();
+        PageView view;
+        QVERIFY(shown(view, QStringLiteral("<p>next</p>"), page(QStringLiteral("/next"))));
+        QCOMPARE(view.toPlainText(), QStringLiteral("next"));
+        QCOMPARE(started(), (QStringList{kHeld, QStringLiteral("<p>next</p>")}));
+        m_gate.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!PageView::rewriteRunning(), testsupport::kReplyWaitMs);
+        QCOMPARE(gone.toPlainText(), QString());
+    }
+
+    // Memory running out while a page is rewritten fails that page as a failed load does: the page shown stays,
+    // nothing is reported, and the next page shows.
+    void aRewriteOutOfMemoryFailsThatPage()
+    {
+        countRewrites(QStringLiteral("<p>hungry</p>"));
+        PageView view;
+        QVERIFY(shown(view, QStringLiteral("<p>before</p>"), page(QStringLiteral("/before"))));
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.showHtml(QStringLiteral("<p>hungry</p>"), page(QStringLiteral("/hungry")));
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isLoading(), testsupport::kReplyWaitMs);
+        QCOMPARE(view.toPlainText(), QStringLiteral("before"));
+        QCOMPARE(view.pageUrl(), page(QStringLiteral("/before")));
+        QCOMPARE(complete.size(), 0);
+        QVERIFY(shown(view, QStringLiteral("<p>next</p>"), page(QStringLiteral("/next"))));
+        QCOMPARE(view.toPlainText(), QStringLiteral("next"));
     }
 
     void plainTextIsCutIntoBoundedLines_data()
