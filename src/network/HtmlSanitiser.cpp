@@ -254,6 +254,32 @@ CharClass classify(char32_t c)
     return CharClass::Text;
 }
 
+// Characters drawn from a colour emoji font, where there is one: each costs the layout the decoding of its
+// picture, a thousand times what a letter costs. Pictographs of the supplementary planes (regional indicators
+// and skin tones among them), the keycap mark, and the pictographs of the basic plane that are shown as emoji
+// by default.
+bool isEmoji(char32_t c)
+{
+    if (c >= 0x1F000 && c <= 0x1FAFF)
+        return true;
+    if (c == 0x20E3)
+        return true;
+    static constexpr std::array<std::pair<char32_t, char32_t>, 39> kBasicPlane{{
+        {0x231A, 0x231B}, {0x23E9, 0x23EC}, {0x23F0, 0x23F0}, {0x23F3, 0x23F3}, {0x25FD, 0x25FE},
+        {0x2614, 0x2615}, {0x2648, 0x2653}, {0x267F, 0x267F}, {0x2693, 0x2693}, {0x26A1, 0x26A1},
+        {0x26AA, 0x26AB}, {0x26BD, 0x26BE}, {0x26C4, 0x26C5}, {0x26CE, 0x26CE}, {0x26D4, 0x26D4},
+        {0x26EA, 0x26EA}, {0x26F2, 0x26F3}, {0x26F5, 0x26F5}, {0x26FA, 0x26FA}, {0x26FD, 0x26FD},
+        {0x2705, 0x2705}, {0x270A, 0x270B}, {0x2728, 0x2728}, {0x274C, 0x274C}, {0x274E, 0x274E},
+        {0x2753, 0x2755}, {0x2757, 0x2757}, {0x2795, 0x2797}, {0x27B0, 0x27B0}, {0x27BF, 0x27BF},
+        {0x2B1B, 0x2B1C}, {0x2B50, 0x2B50}, {0x2B55, 0x2B55}, {0x3030, 0x3030}, {0x303D, 0x303D},
+        {0x3297, 0x3297}, {0x3299, 0x3299}, {0x2B05, 0x2B07}, {0x2934, 0x2935},
+    }};
+    if (c < 0x231A || c > 0x3299)
+        return false;
+    return std::any_of(kBasicPlane.begin(), kBasicPlane.end(),
+                       [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
 class Writer {
 public:
     QString result()
@@ -305,6 +331,7 @@ private:
     bool placeContent(bool forInline = true);
     std::optional<Out> placeBlock(Out tag);
     QString attributesOf(const xmlNode* node, Out tag) const;
+    bool countShaping(char32_t c);
     void put(QStringView text);
     void putChar(char32_t c);
 
@@ -319,6 +346,10 @@ private:
     int m_inlines = 0;  // inline elements of the block written last
     int m_run = 0;      // characters since the last place to break a line
     int m_marks = 0;    // combining marks in a row
+    int m_shaping = 0;  // what the layout pays for in shaping, weighted by table level (see countShaping)
+    QChar::Script m_script = QChar::Script_Common; // of the last letter of the block, Common at its start
+    char m_direction = 0; // of the block's last run: 'L', 'R' or 'N' (digits after right-to-left); 0 at its start
+    bool m_inTags = false;  // the last character was a tag character (of an emoji flag)
     bool m_atBlockStart = true;
     bool m_pendingSpace = false;
     bool m_stopped = false;
@@ -349,6 +380,8 @@ quint32 Writer::open(Out tag, const QString& attributes)
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = false;
+        m_script = QChar::Script_Common;
+        m_direction = 0;
     }
     return m_serial;
 }
@@ -372,6 +405,8 @@ void Writer::closeTop()
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = true;
+        m_script = QChar::Script_Common;
+        m_direction = 0;
     }
 }
 
@@ -633,6 +668,47 @@ void Writer::leave()
         m_pendingSpace = !m_atBlockStart;
 }
 
+// Counts what shaping a character costs the layout. Text is shaped in runs: a run ends where the script or the
+// direction changes (a digit after right-to-left text starts one), and each emoji is shaped and drawn on its own
+// at kEmojiCost runs. A table lays its cells out twice to find its columns, so each table level doubles the
+// cost. Past kMaxShaping the rest of the page is not shown.
+bool Writer::countShaping(char32_t c)
+{
+    int cost = 0;
+    const bool tag = c >= 0xE0020 && c <= 0xE007F;
+    if (isEmoji(c) || (tag && !m_inTags)) {
+        cost = kEmojiCost;
+    } else {
+        const QChar::Script script = QChar::script(c);
+        if (script > QChar::Script_Common && script != m_script) {
+            if (m_script != QChar::Script_Common)
+                cost = 1;
+            m_script = script;
+        }
+        char direction = 0;
+        switch (QChar::direction(c)) {
+        case QChar::DirL: direction = 'L'; break;
+        case QChar::DirR:
+        case QChar::DirAL: direction = 'R'; break;
+        case QChar::DirEN:
+        case QChar::DirAN: direction = m_direction == 'R' || m_direction == 'N' ? 'N' : 'L'; break;
+        default: break;
+        }
+        if (direction != 0 && direction != m_direction) {
+            if (m_direction != 0)
+                cost = 1;
+            m_direction = direction;
+        }
+    }
+    m_inTags = tag;
+    if (cost == 0)
+        return true;
+    m_shaping += cost << count(Out::Table);
+    if (m_shaping > kMaxShaping)
+        m_stopped = true;
+    return !m_stopped;
+}
+
 void Writer::put(QStringView text)
 {
     appendEscaped(m_out, text, false);
@@ -667,6 +743,8 @@ void Writer::text(QStringView text)
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 continue; // the line feed that follows ends the line
             const bool lineEnd = kind == CharClass::LineEnd;
+            if (!lineEnd && !countShaping(c))
+                return;
             if (!lineEnd && ++m_run <= kMaxRunChars) {
                 if (!placed && !(placed = placeContent()))
                     return;
@@ -695,6 +773,8 @@ void Writer::text(QStringView text)
             m_marks = 0;
         }
         if (!placed && !(placed = placeContent()))
+            return;
+        if (!countShaping(c))
             return;
         if (m_pendingSpace) {
             m_out += u' ';

@@ -21,9 +21,11 @@
 //
 // What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables, cells in all
 // (counted as QTextDocument makes them: every row of a table has as many as its widest row) and in one row,
-// items of one list, inline elements in one block, blocks, combining marks on one character and characters
-// without a place to break a line (a zero width space is put after kMaxRunChars of them). A page past the
-// block or cell bound is shown up to it; the rest is not shown. Structure the HTML reader of QTextDocument
+// items of one list, inline elements in one block, blocks, combining marks on one character, characters
+// without a place to break a line (a zero width space is put after kMaxRunChars of them), and the shaping the
+// layout pays for: each change of script or direction within a block counts one run, each emoji kEmojiCost
+// runs (the colour emoji font decodes a picture for each), and each level of tables around them doubles that.
+// A page past the block, cell or shaping bound is shown up to it; the rest is not shown. Structure the HTML reader of QTextDocument
 // would have to guess at is written out plainly: a list item is always inside a list, a cell inside a row
 // inside a table, inline elements never hold blocks, and characters that QTextDocument reads as structure
 // (paragraph and frame marks, object replacement) or that are no characters never appear in text.
@@ -45,6 +47,8 @@ inline constexpr int kMaxListItems = 1000;  // items of one list; a longer one g
 inline constexpr int kMaxInlines = 500;     // inline elements within one block
 inline constexpr int kMaxRunChars = 1000;   // characters without a place to break the line
 inline constexpr int kMaxMarks = 30;        // combining marks on one character
+inline constexpr int kMaxShaping = 20000;   // runs of text shaped apart, weighted by table level (see above)
+inline constexpr int kEmojiCost = 20;       // runs an emoji costs
 inline constexpr int kMaxHrefChars = 2048;  // characters of a link's address
 inline constexpr int kMaxNameChars = 64;    // characters of an anchor's name
 
