@@ -194,7 +194,7 @@ bool isName(const QString& value)
     });
 }
 
-// A link's address, when it leads to a web page or a mail address; written fully encoded.
+// A link's address, when it leads to a web page (the view opens nothing else); written fully encoded.
 std::optional<QString> safeHref(const QString& value)
 {
     if (value.isEmpty() || value.size() > kMaxHrefChars)
@@ -206,7 +206,7 @@ std::optional<QString> safeHref(const QString& value)
     if (!url.isValid())
         return std::nullopt;
     const QString scheme = url.scheme().toLower();
-    if (!scheme.isEmpty() && scheme != "http"_L1 && scheme != "https"_L1 && scheme != "mailto"_L1)
+    if (!scheme.isEmpty() && scheme != "http"_L1 && scheme != "https"_L1)
         return std::nullopt;
     QString encoded = url.toString(QUrl::FullyEncoded);
     if (encoded.size() > kMaxHrefChars)
@@ -308,6 +308,7 @@ private:
     struct Entered {
         quint32 serial = 0; // of the element opened for it; 0: none
         bool spaceAfter = false;
+        bool link = false; // a link whose text may stand in several blocks
     };
 
     Out top() const { return m_open.back().tag; }
@@ -327,10 +328,12 @@ private:
     void closeThrough(quint32 serial);
     bool countBlock();
     bool startRow();
-    bool countCell();
+    bool countCell(int span = 1);
+    quint32 openInline(Out tag, const QString& attributes);
+    void reopenLink();
     bool placeContent(bool forInline = true);
-    std::optional<Out> placeBlock(Out tag);
-    QString attributesOf(const xmlNode* node, Out tag) const;
+    std::optional<Out> placeBlock(Out tag, int span);
+    QString attributesOf(const xmlNode* node, Out tag, int span = 1) const;
     bool countShaping(char32_t c);
     void put(QStringView text);
     void putChar(char32_t c);
@@ -343,6 +346,9 @@ private:
     int m_cells = 0; // of all tables' grids
     bool m_afterBlock = false; // the last thing written is the end of a block, or a rule
     bool m_rowFull = false;    // the last cell asked for was one past its row's bound
+    int m_span = 1;            // columns of the last cell placed
+    QString m_link;            // attributes of the link whose content is being written; empty: none
+    std::size_t m_linkEntered = 0; // its place in m_entered
     int m_inlines = 0;  // inline elements of the block written last
     int m_run = 0;      // characters since the last place to break a line
     int m_marks = 0;    // combining marks in a row
@@ -455,8 +461,9 @@ bool Writer::startRow()
     return !m_stopped;
 }
 
-// A cell in the row on top (its table is below it); a cell past the widest row widens every row of the table.
-bool Writer::countCell()
+// A cell of span columns in the row on top (its table is below it), its span cut to what the row has left; a cell
+// past the widest row widens every row of the table.
+bool Writer::countCell(int span)
 {
     Open& row = m_open.back();
     Open& table = m_open[m_open.size() - 2];
@@ -464,9 +471,11 @@ bool Writer::countCell()
         m_rowFull = true;
         return false;
     }
-    if (++row.children > table.columns) {
-        ++table.columns;
-        m_cells += table.rows;
+    m_span = std::clamp(span, 1, kMaxRowCells - row.children);
+    row.children += m_span;
+    if (row.children > table.columns) {
+        m_cells += (row.children - table.columns) * table.rows;
+        table.columns = row.children;
     }
     m_stopped = m_cells > kMaxCells;
     return !m_stopped;
@@ -512,7 +521,7 @@ bool Writer::placeContent(bool forInline)
 
 // Where a block may stand, the tag it is written as; nothing when it cannot be written (its content is then
 // written without it).
-std::optional<Out> Writer::placeBlock(Out tag)
+std::optional<Out> Writer::placeBlock(Out tag, int span)
 {
     while (!m_open.empty() && isInline(top()))
         closeTop();
@@ -551,7 +560,7 @@ std::optional<Out> Writer::placeBlock(Out tag)
                 return std::nullopt;
             openImplied(Out::Tr);
         }
-        if (!countCell())
+        if (!countCell(span))
             return std::nullopt;
     }
     if (tag == Out::Hr && parent && holdsOnlyItems(*parent))
@@ -561,7 +570,7 @@ std::optional<Out> Writer::placeBlock(Out tag)
     return tag;
 }
 
-QString Writer::attributesOf(const xmlNode* node, Out tag) const
+QString Writer::attributesOf(const xmlNode* node, Out tag, int span) const
 {
     QString out;
     const auto add = [&out](QLatin1StringView name, const QString& value) {
@@ -581,10 +590,14 @@ QString Writer::attributesOf(const xmlNode* node, Out tag) const
     if (const auto id = attribute(node, "id"); id && isName(*id))
         add("id"_L1, *id);
     const bool aligned = isLeafBlock(tag) || tag == Out::Div || tag == Out::Td || tag == Out::Th;
-    if (const auto align = attribute(node, "align");
-        aligned && align &&
+    const auto align = xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>("center")) == 0
+                           ? std::optional<QString>(u"center"_s)
+                           : attribute(node, "align");
+    if (aligned && align &&
         isOneOf(*align, {"left"_L1, "right"_L1, "center"_L1, "justify"_L1}, Qt::CaseInsensitive))
         add("align"_L1, align->toLower());
+    if ((tag == Out::Td || tag == Out::Th) && span > 1)
+        add("colspan"_L1, QString::number(span));
     if (const auto valign = attribute(node, "valign");
         (tag == Out::Td || tag == Out::Th) && valign &&
         isOneOf(*valign, {"top"_L1, "middle"_L1, "bottom"_L1}, Qt::CaseInsensitive))
@@ -615,22 +628,21 @@ bool Writer::enter(const xmlNode* node)
     Out tag = rule.out;
     Entered& entered = m_entered.back();
     if (isInline(tag)) {
-        const bool nestedLink = tag == Out::A && inside(Out::A);
+        const bool nestedLink = tag == Out::A && (inside(Out::A) || !m_link.isEmpty());
         if (!placeContent())
             return false;
+        reopenLink();
         if (nestedLink || m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth))
             return true;
         const QString attributes = attributesOf(node, tag);
         if (tag == Out::A && attributes.isEmpty())
             return true; // a link that leads nowhere safe is its text
-        if (m_pendingSpace) {
-            // The space before an element stands outside it, as a link's underline would otherwise show.
-            m_out += u' ';
-            m_pendingSpace = false;
-            m_run = 0;
+        entered.serial = openInline(tag, attributes);
+        if (tag == Out::A) {
+            entered.link = true;
+            m_link = attributes;
+            m_linkEntered = m_entered.size() - 1;
         }
-        ++m_inlines;
-        entered.serial = open(tag, attributes);
         return true;
     }
     if (tag == Out::Br) {
@@ -641,7 +653,11 @@ bool Writer::enter(const xmlNode* node)
         return false;
     }
     m_rowFull = false;
-    const std::optional<Out> placed = placeBlock(tag);
+    int span = 1;
+    if (tag == Out::Td || tag == Out::Th)
+        if (const auto colspan = attribute(node, "colspan"))
+            span = std::clamp(colspan->toInt(), 1, kMaxRowCells);
+    const std::optional<Out> placed = placeBlock(tag, span);
     if (m_stopped)
         return false;
     if (!placed) {
@@ -653,9 +669,32 @@ bool Writer::enter(const xmlNode* node)
         m_pendingSpace = !m_atBlockStart;
         return tag != Out::Hr;
     }
-    const quint32 serial = open(*placed, attributesOf(node, *placed));
+    const bool cell = *placed == Out::Td || *placed == Out::Th;
+    const quint32 serial = open(*placed, attributesOf(node, *placed, cell ? m_span : 1));
     m_entered.back().serial = serial;
     return *placed != Out::Hr;
+}
+
+quint32 Writer::openInline(Out tag, const QString& attributes)
+{
+    if (m_pendingSpace) {
+        // The space before an element stands outside it, as a link's underline would otherwise show.
+        m_out += u' ';
+        m_pendingSpace = false;
+        m_run = 0;
+    }
+    ++m_inlines;
+    return open(tag, attributes);
+}
+
+// A block inside a link ends the link's element, as inline elements hold no blocks; the link's text inside that
+// block and after it is linked again.
+void Writer::reopenLink()
+{
+    if (m_link.isEmpty() || inside(Out::A) || m_inlines >= kMaxInlines ||
+        m_open.size() + 1 > std::size_t(kMaxDepth))
+        return;
+    m_entered[m_linkEntered].serial = openInline(Out::A, m_link);
 }
 
 void Writer::leave()
@@ -664,6 +703,8 @@ void Writer::leave()
     m_entered.pop_back();
     if (entered.serial != 0)
         closeThrough(entered.serial);
+    if (entered.link)
+        m_link.clear();
     if (entered.spaceAfter)
         m_pendingSpace = !m_atBlockStart;
 }
@@ -748,6 +789,7 @@ void Writer::text(QStringView text)
             if (!lineEnd && ++m_run <= kMaxRunChars) {
                 if (!placed && !(placed = placeContent()))
                     return;
+                reopenLink();
                 putChar(c);
                 continue;
             }
@@ -774,6 +816,7 @@ void Writer::text(QStringView text)
         }
         if (!placed && !(placed = placeContent()))
             return;
+        reopenLink();
         if (!countShaping(c))
             return;
         if (m_pendingSpace) {

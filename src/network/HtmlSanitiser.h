@@ -11,16 +11,18 @@
 //   td, th); sectioning and other block containers (section, article, header, center, ...) become div;
 // - inline elements: a, b, strong, i, em, u, s, strike, del, ins, code, tt, kbd, samp, var, sub, sup, small,
 //   big, cite;
-// - attributes: href on a (http, https, mailto or a relative address; at most kMaxHrefChars), name on a and id
-//   (short names of letters, digits and . _ : -), align, valign, a list's type, and a table's border
-//   as on or off.
+// - attributes: href on a (http, https or a relative address, as the view opens no other; at most
+//   kMaxHrefChars), name on a and id (short names of letters, digits and . _ : -), align (center stands for
+//   align=center), valign, a cell's colspan (up to what its row has left), a list's type, and a table's border
+//   as on or off. A link around blocks links its text inside each of them.
 // Every other element is dropped and keeps its text; script, style, head, title, embedded objects, forms'
 // option lists and all comments and processing instructions go with their content. No image, style sheet,
 // style or title attribute, colour or length ever reaches the document, so it asks for no resource and shows
 // no tooltip.
 //
 // What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables, cells in all
-// (counted as QTextDocument makes them: every row of a table has as many as its widest row) and in one row,
+// (counted as QTextDocument makes them: every row of a table has as many columns as its widest row) and in one
+// row (columns spanned counted),
 // items of one list, inline elements in one block, blocks, combining marks on one character, characters
 // without a place to break a line (a zero width space is put after kMaxRunChars of them), and the shaping the
 // layout pays for: each change of script or direction within a block counts one run, each emoji kEmojiCost
