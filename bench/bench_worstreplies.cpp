@@ -98,7 +98,7 @@ QList<std::pair<const char*, QByteArray>> shapingBodies(qint64 size)
     const QByteArray tables = "<table border=1><tr><td><table border=1><tr><td>";
     const QByteArray plainTables = "<table><tr><td><table><tr><td>";
     return {
-        {"indicators in tables", filled("", tables + "\xF0\x9F\x87\xBA ", size)},
+        {"indicators in tables", filled(tables, "\xF0\x9F\x87\xBA ", size)},
         {"regional indicators", filled("<p>", "\xF0\x9F\x87\xBA ", size)},
         {"flag pairs", filled("<p>", "\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8 ", size)},
         {"emoji joined by ZWJ",
