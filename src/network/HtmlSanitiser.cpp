@@ -254,27 +254,26 @@ CharClass classify(char32_t c)
     return CharClass::Text;
 }
 
-// Characters drawn from a colour emoji font, where there is one: each costs the layout the decoding of its
-// picture, a thousand times what a letter costs. Pictographs of the supplementary planes (regional indicators
-// and skin tones among them), the keycap mark, and the pictographs of the basic plane that are shown as emoji
-// by default.
+// Characters a colour emoji font draws, where one is installed: the layout decodes a picture for each (some 0.3
+// ms), the cost of tens of runs of text. Pictographs of the supplementary planes (regional indicators and skin
+// tones among them), the keycap mark, and the pictographs of the basic plane shown as emoji by default. Which
+// of them the fonts in use draw otherwise is not known here, so all of them count.
 bool isEmoji(char32_t c)
 {
     if (c >= 0x1F000 && c <= 0x1FAFF)
         return true;
     if (c == 0x20E3)
         return true;
-    static constexpr std::array<std::pair<char32_t, char32_t>, 39> kBasicPlane{{
+    static constexpr std::array<std::pair<char32_t, char32_t>, 33> kBasicPlane{{
         {0x231A, 0x231B}, {0x23E9, 0x23EC}, {0x23F0, 0x23F0}, {0x23F3, 0x23F3}, {0x25FD, 0x25FE},
         {0x2614, 0x2615}, {0x2648, 0x2653}, {0x267F, 0x267F}, {0x2693, 0x2693}, {0x26A1, 0x26A1},
         {0x26AA, 0x26AB}, {0x26BD, 0x26BE}, {0x26C4, 0x26C5}, {0x26CE, 0x26CE}, {0x26D4, 0x26D4},
         {0x26EA, 0x26EA}, {0x26F2, 0x26F3}, {0x26F5, 0x26F5}, {0x26FA, 0x26FA}, {0x26FD, 0x26FD},
         {0x2705, 0x2705}, {0x270A, 0x270B}, {0x2728, 0x2728}, {0x274C, 0x274C}, {0x274E, 0x274E},
         {0x2753, 0x2755}, {0x2757, 0x2757}, {0x2795, 0x2797}, {0x27B0, 0x27B0}, {0x27BF, 0x27BF},
-        {0x2B1B, 0x2B1C}, {0x2B50, 0x2B50}, {0x2B55, 0x2B55}, {0x3030, 0x3030}, {0x303D, 0x303D},
-        {0x3297, 0x3297}, {0x3299, 0x3299}, {0x2B05, 0x2B07}, {0x2934, 0x2935},
+        {0x2B1B, 0x2B1C}, {0x2B50, 0x2B50}, {0x2B55, 0x2B55},
     }};
-    if (c < 0x231A || c > 0x3299)
+    if (c < 0x231A || c > 0x2B55)
         return false;
     return std::any_of(kBasicPlane.begin(), kBasicPlane.end(),
                        [c](const auto& range) { return c >= range.first && c <= range.second; });
@@ -710,9 +709,9 @@ void Writer::leave()
 }
 
 // Counts what shaping a character costs the layout. Text is shaped in runs: a run ends where the script or the
-// direction changes (a digit after right-to-left text starts one), and each emoji is shaped and drawn on its own
-// at kEmojiCost runs. A table lays its cells out twice to find its columns, so each table level doubles the
-// cost. Past kMaxShaping the rest of the page is not shown.
+// direction changes (a digit after right-to-left text starts one), and each emoji, or the tag characters that
+// follow a flag, costs kEmojiCost runs. A table lays its cells out twice to find its columns, so each table level
+// doubles the cost. Past kMaxShaping the rest of the page is not shown.
 bool Writer::countShaping(char32_t c)
 {
     int cost = 0;
