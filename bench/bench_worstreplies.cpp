@@ -3,9 +3,11 @@
 // each body it prints how long the window went without answering (the longest gap between the ticks of a 10
 // ms timer on the window thread, from the request until the window has been idle for a second), the same
 // after the window is activated again, the peak memory of the case above that of an ordinary page, and the
-// memory still held after the window has closed, against before it opened, as the program leaves it. A row passes
-// within 2 s, 100 MB and 10 MB. Last, the time from the quit command to the end of the process, with rewrites
-// of the slowest page running and waiting (within 1 s). Run: build-release/bench/bench_worstreplies
+// memory still held after the window has closed, against before it opened, as the program leaves it. Pages of
+// emoji and of changing scripts are then resized to 600 x 500, scrolled to the end and all selected, and the
+// longest gap of those is printed below their row. A row passes within 2 s, 100 MB and 10 MB. Last, the time from
+// the quit command to the end of the process, with rewrites of the slowest page running and waiting (within 1 s).
+// Run: build-release/bench/bench_worstreplies
 #include "app/Main.h"
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
@@ -25,6 +27,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,6 +50,7 @@ struct Case {
     const char* name;
     Window window;
     QByteArray body; // the page's HTML, the list, or the article's HTML (sent in Base64 in its record)
+    bool resize = false; // then resized to 600 x 500, scrolled to the end and all selected once shown
 };
 
 // VmRSS or VmHWM of this process in MB.
@@ -89,6 +93,30 @@ QByteArray ordinaryPage(qint64 size)
         html += "</ul>";
     }
     return html + "</body></html>";
+}
+
+// Text the layout shapes in many runs: emoji drawn from the colour emoji font one picture at a time, and changes
+// of script and direction; each body as large as the reply allows.
+QList<std::pair<const char*, QByteArray>> shapingBodies(qint64 size)
+{
+    const QByteArray tables = "<table border=1><tr><td><table border=1><tr><td>";
+    const QByteArray plainTables = "<table><tr><td><table><tr><td>";
+    return {
+        {"indicators in tables", filled(tables, "\xF0\x9F\x87\xBA ", size)},
+        {"regional indicators", filled("<p>", "\xF0\x9F\x87\xBA ", size)},
+        {"flag pairs", filled("<p>", "\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8 ", size)},
+        {"emoji joined by ZWJ",
+         filled("<p>", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 ", size)},
+        {"keycaps", filled("<p>", "1\xEF\xB8\x8F\xE2\x83\xA3 ", size)},
+        {"skin tones", filled("<p>", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD ", size)},
+        {"tag-sequence flags",
+         filled("<p>", "\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2\xF3\xA0\x81\xB3"
+                       "\xF3\xA0\x81\xA3\xF3\xA0\x81\xB4\xF3\xA0\x81\xBF ", size)},
+        {"Latin, Hebrew, tables", filled(plainTables, "a\xD7\x90 ", size)},
+        {"Latin, Arabic", filled("<p>", "a\xD8\xA8", size)},
+        {"five scripts", filled("<p>", "a\xD7\x90\xD8\xA8\xE0\xA4\x95\xE4\xB8\x80 ", size)},
+        {"five scripts, tables", filled(plainTables, "a\xD7\x90\xD8\xA8\xE0\xA4\x95\xE4\xB8\x80 ", size)},
+    };
 }
 
 QList<Case> cases()
@@ -146,7 +174,7 @@ QList<Case> cases()
         attributes += " a" + QByteArray::number(i, 36);
     attributes += ">x</p>";
 
-    return {
+    QList<Case> all{
         {"ordinary page", Window::WhatsNew, ordinaryPage(page)},
         {"one long word", Window::WhatsNew, longWord},
         {"unclosed <ul><li>x", Window::WhatsNew, unclosed},
@@ -195,6 +223,11 @@ QList<Case> cases()
         {"empty rows", Window::List, filled("", "\t\t\t\t\n", list)},
         {"one title of 1 MB", Window::List, filled("1\t\t0\t", "a", list)},
     };
+    for (const auto& [name, body] : shapingBodies(page))
+        all.append({name, Window::WhatsNew, body, true});
+    for (const auto& [name, body] : shapingBodies(article))
+        all.append({name, Window::Article, body, true});
+    return all;
 }
 
 const char* windowName(Window window)
@@ -266,6 +299,7 @@ void restMouse(PageView* view)
 struct Outcome {
     qint64 stallMs = -1;
     qint64 againMs = -1; // after a second activation; -1 for the knowledge base
+    qint64 resizeMs = -1; // resizing the window to 600 x 500, scrolling to the end, selecting all: the longest
     double peakMb = 0;
     double keptMb = 0;
     QString shownAs;
@@ -321,6 +355,14 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
                 longestStall([&] { return !tickets->Progress_Bar()->isVisible() && !view->isLoading(); });
             restMouse(view);
         }
+    }
+    if (c.resize && window) {
+        window->resize(600, 500);
+        outcome.resizeMs = longestStall([] { return true; });
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        outcome.resizeMs = std::max(outcome.resizeMs, longestStall([] { return true; }));
+        view->selectAll();
+        outcome.resizeMs = std::max(outcome.resizeMs, longestStall([] { return true; }));
     }
     if (window && outcome.shownAs.isEmpty())
         outcome.shownAs = QString::number(view->document()->blockCount()) + " blocks";
@@ -450,12 +492,15 @@ int main(int argc, char** argv)
             ordinaryPeak = o.peakMb;
         const double above = o.peakMb - ordinaryPeak;
         const bool pass = o.stallMs >= 0 && o.stallMs <= kStallLimitMs && o.againMs <= kStallLimitMs &&
-                          above <= kPeakLimitMb && o.keptMb <= kKeptLimitMb;
+                          o.resizeMs <= kStallLimitMs && above <= kPeakLimitMb && o.keptMb <= kKeptLimitMb;
         failures += pass ? 0 : 1;
         std::printf("%-22s %-13s %8lld %-12s %9lld %9s %10.1f %9.1f  %s\n", c.name, windowName(c.window),
                     static_cast<long long>(c.body.size() / 1024), qPrintable(o.shownAs), o.stallMs,
                     o.againMs < 0 ? "-" : qPrintable(QString::number(o.againMs)), above, o.keptMb,
                     pass ? "ok" : "FAIL");
+        if (o.resizeMs >= 0)
+            std::printf("%-22s %-13s resized to 600 x 500, scrolled to the end, all selected: %lld ms\n", "",
+                        "", o.resizeMs);
         std::fflush(stdout);
     }
     const qint64 quitMs = quitTimeMs();

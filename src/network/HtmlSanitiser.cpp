@@ -194,7 +194,7 @@ bool isName(const QString& value)
     });
 }
 
-// A link's address, when it leads to a web page or a mail address; written fully encoded.
+// A link's address, when it leads to a web page (the view opens nothing else); written fully encoded.
 std::optional<QString> safeHref(const QString& value)
 {
     if (value.isEmpty() || value.size() > kMaxHrefChars)
@@ -206,7 +206,7 @@ std::optional<QString> safeHref(const QString& value)
     if (!url.isValid())
         return std::nullopt;
     const QString scheme = url.scheme().toLower();
-    if (!scheme.isEmpty() && scheme != "http"_L1 && scheme != "https"_L1 && scheme != "mailto"_L1)
+    if (!scheme.isEmpty() && scheme != "http"_L1 && scheme != "https"_L1)
         return std::nullopt;
     QString encoded = url.toString(QUrl::FullyEncoded);
     if (encoded.size() > kMaxHrefChars)
@@ -254,6 +254,31 @@ CharClass classify(char32_t c)
     return CharClass::Text;
 }
 
+// Characters a colour emoji font draws, where one is installed: the layout decodes a picture for each (some 0.3
+// ms), the cost of tens of runs of text. Pictographs of the supplementary planes (regional indicators and skin
+// tones among them), the keycap mark, and the pictographs of the basic plane shown as emoji by default. Which
+// of them the fonts in use draw otherwise is not known here, so all of them count.
+bool isEmoji(char32_t c)
+{
+    if (c >= 0x1F000 && c <= 0x1FAFF)
+        return true;
+    if (c == 0x20E3)
+        return true;
+    static constexpr std::array<std::pair<char32_t, char32_t>, 33> kBasicPlane{{
+        {0x231A, 0x231B}, {0x23E9, 0x23EC}, {0x23F0, 0x23F0}, {0x23F3, 0x23F3}, {0x25FD, 0x25FE},
+        {0x2614, 0x2615}, {0x2648, 0x2653}, {0x267F, 0x267F}, {0x2693, 0x2693}, {0x26A1, 0x26A1},
+        {0x26AA, 0x26AB}, {0x26BD, 0x26BE}, {0x26C4, 0x26C5}, {0x26CE, 0x26CE}, {0x26D4, 0x26D4},
+        {0x26EA, 0x26EA}, {0x26F2, 0x26F3}, {0x26F5, 0x26F5}, {0x26FA, 0x26FA}, {0x26FD, 0x26FD},
+        {0x2705, 0x2705}, {0x270A, 0x270B}, {0x2728, 0x2728}, {0x274C, 0x274C}, {0x274E, 0x274E},
+        {0x2753, 0x2755}, {0x2757, 0x2757}, {0x2795, 0x2797}, {0x27B0, 0x27B0}, {0x27BF, 0x27BF},
+        {0x2B1B, 0x2B1C}, {0x2B50, 0x2B50}, {0x2B55, 0x2B55},
+    }};
+    if (c < 0x231A || c > 0x2B55)
+        return false;
+    return std::any_of(kBasicPlane.begin(), kBasicPlane.end(),
+                       [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
 class Writer {
 public:
     QString result()
@@ -282,6 +307,7 @@ private:
     struct Entered {
         quint32 serial = 0; // of the element opened for it; 0: none
         bool spaceAfter = false;
+        bool link = false; // a link whose text may stand in several blocks
     };
 
     Out top() const { return m_open.back().tag; }
@@ -301,10 +327,13 @@ private:
     void closeThrough(quint32 serial);
     bool countBlock();
     bool startRow();
-    bool countCell();
+    bool countCell(int span = 1);
+    quint32 openInline(Out tag, const QString& attributes);
+    void reopenLink();
     bool placeContent(bool forInline = true);
-    std::optional<Out> placeBlock(Out tag);
-    QString attributesOf(const xmlNode* node, Out tag) const;
+    std::optional<Out> placeBlock(Out tag, int span);
+    QString attributesOf(const xmlNode* node, Out tag, int span = 1) const;
+    bool countShaping(char32_t c);
     void put(QStringView text);
     void putChar(char32_t c);
 
@@ -316,9 +345,16 @@ private:
     int m_cells = 0; // of all tables' grids
     bool m_afterBlock = false; // the last thing written is the end of a block, or a rule
     bool m_rowFull = false;    // the last cell asked for was one past its row's bound
+    int m_span = 1;            // columns of the last cell placed
+    QString m_link;            // attributes of the link whose content is being written; empty: none
+    std::size_t m_linkEntered = 0; // its place in m_entered
     int m_inlines = 0;  // inline elements of the block written last
     int m_run = 0;      // characters since the last place to break a line
     int m_marks = 0;    // combining marks in a row
+    int m_shaping = 0;  // what the layout pays for in shaping, weighted by table level (see countShaping)
+    QChar::Script m_script = QChar::Script_Common; // of the last letter of the block, Common at its start
+    char m_direction = 0; // of the block's last run: 'L', 'R' or 'N' (digits after right-to-left); 0 at its start
+    bool m_inTags = false;  // the last character was a tag character (of an emoji flag)
     bool m_atBlockStart = true;
     bool m_pendingSpace = false;
     bool m_stopped = false;
@@ -349,6 +385,8 @@ quint32 Writer::open(Out tag, const QString& attributes)
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = false;
+        m_script = QChar::Script_Common;
+        m_direction = 0;
     }
     return m_serial;
 }
@@ -372,6 +410,8 @@ void Writer::closeTop()
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = true;
+        m_script = QChar::Script_Common;
+        m_direction = 0;
     }
 }
 
@@ -420,8 +460,9 @@ bool Writer::startRow()
     return !m_stopped;
 }
 
-// A cell in the row on top (its table is below it); a cell past the widest row widens every row of the table.
-bool Writer::countCell()
+// A cell of span columns in the row on top (its table is below it), its span cut to what the row has left; a cell
+// past the widest row widens every row of the table.
+bool Writer::countCell(int span)
 {
     Open& row = m_open.back();
     Open& table = m_open[m_open.size() - 2];
@@ -429,9 +470,11 @@ bool Writer::countCell()
         m_rowFull = true;
         return false;
     }
-    if (++row.children > table.columns) {
-        ++table.columns;
-        m_cells += table.rows;
+    m_span = std::clamp(span, 1, kMaxRowCells - row.children);
+    row.children += m_span;
+    if (row.children > table.columns) {
+        m_cells += (row.children - table.columns) * table.rows;
+        table.columns = row.children;
     }
     m_stopped = m_cells > kMaxCells;
     return !m_stopped;
@@ -477,7 +520,7 @@ bool Writer::placeContent(bool forInline)
 
 // Where a block may stand, the tag it is written as; nothing when it cannot be written (its content is then
 // written without it).
-std::optional<Out> Writer::placeBlock(Out tag)
+std::optional<Out> Writer::placeBlock(Out tag, int span)
 {
     while (!m_open.empty() && isInline(top()))
         closeTop();
@@ -516,7 +559,7 @@ std::optional<Out> Writer::placeBlock(Out tag)
                 return std::nullopt;
             openImplied(Out::Tr);
         }
-        if (!countCell())
+        if (!countCell(span))
             return std::nullopt;
     }
     if (tag == Out::Hr && parent && holdsOnlyItems(*parent))
@@ -526,7 +569,7 @@ std::optional<Out> Writer::placeBlock(Out tag)
     return tag;
 }
 
-QString Writer::attributesOf(const xmlNode* node, Out tag) const
+QString Writer::attributesOf(const xmlNode* node, Out tag, int span) const
 {
     QString out;
     const auto add = [&out](QLatin1StringView name, const QString& value) {
@@ -546,10 +589,14 @@ QString Writer::attributesOf(const xmlNode* node, Out tag) const
     if (const auto id = attribute(node, "id"); id && isName(*id))
         add("id"_L1, *id);
     const bool aligned = isLeafBlock(tag) || tag == Out::Div || tag == Out::Td || tag == Out::Th;
-    if (const auto align = attribute(node, "align");
-        aligned && align &&
+    const auto align = xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>("center")) == 0
+                           ? std::optional<QString>(u"center"_s)
+                           : attribute(node, "align");
+    if (aligned && align &&
         isOneOf(*align, {"left"_L1, "right"_L1, "center"_L1, "justify"_L1}, Qt::CaseInsensitive))
         add("align"_L1, align->toLower());
+    if ((tag == Out::Td || tag == Out::Th) && span > 1)
+        add("colspan"_L1, QString::number(span));
     if (const auto valign = attribute(node, "valign");
         (tag == Out::Td || tag == Out::Th) && valign &&
         isOneOf(*valign, {"top"_L1, "middle"_L1, "bottom"_L1}, Qt::CaseInsensitive))
@@ -580,22 +627,21 @@ bool Writer::enter(const xmlNode* node)
     Out tag = rule.out;
     Entered& entered = m_entered.back();
     if (isInline(tag)) {
-        const bool nestedLink = tag == Out::A && inside(Out::A);
+        const bool nestedLink = tag == Out::A && (inside(Out::A) || !m_link.isEmpty());
         if (!placeContent())
             return false;
+        reopenLink();
         if (nestedLink || m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth))
             return true;
         const QString attributes = attributesOf(node, tag);
         if (tag == Out::A && attributes.isEmpty())
             return true; // a link that leads nowhere safe is its text
-        if (m_pendingSpace) {
-            // The space before an element stands outside it, as a link's underline would otherwise show.
-            m_out += u' ';
-            m_pendingSpace = false;
-            m_run = 0;
+        entered.serial = openInline(tag, attributes);
+        if (tag == Out::A) {
+            entered.link = true;
+            m_link = attributes;
+            m_linkEntered = m_entered.size() - 1;
         }
-        ++m_inlines;
-        entered.serial = open(tag, attributes);
         return true;
     }
     if (tag == Out::Br) {
@@ -606,7 +652,11 @@ bool Writer::enter(const xmlNode* node)
         return false;
     }
     m_rowFull = false;
-    const std::optional<Out> placed = placeBlock(tag);
+    int span = 1;
+    if (tag == Out::Td || tag == Out::Th)
+        if (const auto colspan = attribute(node, "colspan"))
+            span = std::clamp(colspan->toInt(), 1, kMaxRowCells);
+    const std::optional<Out> placed = placeBlock(tag, span);
     if (m_stopped)
         return false;
     if (!placed) {
@@ -618,9 +668,32 @@ bool Writer::enter(const xmlNode* node)
         m_pendingSpace = !m_atBlockStart;
         return tag != Out::Hr;
     }
-    const quint32 serial = open(*placed, attributesOf(node, *placed));
+    const bool cell = *placed == Out::Td || *placed == Out::Th;
+    const quint32 serial = open(*placed, attributesOf(node, *placed, cell ? m_span : 1));
     m_entered.back().serial = serial;
     return *placed != Out::Hr;
+}
+
+quint32 Writer::openInline(Out tag, const QString& attributes)
+{
+    if (m_pendingSpace) {
+        // The space before an element stands outside it, as a link's underline would otherwise show.
+        m_out += u' ';
+        m_pendingSpace = false;
+        m_run = 0;
+    }
+    ++m_inlines;
+    return open(tag, attributes);
+}
+
+// A block inside a link ends the link's element, as inline elements hold no blocks; the link's text inside that
+// block and after it is linked again.
+void Writer::reopenLink()
+{
+    if (m_link.isEmpty() || inside(Out::A) || m_inlines >= kMaxInlines ||
+        m_open.size() + 1 > std::size_t(kMaxDepth))
+        return;
+    m_entered[m_linkEntered].serial = openInline(Out::A, m_link);
 }
 
 void Writer::leave()
@@ -629,8 +702,51 @@ void Writer::leave()
     m_entered.pop_back();
     if (entered.serial != 0)
         closeThrough(entered.serial);
+    if (entered.link)
+        m_link.clear();
     if (entered.spaceAfter)
         m_pendingSpace = !m_atBlockStart;
+}
+
+// Counts what shaping a character costs the layout. Text is shaped in runs: a run ends where the script or the
+// direction changes (a digit after right-to-left text starts one), and each emoji, or the tag characters that
+// follow a flag, costs kEmojiCost runs. A table lays its cells out twice to find its columns, so each table level
+// doubles the cost. Past kMaxShaping the rest of the page is not shown.
+bool Writer::countShaping(char32_t c)
+{
+    int cost = 0;
+    const bool tag = c >= 0xE0020 && c <= 0xE007F;
+    if (isEmoji(c) || (tag && !m_inTags)) {
+        cost = kEmojiCost;
+    } else {
+        const QChar::Script script = QChar::script(c);
+        if (script > QChar::Script_Common && script != m_script) {
+            if (m_script != QChar::Script_Common)
+                cost = 1;
+            m_script = script;
+        }
+        char direction = 0;
+        switch (QChar::direction(c)) {
+        case QChar::DirL: direction = 'L'; break;
+        case QChar::DirR:
+        case QChar::DirAL: direction = 'R'; break;
+        case QChar::DirEN:
+        case QChar::DirAN: direction = m_direction == 'R' || m_direction == 'N' ? 'N' : 'L'; break;
+        default: break;
+        }
+        if (direction != 0 && direction != m_direction) {
+            if (m_direction != 0)
+                cost = 1;
+            m_direction = direction;
+        }
+    }
+    m_inTags = tag;
+    if (cost == 0)
+        return true;
+    m_shaping += cost << count(Out::Table);
+    if (m_shaping > kMaxShaping)
+        m_stopped = true;
+    return !m_stopped;
 }
 
 void Writer::put(QStringView text)
@@ -667,9 +783,12 @@ void Writer::text(QStringView text)
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 continue; // the line feed that follows ends the line
             const bool lineEnd = kind == CharClass::LineEnd;
+            if (!lineEnd && !countShaping(c))
+                return;
             if (!lineEnd && ++m_run <= kMaxRunChars) {
                 if (!placed && !(placed = placeContent()))
                     return;
+                reopenLink();
                 putChar(c);
                 continue;
             }
@@ -695,6 +814,9 @@ void Writer::text(QStringView text)
             m_marks = 0;
         }
         if (!placed && !(placed = placeContent()))
+            return;
+        reopenLink();
+        if (!countShaping(c))
             return;
         if (m_pendingSpace) {
             m_out += u' ';

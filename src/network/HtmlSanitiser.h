@@ -11,19 +11,23 @@
 //   td, th); sectioning and other block containers (section, article, header, center, ...) become div;
 // - inline elements: a, b, strong, i, em, u, s, strike, del, ins, code, tt, kbd, samp, var, sub, sup, small,
 //   big, cite;
-// - attributes: href on a (http, https, mailto or a relative address; at most kMaxHrefChars), name on a and id
-//   (short names of letters, digits and . _ : -), align, valign, a list's type, and a table's border
-//   as on or off.
+// - attributes: href on a (http, https or a relative address, as the view opens no other; at most
+//   kMaxHrefChars), name on a and id (short names of letters, digits and . _ : -), align (center stands for
+//   align=center), valign, a cell's colspan (up to what its row has left), a list's type, and a table's border
+//   as on or off. A link around blocks links its text inside each of them.
 // Every other element is dropped and keeps its text; script, style, head, title, embedded objects, forms'
 // option lists and all comments and processing instructions go with their content. No image, style sheet,
 // style or title attribute, colour or length ever reaches the document, so it asks for no resource and shows
 // no tooltip.
 //
 // What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables, cells in all
-// (counted as QTextDocument makes them: every row of a table has as many as its widest row) and in one row,
-// items of one list, inline elements in one block, blocks, combining marks on one character and characters
-// without a place to break a line (a zero width space is put after kMaxRunChars of them). A page past the
-// block or cell bound is shown up to it; the rest is not shown. Structure the HTML reader of QTextDocument
+// (counted as QTextDocument makes them: every row of a table has as many columns as its widest row) and in one
+// row (columns spanned counted),
+// items of one list, inline elements in one block, blocks, combining marks on one character, characters
+// without a place to break a line (a zero width space is put after kMaxRunChars of them), and the shaping the
+// layout pays for: each change of script or direction within a block counts one run, each emoji kEmojiCost
+// runs (the colour emoji font decodes a picture for each), and each level of tables around them doubles that.
+// A page past the block, cell or shaping bound is shown up to it; the rest is not shown. Structure the HTML reader of QTextDocument
 // would have to guess at is written out plainly: a list item is always inside a list, a cell inside a row
 // inside a table, inline elements never hold blocks, and characters that QTextDocument reads as structure
 // (paragraph and frame marks, object replacement) or that are no characters never appear in text.
@@ -45,6 +49,8 @@ inline constexpr int kMaxListItems = 1000;  // items of one list; a longer one g
 inline constexpr int kMaxInlines = 500;     // inline elements within one block
 inline constexpr int kMaxRunChars = 1000;   // characters without a place to break the line
 inline constexpr int kMaxMarks = 30;        // combining marks on one character
+inline constexpr int kMaxShaping = 20000;   // runs of text shaped apart, weighted by table level (see above)
+inline constexpr int kEmojiCost = 20;       // runs an emoji costs
 inline constexpr int kMaxHrefChars = 2048;  // characters of a link's address
 inline constexpr int kMaxNameChars = 64;    // characters of an anchor's name
 

@@ -136,6 +136,8 @@ private slots:
             << QStringLiteral("c");
         QTest::newRow("cells of one wide row") << "<table><tr>" + QStringLiteral("<td>w").repeated(500)
                                                << QStringLiteral("w");
+        QTest::newRow("one row spanning 32 columns, many narrow ones")
+            << "<table><tr><td colspan=32>w" + QStringLiteral("<tr><td>n").repeated(3900) << QStringLiteral("n");
         QTest::newRow("one wide row, many narrow ones")
             << "<table><tr>" + QStringLiteral("<td>w").repeated(32) + QStringLiteral("<tr><td>n").repeated(3900)
             << QStringLiteral("n");
@@ -219,8 +221,8 @@ private slots:
         QTest::newRow("https") << QStringLiteral("https://example.com/a?b=1")
                                 << QStringLiteral("https://example.com/a?b=1");
         QTest::newRow("http") << QStringLiteral("HTTP://example.com/") << QStringLiteral("http://example.com/");
-        QTest::newRow("mailto") << QStringLiteral("mailto:help@example.com")
-                                << QStringLiteral("mailto:help@example.com");
+        QTest::newRow("mailto, which the view does not open") << QStringLiteral("mailto:help@example.com")
+                                                               << QString();
         QTest::newRow("relative") << QStringLiteral("/store/notes.php#v2") << QStringLiteral("/store/notes.php#v2");
         QTest::newRow("anchor") << QStringLiteral("#v2") << QStringLiteral("#v2");
         QTest::newRow("blanks around") << QStringLiteral("  https://example.com/  ")
@@ -248,6 +250,120 @@ private slots:
             if (it.fragment().text() == QLatin1String("there"))
                 anchor = it.fragment().charFormat().anchorHref();
         QCOMPARE(anchor, kept);
+    }
+
+    void linksAroundBlocksLinkTheirText_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a block, then text") << QStringLiteral("<a href=\"https://x/\"><div>card</div>after</a>")
+                                            << QStringLiteral("card\nafter");
+        QTest::newRow("bold text in a paragraph, a list")
+            << QStringLiteral("<a href=\"https://x/\">see <p><b>bold</b> text</p><ul><li>item</ul></a>")
+            << QStringLiteral("see\nbold text\nitem");
+        QTest::newRow("a heading in a quote")
+            << QStringLiteral("<a href=\"https://x/\"><blockquote><h3>quote</h3></blockquote></a>")
+            << QStringLiteral("quote");
+    }
+    void linksAroundBlocksLinkTheirText()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(QString(html + "<p>unlinked</p>")));
+        QCOMPARE(document.toPlainText(), shown + "\nunlinked");
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (!it.fragment().text().trimmed().isEmpty())
+                    QCOMPARE(it.fragment().charFormat().anchorHref(),
+                             block.text() == QLatin1String("unlinked") ? QString() : QStringLiteral("https://x/"));
+    }
+
+    void alignmentIsKept_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("alignment"); // of the block holding "x"
+        QTest::newRow("center") << QStringLiteral("<center>x</center>") << int(Qt::AlignHCenter);
+        QTest::newRow("center around a paragraph") << QStringLiteral("<center><p>x</p></center>")
+                                                   << int(Qt::AlignHCenter);
+        QTest::newRow("heading") << QStringLiteral("<h2 align=right>x</h2>") << int(Qt::AlignRight);
+        QTest::newRow("paragraph") << QStringLiteral("<p align=JUSTIFY>x</p>") << int(Qt::AlignJustify);
+        QTest::newRow("cell") << QStringLiteral("<table><tr><td align=center>x</table>") << int(Qt::AlignHCenter);
+        QTest::newRow("unknown value") << QStringLiteral("<p align=middle>x</p>") << int(Qt::AlignLeft);
+    }
+    void alignmentIsKept()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, alignment);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        QTextBlock block = document.begin();
+        while (block.isValid() && block.text() != QLatin1String("x"))
+            block = block.next();
+        QVERIFY(block.isValid());
+        const Qt::Alignment horizontal = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify;
+        QCOMPARE(int(block.blockFormat().alignment() & horizontal), alignment);
+    }
+
+    void cellsKeepTheirColumnSpan_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("span");    // of the first cell
+        QTest::addColumn<int>("columns"); // of the table
+        QTest::newRow("two") << QStringLiteral("<table><tr><td colspan=2>wide<tr><td>a<td>b</table>") << 2 << 2;
+        QTest::newRow("past the row bound") << QStringLiteral("<table><tr><td colspan=99>wide</table>") << 32 << 32;
+        QTest::newRow("what the row has left")
+            << QStringLiteral("<table><tr><td colspan=30>a<th colspan=5>b<td>c</table>") << 30 << 32;
+        QTest::newRow("not a number") << QStringLiteral("<table><tr><td colspan=x>a<td>b</table>") << 1 << 2;
+    }
+    void cellsKeepTheirColumnSpan()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, span);
+        QFETCH(int, columns);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        auto* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
+        QVERIFY(table);
+        QCOMPARE(table->cellAt(0, 0).columnSpan(), span);
+        QCOMPARE(table->columns(), columns);
+    }
+
+    // Emoji cost the layout a picture each from the colour emoji font, and each change of script or direction a
+    // run of its own; the page is shown up to 20,000 runs, an emoji counting 20, doubled by each table level.
+    void shapingIsBounded_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("counted"); // a character of the page
+        QTest::addColumn<int>("shown");       // how often it is shown
+        const QString flag = QString::fromUtf16(u"\U0001F1FA");
+        const QString table = QStringLiteral("<table><tr><td>");
+        QTest::newRow("300 emoji in a table keep them all")
+            << table + QString(flag + ' ').repeated(300) << flag << 300;
+        QTest::newRow("regional indicators") << "<p>" + QString(flag + ' ').repeated(2000) << flag << 1000;
+        QTest::newRow("in a table") << table + QString(flag + ' ').repeated(2000) << flag << 500;
+        QTest::newRow("in a table in a table") << table + table + QString(flag + ' ').repeated(2000) << flag << 250;
+        QTest::newRow("keycaps") << QString::fromUtf16(u"1\uFE0F\u20E3 ").repeated(2000)
+                                 << QString(QChar(0x20E3)) << 1000;
+        QTest::newRow("a flag of tag characters counts twice")
+            << QString::fromUtf16(u"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F ")
+                   .repeated(2000)
+            << QString::fromUtf16(u"\U0001F3F4") << 500;
+        QTest::newRow("Latin and Hebrew alternating")
+            << "<p>a" + QString::fromUtf16(u"\u05D0a").repeated(15000) << QStringLiteral("a") << 10001;
+        QTest::newRow("Hebrew and digits alternating")
+            << "<p>" + QString::fromUtf16(u"\u05D01").repeated(15000) << QStringLiteral("1") << 10000;
+        QTest::newRow("changes in new blocks start anew")
+            << QString::fromUtf16(u"<p>\u05D0").repeated(15000) << QString(QChar(0x05D0)) << 10000;
+    }
+    void shapingIsBounded()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, counted);
+        QFETCH(int, shown);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        QCOMPARE(document.toPlainText().count(counted), shown);
     }
 
     // QTextDocument's work for a list grows with the square of its items: a long list goes on as new lists.
