@@ -346,8 +346,8 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
             outcome.stallMs = longestStall([&] { return !tickets->Progress_Bar()->isVisible(); });
             outcome.shownAs = QString::number(tickets->LB_KnowledgeBase()->model()->rowCount()) + " rows";
         } else {
-            server.queueRoute(kbPath, ServerRoute{.body = "1\t\t0\tArticle\t0\n"});
-            server.queueRoute(kbPath, ServerRoute{.body = "1\t\t0\tArticle\t" + c.body.toBase64() + "\n"});
+            server.queueRoute(kbPath, ServerRoute{.body = "1\t\t0\tArticle\t0"});
+            server.queueRoute(kbPath, ServerRoute{.body = "1\t\t0\tArticle\t" + c.body.toBase64()});
             tickets->show();
             longestStall([&] { return tickets->LB_KnowledgeBase()->model()->rowCount() == 1; });
             tickets->LB_KnowledgeBase()->selectRow(0);

@@ -20,16 +20,15 @@
 // style or title attribute, colour or length ever reaches the document, so it asks for no resource and shows
 // no tooltip.
 //
-// What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables, cells in all
-// (counted as QTextDocument makes them: every row of a table has as many columns as its widest row) and in one
-// row (columns spanned counted),
-// items of one list, inline elements in one block, blocks, combining marks on one character, characters
-// without a place to break a line (a zero width space is put after kMaxRunChars of them), and the shaping the
-// layout pays for: each change of script or direction within a block counts one run, each emoji kEmojiCost
-// runs (the colour emoji font decodes a picture for each), and each level of tables around them doubles that.
-// A page past the block, cell or shaping bound is shown up to it; the rest is not shown. Structure the HTML reader of QTextDocument
-// would have to guess at is written out plainly: a list item is always inside a list, a cell inside a row
-// inside a table, inline elements never hold blocks, and characters that QTextDocument reads as structure
+// What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables, cells in all (counted
+// as QTextDocument makes them: every row of a table has as many columns as its widest row) and in one row (columns
+// spanned counted), items of one list, inline elements in one block, blocks, combining marks on one character,
+// characters without a place to break a line (a zero width space is put after kMaxRunChars of them), and the shaping
+// the layout pays for: each change of script or direction within a block counts one run, each emoji kEmojiCost runs
+// (the colour emoji font decodes a picture for each), and each level of tables around them doubles that. A page past
+// the block, cell or shaping bound is shown up to it; the rest is not shown. Structure the HTML reader of QTextDocument
+// would have to guess at is written out plainly: a list item is always inside a list, a cell inside a row inside a
+// table, inline elements never hold blocks, and characters that QTextDocument reads as structure
 // (paragraph and frame marks, object replacement) or that are no characters never appear in text.
 //
 // The parse of a hostile page can take seconds (libxml2 compares each attribute of a tag with every earlier one),
