@@ -198,6 +198,8 @@ QList<Case> cases()
         {"attributes of a tag", Window::WhatsNew, attributes},
         {"a list of <li>x", Window::WhatsNew, filled("<ol>", "<li>x", page)},
         {"combining marks", Window::WhatsNew, filled("<p>a", "\xcc\x81", page)},
+        // Many small inline elements: the most memory a page's layout takes, which closing the window gives back.
+        {"bold runs", Window::WhatsNew, ("<p>" + QByteArray("<b>x</b>").repeated(500) + "</p>").repeated(65)},
         {"one long word", Window::Licence, longWord},
         {"one table, 2 columns", Window::Licence, table},
         {"paragraphs of 20,000", Window::Licence, longParagraphs},
