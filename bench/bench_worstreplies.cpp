@@ -393,17 +393,28 @@ qint64 nowNs()
         .count();
 }
 
+// The program as the bench runs it, once its QApplication exists: Main with a preferences folder of its own (the
+// knowledge base saves the preferences when it closes) and the local HTTPS test server as the maker's.
+struct Program {
+    Program()
+    {
+        application->Prefs_AppVersion = QStringLiteral("2.9.2");
+        application->Folder_Prefs = preferences.path();
+        server.use();
+    }
+
+    std::unique_ptr<Main> application{App_Bootstrap()};
+    QTemporaryDir preferences;
+    testsupport::TestHttpsServer server;
+};
+
 int quitChild(int argc, char** argv)
 {
     int code = 0;
     {
         QApplication app(argc, argv);
-        std::unique_ptr<Main> application(App_Bootstrap());
-        application->Prefs_AppVersion = QStringLiteral("2.9.2");
-        QTemporaryDir preferences;
-        application->Folder_Prefs = preferences.path();
-        testsupport::TestHttpsServer server;
-        server.use();
+        Program program;
+        testsupport::TestHttpsServer& server = program.server;
         QByteArray slowest;
         for (const Case& c : cases())
             if (c.window == Window::WhatsNew && QByteArray(c.name) == "attributes of a tag")
@@ -466,13 +477,8 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], kQuitChild) == 0)
         return quitChild(argc, argv);
     QApplication app(argc, argv);
-    std::unique_ptr<Main> application(App_Bootstrap());
-    application->Prefs_AppVersion = QStringLiteral("2.9.2");
-    // The knowledge base saves the preferences when it closes.
-    QTemporaryDir preferences;
-    application->Folder_Prefs = preferences.path();
-    testsupport::TestHttpsServer server;
-    server.use();
+    Program program;
+    testsupport::TestHttpsServer& server = program.server;
 
     const bool quitOnly = argc > 1 && qstrcmp(argv[1], kQuitOnly) == 0;
     std::printf("Caps: page %lld KB, article %lld KB, article list %lld KB, %lld rows\n",
