@@ -47,6 +47,20 @@ bool isOffscreenShortcoming(const QString& message)
            QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
+// Qt's HTTP thread can report a failed TLS handshake twice, once for the handshake and once for the connection
+// the server then drops, as the two race across threads. The reply keeps the first and drops the second with
+// this warning, so the request ends once and as the first error says; nothing of ours is at fault.
+bool isDoubleReportedNetworkError(const QString& message)
+{
+    return message ==
+           QLatin1String("QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once.");
+}
+
+bool isQtShortcoming(const QString& message)
+{
+    return isOffscreenShortcoming(message) || isDoubleReportedNetworkError(message);
+}
+
 // While the tests run, every warning fails the running test unless the test expects it: QTest is asked to fail
 // on exactly this text before it sees the message, and it lets a matching QTest::ignoreMessage() win. A warning
 // outside any test function or from another thread fails the executable instead.
@@ -54,7 +68,7 @@ void failOnUnexpectedWarning(QtMsgType type, const QMessageLogContext& context, 
 {
     const QCoreApplication* app = QCoreApplication::instance();
     const bool onTestThread = app != nullptr && QThread::currentThread() == app->thread();
-    if (type == QtWarningMsg && isOffscreenShortcoming(message))
+    if (type == QtWarningMsg && isQtShortcoming(message))
         return;
     if (type == QtWarningMsg) {
         if (onTestThread && g_capture != nullptr) {
@@ -74,7 +88,7 @@ void failOnUnexpectedWarning(QtMsgType type, const QMessageLogContext& context, 
 // warning fails the executable.
 void strayWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg && isOffscreenShortcoming(message))
+    if (type == QtWarningMsg && isQtShortcoming(message))
         return;
     if (type == QtWarningMsg) {
         g_strayWarning = true;
