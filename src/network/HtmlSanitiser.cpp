@@ -529,9 +529,12 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
     // An item ends the item or cell opened for content before it.
     while (isItem(tag) && !m_open.empty() && m_open.back().implied)
         closeTop();
-    const std::optional<Out> parent = m_open.empty() ? std::nullopt : std::optional<Out>(top());
+    // A flag beside a plain value rather than std::optional: GCC 12 at -O2 takes the optional's value for
+    // uninitialised once this is inlined.
+    const bool hasParent = !m_open.empty();
+    const Out parent = hasParent ? top() : Out::Div;
     const auto under = [&](std::initializer_list<Out> tags) {
-        return parent && std::find(tags.begin(), tags.end(), *parent) != tags.end();
+        return hasParent && std::find(tags.begin(), tags.end(), parent) != tags.end();
     };
     // Items only within their lists, rows within tables, cells within rows; elsewhere they are plain blocks.
     if (tag == Out::Li && !under({Out::Ul, Out::Ol}))
@@ -562,7 +565,7 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
         if (!countCell(span))
             return std::nullopt;
     }
-    if (tag == Out::Hr && parent && holdsOnlyItems(*parent))
+    if (tag == Out::Hr && hasParent && holdsOnlyItems(parent))
         return std::nullopt;
     if (m_open.size() + (tag == Out::Hr ? 0 : 1) > std::size_t(kMaxDepth) || !countBlock())
         return std::nullopt;
