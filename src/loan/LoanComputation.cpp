@@ -224,6 +224,10 @@ ComputationResult computeLoan(const ComputationInput& input)
     out.rows = generateSchedule(roundedPayment, count, start, amount, i, p);
     if (out.rows.empty())
         return failed(); // an amount below half a cent: nothing to repay
+    // A start so late that the last payment falls after the last day a date holds gives no schedule, as a start in
+    // year 0 gives none.
+    if (!out.rows.back().date.isValid())
+        return failed();
 
     const auto holdsCents = [](double value) { return std::fabs(value) < kMaxExactAmount; };
     for (const ScheduleRow& row : out.rows) {

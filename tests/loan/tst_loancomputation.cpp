@@ -567,6 +567,11 @@ private slots:
         // There is no year 0.
         QTest::newRow("no year") << "15" << 0 << "" << QDate();
         QTest::newRow("year 0") << "15" << 5 << "0" << QDate();
+        // A year's payments from 15 January: the last one falls on 15 January of the year after.
+        QTest::newRow("last payment in the last year a date holds") << "15" << 0 << "2147483646"
+                                                                     << QDate(2147483646, 2, 15);
+        QTest::newRow("last payment after the last date") << "15" << 0 << "2147483647" << QDate();
+        QTest::newRow("last payment far after the last date") << "15" << 11 << "2147483647" << QDate();
     }
     void startDate()
     {
