@@ -155,8 +155,22 @@ ComputationResult computeLoan(const ComputationInput& input)
 
     const std::optional<double> amountRead = numfmt::readLocaleNumber(input.amountText, locale);
     const std::optional<double> rateRead = numfmt::readLocaleNumber(input.rateText, locale);
-    const std::optional<double> yearsRead = numfmt::readLocaleNumber(input.yearsText, locale);
-    const std::optional<double> paymentRead = numfmt::readLocaleNumber(input.paymentText, locale);
+    std::optional<double> yearsRead = numfmt::readLocaleNumber(input.yearsText, locale);
+    std::optional<double> paymentRead = numfmt::readLocaleNumber(input.paymentText, locale);
+
+    // The field being edited decides what to solve: a payment being typed wins over the years, and the other way.
+    // The other field is emptied whether or not the inputs pass the check below, which then reads it as empty;
+    // a text the locale cannot read is no figure to decide by.
+    const bool editingPayment = input.editing == EditedField::Payment;
+    if (paymentRead.value_or(0) > 0 && editingPayment) {
+        yearsRead = 0;
+        out.yearsFieldText = QString();
+    } else if (yearsRead.value_or(0) > 0 && input.editing == EditedField::Years) {
+        paymentRead = 0;
+        out.paymentFieldText = QString();
+    }
+
+    // Text that holds a digit but that the locale cannot read is refused, not read as some other figure.
     if (!amountRead || !rateRead || !yearsRead || !paymentRead)
         return failed();
     // The loan lends whole cents: the payment is worked out on the amount the schedule lends, so that a typed third
@@ -168,16 +182,6 @@ ComputationResult computeLoan(const ComputationInput& input)
     double years = *yearsRead;
     double payment = *paymentRead;
     const qint64 p = input.termsYear;
-
-    // The field being edited decides what to solve: a payment being typed wins over the years, and the other way.
-    const bool editingPayment = input.editing == EditedField::Payment;
-    if (payment > 0 && editingPayment) {
-        years = 0;
-        out.yearsFieldText = QString();
-    } else if (years > 0 && input.editing == EditedField::Years) {
-        payment = 0;
-        out.paymentFieldText = QString();
-    }
 
     if (!(amount > 0) || !(rate > 0) || p <= 0 || !(years > 0 || payment > 0) || years < 0)
         return failed();

@@ -79,14 +79,18 @@ private slots:
     void paymentForYears_data()
     {
         QTest::addColumn<EditedField>("editing");
-        QTest::newRow("no field being edited") << EditedField::None;
-        QTest::newRow("years being edited") << EditedField::Years;
+        QTest::addColumn<QString>("payment");
+        QTest::newRow("no field being edited") << EditedField::None << "500.00";
+        QTest::newRow("years being edited") << EditedField::Years << "500.00";
+        // The payment is emptied before anything is read from it.
+        QTest::newRow("years being edited, payment unreadable") << EditedField::Years << "$500";
     }
     void paymentForYears()
     {
         QFETCH(EditedField, editing);
+        QFETCH(QString, payment);
         // A typed payment loses to the years unless it is being edited.
-        const auto result = computeLoan(loanInput("10,000.00", "12.00", "1.00", "500.00", Compounded, editing));
+        const auto result = computeLoan(loanInput("10,000.00", "12.00", "1.00", payment, Compounded, editing));
         QVERIFY(result.ok);
         QCOMPARE(result.paymentFieldText, std::optional<QString>(QStringLiteral("888.49")));
         QVERIFY(!result.yearsFieldText);
@@ -289,9 +293,17 @@ private slots:
     }
 
     // A payment being typed wins: the years are cleared and solved, the schedule uses the typed payment.
+    void termForTypedPayment_data()
+    {
+        QTest::addColumn<QString>("years");
+        QTest::newRow("years typed") << "30";
+        // The years are emptied before anything is read from them.
+        QTest::newRow("years unreadable") << "30 years";
+    }
     void termForTypedPayment()
     {
-        const auto result = computeLoan(loanInput("200,000", "5", "30", "1,200", Compounded, EditedField::Payment));
+        QFETCH(QString, years);
+        const auto result = computeLoan(loanInput("200,000", "5", years, "1,200", Compounded, EditedField::Payment));
         QVERIFY(result.ok);
         QVERIFY(result.solvedTerm);
         QCOMPARE(result.count, qint64(286));
@@ -535,6 +547,10 @@ private slots:
         QTest::newRow("years being edited, no amount") << EditedField::Years << "" << "2024";
         QTest::newRow("years being edited, start year 0") << EditedField::Years << "1,000" << "0";
         QTest::newRow("no field being edited") << EditedField::None << "" << "2024";
+        // Text the locale cannot read is refused after the other field has been emptied.
+        QTest::newRow("payment being edited, amount unreadable") << EditedField::Payment << "$5" << "2024";
+        QTest::newRow("years being edited, amount unreadable") << EditedField::Years << "$5" << "2024";
+        QTest::newRow("no field being edited, amount unreadable") << EditedField::None << "$5" << "2024";
     }
     void failedCheckKeepsTheClearedField()
     {
