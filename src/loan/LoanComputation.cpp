@@ -119,15 +119,13 @@ QString paymentFieldPattern()
 
 QString solvedYearsText(qint64 count, qint64 paymentsPerYear, const QLocale& locale)
 {
-    // Plain text: the general conversion of a double (six significant digits), with no grouping and the user's
-    // decimal mark, so that the next computation reads it. A term of a thousand years and more may need a digit
-    // more to read back as the same number of payments.
-    QLocale plain = locale;
-    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    // Plain text: the general conversion of a double (six significant digits, no grouping, ASCII digits as in
+    // every other field), with the user's decimal mark in place of the point so that the next computation reads
+    // it. A term of a thousand years and more may need a digit more to read back as the same number of payments.
     const double years = static_cast<double>(count) / static_cast<double>(paymentsPerYear);
     QString text;
     for (int digits = 6; digits <= 17; ++digits) {
-        text = plain.toString(years, 'g', digits);
+        text = QString::number(years, 'g', digits).replace(u'.', locale.decimalPoint());
         const std::optional<double> read = numfmt::readLocaleNumber(text, locale);
         if (read && countFromYears(paymentsPerYear, *read) == count)
             break;

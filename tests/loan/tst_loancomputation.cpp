@@ -13,6 +13,7 @@ namespace {
 
 const QLocale kUS(QLocale::English, QLocale::UnitedStates);
 const QLocale kDE(QLocale::German, QLocale::Germany);
+const QLocale kEG(QLocale::Arabic, QLocale::Egypt);
 
 // A loan as the window would hand it over: start 15 January 2024, monthly, end of period, en_US.
 ComputationInput loanInput(const QString& amount, const QString& rate, const QString& years, const QString& payment,
@@ -341,6 +342,7 @@ private slots:
         QTest::addColumn<QString>("years");
         QTest::newRow("en_US") << kUS << "200,000" << "1,200" << "23.8333";
         QTest::newRow("de_DE") << kDE << "200.000" << "1.200" << "23,8333";
+        QTest::newRow("ar_EG") << kEG << "200000" << "1200" << QStringLiteral("23\u066b8333");
     }
     void solvedYearsReadBack()
     {
@@ -374,6 +376,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("286 monthly") << qint64(286) << qint64(12) << kUS << "23.8333";
         QTest::newRow("286 monthly, German") << qint64(286) << qint64(12) << kDE << "23,8333";
+        // ASCII digits, as in every other field, with the locale's decimal mark.
+        QTest::newRow("286 monthly, Arabic") << qint64(286) << qint64(12) << kEG << QStringLiteral("23\u066b8333");
         QTest::newRow("whole years") << qint64(1716) << qint64(12) << kUS << "143";
         QTest::newRow("no grouping") << qint64(12006) << qint64(1) << kDE << "12006";
         QTest::newRow("longest schedule") << qint64(100000) << qint64(1) << kUS << "100000";
