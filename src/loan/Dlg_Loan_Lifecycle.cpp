@@ -90,8 +90,8 @@ void Dlg_Loan::Event_Opening()
 void Dlg_Loan::Event_Activated()
 {
     checkEntry(*this, true);
-    // The record of the field being edited is the fields' own focus handlers' alone: a window coming to the front
-    // leaves it as the last field entered or left made it.
+    // Only the fields' own focus handlers record the field being edited; coming to the front leaves that record
+    // as the last field entered or left made it.
     menus::refreshEnabling();
     if (Main* app = App())
         app->Prefs_NumberFormatStr = app->Interface_GenerateNumberFormat();
