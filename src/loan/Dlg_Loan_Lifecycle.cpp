@@ -19,9 +19,6 @@
 #include <QMenu>
 #include <QTableView>
 
-#include <algorithm>
-#include <array>
-
 namespace {
 
 // The window's entry in the Window menu: its own entry, or the built-in one that the first window uses.
@@ -93,14 +90,8 @@ void Dlg_Loan::Event_Opening()
 void Dlg_Loan::Event_Activated()
 {
     checkEntry(*this, true);
-    // The field being edited in this window is still being edited when the user comes back from another one.
-    if (Main* app = App()) {
-        QWidget* focused = focusWidget();
-        const std::array<QWidget*, 6> fields{ImportePrestadoField(), AnosField(),   InteresField(),
-                                             ImportePlazoField(),    ED_StartDay(), ED_StartYear()};
-        if (focused && std::find(fields.begin(), fields.end(), focused) != fields.end())
-            app->FocusedControl = focused;
-    }
+    // Only the fields' own focus handlers record the field being edited; coming to the front leaves that record
+    // as the last field entered or left made it.
     menus::refreshEnabling();
     if (Main* app = App())
         app->Prefs_NumberFormatStr = app->Interface_GenerateNumberFormat();

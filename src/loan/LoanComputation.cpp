@@ -119,15 +119,13 @@ QString paymentFieldPattern()
 
 QString solvedYearsText(qint64 count, qint64 paymentsPerYear, const QLocale& locale)
 {
-    // Plain text: the general conversion of a double (six significant digits), with no grouping and the user's
-    // decimal mark, so that the next computation reads it. A term of a thousand years and more may need a digit
-    // more to read back as the same number of payments.
-    QLocale plain = locale;
-    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    // Plain text: the general conversion of a double (six significant digits, no grouping, ASCII digits as in
+    // every other field), with the user's decimal mark in place of the point so that the next computation reads
+    // it. A term of a thousand years and more may need a digit more to read back as the same number of payments.
     const double years = static_cast<double>(count) / static_cast<double>(paymentsPerYear);
     QString text;
     for (int digits = 6; digits <= 17; ++digits) {
-        text = plain.toString(years, 'g', digits);
+        text = QString::number(years, 'g', digits).replace(u'.', locale.decimalPoint());
         const std::optional<double> read = numfmt::readLocaleNumber(text, locale);
         if (read && countFromYears(paymentsPerYear, *read) == count)
             break;
@@ -155,8 +153,22 @@ ComputationResult computeLoan(const ComputationInput& input)
 
     const std::optional<double> amountRead = numfmt::readLocaleNumber(input.amountText, locale);
     const std::optional<double> rateRead = numfmt::readLocaleNumber(input.rateText, locale);
-    const std::optional<double> yearsRead = numfmt::readLocaleNumber(input.yearsText, locale);
-    const std::optional<double> paymentRead = numfmt::readLocaleNumber(input.paymentText, locale);
+    std::optional<double> yearsRead = numfmt::readLocaleNumber(input.yearsText, locale);
+    std::optional<double> paymentRead = numfmt::readLocaleNumber(input.paymentText, locale);
+
+    // The field being edited decides what to solve: a payment being typed wins over the years, and the other way.
+    // The other field is emptied whether or not the inputs pass the check below, which then reads it as empty;
+    // a text the locale cannot read is no figure to decide by.
+    const bool editingPayment = input.editing == EditedField::Payment;
+    if (paymentRead.value_or(0) > 0 && editingPayment) {
+        yearsRead = 0;
+        out.yearsFieldText = QString();
+    } else if (yearsRead.value_or(0) > 0 && input.editing == EditedField::Years) {
+        paymentRead = 0;
+        out.paymentFieldText = QString();
+    }
+
+    // Text that holds a digit but that the locale cannot read is refused, not read as some other figure.
     if (!amountRead || !rateRead || !yearsRead || !paymentRead)
         return failed();
     // The loan lends whole cents: the payment is worked out on the amount the schedule lends, so that a typed third
@@ -168,16 +180,6 @@ ComputationResult computeLoan(const ComputationInput& input)
     double years = *yearsRead;
     double payment = *paymentRead;
     const qint64 p = input.termsYear;
-
-    // The field being edited decides what to solve: a payment being typed wins over the years, and the other way.
-    const bool editingPayment = input.editing == EditedField::Payment;
-    if (payment > 0 && editingPayment) {
-        years = 0;
-        out.yearsFieldText = QString();
-    } else if (years > 0 && input.editing == EditedField::Years) {
-        payment = 0;
-        out.paymentFieldText = QString();
-    }
 
     if (!(amount > 0) || !(rate > 0) || p <= 0 || !(years > 0 || payment > 0) || years < 0)
         return failed();
@@ -224,6 +226,10 @@ ComputationResult computeLoan(const ComputationInput& input)
     out.rows = generateSchedule(roundedPayment, count, start, amount, i, p);
     if (out.rows.empty())
         return failed(); // an amount below half a cent: nothing to repay
+    // A start so late that the last payment falls after the last day a date holds gives no schedule, as a start in
+    // year 0 gives none.
+    if (!out.rows.back().date.isValid())
+        return failed();
 
     const auto holdsCents = [](double value) { return std::fabs(value) < kMaxExactAmount; };
     for (const ScheduleRow& row : out.rows) {

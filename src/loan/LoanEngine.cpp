@@ -21,12 +21,27 @@ constexpr double kMaxExactUnits = 4.0e18;
 
 constexpr std::array<double, 9> kPowersOfTen = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
+// date moved on by months (0 or more), the day clamped to the new month's last day, as QDate::addMonths does; an
+// invalid date when the year would pass the last one a QDate holds, where QDate::addMonths wraps it round to the
+// most negative years.
+QDate monthsLater(QDate date, qint64 months)
+{
+    if (!date.isValid() || months < 0 || months > std::numeric_limits<int>::max())
+        return QDate();
+    const qint64 lastYear = date.year() + (date.month() - 1 + months) / 12;
+    if (lastYear > std::numeric_limits<int>::max())
+        return QDate();
+    return date.addMonths(static_cast<int>(months));
+}
+
 QDate semimonthlyDate(QDate start, qint64 k)
 {
     const int startDay = start.day();
     const int low = startDay <= 15 ? startDay : startDay - 15;
     const qint64 slot = (startDay <= 15 ? 0 : 1) + k; // the start date itself is slot 0 or 1 of its month
-    const QDate month = QDate(start.year(), start.month(), 1).addMonths(static_cast<int>(slot / 2));
+    const QDate month = monthsLater(QDate(start.year(), start.month(), 1), slot / 2);
+    if (!month.isValid())
+        return QDate();
     const int day = slot % 2 == 0 ? low : std::min(low + 15, month.daysInMonth());
     return QDate(month.year(), month.month(), day);
 }
@@ -162,8 +177,7 @@ QDate paymentDate(QDate start, qint64 k, qint64 paymentsPerYear)
     default:
         return start;
     }
-    // QDate::addMonths keeps the day, clamped to the new month's last day.
-    return start.addMonths(static_cast<int>(k) * months);
+    return monthsLater(start, k * months);
 }
 
 double paymentCoveringInterest(double payment, double amount, double rate)

@@ -47,7 +47,8 @@ double roundToCents(double value);
 // 28 days apart; monthly to yearly payments fall k periods after the start, clamped to the month's last day;
 // semimonthly payments fall on two days of every month (lo = the start day, or the start day - 15 when it is above
 // 15, and lo + 15, clamped to the month's last day), taken in order after the start date. Any other frequency keeps
-// the start date.
+// the start date. An invalid date when the payment falls after the last day a QDate holds (31 December of year
+// 2,147,483,647).
 QDate paymentDate(QDate start, qint64 k, qint64 paymentsPerYear);
 
 struct ScheduleRow {

@@ -13,6 +13,7 @@ namespace {
 
 const QLocale kUS(QLocale::English, QLocale::UnitedStates);
 const QLocale kDE(QLocale::German, QLocale::Germany);
+const QLocale kEG(QLocale::Arabic, QLocale::Egypt);
 
 // A loan as the window would hand it over: start 15 January 2024, monthly, end of period, en_US.
 ComputationInput loanInput(const QString& amount, const QString& rate, const QString& years, const QString& payment,
@@ -79,14 +80,18 @@ private slots:
     void paymentForYears_data()
     {
         QTest::addColumn<EditedField>("editing");
-        QTest::newRow("no field being edited") << EditedField::None;
-        QTest::newRow("years being edited") << EditedField::Years;
+        QTest::addColumn<QString>("payment");
+        QTest::newRow("no field being edited") << EditedField::None << "500.00";
+        QTest::newRow("years being edited") << EditedField::Years << "500.00";
+        // The payment is emptied before anything is read from it.
+        QTest::newRow("years being edited, payment unreadable") << EditedField::Years << "$500";
     }
     void paymentForYears()
     {
         QFETCH(EditedField, editing);
+        QFETCH(QString, payment);
         // A typed payment loses to the years unless it is being edited.
-        const auto result = computeLoan(loanInput("10,000.00", "12.00", "1.00", "500.00", Compounded, editing));
+        const auto result = computeLoan(loanInput("10,000.00", "12.00", "1.00", payment, Compounded, editing));
         QVERIFY(result.ok);
         QCOMPARE(result.paymentFieldText, std::optional<QString>(QStringLiteral("888.49")));
         QVERIFY(!result.yearsFieldText);
@@ -289,9 +294,17 @@ private slots:
     }
 
     // A payment being typed wins: the years are cleared and solved, the schedule uses the typed payment.
+    void termForTypedPayment_data()
+    {
+        QTest::addColumn<QString>("years");
+        QTest::newRow("years typed") << "30";
+        // The years are emptied before anything is read from them.
+        QTest::newRow("years unreadable") << "30 years";
+    }
     void termForTypedPayment()
     {
-        const auto result = computeLoan(loanInput("200,000", "5", "30", "1,200", Compounded, EditedField::Payment));
+        QFETCH(QString, years);
+        const auto result = computeLoan(loanInput("200,000", "5", years, "1,200", Compounded, EditedField::Payment));
         QVERIFY(result.ok);
         QVERIFY(result.solvedTerm);
         QCOMPARE(result.count, qint64(286));
@@ -329,6 +342,7 @@ private slots:
         QTest::addColumn<QString>("years");
         QTest::newRow("en_US") << kUS << "200,000" << "1,200" << "23.8333";
         QTest::newRow("de_DE") << kDE << "200.000" << "1.200" << "23,8333";
+        QTest::newRow("ar_EG") << kEG << "200000" << "1200" << QStringLiteral("23\u066b8333");
     }
     void solvedYearsReadBack()
     {
@@ -362,6 +376,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("286 monthly") << qint64(286) << qint64(12) << kUS << "23.8333";
         QTest::newRow("286 monthly, German") << qint64(286) << qint64(12) << kDE << "23,8333";
+        // ASCII digits, as in every other field, with the locale's decimal mark.
+        QTest::newRow("286 monthly, Arabic") << qint64(286) << qint64(12) << kEG << QStringLiteral("23\u066b8333");
         QTest::newRow("whole years") << qint64(1716) << qint64(12) << kUS << "143";
         QTest::newRow("no grouping") << qint64(12006) << qint64(1) << kDE << "12006";
         QTest::newRow("longest schedule") << qint64(100000) << qint64(1) << kUS << "100000";
@@ -535,6 +551,10 @@ private slots:
         QTest::newRow("years being edited, no amount") << EditedField::Years << "" << "2024";
         QTest::newRow("years being edited, start year 0") << EditedField::Years << "1,000" << "0";
         QTest::newRow("no field being edited") << EditedField::None << "" << "2024";
+        // Text the locale cannot read is refused after the other field has been emptied.
+        QTest::newRow("payment being edited, amount unreadable") << EditedField::Payment << "$5" << "2024";
+        QTest::newRow("years being edited, amount unreadable") << EditedField::Years << "$5" << "2024";
+        QTest::newRow("no field being edited, amount unreadable") << EditedField::None << "$5" << "2024";
     }
     void failedCheckKeepsTheClearedField()
     {
@@ -567,6 +587,11 @@ private slots:
         // There is no year 0.
         QTest::newRow("no year") << "15" << 0 << "" << QDate();
         QTest::newRow("year 0") << "15" << 5 << "0" << QDate();
+        // A year's payments from 15 January: the last one falls on 15 January of the year after.
+        QTest::newRow("last payment in the last year a date holds") << "15" << 0 << "2147483646"
+                                                                     << QDate(2147483646, 2, 15);
+        QTest::newRow("last payment after the last date") << "15" << 0 << "2147483647" << QDate();
+        QTest::newRow("last payment far after the last date") << "15" << 11 << "2147483647" << QDate();
     }
     void startDate()
     {

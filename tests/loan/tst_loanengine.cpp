@@ -396,6 +396,17 @@ private slots:
         QTest::newRow("two-weekly") << date(2024, 2, 20) << qint64(26) << QList<QDate>{date(2024, 3, 5), date(2024, 3, 19)};
         QTest::newRow("four weeks") << date(2024, 12, 10) << qint64(13) << QList<QDate>{date(2025, 1, 7), date(2025, 2, 4)};
         QTest::newRow("other frequency keeps the start") << date(2024, 5, 5) << qint64(7) << QList<QDate>{date(2024, 5, 5)};
+        // A payment after 31 December of the last year a date holds has no date (never one wrapped round to the
+        // most negative years).
+        constexpr int kLastYear = std::numeric_limits<int>::max();
+        QTest::newRow("monthly past the last date") << date(kLastYear, 11, 30) << qint64(12)
+            << QList<QDate>{date(kLastYear, 12, 30), QDate(), QDate()};
+        QTest::newRow("yearly past the last date") << date(kLastYear - 1, 6, 1) << qint64(1)
+            << QList<QDate>{date(kLastYear, 6, 1), QDate()};
+        QTest::newRow("semimonthly past the last date") << date(kLastYear, 12, 1) << qint64(24)
+            << QList<QDate>{date(kLastYear, 12, 16), QDate()};
+        QTest::newRow("weekly past the last date") << date(kLastYear, 12, 20) << qint64(52)
+            << QList<QDate>{date(kLastYear, 12, 27), QDate()};
     }
     void dates()
     {

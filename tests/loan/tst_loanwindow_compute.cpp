@@ -265,28 +265,35 @@ private slots:
     // empty.
     void failedComputationKeepsTypedFields_data()
     {
+        QTest::addColumn<QString>("amount");  // put there without a key, as a drop does
         QTest::addColumn<QString>("edited");  // the field holding the focus at Ctrl+K
         QTest::addColumn<QString>("payment"); // as shown then: in its editing form while it has the focus
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("payment being edited") << "payment" << "500" << QStringList{"", "", "12.00", "500"};
-        QTest::newRow("years being edited") << "years" << "500.00" << QStringList{"", "10.00", "12.00", ""};
+        QTest::newRow("payment being edited") << "" << "payment" << "500" << QStringList{"", "", "12.00", "500"};
+        QTest::newRow("years being edited") << "" << "years" << "500.00" << QStringList{"", "10.00", "12.00", ""};
+        // An amount the locale cannot read is refused once the other field has been emptied.
+        QTest::newRow("payment being edited, amount unreadable")
+            << "$5" << "payment" << "500" << QStringList{"$5", "", "12.00", "500"};
+        QTest::newRow("years being edited, amount unreadable")
+            << "$5" << "years" << "500.00" << QStringList{"$5", "10.00", "12.00", ""};
     }
     void failedComputationKeepsTypedFields()
     {
+        QFETCH(QString, amount);
         QFETCH(QString, edited);
         QFETCH(QString, payment);
         QFETCH(QStringList, after);
         Session s;
         s.enterLoan("10000", "10", "12", loan::Compounded);
         s.type(s.w().ImportePlazoField(), QStringLiteral("500"));
-        s.w().ImportePrestadoField()->clear();
         QLineEdit* field = edited == QLatin1String("payment") ? s.w().ImportePlazoField() : s.w().AnosField();
         field->setFocus(Qt::TabFocusReason);
+        s.w().ImportePrestadoField()->setText(amount);
         const auto fields = [&s] {
             return QStringList{s.w().ImportePrestadoField()->text(), s.w().AnosField()->text(),
                                s.w().InteresField()->text(), s.w().ImportePlazoField()->text()};
         };
-        QCOMPARE(fields(), (QStringList{"", "10.00", "12.00", payment}));
+        QCOMPARE(fields(), (QStringList{amount, "10.00", "12.00", payment}));
 
         QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier);
 

@@ -83,7 +83,7 @@ private slots:
     void focusedControlFollowsTheFocus();
     void focusedControlKeptAcrossMenusPopupsAndWindows();
     void computeSeesTheFieldBeingEdited();
-    void editedFieldComesBackWithItsWindow();
+    void windowSwitchesLeaveTheEditedFieldAlone();
 
     void popupRows();
     void separatorPicksRowZero_data();
@@ -575,22 +575,39 @@ void tst_LoanWindowFields::computeSeesTheFieldBeingEdited()
     QVERIFY(!w.isWindowModified());
 }
 
-void tst_LoanWindowFields::editedFieldComesBackWithItsWindow()
+void tst_LoanWindowFields::windowSwitchesLeaveTheEditedFieldAlone()
 {
-    Dlg_Loan a;
+    ComputeSpy a;
     QVERIFY(showActive(a));
-    a.ImportePlazoField()->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(a.ImportePlazoField(), QStringLiteral("900"));
+    QLineEdit* payment = a.ImportePlazoField();
+    payment->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(payment, QStringLiteral("900"));
 
-    Dlg_Loan b;
-    QVERIFY(showActive(b));
-    QCOMPARE(focusedControl(), b.ImportePrestadoField());
+    // A new window's opening puts the focus into its amount field.
+    auto b = std::make_unique<Dlg_Loan>();
+    QVERIFY(showActive(*b));
+    QLineEdit* otherAmount = b->ImportePrestadoField();
+    QCOMPARE(focusedControl(), otherAmount);
 
-    // Back in the first window the user is still typing its payment.
+    // Coming back to the first window gives its payment field Qt's focus again, but the record stays where the
+    // last field entered left it; the payment was never left, so it keeps its editing form.
     QVERIFY(showActive(a));
-    QCOMPARE(QApplication::focusWidget(), a.ImportePlazoField());
-    QCOMPARE(focusedControl(), a.ImportePlazoField());
-    QCOMPARE(a.ImportePlazoField()->text(), QStringLiteral("900"));
+    QCOMPARE(QApplication::focusWidget(), payment);
+    QCOMPARE(focusedControl(), otherAmount);
+    QCOMPARE(payment->text(), QStringLiteral("900"));
+    QTest::keyClick(payment, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(a.seen, (QList<QWidget*>{otherAmount}));
+
+    // Its field gone with the other window, nothing is being edited; the first window's return sets nothing.
+    QVERIFY(showActive(*b));
+    b.reset();
+    QVERIFY(showActive(a));
+    QCOMPARE(QApplication::focusWidget(), payment);
+    QCOMPARE(focusedControl(), nullptr);
+
+    // Entering a field again records it.
+    a.AnosField()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focusedControl(), a.AnosField());
 }
 
 // --- popups ------------------------------------------------------------------------------------------------
