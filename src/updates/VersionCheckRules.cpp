@@ -75,6 +75,16 @@ QString makeSecure(const QString& address)
     return address;
 }
 
+std::optional<QUrl> installerAddress(const QString& text)
+{
+    if (!isValidURL(text))
+        return std::nullopt;
+    const QUrl url(text, QUrl::TolerantMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
 bool replyFails(qint64 status, const QString& content)
 {
     const QString trimmed = content.trimmed();

@@ -1,10 +1,11 @@
 #pragma once
 // The update check's rules that need no window and no network: the web-address test and the rule that makes
 // a fixed address secure, the reading of the server's version reply and its comparison with the running
-// version, the test every server reply passes first, the installer's suggested file name and the redirection
-// target written in a page body.
+// version, the test every server reply passes first, the address an installer is fetched from, the installer's
+// suggested file name and the redirection target written in a page body.
 
 #include <QString>
+#include <QUrl>
 #include <QtGlobal>
 
 #include <optional>
@@ -27,6 +28,12 @@ QString makeSecure(const QString& address);
 // The test every reply passes before its content is looked at: it fails from status 400 on, and when its
 // content, trimmed of white space, is empty or "ERROR" in any letter case.
 bool replyFails(qint64 status, const QString& content);
+
+// The address an installer is fetched from, for a download link or a redirection's target as received:
+// judged by its first characters alone (isValidURL), then read leniently, so that what a request line cannot
+// carry as it stands (a blank, "|", "{", "^", a stray "%", a line end) is percent-encoded on the way out
+// rather than refused. Only an HTTPS address with a host is taken: the installer is code the user will run.
+std::optional<QUrl> installerAddress(const QString& text);
 
 // The server's version reply split at ".": the first three fields are each read as the decimal number at
 // their start, 0 when there is none ("2.9.3b" is 2.9.3, "3" is 3.0.0, "abc" is 0.0.0); later fields are not

@@ -50,12 +50,6 @@ QUrl serverAddress(const QString& path, const QUrlQuery& query)
     return network::joinUrl(fixed, path, query);
 }
 
-bool isHttpsAddress(const QUrl& url)
-{
-    return updates::isValidURL(url.toString()) && url.isValid() && url.scheme() == QLatin1String("https")
-           && !url.host().isEmpty();
-}
-
 bool isSuccessStatus(int status)
 {
     return status >= 200 && status <= 299;
@@ -370,10 +364,10 @@ void cVersionChecker::requestDownloadLink()
 
 void cVersionChecker::downloadLinkStage(const QString& content)
 {
-    const QString link = content.trimmed();
-    const QUrl url(link, QUrl::StrictMode);
-    // The installer is code the user will run: it comes over HTTPS or not at all.
-    if (!isHttpsAddress(url)) {
+    // The link is the reply as received, line end and all; the request encodes what it cannot carry as it is.
+    const QString& link = content;
+    const std::optional<QUrl> url = updates::installerAddress(link);
+    if (!url) {
         failedReply();
         return;
     }
@@ -399,7 +393,7 @@ void cVersionChecker::downloadLinkStage(const QString& content)
         open->ProgressBar1()->setMaximum(100);
     }
     m_hops = 0;
-    send(url);
+    send(*url);
 }
 
 // --- stage 2: the installer --------------------------------------------------------------------------------------
@@ -474,12 +468,12 @@ bool cVersionChecker::followRedirection(const network::Result& result)
     QString target = QString::fromUtf8(result.header("Location")).trimmed();
     if (!updates::isValidURL(target))
         target = updates::redirectTargetFromBody(QString::fromUtf8(m_body));
-    const QUrl url(target, QUrl::StrictMode);
-    if (!isHttpsAddress(url))
+    const std::optional<QUrl> url = updates::installerAddress(target);
+    if (!url)
         return false;
     // The file starts again empty for the new reply; the bar moves on with the new reply's counts.
     if (openOutput())
-        send(url);
+        send(*url);
     return true;
 }
 

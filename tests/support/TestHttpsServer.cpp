@@ -247,7 +247,8 @@ private:
         request.method = requestLine.value(0);
         const QByteArray target = requestLine.value(1);
         const qsizetype mark = target.indexOf('?');
-        request.path = decoded(mark < 0 ? target : target.left(mark));
+        request.rawPath = mark < 0 ? target : target.left(mark);
+        request.path = decoded(request.rawPath);
         request.rawQuery = mark < 0 ? QByteArray() : target.mid(mark + 1);
         if (!request.rawQuery.isEmpty()) {
             for (const QByteArray& item : request.rawQuery.split('&')) {

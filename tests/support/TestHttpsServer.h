@@ -49,6 +49,7 @@ struct ServerRoute {
 struct LoggedRequest {
     QByteArray method;
     QString path;       // decoded path, without the query
+    QByteArray rawPath; // as it came over the wire, without the query
     QByteArray rawQuery; // as it came over the wire, without "?"
     QList<QPair<QString, QString>> query; // percent-decoded pairs in order ("+" left as it is)
     HeaderList headers;

@@ -328,8 +328,10 @@ private slots:
     void wholeDownload()
     {
         const QByteArray installer = installerBytes(1000);
+        // The link's line end stays in the address requested; the suggested name goes without it.
         offerInstaller(link() + QStringLiteral("\r\n"));
-        m_server->setRoute(kInstallerPath, ServerRoute{.body = installer, .pieceSize = 400, .pauseMs = 50});
+        m_server->setRoute(kInstallerPath + QStringLiteral("\r\n"),
+                           ServerRoute{.body = installer, .pieceSize = 400, .pauseMs = 50});
         QVERIFY(testsupport::writeFile(installerFile(), "old installer"));
         testsupport::MessageBoxScript script;
         script.answer(1).answer(1);
@@ -372,38 +374,94 @@ private slots:
         QCOMPARE(requests.size(), 3);
         QCOMPARE(requests.at(1).path, kLinkPath);
         QCOMPARE(requests.at(1).rawQuery, QByteArray("sku=2&lang=US&os=win"));
-        QCOMPARE(requests.at(2).path, kInstallerPath);
+        QCOMPARE(requests.at(2).rawPath, QByteArray("/files/Setup.exe%0D%0A"));
         QVERIFY(requests.at(2).rawQuery.isEmpty());
         for (const testsupport::LoggedRequest& r : requests)
             QCOMPARE(r.header("User-Agent"), kUserAgent);
     }
 
-    // Redirections that lead to the installer: the file holds the last reply's body alone.
+    // A link taken as received: what a request line cannot carry is percent-encoded on the way out, and the
+    // suggested name is what follows the last "/", without the control characters.
+    void linkAsReceived_data()
+    {
+        QTest::addColumn<QString>("linkPath");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QByteArray>("rawPath");
+        QTest::addColumn<QByteArray>("rawQuery");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("blank, marks, stray percent, line end")
+            << "/files/My Setup|{^%.exe\n" << "/files/My Setup|{^%.exe\n"
+            << QByteArray("/files/My%20Setup%7C%7B%5E%25.exe%0A") << QByteArray() << "My Setup|{^%.exe";
+        QTest::newRow("blank in the query") << "/files/dl.php?f=My Setup.exe" << "/files/dl.php"
+                                            << QByteArray("/files/dl.php") << QByteArray("f=My%20Setup.exe")
+                                            << "dl.php?f=My Setup.exe";
+    }
+    void linkAsReceived()
+    {
+        QFETCH(QString, linkPath);
+        QFETCH(QString, route);
+        QFETCH(QByteArray, rawPath);
+        QFETCH(QByteArray, rawQuery);
+        QFETCH(QString, name);
+        const QByteArray installer = installerBytes(1000);
+        offerInstaller(link(linkPath));
+        m_server->setRoute(route, ServerRoute{.body = installer});
+        DownloadUser user(installerFile(), 2);
+        runCheck(false);
+        QCOMPARE(shown(user.script), (QStringList{QStringLiteral("question"), QStringLiteral("downloaded")}));
+        QCOMPARE(user.dialogs.requests().size(), 1);
+        QCOMPARE(user.dialogs.requests().at(0).suggestedName, name);
+        const QList<testsupport::LoggedRequest> requests = m_server->requests();
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests.at(2).rawPath, rawPath);
+        QCOMPARE(requests.at(2).rawQuery, rawQuery);
+        QCOMPARE(testsupport::readFile(installerFile()), installer);
+    }
+
+    // Redirections that lead to the installer: the file holds the last reply's body alone, fetched from the
+    // target as sent, encoded where a request line needs it.
     void usableRedirections_data()
     {
         QTest::addColumn<ServerRoute>("redirection");
+        QTest::addColumn<QByteArray>("fetchedFrom");
         const QByteArray real = link(QStringLiteral("/files/real.exe")).toUtf8();
         auto moved = [](int status, const QByteArray& location, const QByteArray& page = "<html>moved</html>") {
             return ServerRoute{.status = status, .headers = {{"Location", location}}, .body = page};
         };
-        const QByteArray page = "<HTML><BODY>Moved <A HREF=\"" + real + "\">here</A></BODY></HTML>";
-        QTest::newRow("302 with a Location") << moved(302, real);
-        QTest::newRow("Location with blanks") << moved(302, "  " + real + "  ");
-        QTest::newRow("303") << moved(303, real);
-        QTest::newRow("link in the page") << ServerRoute{.status = 302, .body = page};
+        const QByteArray blank = link(QStringLiteral("/files/My Setup.exe")).toUtf8();
+        const auto page = [](const QByteArray& target) {
+            return "<HTML><BODY>Moved <A HREF=\"" + target + "\">here</A></BODY></HTML>";
+        };
+        const QByteArray realPath = "/files/real.exe";
+        const QByteArray blankPath = "/files/My%20Setup.exe";
+        QTest::newRow("302 with a Location") << moved(302, real) << realPath;
+        QTest::newRow("Location with blanks") << moved(302, "  " + real + "  ") << realPath;
+        QTest::newRow("303") << moved(303, real) << realPath;
+        QTest::newRow("link in the page") << ServerRoute{.status = 302, .body = page(real)} << realPath;
         // A Location that is no web address by itself: the page's link is taken instead.
-        QTest::newRow("relative Location, link in the page") << moved(302, "/files/gone.exe", page);
-        QTest::newRow("chunked installer") << moved(302, link(QStringLiteral("/files/chunked.exe")).toUtf8());
+        QTest::newRow("relative Location, link in the page") << moved(302, "/files/gone.exe", page(real))
+                                                              << realPath;
+        QTest::newRow("chunked installer") << moved(302, link(QStringLiteral("/files/chunked.exe")).toUtf8())
+                                           << QByteArray("/files/chunked.exe");
+        QTest::newRow("Location with a blank inside") << moved(302, blank) << blankPath;
+        QTest::newRow("link in the page with a blank inside") << ServerRoute{.status = 302, .body = page(blank)}
+                                                              << blankPath;
+        QTest::newRow("Location with marks and a stray percent")
+            << moved(302, link(QStringLiteral("/files/a|{^%.exe")).toUtf8())
+            << QByteArray("/files/a%7C%7B%5E%25.exe");
     }
     void usableRedirections()
     {
         QFETCH(ServerRoute, redirection);
+        QFETCH(QByteArray, fetchedFrom);
         const QByteArray installer = installerBytes(3000);
         offerInstaller(link());
         m_server->setRoute(kInstallerPath, redirection);
         m_server->setRoute(QStringLiteral("/files/real.exe"), ServerRoute{.body = installer});
         m_server->setRoute(QStringLiteral("/files/chunked.exe"),
                            ServerRoute{.body = installer, .chunked = true, .pieceSize = 1000});
+        m_server->setRoute(QStringLiteral("/files/My Setup.exe"), ServerRoute{.body = installer});
+        m_server->setRoute(QStringLiteral("/files/a|{^%.exe"), ServerRoute{.body = installer});
         DownloadUser user(installerFile(), 2);
         runCheck(false);
         QCOMPARE(shown(user.script), (QStringList{QStringLiteral("question"), QStringLiteral("downloaded")}));
@@ -411,6 +469,7 @@ private slots:
         QCOMPARE(testsupport::folderEntries(m_folder->path()), QStringList{QStringLiteral("Setup.exe")});
         QCOMPARE(user.quits.count, 1);
         QCOMPARE(m_server->requestCount(QStringLiteral("/files/gone.exe")), 0);
+        QCOMPARE(m_server->requests().constLast().rawPath, fetchedFrom);
     }
 
     // Replies that must never become the installer: the file that was there stays as it was, nothing else is
@@ -501,6 +560,7 @@ private slots:
         QTest::newRow("ftp") << "ftp://127.0.0.1/files/Setup.exe";
         QTest::newRow("no scheme") << "127.0.0.1/files/Setup.exe";
         QTest::newRow("no host") << "https:///Setup.exe";
+        QTest::newRow("blank before") << " https://127.0.0.1/files/Setup.exe";
     }
     void unusableLinks()
     {

@@ -102,6 +102,9 @@ private slots:
         QTest::newRow("ftp") << "ftp://a.example/x" << false << "https://ftp://a.example/x";
         QTest::newRow("empty") << "" << false << "https://";
         QTest::newRow("scheme cut short") << "http:/" << false << "https://http:/";
+        // Only the first characters count.
+        QTest::newRow("line end after") << "https://a.example/x\n" << true << "https://a.example/x\n";
+        QTest::newRow("blank before") << " https://a.example/x" << false << "https:// https://a.example/x";
     }
     void webAddresses()
     {
@@ -110,6 +113,41 @@ private slots:
         QFETCH(QString, secure);
         QCOMPARE(updates::isValidURL(text), valid);
         QCOMPARE(updates::makeSecure(text), secure);
+    }
+
+    // A download link or a redirection's target as received, and the address then requested: what a request
+    // line cannot carry as it stands is percent-encoded, never refused; only an HTTPS address with a host is.
+    void installerAddress_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("requested"); // empty: refused
+        QTest::newRow("plain") << "https://dl.example/files/Setup.exe" << "https://dl.example/files/Setup.exe";
+        QTest::newRow("blank, marks, stray percent, line end")
+            << "https://dl.example/files/My Setup|{^%.exe\n"
+            << "https://dl.example/files/My%20Setup%7C%7B%5E%25.exe%0A";
+        QTest::newRow("CR LF after") << "https://dl.example/files/Setup.exe\r\n"
+                                     << "https://dl.example/files/Setup.exe%0D%0A";
+        QTest::newRow("blank in the query") << "https://dl.example/dl.php?f=My Setup.exe"
+                                            << "https://dl.example/dl.php?f=My%20Setup.exe";
+        QTest::newRow("encoded as sent") << "https://dl.example/My%20Setup.exe"
+                                         << "https://dl.example/My%20Setup.exe";
+        QTest::newRow("capitals") << "HTTPS://DL.example/Setup.exe" << "https://dl.example/Setup.exe";
+        QTest::newRow("http") << "http://dl.example/Setup.exe" << "";
+        QTest::newRow("ftp") << "ftp://dl.example/Setup.exe" << "";
+        QTest::newRow("blank before") << " https://dl.example/Setup.exe" << "";
+        QTest::newRow("no host") << "https:///Setup.exe" << "";
+        QTest::newRow("blank in the host") << "https://dl example/Setup.exe" << "";
+        QTest::newRow("line end in the host") << "https://dl.example\n" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void installerAddress()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, requested);
+        const std::optional<QUrl> url = updates::installerAddress(text);
+        QCOMPARE(url.has_value(), !requested.isEmpty());
+        if (url)
+            QCOMPARE(url->toEncoded(), requested.toUtf8());
     }
 
     void installerName_data()
@@ -124,6 +162,9 @@ private slots:
                                                      << "My%20Setup%2F.exe";
         // Nothing that places the file elsewhere, hides it or changes how its name reads.
         QTest::newRow("backslashes") << "https://dl.example/..\\..\\etc\\passwd" << "etcpasswd";
+        // A link as received: its line end goes with the other control characters, the rest stands.
+        QTest::newRow("blank, marks, stray percent, line end")
+            << "https://dl.example/files/My Setup|{^%.exe\n" << "My Setup|{^%.exe";
         QTest::newRow("line end and controls") << QStringLiteral("https://dl.example/Set\x1Bup.exe\r\n")
                                                << "Setup.exe";
         QTest::newRow("hidden file") << "https://dl.example/files/.bashrc" << "bashrc";
