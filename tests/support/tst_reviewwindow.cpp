@@ -441,6 +441,8 @@ private slots:
         QTest::newRow("25") << qint64(25) << false << true;
         QTest::newRow("50") << qint64(50) << false << true;
         QTest::newRow("16") << qint64(16) << false << false;
+        QTest::newRow("0") << qint64(0) << false << true;
+        QTest::newRow("-25") << qint64(-25) << false << true;
         QTest::newRow("15 after a review") << qint64(15) << true << false;
     }
     void invitation() {
