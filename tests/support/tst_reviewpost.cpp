@@ -115,6 +115,9 @@ private slots:
             << true << QStringList{"Handy", "Good", "Ann", "ann@example.org"};
         QTest::newRow("a rating alone") << false << QStringList{"", "", "", ""};
         QTest::newRow("1100 characters, whole") << false << QStringList{"Long", QString(1100, 'x'), "", ""};
+        QTest::newRow("40,000 characters in each field, whole")
+            << false
+            << QStringList{QString(40000, 't'), QString(40000, 'r'), QString(40000, 'n'), QString(40000, 'e')};
         QTest::newRow("text that looks like a delimiter")
             << false << QStringList{"--", "------FormBoundary\n--", "\u00c5sa \u2605", ""};
     }
