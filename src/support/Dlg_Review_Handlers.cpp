@@ -125,13 +125,15 @@ void Dlg_Review::CK_Anonymous_ValueChanged(QCheckBox* box) {
 void Dlg_Review::GetRatingData_ContentReceived(RatingRequest*, const QString&, int, const QString& content) {
     if (m_closed)
         return;
-    // A reply that is no rating summary leaves both labels hidden, as no reply does.
-    const std::optional<support::RatingSummary> summary = support::parseRatingSummary(content);
-    if (!summary)
-        return;
-    ST_Rating()->setText(support::ratingText(*summary));
-    ST_RatingCount()->setText(support::reviewCountText(*summary));
-    ST_Rating()->setVisible(true);
+    const support::RatingSummary summary = support::parseRatingSummary(content);
+    // An average with no stars to show (below 0, beside reviews) leaves its label hidden; the count still
+    // shows.
+    const std::optional<QString> rating = support::ratingText(summary);
+    if (rating)
+        ST_Rating()->setText(*rating);
+    ST_RatingCount()->setText(support::reviewCountText(summary));
+    if (rating)
+        ST_Rating()->setVisible(true);
     ST_RatingCount()->setVisible(true);
 }
 

@@ -151,8 +151,10 @@ void Dlg_Tickets::Interface_RestoreState()
         main.Prefs_KnowledgeBaseWindow_Left = left;
         main.Prefs_KnowledgeBaseWindow_Width = frameWidth;
         main.Prefs_KnowledgeBaseWindow_Height = frameHeight;
-        deliverPendingGeometry(this);
     }
+    // The window's own pending resize runs the resize rule; it must run before the stored divider is placed,
+    // or it would push a divider stored below the kept room up at once, though the window was never resized.
+    deliverPendingGeometry(this);
     if (main.Prefs_KnowledgeBaseWindow_Splitter_Top != 0) {
         // The divider goes where it was stored, also below the minimum area a resize keeps (the next resize
         // pushes it up). Only one so low that the viewer would end above its own top is placed as a resize
@@ -163,6 +165,7 @@ void Dlg_Tickets::Interface_RestoreState()
             top = height() - splitter->MinAfterArea;
         splitter->move(splitter->x(), top);
         Interface_SplitterHasMoved();
+        // The controls just laid out around the divider; the window's own size has not changed.
+        deliverPendingGeometry(this);
     }
-    deliverPendingGeometry(this);
 }

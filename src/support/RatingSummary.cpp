@@ -6,22 +6,19 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 
 namespace support {
 
-std::optional<RatingSummary> parseRatingSummary(const QString& reply) {
+RatingSummary parseRatingSummary(const QString& reply) {
     const QStringList fields = reply.split(QLatin1Char(';'));
     auto field = [&](qsizetype i) { return i < fields.size() ? fields.at(i) : QString(); };
     RatingSummary summary;
-    // Kept within what the conversion to a whole number can hold; a count that large is no real count anyway.
-    summary.count =
-        numfmt::clampedWhole(numfmt::parseLeadingNumber(field(1)), -kMaxReviewCount, kMaxReviewCount)
-            .value_or(0);
+    // The leading number may hold any number of digits; only the conversion to a whole number needs a bound.
+    summary.count = numfmt::clampedWhole(numfmt::parseLeadingNumber(field(1)),
+                                         std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())
+                        .value_or(0);
     summary.average = numfmt::parseLeadingNumber(field(0));
-    // The star bands start at 0: a negative average (with reviews to show it for) has no stars, so such a
-    // reply is no rating summary. With no reviews the average is not used.
-    if (summary.count != 0 && summary.average < 0.0)
-        return std::nullopt;
     return summary;
 }
 
@@ -42,9 +39,11 @@ qint64 starsForAverage(double average) {
     return 5;
 }
 
-QString ratingText(const RatingSummary& summary) {
+std::optional<QString> ratingText(const RatingSummary& summary) {
     if (summary.count == 0)
         return starText(0);
+    if (summary.average < 0.0)
+        return std::nullopt;
     return numfmt::format(summary.average, QStringLiteral("#.0")) + QLatin1Char(' ') +
            starText(starsForAverage(summary.average));
 }

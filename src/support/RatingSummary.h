@@ -10,16 +10,14 @@
 namespace support {
 
 struct RatingSummary {
-    double average = 0; // not below 0 when count is not 0
-    qint64 count = 0;   // within -kMaxReviewCount..kMaxReviewCount
+    double average = 0;
+    qint64 count = 0;
 };
 
 // Reads the reply: field 1 is the average, field 2 the count with any fraction dropped; a missing field or
-// one that does not begin with a number is 0, fields after the second are ignored. Counts beyond
-// kMaxReviewCount either way are taken as that bound. None when there are reviews and the average is
-// negative: the star bands start at 0.
-std::optional<RatingSummary> parseRatingSummary(const QString& reply);
-constexpr qint64 kMaxReviewCount = 999'999'999'999;
+// one that does not begin with a number is 0, fields after the second are ignored. A count beyond what 64
+// bits hold is taken as the nearest that they do.
+RatingSummary parseRatingSummary(const QString& reply);
 
 // "★★★☆☆" for 3; filled is taken into 0..5.
 QString starText(qint64 filled);
@@ -28,8 +26,9 @@ QString starText(qint64 filled);
 // value.
 qint64 starsForAverage(double average);
 
-// "4.5 ★★★★☆" (average to one decimal, then its stars), or "☆☆☆☆☆" when there are no reviews.
-QString ratingText(const RatingSummary& summary);
+// "4.5 ★★★★☆" (average to one decimal, then its stars), or "☆☆☆☆☆" when there are no reviews. None for a
+// negative average beside reviews: the star bands start at 0, so there is no rating to show.
+std::optional<QString> ratingText(const RatingSummary& summary);
 // "1 review", "1,234 reviews" or "No Reviews", from the catalogue.
 QString reviewCountText(const RatingSummary& summary);
 

@@ -15,8 +15,7 @@ QString fontElement(const char* colour, const QString& text) {
 } // namespace
 
 bool isReviewDue(qint64 launchCount, bool reviewed) {
-    // Launches count from 1: a count of 0 is no launch at all.
-    if (reviewed || launchCount <= 0)
+    if (reviewed)
         return false;
     return launchCount == 15 || launchCount % 25 == 0;
 }

@@ -10,7 +10,8 @@ namespace support {
 // Characters the counter counts down from; the text itself is never cut at this length.
 constexpr qint64 kReviewAllowance = 1024;
 
-// Due at launch 15 and at every multiple of 25, until a review has been accepted.
+// Due at launch count 15 and at every count that 25 divides, the count read as stored (0 and below too), until
+// a review has been accepted.
 bool isReviewDue(qint64 launchCount, bool reviewed);
 
 // Characters as the user sees them: an emoji or a letter with its accents counts once.

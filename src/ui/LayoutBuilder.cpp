@@ -25,6 +25,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 
 namespace layout {
@@ -147,9 +148,9 @@ QValidator* validatorFor(const char* mask, QObject* parent)
 
 void setupTextField(QLineEdit* field, const ControlSpec& s)
 {
+    // A field without a limit of its own takes any length: the widget's own default would cut a long paste.
+    field->setMaxLength(s.field.maxLength > 0 ? s.field.maxLength : std::numeric_limits<int>::max());
     field->setText(textOf(s.text));
-    if (s.field.maxLength > 0)
-        field->setMaxLength(s.field.maxLength);
     if (QValidator* v = validatorFor(s.field.mask, field))
         field->setValidator(v);
     field->setEchoMode(s.field.password ? QLineEdit::Password : QLineEdit::Normal);

@@ -349,25 +349,57 @@ private slots:
         QTest::addColumn<qint64>("left");
         QTest::addColumn<qint64>("top");
         QTest::addColumn<qint64>("size");
-        QTest::newRow("right of every screen") << qint64(5000) << qint64(100) << qint64(700);
-        QTest::newRow("below every screen") << qint64(100) << qint64(5000) << qint64(700);
+        QTest::addColumn<qint64>("splitter");
+        QTest::addColumn<int>("splitterTop");
+        QTest::newRow("right of every screen") << qint64(5000) << qint64(100) << qint64(700) << qint64(0) << 272;
+        QTest::newRow("below every screen") << qint64(100) << qint64(5000) << qint64(700) << qint64(0) << 272;
         QTest::newRow("beyond what a window takes") << qint64(5000000000) << qint64(-5000000000)
-                                                     << qint64(9000000000);
+                                                     << qint64(9000000000) << qint64(0) << 272;
+        // The divider of the 700-high window lies below the 600-high layout's kept room (600 - 250 = 350):
+        // placed as stored, with the list and the viewer around it (list 500 - 22, viewer from 500 + 20).
+        QTest::newRow("divider below the kept room")
+            << qint64(5000) << qint64(100) << qint64(700) << qint64(500) << 500;
+        QTest::newRow("divider within the kept room")
+            << qint64(5000) << qint64(100) << qint64(700) << qint64(300) << 300;
     }
     void placeOnNoScreenKeepsTheLayout()
     {
         QFETCH(qint64, left);
         QFETCH(qint64, top);
         QFETCH(qint64, size);
+        QFETCH(qint64, splitter);
+        QFETCH(int, splitterTop);
         testsupport::FakeScreens fake(kScreen);
-        setSaved(left, top, size, size, 0);
-        Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
+        setSaved(left, top, size, size, splitter);
+        QPointer<Dlg_Tickets> w = Dlg_Tickets::ImplicitInstance();
         QCOMPARE(w->size(), QSize(600, 600));
         QCOMPARE(m_app->Prefs_KnowledgeBaseWindow_Left, left);
         QCOMPARE(m_app->Prefs_KnowledgeBaseWindow_Top, top);
         QCOMPARE(m_app->Prefs_KnowledgeBaseWindow_Width, size);
         QCOMPARE(m_app->Prefs_KnowledgeBaseWindow_Height, size);
-        QCOMPARE(w->Window_Splitter()->y(), 272);
+        const auto verifyLayout = [&] {
+            QCOMPARE(w->Window_Splitter()->y(), splitterTop);
+            const Around a = around(w);
+            QCOMPARE(a.listHeight, splitterTop - 22);
+            QCOMPARE(a.viewerTop, splitterTop + 20);
+            QCOMPARE(a.viewerHeight, 600 - splitterTop - 20 - 57);
+        };
+        verifyLayout();
+        // Shown without a resize, the divider stays, and closing stores it where it stands.
+        QVERIFY(showActive(w));
+        QCOMPARE(w->size(), QSize(600, 600));
+        verifyLayout();
+        w->close();
+        QCOMPARE(m_app->Prefs_KnowledgeBaseWindow_Splitter_Top, qint64(splitterTop));
+
+        // The next resize pushes a divider below the kept room up to it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        setSaved(left, top, size, size, splitter);
+        w = Dlg_Tickets::ImplicitInstance();
+        QVERIFY(showActive(w));
+        w->resize(610, 600);
+        QCOMPARE(w->Window_Splitter()->y(), std::min(splitterTop, 350));
     }
 
     void helpButtonOpensIt()

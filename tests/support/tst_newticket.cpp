@@ -317,6 +317,30 @@ private slots:
         QVERIFY(!note.beep);
     }
 
+    // No field limits the length of its text: 40,000 characters in each are posted whole.
+    void longFieldsArePostedWhole()
+    {
+        m_server->setRoute(kPath, ServerRoute{.body = "1"});
+        MessageBoxScript script;
+        script.answer(1);
+        QPointer<Dlg_NewTicket> w = Dlg_NewTicket::ImplicitInstance();
+        QVERIFY(showActive(w));
+        const QString name(40000, QLatin1Char('n'));
+        const QString email(40000, QLatin1Char('e'));
+        const QString subject(40000, QLatin1Char('s'));
+        const QString message(40000, QLatin1Char('m'));
+        fill(w, name, email, subject, message);
+        w->PB_Submit()->click();
+
+        QCOMPARE(m_server->requestCount(kPath), 1);
+        const Fields posted = postedFields(0);
+        QCOMPARE(posted.size(), 11);
+        QCOMPARE(posted.at(0), (QPair<QString, QString>("name", name)));
+        QCOMPARE(posted.at(1), (QPair<QString, QString>("email", email)));
+        QCOMPARE(posted.at(6), (QPair<QString, QString>("subject", subject)));
+        QCOMPARE(posted.at(7), (QPair<QString, QString>("message", message)));
+    }
+
     void refusedTicketKeepsTheForm_data()
     {
         QTest::addColumn<int>("status");

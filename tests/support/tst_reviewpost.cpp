@@ -115,6 +115,9 @@ private slots:
             << true << QStringList{"Handy", "Good", "Ann", "ann@example.org"};
         QTest::newRow("a rating alone") << false << QStringList{"", "", "", ""};
         QTest::newRow("1100 characters, whole") << false << QStringList{"Long", QString(1100, 'x'), "", ""};
+        QTest::newRow("40,000 characters in each field, whole")
+            << false
+            << QStringList{QString(40000, 't'), QString(40000, 'r'), QString(40000, 'n'), QString(40000, 'e')};
         QTest::newRow("text that looks like a delimiter")
             << false << QStringList{"--", "------FormBoundary\n--", "\u00c5sa \u2605", ""};
     }
@@ -350,6 +353,11 @@ private slots:
             << QLatin1Char('1') + QString(63, QLatin1Char('0')) + QStringLiteral(".0 ★★★★★") << "10 reviews";
         QTest::newRow("negative count")
             << ServerRoute{.body = "4.0;-3"} << QStringLiteral("4.0 ★★★★☆") << "-3 reviews";
+        QTest::newRow("five thousand billion")
+            << ServerRoute{.body = "4.0;5000000000000"} << QStringLiteral("4.0 ★★★★☆")
+            << "5,000,000,000,000 reviews";
+        // An average below 0 has no stars: its label stays hidden, the count is shown.
+        QTest::newRow("negative average") << ServerRoute{.body = "-2;3"} << QString() << "3 reviews";
     }
     void ratingSummary() {
         QFETCH(ServerRoute, route);
@@ -357,17 +365,21 @@ private slots:
         QFETCH(QString, count);
         m_server->setRoute(kRating, route);
         Dlg_Review* w = Dlg_Review::ImplicitInstance();
-        QTRY_VERIFY(w->ST_Rating()->isVisibleTo(w));
-        QVERIFY(w->ST_RatingCount()->isVisibleTo(w));
-        QCOMPARE(w->ST_Rating()->text(), rating);
+        QTRY_VERIFY(w->ST_RatingCount()->isVisibleTo(w));
         QCOMPARE(w->ST_RatingCount()->text(), count);
+        if (rating.isNull()) {
+            QVERIFY(w->ST_Rating()->isHidden());
+        } else {
+            QVERIFY(w->ST_Rating()->isVisibleTo(w));
+            QCOMPARE(w->ST_Rating()->text(), rating);
+        }
         QCOMPARE(m_server->requestCount(kRating), 1);
         QCOMPARE(m_server->requests().at(0).method, QByteArray("GET"));
         QCOMPARE(m_server->requests().at(0).rawQuery, QByteArray("sku=2"));
     }
 
-    // No reply, a rejected certificate, an HTTP error status, or a reply that is no summary (an average
-    // below 0 beside its reviews, a reply far longer than one line): both labels stay hidden.
+    // No reply, a rejected certificate, an HTTP error status, or a reply far longer than one line: both
+    // labels stay hidden.
     void ratingWithoutReply_data() {
         QTest::addColumn<QString>("server");
         QTest::addColumn<int>("status");
@@ -376,7 +388,6 @@ private slots:
         QTest::newRow("HTTP 404") << QStringLiteral("local") << 404 << QByteArray("4.46;1234");
         QTest::newRow("untrusted certificate") << QStringLiteral("untrusted") << 200 << QByteArray("4.46;1234");
         QTest::newRow("refused") << QStringLiteral("closed") << 200 << QByteArray("4.46;1234");
-        QTest::newRow("negative average") << QStringLiteral("local") << 200 << QByteArray("-2;3");
         QTest::newRow("64 KB and one byte")
             << QStringLiteral("local") << 200 << QByteArray("4.46;1234") + QByteArray(65536 - 9 + 1, ' ');
     }

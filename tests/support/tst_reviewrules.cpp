@@ -7,6 +7,8 @@
 #include "support/ReviewRules.h"
 #include "texts/Texts.h"
 
+#include <limits>
+
 namespace {
 
 QString grey(const QString& text) {
@@ -33,11 +35,15 @@ private slots:
         QTest::addColumn<qint64>("launchCount");
         QTest::addColumn<bool>("reviewed");
         QTest::addColumn<bool>("due");
-        for (qint64 n : {14, 16, 24, 26, 40, 49, 1, 0, -25})
+        // A stored count is read as it stands, 0 and below included: only 15 itself and the multiples of 25
+        // bring it.
+        for (qint64 n : std::initializer_list<qint64>{14, 16, 24, 26, 40, 49, 1, -1, -15, -24, -26,
+                                                    std::numeric_limits<qint64>::max(),
+                                                    std::numeric_limits<qint64>::min()})
             QTest::addRow("%lld", static_cast<long long>(n)) << n << false << false;
-        for (qint64 n : {15, 25, 50, 75, 100, 2500})
+        for (qint64 n : {15, 25, 50, 75, 100, 2500, 0, -25, -50})
             QTest::addRow("%lld", static_cast<long long>(n)) << n << false << true;
-        for (qint64 n : {15, 25, 50})
+        for (qint64 n : {15, 25, 50, 0})
             QTest::addRow("%lld reviewed", static_cast<long long>(n)) << n << true << false;
     }
     void due() {
@@ -117,10 +123,20 @@ private slots:
             << "<html><body>Not found</body></html>" << QStringLiteral("☆☆☆☆☆") << "No Reviews";
         QTest::newRow("negative count") << "4.0;-3" << QStringLiteral("4.0 ★★★★☆") << "-3 reviews";
         QTest::newRow("count -1") << "2;-1" << QStringLiteral("2.0 ★★☆☆☆") << "-1 reviews";
-        QTest::newRow("absurd count")
-            << "4.0;99999999999999999999999999" << QStringLiteral("4.0 ★★★★☆") << "999,999,999,999 reviews";
-        QTest::newRow("absurd negative count")
-            << "4.0;-99999999999999999999999999" << QStringLiteral("4.0 ★★★★☆") << "-999,999,999,999 reviews";
+        QTest::newRow("a thousand billion") << "4.0;1000000000000" << QStringLiteral("4.0 ★★★★☆")
+                                            << "1,000,000,000,000 reviews";
+        QTest::newRow("five thousand billion") << "4.0;5000000000000" << QStringLiteral("4.0 ★★★★☆")
+                                               << "5,000,000,000,000 reviews";
+        QTest::newRow("negative, five thousand billion") << "4.0;-5000000000000" << QStringLiteral("4.0 ★★★★☆")
+                                                         << "-5,000,000,000,000 reviews";
+        QTest::newRow("2^53") << "4.0;9007199254740992" << QStringLiteral("4.0 ★★★★☆")
+                              << "9,007,199,254,740,992 reviews";
+        // Beyond 64 bits the count is the largest they hold, 2^63 - 1; shown as a figure it is 2^63 to the
+        // shortest digits that read back as that double, 9.223372036854776e18.
+        QTest::newRow("absurd count") << "4.0;99999999999999999999999999" << QStringLiteral("4.0 ★★★★☆")
+                                      << "9,223,372,036,854,776,000 reviews";
+        QTest::newRow("absurd negative count") << "4.0;-99999999999999999999999999" << QStringLiteral("4.0 ★★★★☆")
+                                               << "-9,223,372,036,854,776,000 reviews";
         QTest::newRow("average 0") << "0;3" << QStringLiteral(".0 ★☆☆☆☆") << "3 reviews";
         QTest::newRow("average exactly 5") << "5.000;3" << QStringLiteral("5.0 ★★★★★") << "3 reviews";
         QTest::newRow("average above 5") << "7.3;10" << QStringLiteral("7.3 ★★★★★") << "10 reviews";
@@ -134,22 +150,27 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(QString, rating);
         QFETCH(QString, count);
-        const std::optional<support::RatingSummary> s = support::parseRatingSummary(reply);
-        QVERIFY(s);
-        QCOMPARE(support::ratingText(*s), rating);
-        QCOMPARE(support::reviewCountText(*s), count);
+        const support::RatingSummary s = support::parseRatingSummary(reply);
+        QCOMPARE(support::ratingText(s).value_or(QStringLiteral("(none)")), rating);
+        QCOMPARE(support::reviewCountText(s), count);
     }
 
-    // The star bands start at 0: a negative average has no stars to show beside its reviews.
-    void negativeAverageIsNoSummary_data() {
+    // The star bands start at 0: a negative average has no stars to show beside its reviews, while the
+    // count still has its text.
+    void negativeAverageHasOnlyTheCount_data() {
         QTest::addColumn<QString>("reply");
-        QTest::newRow("negative average") << "-2;3";
-        QTest::newRow("just below 0") << "-0.01;3";
-        QTest::newRow("negative count too") << "-2;-3";
+        QTest::addColumn<QString>("count");
+        QTest::newRow("negative average") << "-2;3" << "3 reviews";
+        QTest::newRow("just below 0") << "-0.01;3" << "3 reviews";
+        QTest::newRow("one review") << "-2;1" << "1 review";
+        QTest::newRow("negative count too") << "-2;-3" << "-3 reviews";
     }
-    void negativeAverageIsNoSummary() {
+    void negativeAverageHasOnlyTheCount() {
         QFETCH(QString, reply);
-        QVERIFY(!support::parseRatingSummary(reply));
+        QFETCH(QString, count);
+        const support::RatingSummary s = support::parseRatingSummary(reply);
+        QVERIFY(!support::ratingText(s));
+        QCOMPARE(support::reviewCountText(s), count);
     }
 
     void countFollowsTheCatalogue() {
@@ -157,7 +178,7 @@ private slots:
             return name == QLatin1String("GenericStrings.kReviews") ? QStringLiteral("%1 Bewertungen")
                                                                     : QString();
         });
-        QCOMPARE(support::reviewCountText(*support::parseRatingSummary(QStringLiteral("4;12"))),
+        QCOMPARE(support::reviewCountText(support::parseRatingSummary(QStringLiteral("4;12"))),
                  QStringLiteral("12 Bewertungen"));
     }
 

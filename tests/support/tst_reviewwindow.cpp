@@ -395,6 +395,11 @@ private slots:
         QTest::newRow("empty fields replace an earlier review")
             << false << ""
             << "" << QByteArray("\\Review_Title=\t") << QByteArray("\\Review_Text=\t");
+        // 40,000 = 3 x 13,333 + 1: "xxx" is "eHh4" in Base64, the last "x" alone "eA==".
+        QTest::newRow("a 40,000-character title, whole")
+            << false << QString(40000, QLatin1Char('x')) << "Fine"
+            << QByteArray("\\Review_Title=\t") + QByteArray("eHh4").repeated(13333) + QByteArray("eA==")
+            << QByteArray("\\Review_Text=\tRmluZQ==");
     }
     void notYet() {
         QFETCH(bool, escape);
@@ -441,6 +446,8 @@ private slots:
         QTest::newRow("25") << qint64(25) << false << true;
         QTest::newRow("50") << qint64(50) << false << true;
         QTest::newRow("16") << qint64(16) << false << false;
+        QTest::newRow("0") << qint64(0) << false << true;
+        QTest::newRow("-25") << qint64(-25) << false << true;
         QTest::newRow("15 after a review") << qint64(15) << true << false;
     }
     void invitation() {

@@ -317,6 +317,9 @@ void tst_LoanWindow::popupAndFieldLimits()
     QCOMPARE(w.ED_StartDay()->text(), QStringLiteral("12"));
     QTest::keyClicks(w.ED_StartYear(), QStringLiteral("20245"));
     QCOMPARE(w.ED_StartYear()->text(), QStringLiteral("2024"));
+    // A field without a limit of its own takes a text of any length.
+    w.ImportePrestadoField()->setText(QString(40000, QLatin1Char('1')));
+    QCOMPARE(w.ImportePrestadoField()->text().size(), 40000);
 }
 
 void tst_LoanWindow::tabOrder()
