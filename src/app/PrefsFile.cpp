@@ -31,8 +31,9 @@ struct IntegerKey {
 };
 
 // Every value is taken as it stands, except where it would do harm: popup rows beyond the period (11 rows),
-// interest-type (3) and compounding (12) popups, decimals beyond what a number can show, window coordinates
-// and sizes beyond what a widget can have, and a launch count that cannot be counted up once more.
+// interest-type (3) and compounding (12) popups, window coordinates and sizes beyond what a widget can have,
+// and a launch count that cannot be counted up once more. Any number of decimals is kept as stored: the
+// amount pattern shows at most nine of them.
 const IntegerKey kIntegerKeys[] = {
     {"\\CheckForUpdatesAtLaunch=", &PrefsRecord::Prefs_CheckForUpdatesAtLaunch, kInt64Min, kInt64Max, -1},
     {"\\LastUpdateCheckDate=", &PrefsRecord::Prefs_LastUpdateCheckDate, kInt64Min, kInt64Max, 0},
@@ -48,7 +49,8 @@ const IntegerKey kIntegerKeys[] = {
      kMaxExtent, 0},
     {"\\Numbers_UseThousandsSeparator=", &PrefsRecord::Prefs_Numbers_UseThousandsSeparator, kInt64Min,
      kInt64Max, 1},
-    {"\\Numbers_DisplayDecimalPlaces=", &PrefsRecord::Prefs_Numbers_DisplayDecimalPlaces, kInt64Min, 9, 2},
+    {"\\Numbers_DisplayDecimalPlaces=", &PrefsRecord::Prefs_Numbers_DisplayDecimalPlaces, kInt64Min,
+     kInt64Max, 2},
     {"\\Numbers_DisplayCurrencySymbol=", &PrefsRecord::Prefs_Numbers_DisplayCurrencySymbol, kInt64Min,
      kInt64Max, 0},
     {"\\Numbers_SymbolPosition=", &PrefsRecord::Prefs_Numbers_SymbolPosition, kInt64Min, kInt64Max, 0},

@@ -37,9 +37,8 @@ struct ParseResult {
 
 // Reads every known key into record; settings without a line keep their value. An integer is the leading
 // number cut toward zero, 0 when there is none; it is refused (the setting takes its default) only where it
-// would do harm: beyond the 64-bit range, a launch count that cannot be counted up once more, more decimals
-// than a number can show, a popup row that does not exist, a window position or size beyond what a window
-// can have.
+// would do harm: beyond the 64-bit range, a launch count that cannot be counted up once more, a popup row that
+// does not exist, a window position or size beyond what a window can have.
 ParseResult parse(const QByteArray& contents, PrefsRecord& record);
 
 // The integer a stored value stands for: the leading number truncated toward zero, 0 when there is none.

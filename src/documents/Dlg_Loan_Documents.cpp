@@ -144,20 +144,17 @@ void titleAfterFile(Dlg_Loan& window, const QString& title)
     menus::refreshEnabling();
 }
 
-// The save of the closing question: the window takes on the file and its name only once the document is on
-// disk, since a window whose write failed stays open with its changes and must still lead to where its
-// document really is.
-bool writeDocumentTo(Dlg_Loan& window, const QString& file, const QString& title)
+// Titles the window after its file and writes the document there, giving the file back the tags the desktop
+// kept for it (replacing the file makes a new one). The window keeps the file and the title also when the write
+// fails: its next save goes to the same place. Answers whether the document reached the disk.
+bool writeUnderTitle(Dlg_Loan& window, const QString& title)
 {
-    const QString fileBefore = window.LoanFile;
-    window.LoanFile = file;
-    window.SaveLoanFile();
-    if (!s_lastWriteSucceeded) {
-        window.LoanFile = fileBefore;
-        return false;
-    }
+    const QString file = window.LoanFile;
     titleAfterFile(window, title);
-    return true;
+    const QStringList tags = documents::fileTags(file);
+    window.SaveLoanFile();
+    documents::setFileTags(file, tags);
+    return s_lastWriteSucceeded;
 }
 
 void selectRow(QComboBox* popup, int row)
@@ -183,14 +180,9 @@ bool Dlg_Loan::_FileSave_Action()
             return false;
         LoanFile = chosen;
     }
-    const QString file = LoanFile;
-    if (refusesFile(*this, file))
+    if (refusesFile(*this, LoanFile))
         return false;
-    titleAfterFile(*this, documents::titleFromFileName(QFileInfo(file).fileName()));
-    // Replacing the file makes a new one; the desktop's tags for it are carried over.
-    const QStringList tags = documents::fileTags(file);
-    SaveLoanFile();
-    documents::setFileTags(file, tags);
+    writeUnderTitle(*this, documents::titleFromFileName(QFileInfo(LoanFile).fileName()));
     return false;
 }
 
@@ -287,18 +279,15 @@ bool Dlg_Loan::Event_CancelClosing(bool)
         texts::kGenericAlerts::kAlert_SaveChangesBeforeClosing_Explanation(), SB::kSaveBtn(),
         SB::kCancelBtn(), QStringLiteral("&") + SB::kDoNotSaveBtn(), true, true, this, false);
     if (answer == 1) {
-        QString file = LoanFile;
-        if (file.isEmpty()) {
-            file = askForDocumentFile(documents::titleFromFileName(documentTitle()));
-            if (file.isEmpty())
+        if (LoanFile.isEmpty()) {
+            const QString chosen = askForDocumentFile(documents::titleFromFileName(documentTitle()));
+            if (chosen.isEmpty())
                 return true;
+            LoanFile = chosen;
         }
-        const QStringList tags = documents::fileTags(file);
         // Only a document that reached the disk lets the window go; otherwise it stays, changes and all.
-        if (writeDocumentTo(*this, file, QFileInfo(file).fileName())) {
-            documents::setFileTags(file, tags);
+        if (writeUnderTitle(*this, QFileInfo(LoanFile).fileName()))
             setWindowModified(false);
-        }
     } else if (answer == 2) {
         setWindowModified(false);
     } else {
@@ -311,13 +300,9 @@ bool Dlg_Loan::Event_CancelClosing(bool)
 
 void Dlg_Loan::OpenLoanFile()
 {
-    // A document that cannot be read leaves a window for a new document, tied to no file, so that nothing is
-    // later saved over the file by mistake.
-    auto detachFromFile = [this] {
-        LoanFile.clear();
-        setDocumentTitle(documents::untitledTitle(WindowNumber));
-        retitleWindowEntry(*this);
-    };
+    // A document that cannot be read leaves a window for a new document under the document's title, tied to no
+    // file: its Save asks where to write, so nothing is later saved over that file by mistake.
+    auto detachFromFile = [this] { LoanFile.clear(); };
     try {
         documents::LoanDocumentValues values;
         if (!readDocument(LoanFile, values)) {

@@ -41,6 +41,7 @@ private slots:
         row("only 1 switches on", 2, 2, 2, "$", 0, "-########0.00");
         row("negative decimals", 1, -1, 0, {}, 0, "-###,###,##0");
         row("decimals clamped to 9", 1, 10, 0, {}, 0, "-###,###,##0.000000000");
+        row("twelve decimals, as a preferences file may hold", 1, 12, 0, {}, 0, "-###,###,##0.000000000");
         row("hand-edited huge decimals", 1, 2000000000, 0, {}, 0, "-###,###,##0.000000000");
         row("most negative decimals", 1, std::numeric_limits<qint64>::min(), 0, {}, 0, "-###,###,##0");
         row("symbol outside the BMP", 1, 2, 1, "\U0001D538", 0, "-\\\U0001D538###,###,##0.00");
@@ -77,6 +78,8 @@ private slots:
         row("symbol after", 1234.5, euroAfter, "en_US", "1,234.50 €");
         row("symbol of pattern characters", 5, numfmt::generateNumberFormat(1, 2, 1, "#0.", 0), "en_US",
             "#0.5.00");
+        row("twelve decimals show nine", 1234.5, numfmt::generateNumberFormat(1, 12, 0, {}, 0), "en_US",
+            "1,234.500000000");
         row("no grouping, whole number", 1234.5, plain, "en_US", "1235");
         row("no grouping, negative half", -1234.5, plain, "en_US", "-1235");
         row("zero", 0, kAmount, "en_US", "0.00");

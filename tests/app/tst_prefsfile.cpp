@@ -195,8 +195,13 @@ private slots:
         row("title as UTF-8 base64", "\\Review_Title=\tVHLDqHMgYmllbg==\n", "Review_Title", QStringLiteral("Très bien"));
         // Values are taken as they stand; only one that would do harm falls back to the default.
         row("decimals 9 kept", "\\Numbers_DisplayDecimalPlaces=\t9\n", "Numbers_DisplayDecimalPlaces", qint64(9));
-        row("decimals 10", "\\Numbers_DisplayDecimalPlaces=\t10\n", "Numbers_DisplayDecimalPlaces", qint64(2));
-        row("decimals two billion", "\\Numbers_DisplayDecimalPlaces=\t2000000000\n", "Numbers_DisplayDecimalPlaces", qint64(2));
+        // More decimals than the amounts show are kept too; only the pattern stops at nine.
+        row("decimals 10", "\\Numbers_DisplayDecimalPlaces=\t10\n", "Numbers_DisplayDecimalPlaces", qint64(10));
+        row("decimals 12", "\\Numbers_DisplayDecimalPlaces=\t12\n", "Numbers_DisplayDecimalPlaces", qint64(12));
+        row("decimals two billion", "\\Numbers_DisplayDecimalPlaces=\t2000000000\n", "Numbers_DisplayDecimalPlaces",
+            qint64(2000000000));
+        row("decimals beyond int64", "\\Numbers_DisplayDecimalPlaces=\t99999999999999999999\n",
+            "Numbers_DisplayDecimalPlaces", qint64(2));
         row("decimals negative", "\\Numbers_DisplayDecimalPlaces=\t-1\n", "Numbers_DisplayDecimalPlaces", qint64(-1));
         row("period last row", "\\DefaultPeriod=\t10\n", "DefaultPeriod", qint64(10));
         row("period beyond rows", "\\DefaultPeriod=\t11\n", "DefaultPeriod", qint64(2));
@@ -257,6 +262,7 @@ private slots:
         r.Prefs_Numbers_CurrencySymbol = QStringLiteral("CHF");
         r.Prefs_Window_Left = -300;
         r.Prefs_CheckForUpdatesAtLaunch = 1;
+        r.Prefs_Numbers_DisplayDecimalPlaces = 12;
         const QStringList tags{QStringLiteral("/a/ä b.vimb"), QStringLiteral("/c.vimb")};
         PrefsRecord back;
         prefs::applyLoadDefaults(back);

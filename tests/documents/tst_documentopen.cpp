@@ -409,10 +409,11 @@ void tst_DocumentOpen::hostileDocuments()
     QCOMPARE(alert.title, QStringLiteral("Error"));
     QCOMPARE(alert.message, QStringLiteral("An unexpected error has occurred."));
     QCOMPARE(alert.explanation, explanation);
-    // The window is a new document: no file of its own, nothing that a Save could write over.
+    // The window is a new document under the document's title, with no file of its own: nothing that a Save
+    // could write over, and its Save asks where to write.
     QVERIFY(w->LoanFile.isEmpty());
-    QCOMPARE(w->documentTitle(), QStringLiteral("untitled"));
-    QCOMPARE(MenuBar_Shared().item(QStringLiteral("WindowMenuUntitled"))->text(), QStringLiteral("untitled"));
+    QCOMPARE(w->documentTitle(), QStringLiteral("Hostile"));
+    QCOMPARE(MenuBar_Shared().item(QStringLiteral("WindowMenuUntitled"))->text(), QStringLiteral("Hostile"));
     QVERIFY(!app->Document_AlreadyOpened(QFileInfo(path)));
     // The opening still goes on as for any document: a file that is there goes to the top of Recent Documents
     // and the preferences are saved.
@@ -421,6 +422,13 @@ void tst_DocumentOpen::hostileDocuments()
     QCOMPARE(readFile(preferencesFile()).contains(QFileInfo(path).absoluteFilePath().toUtf8().toBase64()),
              there && !unreadable);
     QCOMPARE(app->OpenedDoc.size(), 2);
+    FileDialogScript dialogs;
+    dialogs.answer(QString());
+    w->_FileSave_Action();
+    QCOMPARE(dialogs.requests().size(), 1);
+    QCOMPARE(dialogs.requests().at(0).suggestedName, QStringLiteral("Hostile.vimb"));
+    QVERIFY(w->LoanFile.isEmpty());
+    QCOMPARE(w->documentTitle(), QStringLiteral("Hostile"));
     if (regular)
         QCOMPARE(readFile(path), bytesBefore);
 }

@@ -322,22 +322,22 @@ void tst_DocumentSave::failedSaveKeepsTheWindowsFile_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("hadFile");
-    QTest::addColumn<bool>("takesFile"); // whether the window names the chosen file once the writer runs
-    QTest::newRow("Save As of a document") << "saveAs" << true << true;
-    QTest::newRow("Save As of a new document") << "saveAs" << false << true;
-    QTest::newRow("first Save of a new document") << "save" << false << true;
-    QTest::newRow("Save in the closing question of a new document") << "close" << false << false;
+    QTest::addColumn<QString>("title"); // the window's, from the chosen file
+    QTest::newRow("Save As of a document") << "saveAs" << true << "Other";
+    QTest::newRow("Save As of a new document") << "saveAs" << false << "Other";
+    QTest::newRow("first Save of a new document") << "save" << false << "Other";
+    QTest::newRow("Save in the closing question of a new document") << "close" << false << "Other.vimb";
 }
 
-// A file chosen in the dialog that cannot be written. Save and Save As title the window and its Window-menu
-// entry after the file before the writer runs, and the window keeps that file: the writer's alert tells that
-// nothing was written, the changes stay marked and the old document stays as it was. The closing question
-// takes the file on only once the document is on disk, since the window stays open after a failed write.
+// A file chosen in the dialog that cannot be written. The window and its Window-menu entry are titled after the
+// file before the writer runs, and the window keeps that file: the writer's alert tells that nothing was
+// written, the changes stay marked (the closing question's window stays open) and the old document stays as it
+// was. The next save goes to the chosen file.
 void tst_DocumentSave::failedSaveKeepsTheWindowsFile()
 {
     QFETCH(QString, command);
     QFETCH(bool, hadFile);
-    QFETCH(bool, takesFile);
+    QFETCH(QString, title);
 
     AppUnderTest app;
     QTemporaryDir dir;
@@ -348,7 +348,6 @@ void tst_DocumentSave::failedSaveKeepsTheWindowsFile()
     Dlg_Loan* w = hadFile ? app.open(path) : app.newDocument();
     QVERIFY(w);
     fillInputs(w);
-    const QString fileBefore = w->LoanFile;
     const QString titleBefore = w->documentTitle();
     auto windowEntry = [&] { return app->WindowMenuItem.at(w->WindowNumber)->text(); };
     QCOMPARE(windowEntry(), titleBefore);
@@ -377,16 +376,24 @@ void tst_DocumentSave::failedSaveKeepsTheWindowsFile()
     QCOMPARE(box.requests().last().icon, 2);
     QCOMPARE(box.requests().last().message, QStringLiteral("Error 100Error creating file!"));
 
-    const QString title = takesFile ? QStringLiteral("Other") : titleBefore;
     QCOMPARE(shownDuringAlert, (QStringList{title, title}));
-    QCOMPARE(w->LoanFile, takesFile ? chosen : fileBefore);
+    QCOMPARE(w->LoanFile, chosen);
     QCOMPARE(w->documentTitle(), title);
     QCOMPARE(windowEntry(), title);
+    QVERIFY(w->isVisible());
     QVERIFY(w->isWindowModified());
     QCOMPARE(readFile(path), kOldDocument);
-    QCOMPARE(app->Document_AlreadyOpened(QFileInfo(chosen)), takesFile);
+    QVERIFY(app->Document_AlreadyOpened(QFileInfo(chosen)));
     if (hadFile)
         QVERIFY(!app->Document_AlreadyOpened(QFileInfo(path)));
+
+    // Once its folder is there, the next Save writes the chosen file without asking.
+    QVERIFY(QDir().mkpath(QFileInfo(chosen).path()));
+    w->_FileSave_Action();
+    QCOMPARE(box.requests().size(), command == QLatin1String("close") ? 2 : 1);
+    QVERIFY(readFile(chosen).contains("Loan_Amount\t250,000.00"));
+    QVERIFY(!w->isWindowModified());
+    QCOMPARE(readFile(path), kOldDocument);
 }
 
 void tst_DocumentSave::saveAsIntoAReadOnlyFolder_data()
