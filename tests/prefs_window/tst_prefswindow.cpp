@@ -356,13 +356,14 @@ private slots:
                                                           "\\Numbers_UseThousandsSeparator=\t7\n"));
         m_app->Prefs_Load();
         QPointer<Dlg_Prefs> w = openWindow();
-        QCOMPARE(w->ED_Decimals()->text(), QStringLiteral("2"));
+        // 12 decimals are kept as stored; the one-digit field shows the 9 that the amounts show.
+        QCOMPARE(w->ED_Decimals()->text(), QStringLiteral("9"));
         QCOMPARE(w->Popup_DefaultPeriod()->currentText(), QStringLiteral("Monthly"));
         QCOMPARE(w->Popup_DefaultCompounding()->currentText(), QStringLiteral("Monthly"));
         QCOMPARE(w->Popup_SymbolPosition()->currentText(), QStringLiteral("Before number"));
         // A stored flag means on only when it is exactly 1.
         QVERIFY(!w->CK_UseThousandsSeparator()->isChecked());
-        QCOMPARE(w->ST_NumberPreview()->text(), QStringLiteral("1500.00"));
+        QCOMPARE(w->ST_NumberPreview()->text(), QStringLiteral("1500.000000000"));
     }
 
     // --- preview -------------------------------------------------------------------------------------------
