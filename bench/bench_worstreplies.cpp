@@ -198,6 +198,9 @@ QList<Case> cases()
         {"attributes of a tag", Window::WhatsNew, attributes},
         {"a list of <li>x", Window::WhatsNew, filled("<ol>", "<li>x", page)},
         {"combining marks", Window::WhatsNew, filled("<p>a", "\xcc\x81", page)},
+        {"a link around blocks", Window::WhatsNew,
+         "<a href=\"https://example.com/" + QByteArray(2000, 'a') + "\" name=n id=i>" +
+             QByteArray("<p>x").repeated(htmlsanitiser::kMaxBlocks - 2)},
         // Many small inline elements: the most memory a page's layout takes, which closing the window gives back.
         {"bold runs", Window::WhatsNew, ("<p>" + QByteArray("<b>x</b>").repeated(500) + "</p>").repeated(65)},
         {"one long word", Window::Licence, longWord},

@@ -232,6 +232,19 @@ void appendEscaped(QString& out, QStringView text, bool inAttribute)
     }
 }
 
+// A link's address as written (` href="..."`); empty when it leads nowhere safe.
+QString hrefAttribute(const xmlNode* node)
+{
+    QString out;
+    if (const auto href = attribute(node, "href"))
+        if (const auto safe = safeHref(*href)) {
+            out = " href=\""_L1;
+            appendEscaped(out, *safe, true);
+            out += u'"';
+        }
+    return out;
+}
+
 // Characters of text: what each one is to the rewriter.
 enum class CharClass { Drop, Space, LineEnd, Text, BreakAfter };
 
@@ -346,7 +359,8 @@ private:
     bool m_afterBlock = false; // the last thing written is the end of a block, or a rule
     bool m_rowFull = false;    // the last cell asked for was one past its row's bound
     int m_span = 1;            // columns of the last cell placed
-    QString m_link;            // attributes of the link whose content is being written; empty: none
+    QString m_link;            // address of the link whose content is being written, as written; empty: none
+    qsizetype m_relinked = 0;  // characters of addresses written again by reopenLink
     std::size_t m_linkEntered = 0; // its place in m_entered
     int m_inlines = 0;  // inline elements of the block written last
     int m_run = 0;      // characters since the last place to break a line
@@ -583,9 +597,7 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span) const
         out += u'"';
     };
     if (tag == Out::A) {
-        if (const auto href = attribute(node, "href"))
-            if (const auto safe = safeHref(*href))
-                add("href"_L1, *safe);
+        out += hrefAttribute(node);
         if (const auto name = attribute(node, "name"); name && isName(*name))
             add("name"_L1, *name);
     }
@@ -642,7 +654,7 @@ bool Writer::enter(const xmlNode* node)
         entered.serial = openInline(tag, attributes);
         if (tag == Out::A) {
             entered.link = true;
-            m_link = attributes;
+            m_link = hrefAttribute(node); // its name and id mark the place where it starts, once
             m_linkEntered = m_entered.size() - 1;
         }
         return true;
@@ -690,12 +702,15 @@ quint32 Writer::openInline(Out tag, const QString& attributes)
 }
 
 // A block inside a link ends the link's element, as inline elements hold no blocks; the link's text inside that
-// block and after it is linked again.
+// block and after it is linked again. Each block would write the address anew, so a long address around thousands
+// of blocks would make the page many times its size: past kMaxRelinkChars of addresses written again, the text of
+// further blocks is shown unlinked.
 void Writer::reopenLink()
 {
     if (m_link.isEmpty() || inside(Out::A) || m_inlines >= kMaxInlines ||
-        m_open.size() + 1 > std::size_t(kMaxDepth))
+        m_open.size() + 1 > std::size_t(kMaxDepth) || m_relinked + m_link.size() > kMaxRelinkChars)
         return;
+    m_relinked += m_link.size();
     m_entered[m_linkEntered].serial = openInline(Out::A, m_link);
 }
 

@@ -14,7 +14,8 @@
 // - attributes: href on a (http, https or a relative address, as the view opens no other; at most
 //   kMaxHrefChars), name on a and id (short names of letters, digits and . _ : -), align (center stands for
 //   align=center), valign, a cell's colspan (up to what its row has left), a list's type, and a table's border
-//   as on or off. A link around blocks links its text inside each of them.
+//   as on or off. A link around blocks links its text inside each of them, as long as the addresses written again
+//   for that stay within kMaxRelinkChars on the page.
 // Every other element is dropped and keeps its text; script, style, head, title, embedded objects, forms'
 // option lists and all comments and processing instructions go with their content. No image, style sheet,
 // style or title attribute, colour or length ever reaches the document, so it asks for no resource and shows
@@ -52,6 +53,7 @@ inline constexpr int kMaxShaping = 20000;   // runs of text shaped apart, weight
 inline constexpr int kEmojiCost = 20;       // runs an emoji costs
 inline constexpr int kMaxHrefChars = 2048;  // characters of a link's address
 inline constexpr int kMaxNameChars = 64;    // characters of an anchor's name
+inline constexpr int kMaxRelinkChars = 64 * 1024; // characters of addresses written again in blocks a link spans
 
 // The page as the bounded subset above.
 QString sanitise(QStringView html);

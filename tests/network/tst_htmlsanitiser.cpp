@@ -383,6 +383,46 @@ private slots:
         QCOMPARE(lists.at(0)->count(), 1000);
         QCOMPARE(lists.at(2)->count(), 500);
     }
+
+    // A link around blocks is written again in each block, with its address alone: its name marks one place. The
+    // addresses written again come to at most 64 Ki characters on a page; the text of blocks past that is shown
+    // unlinked, so that a long address around thousands of blocks does not make the page many times its size.
+    void aLinkAroundManyBlocksIsBounded_data()
+    {
+        QTest::addColumn<QString>("href");      // as the page has it
+        QTest::addColumn<int>("paragraphs");    // inside the link
+        QTest::addColumn<int>("linked");        // paragraphs whose text is linked
+        // ` href="https://x/"` is 18 characters: 1,000 of them stay within 65,536.
+        QTest::newRow("a short address") << QStringLiteral("https://x/") << 1000 << 1000;
+        // ` href="https://example.com/` and 996 letters and `"` are 1,024 characters: 64 of them.
+        QTest::newRow("a long address")
+            << QString("https://example.com/" + QString(996, u'a')) << 9990 << 64;
+        // ` href="https://example.com/?`, 199 ampersands written as `&amp;` and `"` are 1,024 characters.
+        QTest::newRow("an address of ampersands")
+            << QString("https://example.com/?" + QString(199, u'&').replace("&", "&amp;")) << 9990 << 64;
+    }
+    void aLinkAroundManyBlocksIsBounded()
+    {
+        QFETCH(QString, href);
+        QFETCH(int, paragraphs);
+        QFETCH(int, linked);
+        const QString rewritten = htmlsanitiser::sanitise(QString("<a href=\"" + href + "\" name=top id=card>" +
+                                                                  QStringLiteral("<p>x").repeated(paragraphs)));
+        QVERIFY2(rewritten.size() < 256 * 1024, qPrintable(QString::number(rewritten.size())));
+        QTextDocument document;
+        document.setHtml(rewritten);
+        QCOMPARE(document.blockCount(), paragraphs);
+        int linkedBlocks = 0;
+        int named = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.text(), QStringLiteral("x"));
+            const QTextCharFormat format = block.begin().fragment().charFormat();
+            linkedBlocks += format.anchorHref().isEmpty() ? 0 : 1;
+            named += format.anchorNames().isEmpty() ? 0 : 1;
+        }
+        QCOMPARE(linkedBlocks, linked);
+        QCOMPARE(named, 1);
+    }
 };
 
 VIMBREL_TEST_MAIN(TestHtmlSanitiser)
