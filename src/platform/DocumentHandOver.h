@@ -70,8 +70,8 @@ public:
 
 signals:
     // A later start handed these documents over; none when it was started without a document. One message at a
-    // time, each on a turn of the event loop of its own: what arrives while a receiver is still at work (an
-    // alert waits for its answer) waits until the receiver has returned.
+    // time, in the order they came, never within a receiver's work: what arrives while a receiver is still at
+    // work (an alert waits for its answer in an event loop of its own) waits until it has returned.
     void documentsHandedOver(const QStringList& documents);
 
 private:
