@@ -86,6 +86,25 @@ private:
     QEvent::Type m_type;
 };
 
+// The program started with the document First.vimb, an empty Second.vimb beside it; its first window is open
+// once start() answers true.
+struct StartedWithDocument {
+    QTemporaryDir docs;
+    testsupport::FakeClock clock{QDate(2026, 3, 7)};
+    std::unique_ptr<Main> app;
+
+    QString path(const QString& name) const { return docs.filePath(name); }
+    bool start()
+    {
+        if (!testsupport::writeFile(path("First.vimb"), QByteArray())
+            || !testsupport::writeFile(path("Second.vimb"), QByteArray()))
+            return false;
+        writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
+        app = Program_Startup({"vimbrel", path("First.vimb")});
+        return QTest::qWaitFor([] { return openWindows().size() == 1; });
+    }
+};
+
 // A later start of the program handing documents over, on a thread of its own as another process would: it
 // waits for the running program, which answers on the test's event loop.
 platform::DocumentHandOver::Outcome handOver(QStringList documents)
@@ -606,15 +625,11 @@ private slots:
     // nothing while a loan window is open. None of them counts as a launch.
     void documentsHandedOverWhileRunning()
     {
-        QTemporaryDir docs;
-        const QString first = docs.filePath("First.vimb");
-        const QString second = docs.filePath("Second.vimb");
-        QVERIFY(testsupport::writeFile(first, QByteArray()));
-        QVERIFY(testsupport::writeFile(second, QByteArray()));
-        testsupport::FakeClock clock(QDate(2026, 3, 7));
-        writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
-        std::unique_ptr<Main> app = Program_Startup({"vimbrel", first});
-        QTRY_COMPARE(openWindows().size(), 1);
+        StartedWithDocument program;
+        QVERIFY(program.start());
+        const std::unique_ptr<Main>& app = program.app;
+        const QString first = program.path("First.vimb");
+        const QString second = program.path("Second.vimb");
         auto* firstWindow = qobject_cast<Dlg_Loan*>(openWindows().first());
         QVERIFY(firstWindow);
 
@@ -650,13 +665,8 @@ private slots:
     // was answered, never one inside another (which went deeper with every message until the program crashed).
     void floodOfMissingDocumentsAnsweredInTurn()
     {
-        QTemporaryDir docs;
-        const QString first = docs.filePath("First.vimb");
-        QVERIFY(testsupport::writeFile(first, QByteArray()));
-        testsupport::FakeClock clock(QDate(2026, 3, 7));
-        writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
-        std::unique_ptr<Main> app = Program_Startup({"vimbrel", first});
-        QTRY_COMPARE(openWindows().size(), 1);
+        StartedWithDocument program;
+        QVERIFY(program.start());
 
         constexpr int kStarts = 12;
         const QString socket = platform::handOverSocketPath(QFile::encodeName(seams::preferencesBaseFolder()));
@@ -665,7 +675,7 @@ private slots:
             peer.connectToServer(socket);
             if (!peer.waitForConnected())
                 return false;
-            peer.write(platform::DocumentHandOver::message({docs.filePath(QString("Missing %1.vimb").arg(i))}));
+            peer.write(platform::DocumentHandOver::message({program.path(QString("Missing %1.vimb").arg(i))}));
             return QTest::qWaitFor([&] { return peer.bytesAvailable() > 0; }, 60000) && peer.readAll() == "\x06";
         };
         int depth = 0;
@@ -703,21 +713,14 @@ private slots:
     void noDocumentTakenDuringAQuit()
     {
         QFETCH(QString, way);
-        QTemporaryDir docs;
-        const QString first = docs.filePath("First.vimb");
-        const QString second = docs.filePath("Second.vimb");
-        QVERIFY(testsupport::writeFile(first, QByteArray()));
-        QVERIFY(testsupport::writeFile(second, QByteArray()));
-        testsupport::FakeClock clock(QDate(2026, 3, 7));
-        writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
-        std::unique_ptr<Main> app = Program_Startup({"vimbrel", first});
-        QTRY_COMPARE(openWindows().size(), 1);
+        StartedWithDocument program;
+        QVERIFY(program.start());
         openWindows().first()->setWindowModified(true);
 
         using Outcome = platform::DocumentHandOver::Outcome;
         QList<Outcome> during;
         seams::current().messageBox = [&](const seams::MessageRequest&) {
-            during.append(handOver({second}));
+            during.append(handOver({program.path("Second.vimb")}));
             return 0; // Cancel: the quit stops here
         };
         if (way == "File > Quit") {
@@ -729,8 +732,8 @@ private slots:
         QCOMPARE(during, QList<Outcome>{Outcome::Listening});
         QTest::qWait(0);
         QCOMPARE(openWindows().size(), 1);
-        QCOMPARE(app->RecentMenuItem.size(), 1);
-        QCOMPARE(app->RecentMenuItem.first()->text(), QStringLiteral("First"));
+        QCOMPARE(program.app->RecentMenuItem.size(), 1);
+        QCOMPARE(program.app->RecentMenuItem.first()->text(), QStringLiteral("First"));
     }
 
     // The program run again: a second start hands its documents over and ends without counting a launch or
