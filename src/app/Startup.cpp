@@ -9,6 +9,7 @@
 #include "platform/DocumentHandOver.h"
 #include "texts/Texts.h"
 #include "ui/Dlg_Loan.h"
+#include "ui/MenuItem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,6 +54,10 @@ public:
             // A start from now on opens its documents itself instead of handing them to a program that ends.
             connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, handOver,
                     &platform::DocumentHandOver::close);
+            // So does a start while a quit closes the windows (the quit command, or a quit request, which Qt
+            // carries out the same way): the quit would close the document's window as well, or its question
+            // would keep the program running for a window the user never saw ask.
+            handOver->setQuitting([this] { return m_quitRequested || QuitMenuItem::quitting(); });
         }
         // An alert, question or review window shown while the program opens is the only window on screen: when
         // it closed, Qt would take it for the last window and end the program before its first loan window.
@@ -78,6 +83,13 @@ protected:
                 else
                     m_pending.append(path);
             }
+            return true;
+        }
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !m_quitRequested) {
+            // Delivered here, to know when Qt has done closing the windows for it (or a window refused).
+            m_quitRequested = true;
+            QCoreApplication::sendEvent(watched, event);
+            m_quitRequested = false;
             return true;
         }
         return QObject::eventFilter(watched, event);
@@ -131,6 +143,7 @@ private:
     QStringList m_pending;
     bool m_started = false;
     bool m_quitOnLastWindowClosed = true;
+    bool m_quitRequested = false; // a quit request is closing the windows
 };
 
 } // namespace

@@ -79,11 +79,22 @@ bool ownFolder(const QString& path)
 QString handOverSocketPath(const QByteArray& key)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    QString folder = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
-    if (!QDir::isAbsolutePath(folder) || !ownFolder(folder)) {
-        // No runtime folder of the user's own: one of our own in the temporary folder, which anybody could have
+    return handOverSocketPath(key, QStringLiteral("/run/user/") + QString::number(::geteuid()), QStringLiteral("/tmp"));
+#else
+    // macOS hands documents to the running program itself (QFileOpenEvent); elsewhere no hand-over is built.
+    Q_UNUSED(key);
+    return QString();
+#endif
+}
+
+QString handOverSocketPath(const QByteArray& key, const QString& sessionFolder, const QString& temporaryFolder)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    QString folder = sessionFolder;
+    if (!ownFolder(folder)) {
+        // No session folder of the user's own: one of our own in the temporary folder, which anybody could have
         // made before us; it is used only when it is ours and closed to others.
-        folder = QDir::tempPath() + QStringLiteral("/vimbrel-") + QString::number(::geteuid());
+        folder = temporaryFolder + QStringLiteral("/vimbrel-") + QString::number(::geteuid());
         ::mkdir(QFile::encodeName(folder).constData(), 0700);
         if (!ownFolder(folder))
             return QString();
@@ -91,8 +102,9 @@ QString handOverSocketPath(const QByteArray& key)
     const QByteArray name = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16);
     return folder + QStringLiteral("/vimbrel-") + QString::fromLatin1(name) + QStringLiteral(".socket");
 #else
-    // macOS hands documents to the running program itself (QFileOpenEvent); elsewhere no hand-over is built.
     Q_UNUSED(key);
+    Q_UNUSED(sessionFolder);
+    Q_UNUSED(temporaryFolder);
     return QString();
 #endif
 }
@@ -102,6 +114,11 @@ DocumentHandOver::DocumentHandOver(QObject* parent) : QObject(parent) {}
 DocumentHandOver::~DocumentHandOver()
 {
     close();
+}
+
+void DocumentHandOver::setQuitting(std::function<bool()> quitting)
+{
+    m_quitting = std::move(quitting);
 }
 
 void DocumentHandOver::setTimeLimits(int readMilliseconds, int answerMilliseconds)
@@ -201,52 +218,113 @@ bool DocumentHandOver::listen(const QString& socketPath)
 
 void DocumentHandOver::close()
 {
-    delete m_server;
-    m_server = nullptr;
-    // A start still sending gets no confirmation and opens its documents itself.
-    for (QLocalSocket* socket : findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly)) {
-        socket->abort();
-        socket->deleteLater();
+    if (m_server) {
+        // Possibly from within the server's own notification: it goes once that has returned.
+        m_server->close();
+        m_server->deleteLater();
+        m_server = nullptr;
     }
+    // A start still sending gets no confirmation and opens its documents itself.
+    const QList<QLocalSocket*> sending = m_connections.keys();
+    for (QLocalSocket* socket : sending)
+        drop(socket);
+}
+
+qint64 DocumentHandOver::waitingBytes() const
+{
+    qint64 bytes = 0;
+    for (const QByteArray& buffer : m_connections)
+        bytes += buffer.size();
+    for (const Message& message : m_queue)
+        bytes += message.bytes;
+    return bytes;
+}
+
+void DocumentHandOver::drop(QLocalSocket* socket)
+{
+    m_connections.remove(socket);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void DocumentHandOver::accept()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+    while (m_server) {
+        QLocalSocket* socket = m_server->nextPendingConnection();
+        if (!socket)
+            return;
         socket->setParent(this);
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        const auto drop = [socket] {
+        if (m_quitting && m_quitting()) {
             socket->abort();
             socket->deleteLater();
-        };
+            close();
+            return;
+        }
+        if (m_connections.size() >= kMaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // What the socket itself buffers stays small; what is read from it counts against the bounds.
+        socket->setReadBufferSize(64 * 1024);
+        m_connections.insert(socket, QByteArray());
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            m_connections.remove(socket);
+            socket->deleteLater();
+        });
         auto* limit = new QTimer(socket);
         limit->setSingleShot(true);
-        connect(limit, &QTimer::timeout, socket, drop);
+        connect(limit, &QTimer::timeout, this, [this, socket] {
+            if (m_connections.contains(socket))
+                drop(socket);
+        });
         limit->start(m_readLimit);
-        auto buffer = std::make_shared<QByteArray>();
-        const auto read = [this, socket, limit, buffer, drop] {
-            if (!limit->isActive())
-                return; // answered or dropped already
-            buffer->append(socket->read(kMaxBytes + 1 - buffer->size()));
-            QStringList documents;
-            const Parse parsed = buffer->size() > kMaxBytes ? Parse::Garbage : parse(*buffer, &documents);
-            if (parsed == Parse::Incomplete)
-                return;
-            limit->stop();
-            if (parsed == Parse::Garbage) {
-                drop();
-                return;
-            }
-            socket->putChar(kConfirm);
-            socket->disconnectFromServer();
-            // On a turn of its own: what the documents cause (a window, an alert) does not run inside this
-            // socket's notification.
-            QMetaObject::invokeMethod(
-                this, [this, documents] { emit documentsHandedOver(documents); }, Qt::QueuedConnection);
-        };
-        connect(socket, &QLocalSocket::readyRead, this, read);
-        read();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        read(socket);
     }
+}
+
+void DocumentHandOver::read(QLocalSocket* socket)
+{
+    const auto found = m_connections.constFind(socket);
+    if (found == m_connections.cend())
+        return; // answered or dropped already
+    const QByteArray part = socket->read(kMaxBytes + 1 - found->size());
+    if (waitingBytes() + part.size() > kMaxWaitingBytes) {
+        drop(socket);
+        return;
+    }
+    QByteArray& buffer = m_connections[socket];
+    buffer += part;
+    QStringList documents;
+    const Parse parsed = buffer.size() > kMaxBytes ? Parse::Garbage : parse(buffer, &documents);
+    if (parsed == Parse::Incomplete)
+        return;
+    if (parsed == Parse::Garbage || (m_quitting && m_quitting())) {
+        drop(socket);
+        if (parsed != Parse::Garbage)
+            close();
+        return;
+    }
+    m_queue.append(Message{documents, buffer.size()});
+    m_connections.remove(socket);
+    socket->putChar(kConfirm);
+    socket->disconnectFromServer();
+    // On a turn of its own: what the documents cause (a window, an alert) does not run inside this socket's
+    // notification.
+    QMetaObject::invokeMethod(this, &DocumentHandOver::deliver, Qt::QueuedConnection);
+}
+
+void DocumentHandOver::deliver()
+{
+    // An alert for one document waits for its answer in an event loop of its own, where the next message can
+    // arrive: it waits here until the alert is answered, instead of showing its own alert inside the first one.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    while (!m_queue.isEmpty())
+        emit documentsHandedOver(m_queue.takeFirst().documents);
+    m_delivering = false;
 }
 
 } // namespace platform

@@ -4,18 +4,26 @@
 // passes its documents over and ends. A start that finds no program there listens in its turn.
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QLocalServer;
 class QLocalSocket;
 
 namespace platform {
 
-// The socket through which starts with the same key meet, in the user's own runtime folder; empty when no
-// folder is safe to use (then every start runs as its own program).
+// The socket through which starts with the same key meet; empty when no folder is safe to use (then every start
+// runs as its own program). Its folder follows from the user alone, never from the environment: two starts for one
+// preferences folder meet whatever their environments say. It is the session's runtime folder of the user
+// (/run/user/<uid>) when that is the user's alone, else a folder of the program's own in /tmp.
 QString handOverSocketPath(const QByteArray& key);
+// The same with other folders in place of /run/user/<uid> and /tmp.
+QString handOverSocketPath(const QByteArray& key, const QString& sessionFolder, const QString& temporaryFolder);
 
 class DocumentHandOver : public QObject {
     Q_OBJECT
@@ -23,6 +31,11 @@ public:
     // Bounds of one message; a start with more documents sends several messages.
     static constexpr int kMaxDocuments = 128;
     static constexpr qint64 kMaxBytes = 1 << 20;
+    // Bounds of what the running program holds for later starts at once: the connections, and the bytes of
+    // messages still arriving together with those taken but not yet handed on. A connection beyond them is
+    // closed unconfirmed, and its start opens its documents itself.
+    static constexpr int kMaxConnections = 16;
+    static constexpr qint64 kMaxWaitingBytes = 4 * kMaxBytes;
 
     enum class Outcome {
         HandedOver, // a running program took every document: this start ends
@@ -43,6 +56,11 @@ public:
     // Stops taking documents: a start from now on finds no program here.
     void close();
 
+    // While quitting() answers true the program is ending, and whatever it took now could be closed by the quit
+    // at once: a start that arrives meanwhile makes it stop taking documents (close()), unconfirmed, so that the
+    // start takes its place and opens its documents itself.
+    void setQuitting(std::function<bool()> quitting);
+
     // How long a connected start may take to send its whole message, and how long a start waits for the
     // running program to confirm it (only the tests of these limits shorten them).
     void setTimeLimits(int readMilliseconds, int answerMilliseconds);
@@ -51,7 +69,9 @@ public:
     static QByteArray message(const QStringList& documents);
 
 signals:
-    // A later start handed these documents over; none when it was started without a document.
+    // A later start handed these documents over; none when it was started without a document. One message at a
+    // time, in the order they came, never within a receiver's work: what arrives while a receiver is still at
+    // work (an alert waits for its answer in an event loop of its own) waits until it has returned.
     void documentsHandedOver(const QStringList& documents);
 
 private:
@@ -59,10 +79,25 @@ private:
     Sent send(QLocalSocket& socket, const QStringList& documents);
     bool listen(const QString& socketPath);
     void accept();
+    void read(QLocalSocket* socket);
+    void drop(QLocalSocket* socket);
+    void deliver();
+    qint64 waitingBytes() const;
+
+    struct Message {
+        QStringList documents;
+        qint64 bytes = 0;
+    };
 
     QLocalServer* m_server = nullptr;
     int m_readLimit = 10000;
     int m_answerLimit = 30000;
+    std::function<bool()> m_quitting;
+    // The connections whose message is still arriving, with what has arrived of it.
+    QHash<QLocalSocket*, QByteArray> m_connections;
+    // Messages taken and confirmed, not yet handed on.
+    QList<Message> m_queue;
+    bool m_delivering = false;
 };
 
 } // namespace platform

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileOpenEvent>
+#include <QLocalSocket>
 #include <QMainWindow>
 #include <QMenu>
 #include <QProcess>
@@ -85,6 +86,25 @@ private:
     QEvent::Type m_type;
 };
 
+// The program started with the document First.vimb, an empty Second.vimb beside it; its first window is open
+// once start() answers true.
+struct StartedWithDocument {
+    QTemporaryDir docs;
+    testsupport::FakeClock clock{QDate(2026, 3, 7)};
+    std::unique_ptr<Main> app;
+
+    QString path(const QString& name) const { return docs.filePath(name); }
+    bool start()
+    {
+        if (!testsupport::writeFile(path("First.vimb"), QByteArray())
+            || !testsupport::writeFile(path("Second.vimb"), QByteArray()))
+            return false;
+        writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
+        app = Program_Startup({"vimbrel", path("First.vimb")});
+        return QTest::qWaitFor([] { return openWindows().size() == 1; });
+    }
+};
+
 // A later start of the program handing documents over, on a thread of its own as another process would: it
 // waits for the running program, which answers on the test's event loop.
 platform::DocumentHandOver::Outcome handOver(QStringList documents)
@@ -111,23 +131,31 @@ public:
         QDir().mkpath(m_home.filePath("config/Dorveth/Vimbrel"));
         QDir().mkpath(m_home.filePath("docs"));
     }
+    ~Program()
+    {
+        // What a killed program leaves behind.
+        QFile::remove(socket());
+        QFile::remove(socket() + ".lock");
+    }
     QString docs(const QString& name) const { return m_home.filePath("docs/" + name); }
     QString prefs() const { return m_home.filePath("config/Dorveth/Vimbrel/Preferences.ini"); }
     QString runtime() const { return m_home.filePath("run"); }
-    // A socket is in the runtime folder: a program listens there, or did until it was killed.
-    bool listening() const
-    {
-        return !QDir(runtime()).entryList({"vimbrel-*.socket"}, QDir::AllEntries | QDir::System).isEmpty();
-    }
+    // Where the program's starts meet: that of its preferences folder.
+    QString socket() const { return platform::handOverSocketPath(QFile::encodeName(m_home.filePath("config"))); }
+    // A program listens there, or did until it was killed.
+    bool listening() const { return QFileInfo::exists(socket()); }
 
-    // Starts the program in the documents folder.
-    std::unique_ptr<QProcess> start(const QStringList& arguments) const
+    // Starts the program in the documents folder; with a runtime folder of its own in the environment or none.
+    std::unique_ptr<QProcess> start(const QStringList& arguments, bool runtimeFolder = true) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("HOME", m_home.path());
         environment.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        environment.insert("XDG_RUNTIME_DIR", runtime());
+        if (runtimeFolder)
+            environment.insert("XDG_RUNTIME_DIR", runtime());
+        else
+            environment.remove("XDG_RUNTIME_DIR");
         auto program = std::make_unique<QProcess>();
         program->setProcessEnvironment(environment);
         program->setWorkingDirectory(m_home.filePath("docs"));
@@ -597,15 +625,11 @@ private slots:
     // nothing while a loan window is open. None of them counts as a launch.
     void documentsHandedOverWhileRunning()
     {
-        QTemporaryDir docs;
-        const QString first = docs.filePath("First.vimb");
-        const QString second = docs.filePath("Second.vimb");
-        QVERIFY(testsupport::writeFile(first, QByteArray()));
-        QVERIFY(testsupport::writeFile(second, QByteArray()));
-        testsupport::FakeClock clock(QDate(2026, 3, 7));
-        writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
-        std::unique_ptr<Main> app = Program_Startup({"vimbrel", first});
-        QTRY_COMPARE(openWindows().size(), 1);
+        StartedWithDocument program;
+        QVERIFY(program.start());
+        const std::unique_ptr<Main>& app = program.app;
+        const QString first = program.path("First.vimb");
+        const QString second = program.path("Second.vimb");
         auto* firstWindow = qobject_cast<Dlg_Loan*>(openWindows().first());
         QVERIFY(firstWindow);
 
@@ -634,6 +658,82 @@ private slots:
         QCOMPARE(openWindows().size(), 2);
         QCOMPARE(app->LaunchCount, qint64(1));
         QVERIFY(readFile(preferencesFile()).contains(lines("\\LaunchCount=\t1\n")));
+    }
+
+    // A flood of later starts naming documents that do not exist: each alert waits for its answer in a loop of
+    // its own, where the next start's message arrives. They come one after the other, each once the one before
+    // was answered, never one inside another (which went deeper with every message until the program crashed).
+    void floodOfMissingDocumentsAnsweredInTurn()
+    {
+        StartedWithDocument program;
+        QVERIFY(program.start());
+
+        constexpr int kStarts = 12;
+        const QString socket = platform::handOverSocketPath(QFile::encodeName(seams::preferencesBaseFolder()));
+        const auto send = [&](int i) {
+            QLocalSocket peer;
+            peer.connectToServer(socket);
+            if (!peer.waitForConnected())
+                return false;
+            peer.write(platform::DocumentHandOver::message({program.path(QString("Missing %1.vimb").arg(i))}));
+            return QTest::qWaitFor([&] { return peer.bytesAvailable() > 0; }, 60000) && peer.readAll() == "\x06";
+        };
+        int depth = 0;
+        int deepest = 0;
+        int sent = 1;
+        QList<seams::MessageRequest> alerts;
+        seams::current().messageBox = [&](const seams::MessageRequest& request) {
+            deepest = std::max(deepest, ++depth);
+            alerts.append(request);
+            if (alerts.size() == 1)
+                for (int i = 1; i < kStarts; ++i)
+                    sent += send(i);
+            --depth;
+            return 1;
+        };
+        QVERIFY(send(0));
+        QTRY_COMPARE_WITH_TIMEOUT(alerts.size(), kStarts, 120000);
+        QCOMPARE(sent, kStarts);
+        QCOMPARE(deepest, 1);
+        for (const seams::MessageRequest& alert : std::as_const(alerts)) {
+            QCOMPARE(alert.message, QStringLiteral("An unexpected error has occurred."));
+            QCOMPARE(alert.explanation, QStringLiteral("Selected file cannot be found."));
+        }
+    }
+
+    // A later start while a quit closes the windows (here stopped at the unsaved document's question): the
+    // running program does not take its document, which the quit would close again at once; the start takes the
+    // program's place and opens it itself.
+    void noDocumentTakenDuringAQuit_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("quit command") << "File > Quit";
+        QTest::newRow("quit request") << "quit request";
+    }
+    void noDocumentTakenDuringAQuit()
+    {
+        QFETCH(QString, way);
+        StartedWithDocument program;
+        QVERIFY(program.start());
+        openWindows().first()->setWindowModified(true);
+
+        using Outcome = platform::DocumentHandOver::Outcome;
+        QList<Outcome> during;
+        seams::current().messageBox = [&](const seams::MessageRequest&) {
+            during.append(handOver({program.path("Second.vimb")}));
+            return 0; // Cancel: the quit stops here
+        };
+        if (way == "File > Quit") {
+            menus::item(QStringLiteral("FileQuit"))->trigger();
+        } else {
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        }
+        QCOMPARE(during, QList<Outcome>{Outcome::Listening});
+        QTest::qWait(0);
+        QCOMPARE(openWindows().size(), 1);
+        QCOMPARE(program.app->RecentMenuItem.size(), 1);
+        QCOMPARE(program.app->RecentMenuItem.first()->text(), QStringLiteral("First"));
     }
 
     // The program run again: a second start hands its documents over and ends without counting a launch or
@@ -705,6 +805,33 @@ private slots:
         QVERIFY(!ended(staying));
         staying->kill();
         staying->waitForFinished();
+    }
+
+    // A start with a runtime folder in its environment and one without meet all the same: the later one hands its
+    // document to the running one and ends. Each ran as a program of its own, both rewriting one preferences file.
+    void startsMeetWhateverTheirEnvironment_data()
+    {
+        QTest::addColumn<bool>("firstHasRuntimeFolder");
+        QTest::newRow("running with, later start without") << true;
+        QTest::newRow("running without, later start with") << false;
+    }
+    void startsMeetWhateverTheirEnvironment()
+    {
+        QFETCH(bool, firstHasRuntimeFolder);
+        Program vimbrel;
+        QVERIFY(testsupport::writeFile(vimbrel.docs("Loan.vimb"), QByteArray()));
+        QVERIFY(testsupport::writeFile(vimbrel.prefs(), lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n")));
+        const auto running = vimbrel.start({}, firstHasRuntimeFolder);
+        QTRY_VERIFY_WITH_TIMEOUT(vimbrel.listening(), 120000);
+        const auto later = vimbrel.start({"Loan.vimb"}, !firstHasRuntimeFolder);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(later), 120000);
+        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later->exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(vimbrel.prefs()).contains(vimbrel.docs("Loan.vimb").toUtf8().toBase64()),
+                                 120000);
+        QVERIFY(!ended(running));
+        running->kill();
+        running->waitForFinished();
     }
 
     // Under a file-size limit that the preferences rewrite at start-up goes past, the program goes on and

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <latch>
 #include <memory>
 
@@ -77,44 +78,35 @@ class TestDocumentHandOver : public QObject {
 private slots:
     void init() { testsupport::resetFixture(); }
 
-    // The socket lies in a folder that only this user can enter: the runtime folder when it is such a folder,
-    // else a folder of the program's own in the temporary folder, and nowhere when that one is not the user's.
+    // The socket lies in a folder that only this user can enter: the session's runtime folder of the user when it
+    // is such a folder, else a folder of the program's own in the temporary folder, and nowhere when that one is
+    // not the user's.
     void socketPath_data()
     {
-        QTest::addColumn<QString>("runtime");  // the runtime folder's state
+        QTest::addColumn<QString>("session");  // the state of the session folder
         QTest::addColumn<QString>("fallback"); // the state of <tmp>/vimbrel-<uid> before the call
         QTest::addColumn<QString>("expected"); // run, fallback or none
-        QTest::newRow("runtime folder of the user's own") << "0700" << "absent" << "run";
-        QTest::newRow("runtime folder open to others") << "0755" << "absent" << "fallback";
-        QTest::newRow("no runtime folder") << "unset" << "absent" << "fallback";
-        QTest::newRow("runtime folder a relative path") << "relative" << "absent" << "fallback";
-        QTest::newRow("fallback made already, closed") << "unset" << "0700" << "fallback";
-        QTest::newRow("fallback open to others") << "unset" << "0777" << "none";
-        QTest::newRow("fallback a link to a closed folder") << "unset" << "link" << "none";
+        QTest::newRow("session folder of the user's own") << "0700" << "absent" << "run";
+        QTest::newRow("session folder open to others") << "0755" << "absent" << "fallback";
+        QTest::newRow("no session folder") << "absent" << "absent" << "fallback";
+        QTest::newRow("fallback made already, closed") << "absent" << "0700" << "fallback";
+        QTest::newRow("fallback open to others") << "absent" << "0777" << "none";
+        QTest::newRow("fallback a link to a closed folder") << "absent" << "link" << "none";
     }
     void socketPath()
     {
-        QFETCH(QString, runtime);
+        QFETCH(QString, session);
         QFETCH(QString, fallback);
         QFETCH(QString, expected);
-        const auto restore = [](const char* name, const QByteArray& value, bool set) {
-            return qScopeGuard([=] { set ? qputenv(name, value) : qunsetenv(name); });
-        };
-        const auto restoreRuntime = restore("XDG_RUNTIME_DIR", qgetenv("XDG_RUNTIME_DIR"),
-                                            qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"));
-        const auto restoreTemp = restore("TMPDIR", qgetenv("TMPDIR"), qEnvironmentVariableIsSet("TMPDIR"));
         QTemporaryDir dir;
         const QString run = dir.filePath("run");
         const QString tmp = dir.filePath("tmp");
         const QString own = tmp + QStringLiteral("/vimbrel-") + QString::number(::geteuid());
-        QVERIFY(QDir().mkpath(run) && QDir().mkpath(tmp));
-        if (runtime == "unset") {
-            qunsetenv("XDG_RUNTIME_DIR");
-        } else {
-            QVERIFY(::chmod(QFile::encodeName(run).constData(), runtime == "0755" ? 0755 : 0700) == 0);
-            qputenv("XDG_RUNTIME_DIR", runtime == "relative" ? QByteArray("run") : QFile::encodeName(run));
+        QVERIFY(QDir().mkpath(tmp));
+        if (session != "absent") {
+            QVERIFY(QDir().mkpath(run));
+            QVERIFY(::chmod(QFile::encodeName(run).constData(), session == "0755" ? 0755 : 0700) == 0);
         }
-        qputenv("TMPDIR", QFile::encodeName(tmp));
         if (fallback == "link") {
             QVERIFY(QDir().mkpath(dir.filePath("elsewhere")));
             QVERIFY(::chmod(QFile::encodeName(dir.filePath("elsewhere")).constData(), 0700) == 0);
@@ -124,7 +116,7 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(own).constData(), fallback == "0777" ? 0777 : 0700) == 0);
         }
 
-        const QString path = platform::handOverSocketPath("/home/u/.config");
+        const QString path = platform::handOverSocketPath("/home/u/.config", run, tmp);
         if (expected == "none") {
             QCOMPARE(path, QString());
             return;
@@ -135,8 +127,36 @@ private slots:
         QVERIFY(::lstat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st) == 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0700));
         // One socket per preferences folder.
+        QCOMPARE(platform::handOverSocketPath("/home/u/.config", run, tmp), path);
+        QVERIFY(platform::handOverSocketPath("/tmp/x/.config", run, tmp) != path);
+    }
+
+    // Starts whose environments differ meet all the same: the place follows from the user and the preferences
+    // folder alone (a start with a runtime folder and one without each ran as a program of its own, both
+    // rewriting one preferences file).
+    void socketPathIgnoresTheEnvironment()
+    {
+        const auto restore = [](const char* name) {
+            return qScopeGuard([name, value = qgetenv(name), set = qEnvironmentVariableIsSet(name)] {
+                set ? qputenv(name, value) : qunsetenv(name);
+            });
+        };
+        const auto restoreRuntime = restore("XDG_RUNTIME_DIR");
+        const auto restoreTemp = restore("TMPDIR");
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("run")));
+        QVERIFY(::chmod(QFile::encodeName(dir.filePath("run")).constData(), 0700) == 0);
+        qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("TMPDIR");
+        const QString path = platform::handOverSocketPath("/home/u/.config");
+        const QString uid = QString::number(::geteuid());
+        QVERIFY2(QFileInfo(path).absolutePath() == "/run/user/" + uid
+                     || QFileInfo(path).absolutePath() == "/tmp/vimbrel-" + uid,
+                 qPrintable(path));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("run")));
         QCOMPARE(platform::handOverSocketPath("/home/u/.config"), path);
-        QVERIFY(platform::handOverSocketPath("/tmp/x/.config") != path);
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        QCOMPARE(platform::handOverSocketPath("/home/u/.config"), path);
     }
 
     // A start with documents hands them to the listening program, in messages within the bounds; a start without
@@ -288,6 +308,142 @@ private slots:
             received.sort();
             QCOMPARE(received, expected);
         }
+    }
+
+    // Messages that arrive while the receiver of one is still at work (an alert for a missing document waits for
+    // its answer in an event loop of its own) wait for it to return and then come one after the other, in the
+    // order they came. Handed on inside that loop, each would open an alert inside the one before, deeper and
+    // deeper, until the program crashed.
+    void messagesHandedOnOneAtATime()
+    {
+        constexpr int kMessages = 20;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s");
+        DocumentHandOver running;
+        QStringList none;
+        QCOMPARE(running.start(path, none), Outcome::Listening);
+        int depth = 0;
+        int deepest = 0;
+        QStringList received;
+        int confirmed = 0;
+        connect(&running, &DocumentHandOver::documentsHandedOver, this, [&](const QStringList& documents) {
+            deepest = std::max(deepest, ++depth);
+            received += documents;
+            if (received.size() == 1) {
+                // The first "alert": the later messages arrive while it waits.
+                for (int i = 1; i < kMessages; ++i) {
+                    QLocalSocket peer;
+                    peer.connectToServer(path);
+                    if (!peer.waitForConnected())
+                        break;
+                    peer.write(DocumentHandOver::message(numbered(1, i)));
+                    if (!QTest::qWaitFor([&] { return peer.bytesAvailable() > 0; }, 60000))
+                        break;
+                    confirmed += peer.readAll() == "\x06";
+                }
+            }
+            --depth;
+        });
+        QLocalSocket first;
+        first.connectToServer(path);
+        QVERIFY(first.waitForConnected());
+        first.write(DocumentHandOver::message(numbered(1, 0)));
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), kMessages, 120000);
+        QCOMPARE(confirmed, kMessages - 1);
+        QCOMPARE(deepest, 1);
+        QCOMPARE(received, numbered(kMessages));
+    }
+
+    // Connections that hold unfinished messages: at most 16 at once, and no more than 4 MiB waiting in them and in
+    // the messages not yet handed on. What goes past the bounds is closed unconfirmed; a start whose message
+    // fits still hands it over. Without the bounds, 1,000 such connections of 1 MB each held a gigabyte.
+    void boundsOfWhatIsHeld_data()
+    {
+        QTest::addColumn<int>("unfinished"); // bytes after the tag that each peer sends, never the end
+        QTest::addColumn<int>("fewest");     // of the 20 peers, the fewest and the most still connected
+        QTest::addColumn<int>("most");
+        QTest::addColumn<bool>("startHandsOver"); // a start meanwhile: handed over, else it runs alone
+        // 20 peers with a few bytes each: 16 connections, the other 4 closed at once; a start finds no room.
+        QTest::newRow("connections") << 3 << 16 << 16 << false;
+        // 20 peers with 1,000,000 bytes each: four of them fill 4,000,080 of the 4,194,304 bytes.
+        QTest::newRow("bytes") << 1000000 << 1 << 4 << true;
+    }
+    void boundsOfWhatIsHeld()
+    {
+        QFETCH(int, unfinished);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
+        QFETCH(bool, startHandsOver);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s");
+        DocumentHandOver running;
+        running.setTimeLimits(600000, 60000); // the peers stay until they are closed for the bounds
+        QStringList none;
+        QCOMPARE(running.start(path, none), Outcome::Listening);
+        QSignalSpy spy(&running, &DocumentHandOver::documentsHandedOver);
+
+        std::vector<std::unique_ptr<QLocalSocket>> peers;
+        for (int i = 0; i < 20; ++i) {
+            peers.push_back(std::make_unique<QLocalSocket>());
+            peers.back()->connectToServer(path);
+            QVERIFY(peers.back()->waitForConnected());
+            peers.back()->write(tagged("/" + QByteArray(unfinished - 1, 'a')));
+        }
+        const auto connected = [&] {
+            return std::count_if(peers.cbegin(), peers.cend(), [](const auto& peer) {
+                return peer->state() == QLocalSocket::ConnectedState;
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(connected() <= most, 120000);
+        QVERIFY(connected() >= fewest);
+        for (const auto& peer : peers)
+            QCOMPARE(peer->readAll(), QByteArray()); // nothing confirmed
+
+        QStringList documents{"/d/Loan.vimb"};
+        QCOMPARE(startElsewhere(path, documents), startHandsOver ? Outcome::HandedOver : Outcome::Alone);
+        if (startHandsOver) {
+            QTRY_COMPARE(spy.size(), 1);
+            QCOMPARE(spy.at(0).at(0).toStringList(), QStringList{"/d/Loan.vimb"});
+        }
+        // Once the peers are gone, starts hand over again.
+        peers.clear();
+        QTRY_VERIFY(running.findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly).isEmpty());
+        documents = {"/d/Other.vimb"};
+        QCOMPARE(startElsewhere(path, documents), Outcome::HandedOver);
+        QTRY_COMPARE(spy.size(), startHandsOver ? 2 : 1);
+        QCOMPARE(spy.last().at(0).toStringList(), QStringList{"/d/Other.vimb"});
+    }
+
+    // While the program quits, whatever it took could be closed by the quit: a start then, or one whose message
+    // ends then, is not confirmed; the program stops listening and the start takes its place with its documents.
+    void noDocumentTakenWhileQuitting()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s");
+        DocumentHandOver running;
+        bool quitting = false;
+        running.setQuitting([&] { return quitting; });
+        QStringList none;
+        QCOMPARE(running.start(path, none), Outcome::Listening);
+        QSignalSpy spy(&running, &DocumentHandOver::documentsHandedOver);
+
+        // A start that connected before the quit began and ends its message during it.
+        QLocalSocket early;
+        early.connectToServer(path);
+        QVERIFY(early.waitForConnected());
+        early.write(tagged(QByteArray("/d/Early.vimb\0", 14)));
+        QTRY_COMPARE(running.findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly).size(), 1);
+        quitting = true;
+        early.write(QByteArray(1, '\0'));
+        QTRY_VERIFY_WITH_TIMEOUT(early.state() == QLocalSocket::UnconnectedState, 60000);
+        QCOMPARE(early.readAll(), QByteArray());
+
+        // A start during the quit: nobody listens any more; it becomes the running program.
+        QStringList documents{"/d/Loan.vimb"};
+        QCOMPARE(startElsewhere(path, documents), Outcome::Listening);
+        QCOMPARE(documents, QStringList{"/d/Loan.vimb"});
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.size(), 0);
     }
 
     // What the running program takes from a peer: a whole message of absolute paths within the bounds, which it
