@@ -4,14 +4,16 @@
 // ms timer on the window thread, from the request until the window has been idle for a second), the same
 // after the window is activated again, the peak memory of the case above that of an ordinary page, and the
 // memory still held after the window has closed, against before it opened, as the program leaves it. Pages of
-// emoji and of changing scripts are then resized to 600 x 500, scrolled to the end and all selected, and the
-// longest gap of those is printed below their row. A row passes within 2 s, 100 MB and 10 MB. Last, the time from
+// emoji, of the characters only the installed colour font draws (read from the fonts), of changing scripts and of
+// other breaks of a shaping run (tabs, direction controls) are then resized to 600 x 500 and to a page 896 wide,
+// scrolled to the end and all selected, and the longest gap of those is printed below their row. A row passes within 2 s, 100 MB and 10 MB. Last, the time from
 // the quit command to the end of the process, with rewrites of the slowest page running and waiting (within 1 s).
 // Run: build-release/bench/bench_worstreplies
 #include "app/Main.h"
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
 #include "ui/PageView.h"
+#include "support/ColourFont.h"
 #include "support/Dlg_Tickets.h"
 #include "support/KnowledgeBaseReply.h"
 #include "support/TestHttpsServer.h"
@@ -43,6 +45,7 @@ using testsupport::ServerRoute;
 constexpr qint64 kStallLimitMs = 2000;
 constexpr double kPeakLimitMb = 100;
 constexpr double kKeptLimitMb = 10;
+constexpr int kPageWidth = 896; // the page view's width in the web-page windows
 
 enum class Window { WhatsNew, Licence, List, Article };
 
@@ -95,13 +98,26 @@ QByteArray ordinaryPage(qint64 size)
     return html + "</body></html>";
 }
 
-// Text the layout shapes in many runs: emoji drawn from the colour emoji font one picture at a time, and changes
-// of script and direction; each body as large as the reply allows.
+// Every character the installed colour font draws and the view's font does not, once each.
+QByteArray colourFontCharacters()
+{
+    static const QByteArray characters = testsupport::colourFontOnlyCharacters(QApplication::font()).toUtf8();
+    return characters;
+}
+
+// Text the layout shapes in many runs: emoji and the other characters of the colour font drawn one picture at a
+// time, changes of script and direction, tabs and direction controls; each body as large as the reply allows.
 QList<std::pair<const char*, QByteArray>> shapingBodies(qint64 size)
 {
     const QByteArray tables = "<table border=1><tr><td><table border=1><tr><td>";
     const QByteArray plainTables = "<table><tr><td><table><tr><td>";
     return {
+        {"colour-font characters", filled("<p>", colourFontCharacters(), size)},
+        {"colour font in tables", filled(tables, colourFontCharacters(), size)},
+        {"tab, a in pre, tables", filled(plainTables + "<pre>", "\ta", size)},
+        {"tab, Arabic, pre, tables", filled(plainTables + "<pre>", "\t\xD8\xA8", size)},
+        {"tabs in pre, tables", filled(plainTables + "<pre>", "\t", size)},
+        {"isolates in tables", filled(plainTables, "a\xE2\x81\xA7" "b\xE2\x81\xA9", size)},
         {"indicators in tables", filled(tables, "\xF0\x9F\x87\xBA ", size)},
         {"regional indicators", filled("<p>", "\xF0\x9F\x87\xBA ", size)},
         {"flag pairs", filled("<p>", "\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8 ", size)},
@@ -227,6 +243,14 @@ QList<Case> cases()
     };
     for (const auto& [name, body] : shapingBodies(page))
         all.append({name, Window::WhatsNew, body, true});
+    // Fewer of the colour font's characters than the page may hold.
+    for (const auto& [name, count] : {std::pair{"20,000 colour-font", 20000}, std::pair{"2,000 colour-font", 2000}}) {
+        const QString characters = QString::fromUtf8(colourFontCharacters());
+        QString text;
+        while (!characters.isEmpty() && text.size() < count)
+            text += characters;
+        all.append({name, Window::WhatsNew, "<p>" + QStringView(text).left(count).toUtf8(), true});
+    }
     for (const auto& [name, body] : shapingBodies(article))
         all.append({name, Window::Article, body, true});
     return all;
@@ -361,6 +385,9 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
     if (c.resize && window) {
         window->resize(600, 500);
         outcome.resizeMs = longestStall([] { return true; });
+        // Then as wide as the page is in the web-page windows.
+        window->resize(window->width() + kPageWidth - view->width(), window->height());
+        outcome.resizeMs = std::max(outcome.resizeMs, longestStall([] { return true; }));
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
         outcome.resizeMs = std::max(outcome.resizeMs, longestStall([] { return true; }));
         view->selectAll();
@@ -507,7 +534,7 @@ int main(int argc, char** argv)
                     o.againMs < 0 ? "-" : qPrintable(QString::number(o.againMs)), above, o.keptMb,
                     pass ? "ok" : "FAIL");
         if (o.resizeMs >= 0)
-            std::printf("%-22s %-13s resized to 600 x 500, scrolled to the end, all selected: %lld ms\n", "",
+            std::printf("%-22s %-13s resized to 600 x 500 and 896 wide, scrolled, all selected: %lld ms\n", "",
                         "", o.resizeMs);
         std::fflush(stdout);
     }
