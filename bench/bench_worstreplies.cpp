@@ -6,8 +6,9 @@
 // memory still held after the window has closed, against before it opened, as the program leaves it. Pages of
 // emoji, of the characters only the installed colour font draws (read from the fonts), of changing scripts and of
 // other breaks of a shaping run (tabs, direction controls) are then resized to 600 x 500 and to a page 896 wide,
-// scrolled to the end and all selected, and the longest gap of those is printed below their row. A row passes within 2 s, 100 MB and 10 MB. Last, the time from
-// the quit command to the end of the process, with rewrites of the slowest page running and waiting (within 1 s).
+// scrolled to the end and all selected, and the longest gap of those is printed below their row. A row passes
+// within 2 s, 100 MB and 10 MB. Last, the time from the quit command to the end of the process, with rewrites of
+// the slowest page running and waiting (within 1 s).
 // Run: build-release/bench/bench_worstreplies
 #include "app/Main.h"
 #include "network/HtmlSanitiser.h"
@@ -244,7 +245,8 @@ QList<Case> cases()
     for (const auto& [name, body] : shapingBodies(page))
         all.append({name, Window::WhatsNew, body, true});
     // Fewer of the colour font's characters than the page may hold.
-    for (const auto& [name, count] : {std::pair{"20,000 colour-font", 20000}, std::pair{"2,000 colour-font", 2000}}) {
+    for (const auto& [name, count] :
+         {std::pair{"20,000 colour-font", 20000}, std::pair{"2,000 colour-font", 2000}}) {
         const QString characters = QString::fromUtf8(colourFontCharacters());
         QString text;
         while (!characters.isEmpty() && text.size() < count)

@@ -820,7 +820,8 @@ void Writer::text(QStringView text)
     const bool pre = inside(Out::Pre);
     // The document sets preformatted text and code in its fixed-pitch font.
     const bool fixedPitch = std::any_of(m_open.begin(), m_open.end(), [](const Open& o) {
-        return o.tag == Out::Pre || o.tag == Out::Code || o.tag == Out::Tt || o.tag == Out::Kbd || o.tag == Out::Samp;
+        return o.tag == Out::Pre || o.tag == Out::Code || o.tag == Out::Tt || o.tag == Out::Kbd ||
+               o.tag == Out::Samp;
     });
     bool placed = false;
     for (qsizetype i = 0; i < text.size() && !m_stopped; ++i) {

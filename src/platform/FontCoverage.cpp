@@ -16,8 +16,7 @@ namespace platform {
 namespace {
 
 // The family a font resolves to on this machine, without the foundry Qt adds to tell families apart.
-QString resolvedFamily(const QFont& font)
-{
+QString resolvedFamily(const QFont& font) {
     const QString family = QFontInfo(font).family();
     const qsizetype foundry = family.indexOf(QLatin1String(" ["));
     return foundry < 0 ? family : family.left(foundry);
@@ -26,8 +25,7 @@ QString resolvedFamily(const QFont& font)
 // The fonts that the layout falls back through for family in the given style, each family once in the order
 // fontconfig sorts them by how well they match (as Qt's own fallback list is made).
 std::vector<std::pair<QString, FcCharSet*>> fallbackOf(const QString& family, int weight, int slant,
-                                                      std::vector<bool>& colour)
-{
+                                                       std::vector<bool>& colour) {
     std::vector<std::pair<QString, FcCharSet*>> faces;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
@@ -49,7 +47,8 @@ std::vector<std::pair<QString, FcCharSet*>> fallbackOf(const QString& family, in
             continue;
         FcPatternGetBool(sorted->fonts[i], FC_COLOR, 0, &isColour);
         const QString faceFamily = QString::fromUtf8(reinterpret_cast<const char*>(name));
-        if (std::any_of(faces.begin(), faces.end(), [&](const auto& face) { return face.first == faceFamily; }))
+        if (std::any_of(faces.begin(), faces.end(),
+                        [&](const auto& face) { return face.first == faceFamily; }))
             continue; // Qt loads a family once, in the style asked for: its best match comes first
         faces.emplace_back(faceFamily, FcCharSetCopy(characters));
         colour.push_back(isColour != FcFalse);
@@ -60,8 +59,7 @@ std::vector<std::pair<QString, FcCharSet*>> fallbackOf(const QString& family, in
 }
 
 // The font of preformatted text and code in a document whose text is in font.
-QFont fixedPitchFont(const QFont& font)
-{
+QFont fixedPitchFont(const QFont& font) {
     QTextDocument document;
     document.setDefaultFont(font);
     document.setHtml(QStringLiteral("<pre>x</pre>"));
@@ -70,8 +68,7 @@ QFont fixedPitchFont(const QFont& font)
 
 } // namespace
 
-FontCoverage::FontCoverage(const QFont& font)
-{
+FontCoverage::FontCoverage(const QFont& font) {
     const std::array<QString, 2> families{resolvedFamily(font), resolvedFamily(fixedPitchFont(font))};
     constexpr std::array<std::pair<int, int>, 4> kStyles{{{FC_WEIGHT_REGULAR, FC_SLANT_ROMAN},
                                                           {FC_WEIGHT_BOLD, FC_SLANT_ROMAN},
@@ -87,16 +84,14 @@ FontCoverage::FontCoverage(const QFont& font)
     }
 }
 
-FontCoverage::~FontCoverage()
-{
+FontCoverage::~FontCoverage() {
     for (auto& styles : m_fallbacks)
         for (Fallback& fallback : styles)
             for (const Face& face : fallback)
                 FcCharSetDestroy(face.characters);
 }
 
-const FontCoverage& FontCoverage::of(const QFont& font)
-{
+const FontCoverage& FontCoverage::of(const QFont& font) {
     static QMutex lock;
     static std::map<QString, std::unique_ptr<FontCoverage>> made;
     const QMutexLocker locker(&lock);
@@ -107,8 +102,7 @@ const FontCoverage& FontCoverage::of(const QFont& font)
     return *coverage;
 }
 
-htmlsanitiser::Fonts::Drawn FontCoverage::drawn(char32_t c, bool fixedPitch) const
-{
+htmlsanitiser::Fonts::Drawn FontCoverage::drawn(char32_t c, bool fixedPitch) const {
     const auto& styles = m_fallbacks[fixedPitch ? 1 : 0];
     const auto first = [c](const Fallback& fallback) -> const Face* {
         for (const Face& face : fallback)

@@ -1,8 +1,8 @@
 #pragma once
-// Which of the machine's fonts draws each character of a page, as the page view's text layout will pick it: the
-// first font of the view's fallback list that has the character, asked of fontconfig, which Qt asks for its own
-// fallback. The page rewriter counts what the layout pays for by it (htmlsanitiser::Fonts): a change of font starts
-// a new run of shaping, and a colour font draws each character as a picture.
+// Which of the machine's fonts draws each character of a page, as the page view's text layout will pick it:
+// the first font of the view's fallback list that has the character, asked of fontconfig, which Qt asks for
+// its own fallback. The page rewriter counts what the layout pays for by it (htmlsanitiser::Fonts): a change
+// of font starts a new run of shaping, and a colour font draws each character as a picture.
 //
 //   const platform::FontCoverage& fonts = platform::FontCoverage::of(view->font());  // on the window thread
 //   htmlsanitiser::sanitise(html, &fonts);                                           // on any thread
@@ -22,8 +22,8 @@ namespace platform {
 
 class FontCoverage final : public htmlsanitiser::Fonts {
 public:
-    // For text in font and in the fixed-pitch font a document sets code in. One for each family, kept until the
-    // program ends; the first call for a family must come from the window thread.
+    // For text in font and in the fixed-pitch font a document sets code in. One for each family, kept until
+    // the program ends; the first call for a family must come from the window thread.
     static const FontCoverage& of(const QFont& font);
 
     Drawn drawn(char32_t c, bool fixedPitch) const override;

@@ -9,8 +9,7 @@ namespace testsupport {
 namespace {
 
 // A font that carries colour: bitmaps (CBLC locates them, or sbix), layers (COLR) or pictures (SVG).
-bool isColour(const QRawFont& font)
-{
+bool isColour(const QRawFont& font) {
     for (const char* table : {"CBLC", "sbix", "COLR", "SVG "})
         if (!font.fontTable(table).isEmpty())
             return true;
@@ -18,8 +17,7 @@ bool isColour(const QRawFont& font)
 }
 
 // The installed colour font; not valid when there is none.
-const QRawFont& colourFont()
-{
+const QRawFont& colourFont() {
     static const QRawFont colour = [] {
         for (const QString& family : QFontDatabase::families()) {
             const QRawFont raw = QRawFont::fromFont(QFont(family));
@@ -33,8 +31,7 @@ const QRawFont& colourFont()
 
 } // namespace
 
-QString colourFontOnlyCharacters(const QFont& font)
-{
+QString colourFontOnlyCharacters(const QFont& font) {
     const QRawFont& colour = colourFont();
     QString characters;
     if (!colour.isValid())
@@ -46,14 +43,14 @@ QString colourFontOnlyCharacters(const QFont& font)
     return characters;
 }
 
-bool drawnAsPicture(char32_t c, const QFont& font)
-{
+bool drawnAsPicture(char32_t c, const QFont& font) {
     QTextLayout layout(QString::fromUcs4(&c, 1), font);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();
-    return colourFont().isValid() && !runs.isEmpty() && runs.first().rawFont().familyName() == colourFont().familyName();
+    return colourFont().isValid() && !runs.isEmpty() &&
+           runs.first().rawFont().familyName() == colourFont().familyName();
 }
 
 } // namespace testsupport
