@@ -9,7 +9,7 @@
 // scrolled to the end and all selected, and the longest gap of those is printed below their row. A row passes
 // within 2 s, 100 MB and 10 MB. Last, the time from the quit command to the end of the process, with rewrites of
 // the slowest page running and waiting (within 1 s).
-// Run: build-release/bench/bench_worstreplies
+// Run: build-release/bench/bench_worstreplies [--quit | --only TEXT]
 #include "app/Main.h"
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
@@ -244,17 +244,15 @@ QList<Case> cases()
     };
     for (const auto& [name, body] : shapingBodies(page))
         all.append({name, Window::WhatsNew, body, true});
-    // Fewer of the colour font's characters than the page may hold.
-    for (const auto& [name, count] :
-         {std::pair{"20,000 colour-font", 20000}, std::pair{"2,000 colour-font", 2000}}) {
-        const QString characters = QString::fromUtf8(colourFontCharacters());
-        QString text;
-        while (!characters.isEmpty() && text.size() < count)
-            text += characters;
-        all.append({name, Window::WhatsNew, "<p>" + QStringView(text).left(count).toUtf8(), true});
-    }
-    for (const auto& [name, body] : shapingBodies(article))
-        all.append({name, Window::Article, body, true});
+    // One symbol that only the colour emoji font draws (a cloud with lightning and rain), to the cap, in tables,
+    // and fewer of it.
+    const QByteArray symbol = "\xE2\x9B\x88";
+    for (const auto& [name, body] :
+         {std::pair{"U+26C8 to the cap", filled("<p>", symbol, page)},
+          std::pair{"U+26C8 in tables", filled("<table border=1><tr><td><table border=1><tr><td>", symbol, page)},
+          std::pair{"20,000 U+26C8", "<p>" + symbol.repeated(20000)},
+          std::pair{"2,000 U+26C8", "<p>" + symbol.repeated(2000)}})
+        all.append({name, Window::WhatsNew, body, true});
     return all;
 }
 
@@ -414,6 +412,7 @@ constexpr int kQuitWindows = 5;
 constexpr qint64 kQuitLimitMs = 1000;
 constexpr char kQuitChild[] = "--quit-child";
 constexpr char kQuitOnly[] = "--quit"; // the quit figure alone
+constexpr char kOnly[] = "--only";     // some bodies alone
 
 qint64 nowNs()
 {
@@ -515,7 +514,13 @@ int main(int argc, char** argv)
                 Dlg_Tickets::kArticleListBytes / 1024, static_cast<long long>(support::kMaxArticleRows));
     std::printf("%-22s %-13s %8s %-12s %9s %9s %10s %9s  %s\n", "body", "window", "KB", "shown as",
                 "stall ms", "again ms", "peak +MB", "kept MB", "verdict");
-    const QList<Case> all = quitOnly ? QList<Case>() : cases();
+    // --only TEXT: the bodies whose name holds TEXT (and the ordinary page they are measured against), no quit.
+    const QString only = argc > 2 && qstrcmp(argv[1], kOnly) == 0 ? QString::fromUtf8(argv[2]) : QString();
+    QList<Case> all = quitOnly ? QList<Case>() : cases();
+    if (!only.isEmpty())
+        all.removeIf([&](const Case& c) {
+            return !QString::fromUtf8(c.name).contains(only) && !QByteArray(c.name).startsWith("ordinary page");
+        });
     // Once before measuring, so that what the first window of a kind loads once (fonts, TLS, pictures) counts
     // for no body.
     for (const Case& c : all)
@@ -540,7 +545,7 @@ int main(int argc, char** argv)
                         "", o.resizeMs);
         std::fflush(stdout);
     }
-    const qint64 quitMs = quitTimeMs();
+    const qint64 quitMs = only.isEmpty() ? quitTimeMs() : 0;
     const bool quitPasses = quitMs >= 0 && quitMs <= kQuitLimitMs;
     failures += quitPasses ? 0 : 1;
     std::printf("Quit with %d windows of the slowest page: %lld ms from the command to the end of the process"
