@@ -4,14 +4,17 @@
 // ms timer on the window thread, from the request until the window has been idle for a second), the same
 // after the window is activated again, the peak memory of the case above that of an ordinary page, and the
 // memory still held after the window has closed, against before it opened, as the program leaves it. Pages of
-// emoji and of changing scripts are then resized to 600 x 500, scrolled to the end and all selected, and the
-// longest gap of those is printed below their row. A row passes within 2 s, 100 MB and 10 MB. Last, the time from
-// the quit command to the end of the process, with rewrites of the slowest page running and waiting (within 1 s).
-// Run: build-release/bench/bench_worstreplies
+// emoji, of the characters only the installed colour font draws (read from the fonts), of changing scripts and of
+// other breaks of a shaping run (tabs, direction controls) are then resized to 600 x 500 and to a page 896 wide,
+// scrolled to the end and all selected, and the longest gap of those is printed below their row. A row passes
+// within 2 s, 100 MB and 10 MB. Last, the time from the quit command to the end of the process, with rewrites of
+// the slowest page running and waiting (within 1 s).
+// Run: build-release/bench/bench_worstreplies [--quit | --only TEXT]
 #include "app/Main.h"
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
 #include "ui/PageView.h"
+#include "support/ColourFont.h"
 #include "support/Dlg_Tickets.h"
 #include "support/KnowledgeBaseReply.h"
 #include "support/TestHttpsServer.h"
@@ -43,6 +46,7 @@ using testsupport::ServerRoute;
 constexpr qint64 kStallLimitMs = 2000;
 constexpr double kPeakLimitMb = 100;
 constexpr double kKeptLimitMb = 10;
+constexpr int kPageWidth = 896; // the page view's width in the web-page windows
 
 enum class Window { WhatsNew, Licence, List, Article };
 
@@ -95,13 +99,26 @@ QByteArray ordinaryPage(qint64 size)
     return html + "</body></html>";
 }
 
-// Text the layout shapes in many runs: emoji drawn from the colour emoji font one picture at a time, and changes
-// of script and direction; each body as large as the reply allows.
+// Every character the installed colour font draws and the view's font does not, once each.
+QByteArray colourFontCharacters()
+{
+    static const QByteArray characters = testsupport::colourFontOnlyCharacters(QApplication::font()).toUtf8();
+    return characters;
+}
+
+// Text the layout shapes in many runs: emoji and the other characters of the colour font drawn one picture at a
+// time, changes of script and direction, tabs and direction controls; each body as large as the reply allows.
 QList<std::pair<const char*, QByteArray>> shapingBodies(qint64 size)
 {
     const QByteArray tables = "<table border=1><tr><td><table border=1><tr><td>";
     const QByteArray plainTables = "<table><tr><td><table><tr><td>";
     return {
+        {"colour-font characters", filled("<p>", colourFontCharacters(), size)},
+        {"colour font in tables", filled(tables, colourFontCharacters(), size)},
+        {"tab, a in pre, tables", filled(plainTables + "<pre>", "\ta", size)},
+        {"tab, Arabic, pre, tables", filled(plainTables + "<pre>", "\t\xD8\xA8", size)},
+        {"tabs in pre, tables", filled(plainTables + "<pre>", "\t", size)},
+        {"isolates in tables", filled(plainTables, "a\xE2\x81\xA7" "b\xE2\x81\xA9", size)},
         {"indicators in tables", filled(tables, "\xF0\x9F\x87\xBA ", size)},
         {"regional indicators", filled("<p>", "\xF0\x9F\x87\xBA ", size)},
         {"flag pairs", filled("<p>", "\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8 ", size)},
@@ -230,8 +247,15 @@ QList<Case> cases()
     };
     for (const auto& [name, body] : shapingBodies(page))
         all.append({name, Window::WhatsNew, body, true});
-    for (const auto& [name, body] : shapingBodies(article))
-        all.append({name, Window::Article, body, true});
+    // One symbol that only the colour emoji font draws (a cloud with lightning and rain), to the cap, in tables,
+    // and fewer of it.
+    const QByteArray symbol = "\xE2\x9B\x88";
+    for (const auto& [name, body] :
+         {std::pair{"U+26C8 to the cap", filled("<p>", symbol, page)},
+          std::pair{"U+26C8 in tables", filled("<table border=1><tr><td><table border=1><tr><td>", symbol, page)},
+          std::pair{"20,000 U+26C8", "<p>" + symbol.repeated(20000)},
+          std::pair{"2,000 U+26C8", "<p>" + symbol.repeated(2000)}})
+        all.append({name, Window::WhatsNew, body, true});
     return all;
 }
 
@@ -364,6 +388,9 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
     if (c.resize && window) {
         window->resize(600, 500);
         outcome.resizeMs = longestStall([] { return true; });
+        // Then as wide as the page is in the web-page windows.
+        window->resize(window->width() + kPageWidth - view->width(), window->height());
+        outcome.resizeMs = std::max(outcome.resizeMs, longestStall([] { return true; }));
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
         outcome.resizeMs = std::max(outcome.resizeMs, longestStall([] { return true; }));
         view->selectAll();
@@ -388,6 +415,7 @@ constexpr int kQuitWindows = 5;
 constexpr qint64 kQuitLimitMs = 1000;
 constexpr char kQuitChild[] = "--quit-child";
 constexpr char kQuitOnly[] = "--quit"; // the quit figure alone
+constexpr char kOnly[] = "--only";     // some bodies alone
 
 qint64 nowNs()
 {
@@ -489,7 +517,13 @@ int main(int argc, char** argv)
                 Dlg_Tickets::kArticleListBytes / 1024, static_cast<long long>(support::kMaxArticleRows));
     std::printf("%-22s %-13s %8s %-12s %9s %9s %10s %9s  %s\n", "body", "window", "KB", "shown as",
                 "stall ms", "again ms", "peak +MB", "kept MB", "verdict");
-    const QList<Case> all = quitOnly ? QList<Case>() : cases();
+    // --only TEXT: the bodies whose name holds TEXT (and the ordinary page they are measured against), no quit.
+    const QString only = argc > 2 && qstrcmp(argv[1], kOnly) == 0 ? QString::fromUtf8(argv[2]) : QString();
+    QList<Case> all = quitOnly ? QList<Case>() : cases();
+    if (!only.isEmpty())
+        all.removeIf([&](const Case& c) {
+            return !QString::fromUtf8(c.name).contains(only) && !QByteArray(c.name).startsWith("ordinary page");
+        });
     // Once before measuring, so that what the first window of a kind loads once (fonts, TLS, pictures) counts
     // for no body.
     for (const Case& c : all)
@@ -510,11 +544,11 @@ int main(int argc, char** argv)
                     o.againMs < 0 ? "-" : qPrintable(QString::number(o.againMs)), above, o.keptMb,
                     pass ? "ok" : "FAIL");
         if (o.resizeMs >= 0)
-            std::printf("%-22s %-13s resized to 600 x 500, scrolled to the end, all selected: %lld ms\n", "",
+            std::printf("%-22s %-13s resized to 600 x 500 and 896 wide, scrolled, all selected: %lld ms\n", "",
                         "", o.resizeMs);
         std::fflush(stdout);
     }
-    const qint64 quitMs = quitTimeMs();
+    const qint64 quitMs = only.isEmpty() ? quitTimeMs() : 0;
     const bool quitPasses = quitMs >= 0 && quitMs <= kQuitLimitMs;
     failures += quitPasses ? 0 : 1;
     std::printf("Quit with %d windows of the slowest page: %lld ms from the command to the end of the process"

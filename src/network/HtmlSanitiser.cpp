@@ -1,5 +1,6 @@
 #include "network/HtmlSanitiser.h"
 
+#include <QHash>
 #include <QUrl>
 
 #include <libxml/HTMLparser.h>
@@ -267,10 +268,9 @@ CharClass classify(char32_t c)
     return CharClass::Text;
 }
 
-// Characters a colour emoji font draws, where one is installed: the layout decodes a picture for each (some 0.3
-// ms), the cost of tens of runs of text. Pictographs of the supplementary planes (regional indicators and skin
-// tones among them), the keycap mark, and the pictographs of the basic plane shown as emoji by default. Which
-// of them the fonts in use draw otherwise is not known here, so all of them count.
+// Characters a colour emoji font draws, where one is installed, as far as can be told without asking the fonts (a
+// caller without Fonts): pictographs of the supplementary planes (regional indicators and skin tones among them),
+// the keycap mark, and the pictographs of the basic plane shown as emoji by default.
 bool isEmoji(char32_t c)
 {
     if (c >= 0x1F000 && c <= 0x1FAFF)
@@ -292,8 +292,17 @@ bool isEmoji(char32_t c)
                        [c](const auto& range) { return c >= range.first && c <= range.second; });
 }
 
+// Explicit embedding, override and isolate controls: each changes the direction level, where the layout starts a new
+// run.
+bool isDirectionControl(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 class Writer {
 public:
+    explicit Writer(const Fonts* fonts) : m_fonts(fonts) {}
+
     QString result()
     {
         while (!m_open.empty())
@@ -334,6 +343,13 @@ private:
     }
 
     quint32 open(Out tag, const QString& attributes = QString());
+    void startShaping()
+    {
+        m_script = QChar::Script_Common;
+        m_direction = 0;
+        m_font = -1;
+        m_newRun = false;
+    }
     bool countItem();
     void openImplied(Out tag);
     void closeTop();
@@ -346,10 +362,13 @@ private:
     bool placeContent(bool forInline = true);
     std::optional<Out> placeBlock(Out tag, int span);
     QString attributesOf(const xmlNode* node, Out tag, int span = 1) const;
-    bool countShaping(char32_t c);
+    Fonts::Drawn drawn(char32_t c, bool fixedPitch);
+    bool countShaping(char32_t c, bool fixedPitch);
     void put(QStringView text);
     void putChar(char32_t c);
 
+    const Fonts* m_fonts;
+    QHash<char32_t, Fonts::Drawn> m_drawn[2]; // what m_fonts answered, for the view's font and its fixed-pitch one
     QString m_out;
     std::vector<Open> m_open;
     std::vector<Entered> m_entered;
@@ -368,6 +387,8 @@ private:
     int m_shaping = 0;  // what the layout pays for in shaping, weighted by table level (see countShaping)
     QChar::Script m_script = QChar::Script_Common; // of the last letter of the block, Common at its start
     char m_direction = 0; // of the block's last run: 'L', 'R' or 'N' (digits after right-to-left); 0 at its start
+    int m_font = -1;        // the font of the block's last character (as Fonts::Drawn); -1 at its start
+    bool m_newRun = false;  // the next character starts a run: after a change of format, a tab or a direction control
     bool m_inTags = false;  // the last character was a tag character (of an emoji flag)
     bool m_atBlockStart = true;
     bool m_pendingSpace = false;
@@ -399,8 +420,9 @@ quint32 Writer::open(Out tag, const QString& attributes)
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = false;
-        m_script = QChar::Script_Common;
-        m_direction = 0;
+        startShaping();
+    } else {
+        m_newRun = true;
     }
     return m_serial;
 }
@@ -424,8 +446,9 @@ void Writer::closeTop()
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = true;
-        m_script = QChar::Script_Common;
-        m_direction = 0;
+        startShaping();
+    } else {
+        m_newRun = true;
     }
 }
 
@@ -726,17 +749,34 @@ void Writer::leave()
         m_pendingSpace = !m_atBlockStart;
 }
 
-// Counts what shaping a character costs the layout. Text is shaped in runs: a run ends where the script or the
-// direction changes (a digit after right-to-left text starts one), and each emoji, or the tag characters that
-// follow a flag, costs kEmojiCost runs. A table lays its cells out twice to find its columns, so each table level
-// doubles the cost. Past kMaxShaping the rest of the page is not shown.
-bool Writer::countShaping(char32_t c)
+Fonts::Drawn Writer::drawn(char32_t c, bool fixedPitch)
+{
+    if (!m_fonts)
+        return Fonts::Drawn{0, isEmoji(c)};
+    QHash<char32_t, Fonts::Drawn>& known = m_drawn[fixedPitch ? 1 : 0];
+    const auto found = known.constFind(c);
+    if (found != known.cend())
+        return *found;
+    return *known.insert(c, m_fonts->drawn(c, fixedPitch));
+}
+
+// Counts what shaping a character costs the layout. Text is shaped in runs: a run ends where the script, the
+// direction, the font or the format changes, and around each tab and direction control. A character drawn from a
+// colour font, or the tag characters that follow a flag, cost kPictureCost runs. A table lays its cells out twice
+// to find its columns, so each table level doubles the cost. Past kMaxShaping the rest of the page is not shown.
+bool Writer::countShaping(char32_t c, bool fixedPitch)
 {
     int cost = 0;
     const bool tag = c >= 0xE0020 && c <= 0xE007F;
-    if (isEmoji(c) || (tag && !m_inTags)) {
-        cost = kEmojiCost;
+    const Fonts::Drawn font = tag ? Fonts::Drawn{m_font, false} : drawn(c, fixedPitch);
+    if (font.picture || (tag && !m_inTags)) {
+        cost = kPictureCost;
     } else {
+        const bool started = m_font >= 0;
+        if (m_newRun && started)
+            cost = 1;
+        if (font.font != m_font && started)
+            cost = 1;
         const QChar::Script script = QChar::script(c);
         if (script > QChar::Script_Common && script != m_script) {
             if (m_script != QChar::Script_Common)
@@ -758,6 +798,12 @@ bool Writer::countShaping(char32_t c)
             m_direction = direction;
         }
     }
+    // A tab or a direction control is a run of its own, and the character after it starts another.
+    const bool apart = c == u'\t' || isDirectionControl(c);
+    if (apart)
+        cost = std::max(cost, 1);
+    m_newRun = apart;
+    m_font = font.font;
     m_inTags = tag;
     if (cost == 0)
         return true;
@@ -787,6 +833,11 @@ void Writer::putChar(char32_t c)
 void Writer::text(QStringView text)
 {
     const bool pre = inside(Out::Pre);
+    // The document sets preformatted text and code in its fixed-pitch font.
+    const bool fixedPitch = std::any_of(m_open.begin(), m_open.end(), [](const Open& o) {
+        return o.tag == Out::Pre || o.tag == Out::Code || o.tag == Out::Tt || o.tag == Out::Kbd ||
+               o.tag == Out::Samp;
+    });
     bool placed = false;
     for (qsizetype i = 0; i < text.size() && !m_stopped; ++i) {
         char32_t c = text[i].unicode();
@@ -801,7 +852,7 @@ void Writer::text(QStringView text)
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 continue; // the line feed that follows ends the line
             const bool lineEnd = kind == CharClass::LineEnd;
-            if (!lineEnd && !countShaping(c))
+            if (!lineEnd && !countShaping(c, fixedPitch))
                 return;
             if (!lineEnd && ++m_run <= kMaxRunChars) {
                 if (!placed && !(placed = placeContent()))
@@ -834,7 +885,9 @@ void Writer::text(QStringView text)
         if (!placed && !(placed = placeContent()))
             return;
         reopenLink();
-        if (!countShaping(c))
+        // The space before the character is drawn in a font too: between characters of a fallback font it
+        // ends their run.
+        if ((m_pendingSpace && !countShaping(u' ', fixedPitch)) || !countShaping(c, fixedPitch))
             return;
         if (m_pendingSpace) {
             m_out += u' ';
@@ -859,7 +912,7 @@ struct DocFree {
 
 } // namespace
 
-QString sanitise(QStringView html)
+QString sanitise(QStringView html, const Fonts* fonts)
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { xmlInitParser(); });
@@ -874,7 +927,7 @@ QString sanitise(QStringView html)
         return QString();
 
     // The tree is walked without recursion: libxml2 bounds its depth, but not to what a stack would hold.
-    Writer writer;
+    Writer writer(fonts);
     const xmlNode* node = doc->children;
     while (node != nullptr && !writer.stopped()) {
         bool descend = false;

@@ -25,11 +25,15 @@
 // as QTextDocument makes them: every row of a table has as many columns as its widest row) and in one row (columns
 // spanned counted), items of one list, inline elements in one block, blocks, combining marks on one character,
 // characters without a place to break a line (a zero width space is put after kMaxRunChars of them), and the shaping
-// the layout pays for: each change of script or direction within a block counts one run, each emoji kEmojiCost runs
-// (the colour emoji font decodes a picture for each), and each level of tables around them doubles that. A page past
-// the block, cell or shaping bound is shown up to it; the rest is not shown. Structure the HTML reader of QTextDocument
-// would have to guess at is written out plainly: a list item is always inside a list, a cell inside a row inside a
-// table, inline elements never hold blocks, and characters that QTextDocument reads as structure
+// the layout pays for. The layout shapes a block's text in runs, and starts a new one wherever the script, the
+// direction (an explicit embedding, override or isolate control included), the font or the format changes and at
+// each tab; each such place counts one run, each character drawn from a colour font kPictureCost runs (the font
+// decodes a picture for it, some 0.2 ms), and each level of tables around them doubles that. Which font draws a
+// character is the caller's to say (Fonts: the machine's fonts as the view's fallback would pick them); without it,
+// every character counts as drawn by the view's font, and the pictographs of the emoji ranges as pictures. A page
+// past the block, cell or shaping bound is shown up to it; the rest is not shown. Structure the HTML reader of
+// QTextDocument would have to guess at is written out plainly: a list item is always inside a list, a cell inside a
+// row inside a table, inline elements never hold blocks, and characters that QTextDocument reads as structure
 // (paragraph and frame marks, object replacement) or that are no characters never appear in text.
 //
 // The parse of a hostile page can take seconds (libxml2 compares each attribute of a tag with every earlier one),
@@ -50,12 +54,24 @@ inline constexpr int kMaxInlines = 500;     // inline elements within one block
 inline constexpr int kMaxRunChars = 1000;   // characters without a place to break the line
 inline constexpr int kMaxMarks = 30;        // combining marks on one character
 inline constexpr int kMaxShaping = 20000;   // runs of text shaped apart, weighted by table level (see above)
-inline constexpr int kEmojiCost = 20;       // runs an emoji costs
+inline constexpr int kPictureCost = 20;     // runs a character drawn from a colour font costs
 inline constexpr int kMaxHrefChars = 2048;  // characters of a link's address
 inline constexpr int kMaxNameChars = 64;    // characters of an anchor's name
 inline constexpr int kMaxRelinkChars = 64 * 1024; // characters of addresses written again in blocks a link spans
 
-// The page as the bounded subset above.
-QString sanitise(QStringView html);
+// Which of the machine's fonts draws a character, for the shaping bound.
+class Fonts {
+public:
+    struct Drawn {
+        int font = 0;         // its place in the view's fallback (0: the view's own font, also when none has it)
+        bool picture = false; // drawn from a colour font, as a picture
+    };
+    virtual ~Fonts() = default;
+    // For text in the view's font, or in its fixed-pitch font (pre, code and the like). Called from any thread.
+    virtual Drawn drawn(char32_t c, bool fixedPitch) const = 0;
+};
+
+// The page as the bounded subset above; fonts (when given) must outlive the call.
+QString sanitise(QStringView html, const Fonts* fonts = nullptr);
 
 } // namespace htmlsanitiser

@@ -3,6 +3,7 @@
 #include "app/Seams.h"
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
+#include "platform/FontCoverage.h"
 #include "platform/Platform.h"
 #include "texts/Texts.h"
 
@@ -66,7 +67,7 @@ std::function<void(const QString&)> g_probe;
 
 // The rewrite of one page on the rewriting thread: nothing when its view dropped it before it started, or when
 // memory ran out (which then fails that page alone).
-std::optional<QString> rewrite(const QString& html, std::atomic<int>& state)
+std::optional<QString> rewrite(const QString& html, const htmlsanitiser::Fonts& fonts, std::atomic<int>& state)
 {
     ++g_running;
     const auto done = qScopeGuard([&state] {
@@ -85,7 +86,7 @@ std::optional<QString> rewrite(const QString& html, std::atomic<int>& state)
         }
         if (probe)
             probe(html);
-        QString rewritten = htmlsanitiser::sanitise(html);
+        QString rewritten = htmlsanitiser::sanitise(html, &fonts);
         // The parse's tree is freed in this thread's arena; it goes back to the system rather than stay held.
         platform::releaseFreedMemory();
         return rewritten;
@@ -263,7 +264,11 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
         if (page)
             display(*page, true, job->url, job->digest);
     });
-    job->setFuture(QtConcurrent::run(&rewriter(), [text, state = job->state] { return rewrite(text, *state); }));
+    // The layout's cost is counted by the fonts that will draw the page in this view.
+    const htmlsanitiser::Fonts* fonts = &platform::FontCoverage::of(font());
+    job->setFuture(QtConcurrent::run(&rewriter(), [text, fonts, state = job->state] {
+        return rewrite(text, *fonts, *state);
+    }));
 }
 
 void PageView::dropRewrite()

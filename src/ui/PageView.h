@@ -15,8 +15,9 @@
 // the desktop's browser (the launcher seam), every other scheme (file:, qrc:, mailto:, javascript:, ...) is
 // refused.
 //
-// No page may freeze the window. HTML is rewritten as a bounded subset (htmlsanitiser::sanitise) on a worker
-// thread, and only that subset reaches the document; the page shows, and documentComplete is emitted, once the
+// No page may freeze the window. HTML is rewritten as a bounded subset (htmlsanitiser::sanitise, its shaping
+// counted by the fonts that draw the view's text: platform::FontCoverage) on a worker thread, and only that subset
+// reaches the document; the page shows, and documentComplete is emitted, once the
 // rewrite is done. The pages views want are rewritten one at a time. A rewrite that no view wants any more (its
 // view stopped, loaded anew or went away) never starts. One already running cannot be interrupted: it runs to its
 // end unseen, beside the pages wanted meanwhile rather than before them, unless the same page (same address, kind

@@ -1,11 +1,12 @@
-// Server HTML on any bytes: the rewritten page, laid out by QTextDocument at the page window's width (offscreen),
-// stays within the rewriter's bounds, shows no image or tooltip, and the rewrite and layout together take at most
-// a second of processor time.
+// Server HTML on any bytes: the rewritten page (its shaping counted by the machine's fonts, as the page view counts
+// it), laid out by QTextDocument at the page window's width (offscreen), stays within the rewriter's bounds, shows
+// no image or tooltip, and the rewrite and layout together take at most a second of processor time.
 
 #include "FuzzSupport.h"
 #include "../support/DocumentShape.h"
 
 #include "network/HtmlSanitiser.h"
+#include "platform/FontCoverage.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -19,6 +20,8 @@ namespace {
 // The page view's width in the web-page windows, less the frame.
 constexpr qreal kPageWidth = 896;
 constexpr double kMostSeconds = 1.0;
+
+const htmlsanitiser::Fonts* g_fonts = nullptr; // the fonts the document's text is drawn with
 
 double threadSeconds()
 {
@@ -57,8 +60,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication application(*argc, *argv);
+    g_fonts = &platform::FontCoverage::of(QGuiApplication::font());
     // Fonts load once, with the first layout; no input pays for it.
-    checkLaidOut(htmlsanitiser::sanitise(u"<p>warm <b>up</b></p><table><tr><td>x</td></tr></table>"));
+    checkLaidOut(htmlsanitiser::sanitise(u"<p>warm <b>up</b></p><table><tr><td>x</td></tr></table>", g_fonts));
     return 0;
 }
 
@@ -66,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString html = QString::fromUtf8(fuzz::bytes(data, size));
     const double start = threadSeconds();
-    const QString shown = htmlsanitiser::sanitise(html);
+    const QString shown = htmlsanitiser::sanitise(html, g_fonts);
     for (const QChar c : shown) {
         const char16_t u = c.unicode();
         fuzz::check(u != 0xFFFC && u != 0x2029 && u != 0x2028 && u != '\r' && !(u >= 0xFDD0 && u <= 0xFDEF) &&

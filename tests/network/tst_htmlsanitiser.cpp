@@ -329,8 +329,9 @@ private slots:
         QCOMPARE(table->columns(), columns);
     }
 
-    // Emoji cost the layout a picture each from the colour emoji font, and each change of script or direction a
-    // run of its own; the page is shown up to 20,000 runs, an emoji counting 20, doubled by each table level.
+    // Emoji cost the layout a picture each from the colour emoji font, and each change of script or direction, each
+    // tab and direction control and the character after it a run of its own; the page is shown up to 20,000 runs,
+    // an emoji counting 20, doubled by each table level.
     void shapingIsBounded_data()
     {
         QTest::addColumn<QString>("html");
@@ -355,6 +356,18 @@ private slots:
             << "<p>" + QString::fromUtf16(u"\u05D01").repeated(15000) << QStringLiteral("1") << 10000;
         QTest::newRow("changes in new blocks start anew")
             << QString::fromUtf16(u"<p>\u05D0").repeated(15000) << QString(QChar(0x05D0)) << 10000;
+        // Inside two tables a run counts 4: a tab and the letter after it 8, each of four controls and letters 4.
+        QTest::newRow("tab and letter in pre in two tables")
+            << table + table + "<pre>" + QStringLiteral("\ta").repeated(20000) << QStringLiteral("\t") << 2500;
+        QTest::newRow("tabs in pre in two tables")
+            << table + table + "<pre>" + QString(20000, u'\t') << QStringLiteral("\t") << 5000;
+        QTest::newRow("tab and Arabic in pre in two tables")
+            << table + table + "<pre>" + QString::fromUtf16(u"\t\u0628").repeated(20000) << QStringLiteral("\t")
+            << 2500;
+        QTest::newRow("isolates in two tables")
+            << table + table + QString::fromUtf16(u"a\u2067b\u2069").repeated(20000) << QStringLiteral("b") << 1250;
+        QTest::newRow("overrides") << "<p>" + QString::fromUtf16(u"a\u202Eb\u202C").repeated(20000)
+                                   << QStringLiteral("b") << 5000;
     }
     void shapingIsBounded()
     {

@@ -5,6 +5,7 @@
 
 #include "network/Network.h"
 #include "ui/PageView.h"
+#include "support/ColourFont.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
 #include "support/TimeLimits.h"
@@ -182,6 +183,42 @@ private slots:
         view.loadUrl(page(QStringLiteral("/full")));
         QVERIFY(complete.wait(testsupport::kReplyWaitMs));
         QCOMPARE(view.toPlainText(), QStringLiteral("full"));
+    }
+
+    // A page of the characters only the colour font draws (read from the installed fonts, not from a list), as
+    // large as a reply may be: the layout decodes a picture for each, so the view shows at most 1,000 of them, 250
+    // inside two tables. Each is counted as the layout draws it; the tag characters of a sequence make one picture.
+    void aPageOfColourFontCharactersIsCut_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("most");
+        QTest::newRow("in a paragraph") << QStringLiteral("<p>") << 1000;
+        QTest::newRow("in two tables") << QStringLiteral("<table border=1><tr><td>").repeated(2) << 250;
+    }
+    void aPageOfColourFontCharactersIsCut()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, most);
+        PageView view;
+        const QString characters = testsupport::colourFontOnlyCharacters(view.font());
+        if (characters.isEmpty())
+            QSKIP("No colour font is installed");
+        const qsizetype repeats = (network::kPageBodyBytes - start.size()) / characters.toUtf8().size();
+        QVERIFY(shown(view, start + characters.repeated(repeats), page(QStringLiteral("/symbols"))));
+        QHash<char32_t, bool> picture;
+        int pictures = 0;
+        bool afterTag = false;
+        for (const char32_t c : view.toPlainText().toUcs4()) {
+            const bool tag = c >= 0xE0020 && c <= 0xE007F;
+            const auto known = picture.constFind(c);
+            const bool drawn = known != picture.cend()
+                                   ? *known
+                                   : *picture.insert(c, testsupport::drawnAsPicture(c, view.font()));
+            pictures += drawn && !(tag && afterTag) ? 1 : 0;
+            afterTag = tag;
+        }
+        QVERIFY2(pictures <= most, qPrintable(QString::number(pictures)));
+        QVERIFY2(pictures > most / 2, qPrintable(QString::number(pictures)));
     }
 
     // The server's HTML is rewritten off the window thread: showHtml() returns at once and the page shown stays

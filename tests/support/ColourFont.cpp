@@ -1,0 +1,56 @@
+#include "support/ColourFont.h"
+
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+
+namespace testsupport {
+namespace {
+
+// A font that carries colour: bitmaps (CBLC locates them, or sbix), layers (COLR) or pictures (SVG).
+bool isColour(const QRawFont& font) {
+    for (const char* table : {"CBLC", "sbix", "COLR", "SVG "})
+        if (!font.fontTable(table).isEmpty())
+            return true;
+    return false;
+}
+
+// The installed colour font; not valid when there is none.
+const QRawFont& colourFont() {
+    static const QRawFont colour = [] {
+        for (const QString& family : QFontDatabase::families()) {
+            const QRawFont raw = QRawFont::fromFont(QFont(family));
+            if (raw.isValid() && raw.familyName() == family && isColour(raw))
+                return raw;
+        }
+        return QRawFont();
+    }();
+    return colour;
+}
+
+} // namespace
+
+QString colourFontOnlyCharacters(const QFont& font) {
+    const QRawFont& colour = colourFont();
+    QString characters;
+    if (!colour.isValid())
+        return characters;
+    const QRawFont text = QRawFont::fromFont(font);
+    for (char32_t c = 1; c <= 0x10FFFF; ++c)
+        if (!(c >= 0xD800 && c <= 0xDFFF) && colour.supportsCharacter(c) && !text.supportsCharacter(c))
+            characters += QString::fromUcs4(&c, 1);
+    return characters;
+}
+
+bool drawnAsPicture(char32_t c, const QFont& font) {
+    QTextLayout layout(QString::fromUcs4(&c, 1), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    return colourFont().isValid() && !runs.isEmpty() &&
+           runs.first().rawFont().familyName() == colourFont().familyName();
+}
+
+} // namespace testsupport
