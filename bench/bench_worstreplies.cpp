@@ -7,7 +7,7 @@
 // emoji, of the characters only the installed colour font draws (read from the fonts), of changing scripts and of
 // other breaks of a shaping run (tabs, direction controls) are then resized to 600 x 500 and to a page 896 wide,
 // scrolled to the end and all selected, and the longest gap of those is printed below their row. A row passes
-// within 2 s, 100 MB and 10 MB. Last, the time from the quit command to the end of the process, with rewrites of
+// within 1 s, 100 MB and 10 MB. Last, the time from the quit command to the end of the process, with rewrites of
 // the slowest page running and waiting (within 1 s).
 // Run: build-release/bench/bench_worstreplies [--quit | --only TEXT]
 #include "app/Main.h"
@@ -43,7 +43,7 @@ namespace {
 
 using testsupport::ServerRoute;
 
-constexpr qint64 kStallLimitMs = 2000;
+constexpr qint64 kStallLimitMs = 1000;
 constexpr double kPeakLimitMb = 100;
 constexpr double kKeptLimitMb = 10;
 constexpr int kPageWidth = 896; // the page view's width in the web-page windows
@@ -554,7 +554,7 @@ int main(int argc, char** argv)
     std::printf("Quit with %d windows of the slowest page: %lld ms from the command to the end of the process"
                 "  %s\n",
                 kQuitWindows, quitMs, quitPasses ? "ok" : "FAIL");
-    std::printf("%s\n", failures ? "Some bodies went past 2 s, 100 MB or 10 MB kept, or the quit past 1 s."
+    std::printf("%s\n", failures ? "Some bodies went past 1 s, 100 MB or 10 MB kept, or the quit past 1 s."
                                   : "Every body within bounds.");
     return failures ? 1 : 0;
 }
