@@ -268,30 +268,6 @@ CharClass classify(char32_t c)
     return CharClass::Text;
 }
 
-// Characters a colour emoji font draws, where one is installed, as far as can be told without asking the fonts (a
-// caller without Fonts): pictographs of the supplementary planes (regional indicators and skin tones among them),
-// the keycap mark, and the pictographs of the basic plane shown as emoji by default.
-bool isEmoji(char32_t c)
-{
-    if (c >= 0x1F000 && c <= 0x1FAFF)
-        return true;
-    if (c == 0x20E3)
-        return true;
-    static constexpr std::array<std::pair<char32_t, char32_t>, 33> kBasicPlane{{
-        {0x231A, 0x231B}, {0x23E9, 0x23EC}, {0x23F0, 0x23F0}, {0x23F3, 0x23F3}, {0x25FD, 0x25FE},
-        {0x2614, 0x2615}, {0x2648, 0x2653}, {0x267F, 0x267F}, {0x2693, 0x2693}, {0x26A1, 0x26A1},
-        {0x26AA, 0x26AB}, {0x26BD, 0x26BE}, {0x26C4, 0x26C5}, {0x26CE, 0x26CE}, {0x26D4, 0x26D4},
-        {0x26EA, 0x26EA}, {0x26F2, 0x26F3}, {0x26F5, 0x26F5}, {0x26FA, 0x26FA}, {0x26FD, 0x26FD},
-        {0x2705, 0x2705}, {0x270A, 0x270B}, {0x2728, 0x2728}, {0x274C, 0x274C}, {0x274E, 0x274E},
-        {0x2753, 0x2755}, {0x2757, 0x2757}, {0x2795, 0x2797}, {0x27B0, 0x27B0}, {0x27BF, 0x27BF},
-        {0x2B1B, 0x2B1C}, {0x2B50, 0x2B50}, {0x2B55, 0x2B55},
-    }};
-    if (c < 0x231A || c > 0x2B55)
-        return false;
-    return std::any_of(kBasicPlane.begin(), kBasicPlane.end(),
-                       [c](const auto& range) { return c >= range.first && c <= range.second; });
-}
-
 // Explicit embedding, override and isolate controls: each changes the direction level, where the layout starts a new
 // run.
 bool isDirectionControl(char32_t c)
@@ -752,7 +728,7 @@ void Writer::leave()
 Fonts::Drawn Writer::drawn(char32_t c, bool fixedPitch)
 {
     if (!m_fonts)
-        return Fonts::Drawn{0, isEmoji(c)};
+        return Fonts::Drawn{};
     QHash<char32_t, Fonts::Drawn>& known = m_drawn[fixedPitch ? 1 : 0];
     const auto found = known.constFind(c);
     if (found != known.cend())

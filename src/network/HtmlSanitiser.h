@@ -30,10 +30,10 @@
 // each tab; each such place counts one run, each character drawn from a colour font kPictureCost runs (the font
 // decodes a picture for it, some 0.2 ms), and each level of tables around them doubles that. Which font draws a
 // character is the caller's to say (Fonts: the machine's fonts as the view's fallback would pick them); without it,
-// every character counts as drawn by the view's font, and the pictographs of the emoji ranges as pictures. A page
-// past the block, cell or shaping bound is shown up to it; the rest is not shown. Structure the HTML reader of
-// QTextDocument would have to guess at is written out plainly: a list item is always inside a list, a cell inside a
-// row inside a table, inline elements never hold blocks, and characters that QTextDocument reads as structure
+// every character counts as drawn by the view's font, none as a picture. A page past the block, cell or shaping
+// bound is shown up to it; the rest is not shown. Structure the HTML reader of QTextDocument would have to guess
+// at is written out plainly: a list item is always inside a list, a cell inside a row inside a table, inline
+// elements never hold blocks, and characters that QTextDocument reads as structure
 // (paragraph and frame marks, object replacement) or that are no characters never appear in text.
 //
 // The parse of a hostile page can take seconds (libxml2 compares each attribute of a tag with every earlier one),

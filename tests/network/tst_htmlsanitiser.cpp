@@ -13,6 +13,7 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -42,6 +43,19 @@ Built inspect(QTextDocument& document)
     }
     return built;
 }
+
+// The view's font as a colour font for some characters: each of them drawn as a picture.
+class PictureFont : public htmlsanitiser::Fonts {
+public:
+    explicit PictureFont(std::initializer_list<char32_t> pictures) : m_pictures(pictures) {}
+    Drawn drawn(char32_t c, bool) const override
+    {
+        return Drawn{0, std::find(m_pictures.begin(), m_pictures.end(), c) != m_pictures.end()};
+    }
+
+private:
+    std::vector<char32_t> m_pictures;
+};
 
 QString deepTables(int levels)
 {
@@ -329,9 +343,9 @@ private slots:
         QCOMPARE(table->columns(), columns);
     }
 
-    // Emoji cost the layout a picture each from the colour emoji font, and each change of script or direction, each
-    // tab and direction control and the character after it a run of its own; the page is shown up to 20,000 runs,
-    // an emoji counting 20, doubled by each table level.
+    // Characters a colour font draws cost the layout a picture each, and each change of script or
+    // direction, each tab and direction control and the character after it a run of its own; the page is
+    // shown up to 20,000 runs, a picture counting 20, doubled by each table level.
     void shapingIsBounded_data()
     {
         QTest::addColumn<QString>("html");
@@ -374,8 +388,10 @@ private slots:
         QFETCH(QString, html);
         QFETCH(QString, counted);
         QFETCH(int, shown);
+        // The regional indicator, the keycap mark and the black flag are pictures; nothing else is.
+        const PictureFont fonts{0x1F1FA, 0x20E3, 0x1F3F4};
         QTextDocument document;
-        document.setHtml(htmlsanitiser::sanitise(html));
+        document.setHtml(htmlsanitiser::sanitise(html, &fonts));
         QCOMPARE(document.toPlainText().count(counted), shown);
     }
 
