@@ -235,9 +235,7 @@ qint64 DocumentHandOver::waitingBytes() const
     qint64 bytes = 0;
     for (const QByteArray& buffer : m_connections)
         bytes += buffer.size();
-    for (const Message& message : m_queue)
-        bytes += message.bytes;
-    return bytes;
+    return bytes + m_queuedBytes;
 }
 
 void DocumentHandOver::drop(QLocalSocket* socket)
@@ -307,6 +305,7 @@ void DocumentHandOver::read(QLocalSocket* socket)
         return;
     }
     m_queue.append(Message{documents, buffer.size()});
+    m_queuedBytes += buffer.size();
     m_connections.remove(socket);
     socket->putChar(kConfirm);
     socket->disconnectFromServer();
@@ -322,8 +321,11 @@ void DocumentHandOver::deliver()
     if (m_delivering)
         return;
     m_delivering = true;
-    while (!m_queue.isEmpty())
-        emit documentsHandedOver(m_queue.takeFirst().documents);
+    while (!m_queue.isEmpty()) {
+        const Message message = m_queue.takeFirst();
+        m_queuedBytes -= message.bytes;
+        emit documentsHandedOver(message.documents);
+    }
     m_delivering = false;
 }
 

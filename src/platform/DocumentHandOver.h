@@ -95,8 +95,10 @@ private:
     std::function<bool()> m_quitting;
     // The connections whose message is still arriving, with what has arrived of it.
     QHash<QLocalSocket*, QByteArray> m_connections;
-    // Messages taken and confirmed, not yet handed on.
+    // Messages taken and confirmed, not yet handed on, and their bytes (kept as a sum: a flood of small messages
+    // would otherwise make each read count them all).
     QList<Message> m_queue;
+    qint64 m_queuedBytes = 0;
     bool m_delivering = false;
 };
 
