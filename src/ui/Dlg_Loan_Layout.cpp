@@ -56,6 +56,14 @@ constexpr ControlSpec textField(const char* name, Frame frame, int tab, int maxL
     return s;
 }
 
+// The start day and year: the user types digits up to the mask's length; a document's text shows as written.
+constexpr ControlSpec dateField(const char* name, Frame frame, int tab, int maxLength, const char* mask)
+{
+    ControlSpec s = textField(name, frame, tab, maxLength, mask);
+    s.field.limitsEntryOnly = true;
+    return s;
+}
+
 // The amount, term, rate and payment: figures, shown whole.
 constexpr ControlSpec numberField(const char* name, Frame frame, int tab)
 {
@@ -124,9 +132,9 @@ constexpr ControlSpec kLoanControls[] = {
     numberField("InteresField", {78, 61, 50, 20}, 4),
     popup("Popup_InterestType", {150, 61, 116, 18}, 5),
     popup("Popup_Compounding", {399, 61, 128, 20}, 6),
-    textField("ED_StartDay", {79, 90, 24, 20}, 7, 2, "99"),
+    dateField("ED_StartDay", {79, 90, 24, 20}, 7, 2, "99"),
     popup("Popup_StartMonth", {110, 90, 100, 21}, 8),
-    textField("ED_StartYear", {216, 90, 40, 20}, 9, 4, "9999"),
+    dateField("ED_StartYear", {216, 90, 40, 20}, 9, 4, "9999"),
     // Payments fall at the end of each period; the timing is never offered to the user.
     popup("Popup_StartOrEnd", {261, 90, 90, 20}, 10, "beginning\r\nEnding", false),
     numberField("ImportePlazoField", {446, 90, 80, 20}, 11),

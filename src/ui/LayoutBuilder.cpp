@@ -115,41 +115,81 @@ Qt::Alignment alignmentOf(Align a)
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-// Accepts up to a number of digits 0-9 and nothing else. Checked by hand: a regular expression here would compile
-// and JIT-compile a pattern for every such field while the first window opens.
-class DigitsValidator : public QValidator {
+bool onlyDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// What an edit put into a text: what lies between the part it shares with the text before at the start and
+// the part it shares at the end. Every character the edit added lies there.
+QStringView addedText(QStringView before, QStringView after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < shorter && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (head + tail < shorter && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    return after.sliced(head, after.size() - head - tail);
+}
+
+// A field's mask of digits ("99": up to two digits). It holds back what the user enters (typed, pasted,
+// dropped): an edit that adds anything but a digit, or that leaves the text longer than both the mask and
+// the text before it, is refused. A text the program sets, such as a document's start date as written, stays
+// whole, and so does an earlier text that Undo brings back; the user may shorten or change such a text but
+// never lengthen it. Checked by hand: a regular expression here would compile and JIT-compile a pattern for
+// every such field while the first window opens.
+class DigitsMask : public QValidator {
 public:
-    DigitsValidator(qsizetype most, QObject* parent) : QValidator(parent), m_most(most) {}
+    DigitsMask(QLineEdit* field, qsizetype most)
+        : QValidator(field)
+        , m_field(field)
+        , m_most(most)
+        , m_before(field->text())
+    {
+        // The validator is shown only the text after an edit.
+        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { m_before = text; });
+    }
 
     State validate(QString& input, int&) const override
     {
-        if (input.size() > m_most)
+        if (input.size() <= m_most && onlyDigits(input))
+            return Acceptable;
+        // The field checks an edit only while the text before it passed, so a text the program set (the
+        // field is then unmodified) or one that Undo brought back (Redo can then restore the later one)
+        // passes as it stands.
+        if (!m_field->isModified() || m_field->isRedoAvailable())
+            return Intermediate;
+        if (input.size() > std::max(m_most, m_before.size()) || !onlyDigits(addedText(m_before, input)))
             return Invalid;
-        for (const QChar c : std::as_const(input))
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return Invalid;
-        return Acceptable;
+        return Intermediate;
     }
 
 private:
+    QLineEdit* m_field;
     qsizetype m_most;
+    QString m_before;
 };
 
-QValidator* validatorFor(const char* mask, QObject* parent)
+QValidator* validatorFor(const char* mask, QLineEdit* field)
 {
     const QString m = QString::fromLatin1(mask);
     if (m.isEmpty())
         return nullptr;
     // Each "9" takes one digit; the field accepts up to that many.
     if (m.count(QLatin1Char('9')) == m.size())
-        return new DigitsValidator(m.size(), parent);
+        return new DigitsMask(field, m.size());
     return nullptr;
 }
 
 void setupTextField(QLineEdit* field, const ControlSpec& s)
 {
     // A field without a limit of its own takes any length: the widget's own default would cut a long paste.
-    field->setMaxLength(s.field.maxLength > 0 ? s.field.maxLength : std::numeric_limits<int>::max());
+    // The widget's limit also cuts the texts the program sets, so a field whose limit holds back only the
+    // user's entry leaves the limit to its mask.
+    const bool widgetLimit = s.field.maxLength > 0 && !s.field.limitsEntryOnly;
+    field->setMaxLength(widgetLimit ? s.field.maxLength : std::numeric_limits<int>::max());
     field->setText(textOf(s.text));
     if (QValidator* v = validatorFor(s.field.mask, field))
         field->setValidator(v);

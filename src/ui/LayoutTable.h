@@ -64,6 +64,9 @@ struct Text {
 struct TextFieldSpec {
     int maxLength = 0;     // 0: no limit
     const char* mask = ""; // "9" accepts one digit
+    // The limit and the mask hold back only what the user enters; a text the program sets (a document's, as
+    // written) stays whole, and the mask alone keeps the user's entry to its length.
+    bool limitsEntryOnly = false;
     bool password = false;
     bool readOnly = false;
     bool border = true;

@@ -9,10 +9,12 @@
 
 #include "documents/LoanDocument.h"
 #include "loan/LoanTables.h"
+#include "loan/ScheduleModel.h"
 #include "ui/MenuBar.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -60,6 +62,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void termSolvedForAPaymentReopensComputed();
+    void startDateKeptAsWritten();
+    void startBeyondTheLastDateIsRefused();
     void linesReachTheWindow_data();
     void linesReachTheWindow();
     void placement_data();
@@ -169,6 +173,74 @@ void tst_DocumentOpen::termSolvedForAPaymentReopensComputed()
     QCOMPARE(again->AnosField()->text(), QStringLiteral("16.333"));
     QCOMPARE(again->LB_Payments()->model()->rowCount(), 196);
     QVERIFY(!again->isWindowModified());
+}
+
+namespace {
+
+// A loan of 10,000 at 12 % Compounded 12 times a year, paid monthly over one year (a payment of 888.49), from
+// the given day of February of the given year, as the writer writes it for a maximized window.
+QByteArray loanFromFebruary(const QByteArray& day, const QByteArray& year)
+{
+    return documentLines({"FileVersion\t2", "WindowMaximized\t1", "Loan_Amount\t10,000.00",
+                          "Loan_Interest\t12.00", "Loan_InterestType\t2", "Loan_Years\t1.00",
+                          "Loan_TimesYear\t12", "Loan_Compounding\t12", "Loan_Start_Day\t" + day,
+                          "Loan_Start_Month\t1", "Loan_Start_Year\t" + year});
+}
+
+} // namespace
+
+// The start day and year are texts kept as written: the fields show them whole, the computation reads their
+// numbers, and saving writes them back unchanged.
+void tst_DocumentOpen::startDateKeptAsWritten()
+{
+    AppUnderTest app;
+    testsupport::MessageBoxScript box;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Far ahead.vimb"));
+    const QByteArray document = loanFromFebruary("015", "12026");
+    QVERIFY(writeFile(path, document));
+
+    Dlg_Loan* w = app.open(path);
+    QVERIFY(w);
+    QCOMPARE(w->ED_StartDay()->text(), QStringLiteral("015"));
+    QCOMPARE(w->ED_StartYear()->text(), QStringLiteral("12026"));
+    const loan::ScheduleModel* schedule = loan::ScheduleModel::of(w->LB_Payments());
+    QCOMPARE(schedule->rowCount(), 12);
+    QCOMPARE(schedule->row(0).date, QDate(12026, 3, 15));
+    QCOMPARE(schedule->row(11).date, QDate(12027, 2, 15));
+    QCOMPARE(w->ImportePlazoField()->text(), QStringLiteral("888.49"));
+
+    w->_FileSave_Action();
+    QCOMPARE(readFile(path), document);
+    QVERIFY(w->close());
+    flushDeletes();
+
+    Dlg_Loan* again = app.open(path);
+    QVERIFY(again);
+    QCOMPARE(again->ED_StartDay()->text(), QStringLiteral("015"));
+    QCOMPARE(again->ED_StartYear()->text(), QStringLiteral("12026"));
+    QCOMPARE(loan::ScheduleModel::of(again->LB_Payments())->row(0).date, QDate(12026, 3, 15));
+    QVERIFY(box.requests().isEmpty());
+}
+
+// A start year whose payments would fall after the last day a date holds gives no schedule, from a document
+// as from the keyboard.
+void tst_DocumentOpen::startBeyondTheLastDateIsRefused()
+{
+    AppUnderTest app;
+    testsupport::MessageBoxScript box;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Beyond.vimb"));
+    QVERIFY(writeFile(path, loanFromFebruary("15", "2147483647")));
+
+    Dlg_Loan* w = app.open(path);
+    QVERIFY(w);
+    QCOMPARE(w->ED_StartYear()->text(), QStringLiteral("2147483647"));
+    QCOMPARE(w->LB_Payments()->model()->rowCount(), 0);
+    w->Compute(false);
+    QCOMPARE(w->ST_Status()->text(), QStringLiteral("Please enter the required data"));
+    QCOMPARE(w->LB_Payments()->model()->rowCount(), 0);
+    QVERIFY(box.requests().isEmpty());
 }
 
 void tst_DocumentOpen::linesReachTheWindow_data()

@@ -78,6 +78,8 @@ private slots:
     void editsWithoutAKeyMarkChanged_data();
     void editsWithoutAKeyMarkChanged();
     void dateFields();
+    void dateFieldHoldsALongerTextWhole_data();
+    void dateFieldHoldsALongerTextWhole();
     void clickPlacesTheCursor_data();
     void clickPlacesTheCursor();
     void focusedControlFollowsTheFocus();
@@ -467,6 +469,79 @@ void tst_LoanWindowFields::dateFields()
     w.Popup_StartMonth()->setFocus(Qt::MouseFocusReason);
     QCOMPARE(year->text(), QStringLiteral("2024"));
     QCOMPARE(focusedControl(), nullptr);
+}
+
+void tst_LoanWindowFields::dateFieldHoldsALongerTextWhole_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("given"); // the text the program sets, as a document gives it
+    // "end", "select:<start>:<length>", "type:<text>", "backspace", "paste:<text>", "undo"
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("day 015 shown whole") << "ED_StartDay" << "015" << QStringList{} << "015";
+    QTest::newRow("year 12026 shown whole") << "ED_StartYear" << "12026" << QStringList{} << "12026";
+    QTest::newRow("day 015: a fourth digit refused")
+        << "ED_StartDay" << "015" << QStringList{"end", "type:5"} << "015";
+    QTest::newRow("year 12026: a sixth digit refused")
+        << "ED_StartYear" << "12026" << QStringList{"end", "type:7"} << "12026";
+    QTest::newRow("day 015: a digit replaces one")
+        << "ED_StartDay" << "015" << QStringList{"select:2:1", "type:7"} << "017";
+    QTest::newRow("day 015: a letter refused")
+        << "ED_StartDay" << "015" << QStringList{"select:2:1", "type:x"} << "015";
+    QTest::newRow("day 015: shortened, it grows no more")
+        << "ED_StartDay" << "015" << QStringList{"end", "backspace", "type:5"} << "01";
+    QTest::newRow("year 12026: a paste that lengthens it refused")
+        << "ED_StartYear" << "12026" << QStringList{"end", "paste:1"} << "12026";
+    QTest::newRow("year 12026: replaced by a pasted year")
+        << "ED_StartYear" << "12026" << QStringList{"select:0:5", "paste:2027"} << "2027";
+    QTest::newRow("day ab: a letter typed over a letter refused")
+        << "ED_StartDay" << "ab" << QStringList{"select:1:1", "type:c"} << "ab";
+    QTest::newRow("day ab: a digit typed over a letter taken")
+        << "ED_StartDay" << "ab" << QStringList{"select:1:1", "type:1"} << "a1";
+    QTest::newRow("day 015: back by Undo, still refuses a fourth digit")
+        << "ED_StartDay" << "015" << QStringList{"select:0:3", "type:7", "undo", "end", "type:5"} << "015";
+    QTest::newRow("day ab: a letter back by Undo, letters still refused")
+        << "ED_StartDay" << "ab"
+        << QStringList{"select:1:1", "backspace", "select:0:1", "backspace", "undo", "type:x"} << "a";
+    // clang-format on
+}
+
+// The date fields' limits hold back what the user types or pastes, never the text the program sets: a
+// document's start day and year show as written, and typing can change such a text but never lengthen it.
+void tst_LoanWindowFields::dateFieldHoldsALongerTextWhole()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, given);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, expected);
+
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    auto* edit = w.findChild<QLineEdit*>(field);
+    edit->setText(given);
+    edit->setFocus(Qt::TabFocusReason);
+    for (const QString& step : std::as_const(steps)) {
+        const QString arg = step.section(u':', 1);
+        if (step == QLatin1String("end")) {
+            edit->end(false);
+        } else if (step.startsWith(QLatin1String("select:"))) {
+            edit->setSelection(arg.section(u':', 0, 0).toInt(), arg.section(u':', 1, 1).toInt());
+        } else if (step.startsWith(QLatin1String("type:"))) {
+            QTest::keyClicks(edit, arg);
+        } else if (step == QLatin1String("backspace")) {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        } else if (step.startsWith(QLatin1String("paste:"))) {
+            QApplication::clipboard()->setText(arg);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (step == QLatin1String("undo")) {
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+    }
+    QCOMPARE(edit->text(), expected);
 }
 
 void tst_LoanWindowFields::clickPlacesTheCursor_data()
