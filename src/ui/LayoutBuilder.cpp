@@ -219,6 +219,8 @@ void setupPopup(QComboBox* popup, const ControlSpec& s)
 void setupComboBox(QComboBox* combo, const ControlSpec& s)
 {
     combo->setEditable(true);
+    // Its edit field, as every field without a limit of its own, takes any length.
+    combo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
     const QString rows = textOf(s.text);

@@ -16,6 +16,7 @@
 #include "ui/UpDownArrows.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -697,6 +698,31 @@ private slots:
 
     // Disabled with the currency box, the "Symbol:" label is drawn greyed like the box beside it, not in the
     // black it has while enabled.
+    // The symbol has no length limit: a long pasted one is stored whole and shows whole in the next window.
+    void longSymbolIsStoredWhole() {
+        m_app->Prefs_Numbers_DisplayCurrencySymbol = 1;
+        const QString symbol = QString(39990, QLatin1Char('x')) + QStringLiteral("SYMBOL-END");
+        QPointer<Dlg_Prefs> w = openWindow();
+        QLineEdit* edit = w->CB_CurrencySymbol()->lineEdit();
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QApplication::clipboard()->setText(symbol);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w->CB_CurrencySymbol()->currentText(), symbol);
+        // Return applies it from the box, which neither adds it to its rows nor changes it.
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!w->PB_Apply()->isEnabled());
+        QCOMPARE(w->CB_CurrencySymbol()->count(), 4);
+        QCOMPARE(w->CB_CurrencySymbol()->currentText(), symbol);
+        QCOMPARE(m_app->Prefs_Numbers_CurrencySymbol, symbol);
+        QVERIFY(readFile(preferencesFile()).contains("\\Numbers_CurrencySymbol=\t" + symbol.toUtf8() + "\n"));
+
+        w->close();
+        dropClosedWindows();
+        QPointer<Dlg_Prefs> again = openWindow();
+        QCOMPARE(again->CB_CurrencySymbol()->currentText(), symbol);
+    }
+
     void symbolLabelGreyedWhileTheCurrencyBoxIsOff() {
         m_app->Prefs_Numbers_DisplayCurrencySymbol = 1;
         QPointer<Dlg_Prefs> w = openWindow();
