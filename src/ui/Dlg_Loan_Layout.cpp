@@ -56,11 +56,13 @@ constexpr ControlSpec textField(const char* name, Frame frame, int tab, int maxL
     return s;
 }
 
-// The start day and year: the user types digits up to the mask's length; a document's text shows as written.
+// The start day and year: the user types digits up to the mask's length; a document's text shows as written,
+// and whole, as a figure, where it is longer than the field.
 constexpr ControlSpec dateField(const char* name, Frame frame, int tab, int maxLength, const char* mask)
 {
     ControlSpec s = textField(name, frame, tab, maxLength, mask);
     s.field.limitsEntryOnly = true;
+    s.field.wholeFigure = true;
     return s;
 }
 

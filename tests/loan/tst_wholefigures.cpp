@@ -40,6 +40,8 @@ private slots:
 
     void fields_data();
     void fields();
+    void dateFields_data();
+    void dateFields();
     void cells_data();
     void cells();
 
@@ -85,6 +87,41 @@ void tst_WholeFigures::fields()
     // A figure that fits again comes back at the field's own size.
     edit->setText(QStringLiteral("5.00"));
     QCOMPARE(edit->font(), own);
+}
+
+void tst_WholeFigures::dateFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("size"); // as for fields()
+    QTest::newRow("day 31") << "ED_StartDay" << "31" << "own";
+    QTest::newRow("year 2026") << "ED_StartYear" << "2026" << "own";
+    QTest::newRow("day 015") << "ED_StartDay" << "015" << "smaller";
+    QTest::newRow("year 12026") << "ED_StartYear" << "12026" << "smaller";
+    QTest::newRow("year 2147483647") << "ED_StartYear" << "2147483647" << "cut";
+}
+
+// A document's start day and year are shown as written, also where that is longer than the field: never with
+// their start scrolled out of sight, which would read as another day or year.
+void tst_WholeFigures::dateFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, size);
+    Dlg_Loan w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* edit = w.findChild<QLineEdit*>(field);
+    const QFont own = smallSystemFont();
+
+    edit->setText(text);
+    QCOMPARE(edit->text(), text);
+    if (size == QLatin1String("cut")) {
+        QCOMPARE(edit->font().pointSizeF(), 6.0);
+        QCOMPARE(edit->cursorPosition(), 0);
+    } else {
+        QCOMPARE(edit->font().pointSizeF() < own.pointSizeF(), size == QLatin1String("smaller"));
+    }
 }
 
 void tst_WholeFigures::cells_data()
