@@ -30,6 +30,20 @@ int widthIn(const QFont& font, const QString& text)
     return QFontMetrics(font).horizontalAdvance(text);
 }
 
+// Sets a text into a field as the program does and checks the size it is shown in: "own", "smaller", or "cut"
+// (the smallest size, from its start with a mark).
+void setAndVerifyShown(QLineEdit* edit, const QString& text, const QString& size)
+{
+    edit->setText(text);
+    QCOMPARE(edit->text(), text);
+    if (size == QLatin1String("cut")) {
+        QCOMPARE(edit->font().pointSizeF(), 6.0);
+        QCOMPARE(edit->cursorPosition(), 0); // its start shows
+    } else {
+        QCOMPARE(edit->font().pointSizeF() < smallSystemFont().pointSizeF(), size == QLatin1String("smaller"));
+    }
+}
+
 } // namespace
 
 class tst_WholeFigures : public QObject {
@@ -74,15 +88,11 @@ void tst_WholeFigures::fields()
     const QFont own = smallSystemFont();
     QCOMPARE(widthIn(own, figure) < edit->width(), size == QLatin1String("own"));
 
-    edit->setText(figure);
-    QCOMPARE(edit->text(), figure);
-    if (size == QLatin1String("cut")) {
-        QCOMPARE(edit->font().pointSizeF(), 6.0);
-        QCOMPARE(edit->cursorPosition(), 0); // its start shows
-    } else {
+    setAndVerifyShown(edit, figure, size);
+    if (QTest::currentTestFailed())
+        return;
+    if (size != QLatin1String("cut"))
         QVERIFY(widthIn(edit->font(), figure) < edit->width());
-        QCOMPARE(edit->font().pointSizeF() < own.pointSizeF(), size == QLatin1String("smaller"));
-    }
 
     // A figure that fits again comes back at the field's own size.
     edit->setText(QStringLiteral("5.00"));
@@ -111,17 +121,7 @@ void tst_WholeFigures::dateFields()
     Dlg_Loan w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto* edit = w.findChild<QLineEdit*>(field);
-    const QFont own = smallSystemFont();
-
-    edit->setText(text);
-    QCOMPARE(edit->text(), text);
-    if (size == QLatin1String("cut")) {
-        QCOMPARE(edit->font().pointSizeF(), 6.0);
-        QCOMPARE(edit->cursorPosition(), 0);
-    } else {
-        QCOMPARE(edit->font().pointSizeF() < own.pointSizeF(), size == QLatin1String("smaller"));
-    }
+    setAndVerifyShown(w.findChild<QLineEdit*>(field), text, size);
 }
 
 void tst_WholeFigures::cells_data()
