@@ -696,8 +696,6 @@ private slots:
         delete loan.data();
     }
 
-    // Disabled with the currency box, the "Symbol:" label is drawn greyed like the box beside it, not in the
-    // black it has while enabled.
     // The symbol has no length limit: a long pasted one is stored whole and shows whole in the next window.
     void longSymbolIsStoredWhole() {
         m_app->Prefs_Numbers_DisplayCurrencySymbol = 1;
@@ -723,6 +721,8 @@ private slots:
         QCOMPARE(again->CB_CurrencySymbol()->currentText(), symbol);
     }
 
+    // Disabled with the currency box, the "Symbol:" label is drawn greyed like the box beside it, not in the
+    // black it has while enabled.
     void symbolLabelGreyedWhileTheCurrencyBoxIsOff() {
         m_app->Prefs_Numbers_DisplayCurrencySymbol = 1;
         QPointer<Dlg_Prefs> w = openWindow();
