@@ -14,8 +14,8 @@ double fieldNumber(const QString& text, const QLocale& locale)
     return numfmt::readLocaleNumber(text, locale).value_or(0.0);
 }
 
-// The general conversion of a number to text: ASCII digits, a point as the decimal mark, no grouping, whatever
-// the locale; the shortest text that reads back as the same number.
+// The general conversion of a number to text: ASCII digits, a point as the decimal mark, no grouping,
+// whatever the locale; the shortest text that reads back as the same number.
 QString plainNumberText(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);

@@ -158,8 +158,8 @@ protected:
         if (watched != m_label || event->type() != QEvent::Paint)
             return false;
         const Fitted fitted = shownIn(m_label);
-        // A text that fits is drawn by the label itself; only a smaller or cut one is drawn here, as the label
-        // draws plain text.
+        // A text that fits is drawn by the label itself; only a smaller or cut one is drawn here, as the
+        // label draws plain text.
         if (fitted.shown == m_label->text() && fitted.font == m_label->font())
             return false;
         QPainter painter(m_label);
@@ -173,6 +173,11 @@ protected:
 private:
     QLabel* m_label;
 };
+
+bool keptWhole(const QLabel* label)
+{
+    return label->findChild<WholeLabel*>(QStringLiteral("qt_whole_figure"), Qt::FindDirectChildrenOnly);
+}
 
 } // namespace
 
@@ -228,14 +233,14 @@ void keepWhole(QLineEdit* field)
 
 void keepWhole(QLabel* label)
 {
-    if (label && !label->findChild<WholeLabel*>(QStringLiteral("qt_whole_figure"), Qt::FindDirectChildrenOnly))
+    if (label && !keptWhole(label))
         new WholeLabel(label);
 }
 
 Fitted shownIn(const QLabel* label)
 {
     // A label left to itself draws all of its text in its own font, clipped at its edges.
-    if (!label->findChild<WholeLabel*>(QStringLiteral("qt_whole_figure"), Qt::FindDirectChildrenOnly))
+    if (!keptWhole(label))
         return {label->font(), label->text()};
     return fitLine(label->text(), label->font(), textArea(label).width());
 }

@@ -1,9 +1,9 @@
 #pragma once
-// Figures shown in fields, labels and list cells too narrow for them must never read as another figure: a line
-// edit scrolls to its end ("2,068,023.49" for 632,068,023.49), a clipped cell loses its end ("000,000,000.00" or
-// "632,068,02") and a right-aligned label its start ("23,456,789,012,345 reviews"). A figure that does not fit
-// is shown in a smaller size of its font; one that does not fit even at the smallest readable size is shown
-// from its start with a visible cut mark at its end.
+// Figures shown in fields, labels and list cells too narrow for them must never read as another figure: a
+// line edit scrolls to its end ("2,068,023.49" for 632,068,023.49), a clipped cell loses its end
+// ("000,000,000.00" or "632,068,02") and a right-aligned label its start ("23,456,789,012,345 reviews"). A
+// figure that does not fit is shown in a smaller size of its font; one that does not fit even at the smallest
+// readable size is shown from its start with a visible cut mark at its end.
 
 #include <QFont>
 #include <QString>

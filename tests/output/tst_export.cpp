@@ -258,9 +258,10 @@ private slots:
         QTest::newRow("de_DE") << de << "200.000,00" << "7,125" << "4,50"
                                << "Repayment list (Monthly) for an amount of 200.000,00 in 7.125 year(s) with an "
                                   "interest rate of 4.5% (nominal)";
-        QTest::newRow("ar_EG") << eg << QStringLiteral("200\u066c000\u066b00") << "30" << QStringLiteral("4\u066b5")
-                               << QStringLiteral("Repayment list (Monthly) for an amount of 200\u066c000\u066b00 in 30 "
-                                                 "year(s) with an interest rate of 4.5% (nominal)");
+        QTest::newRow("ar_EG") << eg << QStringLiteral("200\u066c000\u066b00") << "30"
+                               << QStringLiteral("4\u066b5")
+                               << QStringLiteral("Repayment list (Monthly) for an amount of 200\u066c000\u066b00 "
+                                                 "in 30 year(s) with an interest rate of 4.5% (nominal)");
         QTest::newRow("thousands of years") << us << "1,000.00" << "1,234.5" << "0.25"
                                             << "Repayment list (Monthly) for an amount of 1,000.00 in 1234.5 "
                                                "year(s) with an interest rate of 0.25% (nominal)";

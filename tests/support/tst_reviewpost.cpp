@@ -41,8 +41,8 @@ QList<QByteArray> preferenceLines() {
 }
 
 // Empty when the label shows its text whole or visibly cut (its start and an ellipsis) within its width and
-// draws nothing in its first column (a right-aligned text too wide for it loses its start there); else what it
-// shows.
+// draws nothing in its first column (a right-aligned text too wide for it loses its start there); else what
+// it shows.
 QString notWholeOrCut(QLabel* label) {
     const figures::Fitted fitted = figures::shownIn(label);
     const QString text = label->text();
@@ -380,8 +380,9 @@ private slots:
             << ServerRoute{.body = "4.0;5000000000000"} << QStringLiteral("4.0 ★★★★☆")
             << "5,000,000,000,000 reviews";
         // Wider than the label in its own size: shown whole in a smaller one, or visibly cut.
-        QTest::newRow("fifteen digits") << ServerRoute{.body = "4;123456789012345"} << QStringLiteral("4.0 ★★★★☆")
-                                        << "123,456,789,012,345 reviews";
+        QTest::newRow("fifteen digits")
+            << ServerRoute{.body = "4;123456789012345"} << QStringLiteral("4.0 ★★★★☆")
+            << "123,456,789,012,345 reviews";
         QTest::newRow("beyond what a double holds exactly")
             << ServerRoute{.body = "4;9007199254740993"} << QStringLiteral("4.0 ★★★★☆")
             << "9,007,199,254,740,992 reviews";
