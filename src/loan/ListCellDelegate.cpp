@@ -101,11 +101,7 @@ ListCellDelegate::CellText ListCellDelegate::cellText(int column, const QString&
         return {*fitted, text, leftEdge(QFontMetrics(*fitted))};
     // Not even the smallest size holds it: its start, and the mark that tells it goes on.
     const QFont small = figures::smallest(font);
-    const QFontMetrics m(small);
-    QString shown = text;
-    while (!shown.isEmpty() && m.horizontalAdvance(shown + figures::cutMark()) > available)
-        shown.chop(1);
-    return {small, shown + figures::cutMark(), margin};
+    return {small, figures::cutToFit(text, QFontMetrics(small), available), margin};
 }
 
 void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

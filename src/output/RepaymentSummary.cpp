@@ -14,12 +14,11 @@ double fieldNumber(const QString& text, const QLocale& locale)
     return numfmt::readLocaleNumber(text, locale).value_or(0.0);
 }
 
-// Shortest text that reads back as the same number, with the locale's decimal mark and no grouping.
-QString plainNumberText(double value, const QLocale& locale)
+// The general conversion of a number to text: ASCII digits, a point as the decimal mark, no grouping,
+// whatever the locale; the shortest text that reads back as the same number.
+QString plainNumberText(double value)
 {
-    QLocale plain = locale;
-    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
-    return plain.toString(value, 'g', QLocale::FloatingPointShortest);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace
@@ -29,8 +28,8 @@ QString repaymentListSummary(const QString& amountText, const QString& yearsText
                              const QString& amountPattern, const QLocale& locale)
 {
     const QString amount = numfmt::format(fieldNumber(amountText, locale), amountPattern, locale);
-    const QString years = plainNumberText(fieldNumber(yearsText, locale), locale);
-    const QString rate = plainNumberText(fieldNumber(rateText, locale), locale);
+    const QString years = plainNumberText(fieldNumber(yearsText, locale));
+    const QString rate = plainNumberText(fieldNumber(rateText, locale));
     return texts::fill(texts::Multilingua::kRepaymentListComment(), {amount, years, rate, frequencyText})
          + QStringLiteral(" (") + interestTypeText.toLower() + u')';
 }

@@ -8,7 +8,8 @@
 namespace output {
 
 // amountText, yearsText and rateText are the loan window's field texts (read with the locale's marks; a text
-// that is no number counts as 0); the amount is shown with amountPattern, years and rate as plain numbers.
+// that is no number counts as 0); the amount is shown with amountPattern and the locale's marks, years and
+// rate as plain numbers in every locale (ASCII digits, a point as the decimal mark, no grouping).
 // frequencyText and interestTypeText are the texts of the selected popup rows.
 QString repaymentListSummary(const QString& amountText, const QString& yearsText, const QString& rateText,
                              const QString& frequencyText, const QString& interestTypeText,

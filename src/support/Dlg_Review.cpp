@@ -58,8 +58,10 @@ constexpr ControlSpec custom(const char* name, Frame frame, int tab, QWidget* (*
     return s;
 }
 
+// Right-aligned on one line, a figure too wide for its label would lose its start and read as another one.
 constexpr ControlSpec ratingLabel(const char* name, Frame frame, FontName font, bool bold) {
     ControlSpec s = control(name, Kind::Label, frame, -1);
+    s.wholeFigure = true;
     s.font = font;
     s.bold = bold;
     s.align = Align::Right;

@@ -70,7 +70,7 @@ constexpr ControlSpec dateField(const char* name, Frame frame, int tab, int maxL
 constexpr ControlSpec numberField(const char* name, Frame frame, int tab)
 {
     ControlSpec s = textField(name, frame, tab);
-    s.field.wholeFigure = true;
+    s.wholeFigure = true;
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
@@ -123,6 +124,61 @@ private:
     bool m_cut = false;
 };
 
+// The part of a label that its text is laid out in: inside its contents and margin, less a set indent on the
+// side the text is aligned to.
+QRect textArea(const QLabel* label)
+{
+    const int margin = label->margin();
+    QRect area = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+    const Qt::Alignment align = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+    if (label->indent() > 0) {
+        if (align & Qt::AlignLeft)
+            area.setLeft(area.left() + label->indent());
+        else if (align & Qt::AlignRight)
+            area.setRight(area.right() - label->indent());
+    }
+    return area;
+}
+
+class WholeLabel : public QObject {
+    Q_OBJECT
+public:
+    explicit WholeLabel(QLabel* label)
+        : QObject(label)
+        , m_label(label)
+    {
+        setObjectName(QStringLiteral("qt_whole_figure"));
+        label->installEventFilter(this);
+        label->update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_label || event->type() != QEvent::Paint)
+            return false;
+        const Fitted fitted = shownIn(m_label);
+        // A text that fits is drawn by the label itself; only a smaller or cut one is drawn here, as the
+        // label draws plain text.
+        if (fitted.shown == m_label->text() && fitted.font == m_label->font())
+            return false;
+        QPainter painter(m_label);
+        painter.setFont(fitted.font);
+        const Qt::Alignment align = QStyle::visualAlignment(m_label->layoutDirection(), m_label->alignment());
+        m_label->style()->drawItemText(&painter, textArea(m_label), int(align), m_label->palette(),
+                                       m_label->isEnabled(), fitted.shown, m_label->foregroundRole());
+        return true;
+    }
+
+private:
+    QLabel* m_label;
+};
+
+bool keptWhole(const QLabel* label)
+{
+    return label->findChild<WholeLabel*>(QStringLiteral("qt_whole_figure"), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
 QFont smallest(const QFont& font)
@@ -151,10 +207,42 @@ QString cutMark()
     return QString(QChar(0x2026));
 }
 
+QString cutToFit(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QString shown = text;
+    while (!shown.isEmpty() && metrics.horizontalAdvance(shown + cutMark()) > width)
+        shown.chop(1);
+    return shown + cutMark();
+}
+
+Fitted fitLine(const QString& text, const QFont& font, int width)
+{
+    const std::optional<QFont> fitted =
+        shrinkToFit(font, [&](const QFontMetrics& m) { return m.horizontalAdvance(text) <= width; });
+    if (fitted)
+        return {*fitted, text};
+    const QFont small = smallest(font);
+    return {small, cutToFit(text, QFontMetrics(small), width)};
+}
+
 void keepWhole(QLineEdit* field)
 {
     if (field && !field->findChild<WholeFigure*>(QStringLiteral("qt_whole_figure"), Qt::FindDirectChildrenOnly))
         new WholeFigure(field);
+}
+
+void keepWhole(QLabel* label)
+{
+    if (label && !keptWhole(label))
+        new WholeLabel(label);
+}
+
+Fitted shownIn(const QLabel* label)
+{
+    // A label left to itself draws all of its text in its own font, clipped at its edges.
+    if (!keptWhole(label))
+        return {label->font(), label->text()};
+    return fitLine(label->text(), label->font(), textArea(label).width());
 }
 
 } // namespace figures

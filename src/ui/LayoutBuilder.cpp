@@ -202,7 +202,7 @@ void setupTextField(QLineEdit* field, const ControlSpec& s)
         setFixedColor(field, QPalette::Base, QColor(s.backgroundColor.rgb));
     if (s.textColor.set)
         setFixedColor(field, QPalette::Text, QColor(s.textColor.rgb));
-    if (s.field.wholeFigure)
+    if (s.wholeFigure)
         figures::keepWhole(field);
 }
 
@@ -247,6 +247,8 @@ void setupLabel(QLabel* label, const ControlSpec& s)
     label->setAlignment(alignmentOf(s.align));
     if (s.textColor.set)
         setFixedColor(label, QPalette::WindowText, QColor(s.textColor.rgb));
+    if (s.wholeFigure)
+        figures::keepWhole(label);
 }
 
 void setupList(QTableView* list, const ControlSpec& s)

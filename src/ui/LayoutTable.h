@@ -70,7 +70,6 @@ struct TextFieldSpec {
     bool password = false;
     bool readOnly = false;
     bool border = true;
-    bool wholeFigure = false; // a figure shown whole or visibly cut, never as another figure (FigureFit.h)
 };
 
 struct ListSpec {
@@ -104,6 +103,7 @@ struct ControlSpec {
     bool enabled = true;
     bool tabStop = true;
     bool transparent = false;
+    bool wholeFigure = false; // text field or label: a figure shown whole or visibly cut (FigureFit.h)
     TextFieldSpec field{};
     ListSpec list{};
     QWidget* (*create)(QWidget* window) = nullptr; // Kind::Custom

@@ -59,6 +59,27 @@ QString withoutFormatCharacters(const QString& name)
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
 }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Every "%" that does not begin an escape ("%" and two hexadecimal digits) as "%25". The lenient reading
+// encodes the other characters a request line cannot carry, but once it meets one stray "%" it re-encodes
+// every "%" in the text, valid escapes too, and the server is then asked for another file.
+QString withStrayPercentsEncoded(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text.at(i);
+        const bool escape = i + 2 < text.size() && isHexDigit(text.at(i + 1)) && isHexDigit(text.at(i + 2));
+        if (text.at(i) == u'%' && !escape)
+            out += QLatin1String("25");
+    }
+    return out;
+}
+
 } // namespace
 
 bool isValidURL(const QString& text)
@@ -79,7 +100,7 @@ std::optional<QUrl> installerAddress(const QString& text)
 {
     if (!isValidURL(text))
         return std::nullopt;
-    const QUrl url(text, QUrl::TolerantMode);
+    const QUrl url(withStrayPercentsEncoded(text), QUrl::TolerantMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
         return std::nullopt;
     return url;

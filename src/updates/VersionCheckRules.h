@@ -32,7 +32,8 @@ bool replyFails(qint64 status, const QString& content);
 // The address an installer is fetched from, for a download link or a redirection's target as received:
 // judged by its first characters alone (isValidURL), then read leniently, so that what a request line cannot
 // carry as it stands (a blank, "|", "{", "^", a stray "%", a line end) is percent-encoded on the way out
-// rather than refused. Only an HTTPS address with a host is taken: the installer is code the user will run.
+// rather than refused; an escape it holds ("%" and two hexadecimal digits) goes out as it stands. Only an
+// HTTPS address with a host is taken: the installer is code the user will run.
 std::optional<QUrl> installerAddress(const QString& text);
 
 // The server's version reply split at ".": the first three fields are each read as the decimal number at

@@ -249,12 +249,22 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         const QLocale de(QLocale::German, QLocale::Germany);
+        const QLocale eg(QLocale::Arabic, QLocale::Egypt);
+        // The amount follows the locale's marks; term and rate are written as plain numbers in every locale:
+        // ASCII digits, a point as the decimal mark, no grouping.
         QTest::newRow("en_US") << us << "200,000.00" << "25.00" << "4.50"
                                << "Repayment list (Monthly) for an amount of 200,000.00 in 25 year(s) with an "
                                   "interest rate of 4.5% (nominal)";
         QTest::newRow("de_DE") << de << "200.000,00" << "7,125" << "4,50"
-                               << "Repayment list (Monthly) for an amount of 200.000,00 in 7,125 year(s) with an "
-                                  "interest rate of 4,5% (nominal)";
+                               << "Repayment list (Monthly) for an amount of 200.000,00 in 7.125 year(s) with an "
+                                  "interest rate of 4.5% (nominal)";
+        QTest::newRow("ar_EG") << eg << QStringLiteral("200\u066c000\u066b00") << "30"
+                               << QStringLiteral("4\u066b5")
+                               << QStringLiteral("Repayment list (Monthly) for an amount of 200\u066c000\u066b00 "
+                                                 "in 30 year(s) with an interest rate of 4.5% (nominal)");
+        QTest::newRow("thousands of years") << us << "1,000.00" << "1,234.5" << "0.25"
+                                            << "Repayment list (Monthly) for an amount of 1,000.00 in 1234.5 "
+                                               "year(s) with an interest rate of 0.25% (nominal)";
         QTest::newRow("not numbers") << us << "" << "abc" << "1x"
                                      << "Repayment list (Monthly) for an amount of 0.00 in 0 year(s) with an "
                                         "interest rate of 0% (nominal)";

@@ -243,6 +243,7 @@ private slots:
         const QRect frame = w->frameGeometry();
         // The frame is stored, not the content: the two differ by the title bar and borders.
         QVERIFY(frame.size() != w->size());
+        QPointer<Dlg_Tickets> closed(w);
         w->close();
         QCOMPARE(saved(), frame);
         QCOMPARE(m_app->Prefs_KnowledgeBaseWindow_Splitter_Top, qint64(300));
@@ -255,10 +256,10 @@ private slots:
         };
         QCOMPARE(storedLines(), expected);
 
-        // Opened again, the window has the frame and divider it was closed with.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Opened again, the window has the frame and divider it was closed with. The closed window is gone
+        // first: its address says nothing once it is deleted, as a new window may be given the same memory.
+        QTRY_VERIFY(closed.isNull());
         Dlg_Tickets* again = Dlg_Tickets::ImplicitInstance();
-        QVERIFY(again != w);
         QVERIFY(showActive(again));
         QTRY_COMPARE(again->frameGeometry(), frame);
         QCOMPARE(again->size(), QSize(640, 700));

@@ -15,6 +15,7 @@
 #include "support/Dlg_Review.h"
 #include "support/RatingRequest.h"
 #include "ui/Canvas.h"
+#include "ui/FigureFit.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -37,6 +38,28 @@ using testsupport::Fields;
 
 QList<QByteArray> preferenceLines() {
     return doctest::readFile(doctest::preferencesFile()).split('\n');
+}
+
+// Empty when the label shows its text whole or visibly cut (its start and an ellipsis) within its width and
+// draws nothing in its first column (a right-aligned text too wide for it loses its start there); else what
+// it shows.
+QString notWholeOrCut(QLabel* label) {
+    const figures::Fitted fitted = figures::shownIn(label);
+    const QString text = label->text();
+    const bool cut = fitted.shown.endsWith(QChar(0x2026)) && text.startsWith(fitted.shown.chopped(1));
+    QImage drawn(label->size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    label->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    bool firstColumnEmpty = true;
+    for (int y = 0; y < drawn.height(); ++y)
+        firstColumnEmpty = firstColumnEmpty && drawn.pixel(0, y) == qRgb(255, 255, 255);
+    if ((fitted.shown == text || cut) && firstColumnEmpty &&
+        QFontMetrics(fitted.font).horizontalAdvance(fitted.shown) <= label->width())
+        return QString();
+    return QStringLiteral("%1 shows \"%2\" at %3 pt of \"%4\"%5")
+        .arg(label->objectName(), fitted.shown)
+        .arg(fitted.font.pointSizeF())
+        .arg(text, firstColumnEmpty ? QString() : QStringLiteral(", cut at its left edge"));
 }
 
 } // namespace
@@ -356,6 +379,13 @@ private slots:
         QTest::newRow("five thousand billion")
             << ServerRoute{.body = "4.0;5000000000000"} << QStringLiteral("4.0 ★★★★☆")
             << "5,000,000,000,000 reviews";
+        // Wider than the label in its own size: shown whole in a smaller one, or visibly cut.
+        QTest::newRow("fifteen digits")
+            << ServerRoute{.body = "4;123456789012345"} << QStringLiteral("4.0 ★★★★☆")
+            << "123,456,789,012,345 reviews";
+        QTest::newRow("beyond what a double holds exactly")
+            << ServerRoute{.body = "4;9007199254740993"} << QStringLiteral("4.0 ★★★★☆")
+            << "9,007,199,254,740,992 reviews";
         // An average below 0 has no stars: its label stays hidden, the count is shown.
         QTest::newRow("negative average") << ServerRoute{.body = "-2;3"} << QString() << "3 reviews";
     }
@@ -367,11 +397,15 @@ private slots:
         Dlg_Review* w = Dlg_Review::ImplicitInstance();
         QTRY_VERIFY(w->ST_RatingCount()->isVisibleTo(w));
         QCOMPARE(w->ST_RatingCount()->text(), count);
+        const QString countShown = notWholeOrCut(w->ST_RatingCount());
+        QVERIFY2(countShown.isEmpty(), qPrintable(countShown));
         if (rating.isNull()) {
             QVERIFY(w->ST_Rating()->isHidden());
         } else {
             QVERIFY(w->ST_Rating()->isVisibleTo(w));
             QCOMPARE(w->ST_Rating()->text(), rating);
+            const QString ratingShown = notWholeOrCut(w->ST_Rating());
+            QVERIFY2(ratingShown.isEmpty(), qPrintable(ratingShown));
         }
         QCOMPARE(m_server->requestCount(kRating), 1);
         QCOMPARE(m_server->requests().at(0).method, QByteArray("GET"));

@@ -392,6 +392,10 @@ private slots:
         QTest::newRow("blank, marks, stray percent, line end")
             << "/files/My Setup|{^%.exe\n" << "/files/My Setup|{^%.exe\n"
             << QByteArray("/files/My%20Setup%7C%7B%5E%25.exe%0A") << QByteArray() << "My Setup|{^%.exe";
+        // The escape stays as sent, so the server is asked for the file the link names.
+        QTest::newRow("escape and a stray percent")
+            << "/files/My%20Setup 100%.exe" << "/files/My Setup 100%.exe"
+            << QByteArray("/files/My%20Setup%20100%25.exe") << QByteArray() << "My%20Setup 100%.exe";
         QTest::newRow("blank in the query") << "/files/dl.php?f=My Setup.exe" << "/files/dl.php"
                                             << QByteArray("/files/dl.php") << QByteArray("f=My%20Setup.exe")
                                             << "dl.php?f=My Setup.exe";
@@ -449,6 +453,9 @@ private slots:
         QTest::newRow("Location with marks and a stray percent")
             << moved(302, link(QStringLiteral("/files/a|{^%.exe")).toUtf8())
             << QByteArray("/files/a%7C%7B%5E%25.exe");
+        QTest::newRow("Location with an escape and a stray percent")
+            << moved(302, link(QStringLiteral("/files/My%20Setup 100%.exe")).toUtf8())
+            << QByteArray("/files/My%20Setup%20100%25.exe");
     }
     void usableRedirections()
     {
@@ -462,6 +469,7 @@ private slots:
                            ServerRoute{.body = installer, .chunked = true, .pieceSize = 1000});
         m_server->setRoute(QStringLiteral("/files/My Setup.exe"), ServerRoute{.body = installer});
         m_server->setRoute(QStringLiteral("/files/a|{^%.exe"), ServerRoute{.body = installer});
+        m_server->setRoute(QStringLiteral("/files/My Setup 100%.exe"), ServerRoute{.body = installer});
         DownloadUser user(installerFile(), 2);
         runCheck(false);
         QCOMPARE(shown(user.script), (QStringList{QStringLiteral("question"), QStringLiteral("downloaded")}));

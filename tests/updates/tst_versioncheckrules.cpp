@@ -131,6 +131,13 @@ private slots:
                                             << "https://dl.example/dl.php?f=My%20Setup.exe";
         QTest::newRow("encoded as sent") << "https://dl.example/My%20Setup.exe"
                                          << "https://dl.example/My%20Setup.exe";
+        // Only a "%" without two hexadecimal digits after it is encoded; escapes beside it stay as sent.
+        QTest::newRow("escape and a stray percent") << "https://127.0.0.1/files/My%20Setup 100%.exe"
+                                                    << "https://127.0.0.1/files/My%20Setup%20100%25.exe";
+        QTest::newRow("escaped slash, no hex digits, one hex digit, percent at the end")
+            << "https://dl.example/a%2Fb%zz%2.exe%" << "https://dl.example/a%2Fb%25zz%252.exe%25";
+        QTest::newRow("escapes and a stray percent in the query")
+            << "https://dl.example/dl.php?f=%C3%A9%+B" << "https://dl.example/dl.php?f=%C3%A9%25+B";
         QTest::newRow("capitals") << "HTTPS://DL.example/Setup.exe" << "https://dl.example/Setup.exe";
         QTest::newRow("http") << "http://dl.example/Setup.exe" << "";
         QTest::newRow("ftp") << "ftp://dl.example/Setup.exe" << "";
