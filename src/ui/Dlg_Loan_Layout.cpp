@@ -62,7 +62,7 @@ constexpr ControlSpec dateField(const char* name, Frame frame, int tab, int maxL
 {
     ControlSpec s = textField(name, frame, tab, maxLength, mask);
     s.field.limitsEntryOnly = true;
-    s.field.wholeFigure = true;
+    s.wholeFigure = true;
     return s;
 }
 
