@@ -17,7 +17,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
@@ -313,6 +316,33 @@ protected:
     }
 };
 
+// Qt's menu bar has a keyboard mode (Alt pressed and released, or Escape in a menu opened from it) in which it
+// takes the keyboard focus from the field being worked in, and keeps the next key for itself. The menus here
+// never take the focus, so that mode is off; every item with a shortcut stays reachable by it.
+class FocusKeepingBarStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One instance over the application's style, owned by the application.
+QStyle* focusKeepingBarStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new FocusKeepingBarStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 void walk(const QList<QAction*>& actions, const std::function<bool(MenuItem*)>& visit)
 {
     for (QAction* a : actions) {
@@ -488,6 +518,7 @@ void MenuBar::attach(QMenuBar* bar) const
 {
     if (!bar)
         return;
+    bar->setStyle(focusKeepingBarStyle());
     for (QMenu* m : m_topLevel)
         bar->addMenu(m);
 }

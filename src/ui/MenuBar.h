@@ -34,7 +34,7 @@ public:
     // The QMenu of a menu or submenu item (nullptr when the name is not a menu).
     QMenu* menu(const QString& name) const;
 
-    // Shows the shared menus in a window's own menu bar.
+    // Shows the shared menus in a window's own menu bar, which never takes the keyboard focus.
     void attach(QMenuBar* bar) const;
     // On macOS the one parentless menu bar that every window shares; nullptr elsewhere.
     QMenuBar* globalBar() const { return m_globalBar; }
