@@ -446,6 +446,18 @@ void tst_MenuBar::clipboardAskedOnlyByTheEditMenu()
     QApplication::clipboard()->setMimeData(new testsupport::ClipboardOwner(QStringLiteral("12"), 0));
     emit MenuBar_Shared().menu("EditMenu")->aboutToShow();
     QVERIFY(!menus::item("EditPaste")->isEnabled());
+
+    // While the menu is open, the enabling that its focus change or a key asks for keeps what it found.
+    {
+        testsupport::AllowModal menuOpen;
+        QMenu* edit = MenuBar_Shared().menu("EditMenu");
+        edit->popup(w.mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(edit->isVisible());
+        QVERIFY(!menus::item("EditPaste")->isEnabled());
+        menus::refreshEnabling();
+        QVERIFY(!menus::item("EditPaste")->isEnabled());
+        edit->close();
+    }
     QApplication::clipboard()->clear();
 }
 
