@@ -6,6 +6,7 @@
 #include "texts/Texts.h"
 #include "ui/EventHub.h"
 #include "ui/LayoutBuilder.h"
+#include "ui/PasteCopyArea.h"
 #include "ui/SeparatorLine.h"
 #include "ui/SharedHandlers.h"
 
@@ -53,7 +54,7 @@ constexpr ControlSpec custom(const char* name, Frame frame, int tab, QWidget* (*
 
 QWidget* makeMessageArea(QWidget* window)
 {
-    auto* area = new QTextEdit(window);
+    auto* area = new PasteCopyArea<QTextEdit>(window);
     area->setTabChangesFocus(true);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -9,6 +9,7 @@
 #include "ui/Canvas.h"
 #include "ui/EventHub.h"
 #include "ui/LayoutBuilder.h"
+#include "ui/PasteCopyArea.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -72,7 +73,7 @@ constexpr ControlSpec ratingLabel(const char* name, Frame frame, FontName font, 
 }
 
 QWidget* makeTextArea(QWidget* window) {
-    auto* area = new QPlainTextEdit(window);
+    auto* area = new PasteCopyArea<QPlainTextEdit>(window);
     area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

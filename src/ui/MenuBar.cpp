@@ -17,7 +17,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
@@ -161,8 +164,15 @@ EditCommand editCommandOf(const QString& name)
     return EditCommand::None;
 }
 
-bool editCommandAvailable(EditCommand cmd, const EditTarget& t)
+// Whether Paste asks the clipboard if it holds text. The program that owns the clipboard answers each such
+// question itself, and one that answers only a few before it leaves must not have them spent on enabling at
+// every key: only the opening Edit menu asks. Elsewhere Paste is offered wherever the focused control is
+// editable; Ctrl+V goes to that control itself, and a paste of an empty clipboard inserts nothing.
+enum class Clipboard { NotAsked, Asked };
+
+bool editCommandAvailable(EditCommand cmd, const EditTarget& t, Clipboard clipboard)
 {
+    const bool asked = clipboard == Clipboard::Asked;
     if (t.line) {
         const bool visibleText = t.line->echoMode() == QLineEdit::Normal;
         switch (cmd) {
@@ -173,7 +183,7 @@ bool editCommandAvailable(EditCommand cmd, const EditTarget& t)
         case EditCommand::Copy:
             return visibleText && t.line->hasSelectedText();
         case EditCommand::Paste:
-            return !t.line->isReadOnly() && clipboardHasText();
+            return !t.line->isReadOnly() && (!asked || clipboardHasText());
         case EditCommand::None:
             return false;
         }
@@ -184,7 +194,6 @@ bool editCommandAvailable(EditCommand cmd, const EditTarget& t)
             t.text ? t.text->textCursor().hasSelection() : t.plain->textCursor().hasSelection();
         const bool undo =
             t.text ? t.text->document()->isUndoAvailable() : t.plain->document()->isUndoAvailable();
-        const bool canPaste = t.text ? t.text->canPaste() : t.plain->canPaste();
         switch (cmd) {
         case EditCommand::Undo:
             return !readOnly && undo;
@@ -193,7 +202,7 @@ bool editCommandAvailable(EditCommand cmd, const EditTarget& t)
         case EditCommand::Copy:
             return selection;
         case EditCommand::Paste:
-            return !readOnly && canPaste;
+            return !readOnly && (!asked || (t.text ? t.text->canPaste() : t.plain->canPaste()));
         case EditCommand::None:
             return false;
         }
@@ -204,7 +213,7 @@ bool editCommandAvailable(EditCommand cmd, const EditTarget& t)
 bool runEditCommand(EditCommand cmd)
 {
     const EditTarget t = editTarget();
-    if (!editCommandAvailable(cmd, t))
+    if (!editCommandAvailable(cmd, t, Clipboard::NotAsked))
         return false;
     if (t.line) {
         switch (cmd) {
@@ -307,6 +316,33 @@ protected:
     }
 };
 
+// Qt's menu bar has a keyboard mode (Alt pressed and released, or Escape in a menu opened from it) in which it
+// takes the keyboard focus from the field being worked in, and keeps the next key for itself. The menus here
+// never take the focus, so that mode is off; every item with a shortcut stays reachable by it.
+class FocusKeepingBarStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One instance over the application's style, owned by the application.
+QStyle* focusKeepingBarStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new FocusKeepingBarStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 void walk(const QList<QAction*>& actions, const std::function<bool(MenuItem*)>& visit)
 {
     for (QAction* a : actions) {
@@ -343,6 +379,47 @@ MenuItem* findShared(const QString& name, const qint64* index)
         if (it->objectName() == name && (!index || it->index() == *index))
             return it;
     throw RuntimeFault(FaultKind::NilObject);
+}
+
+// Recomputes every item's enabled state; Paste asks the clipboard only when told to (the Edit menu opening).
+void recompute(Clipboard clipboard)
+{
+    static bool running = false;
+    if (!s_shared || running)
+        return;
+    running = true;
+    const auto done = qScopeGuard([] { running = false; });
+    const EditTarget target = editTarget();
+    // Opening a menu moves the focus window, which asks for enabling again: while the Edit menu is open,
+    // Paste keeps what its opening found.
+    const QMenu* editMenu = s_shared->menu(QStringLiteral("EditMenu"));
+    const bool keepPaste = clipboard == Clipboard::NotAsked && editMenu && editMenu->isVisible();
+    for (MenuItem* it : s_shared->items()) {
+        if (it->isSeparator())
+            continue;
+        if (s_shared->topLevelMenus().contains(it->menu())) {
+            it->setEnabled(true); // menu titles always open
+            continue;
+        }
+        const EditCommand cmd = editCommandOf(it->objectName());
+        if (cmd == EditCommand::Paste && keepPaste)
+            continue;
+        it->setEnabled(it->autoEnabled() ||
+                       (cmd != EditCommand::None && editCommandAvailable(cmd, target, clipboard)));
+    }
+    // Entries added at run time (Window menu, Recent Documents) follow their own automatic enabling.
+    for (QMenu* m : s_shared->topLevelMenus())
+        walk(m->actions(), [](MenuItem* it) {
+            if (it->objectName().isEmpty() && it->autoEnabled())
+                it->setEnabled(true);
+            return false;
+        });
+    // Enabling runs on every focus and window change: a failing handler is reported once.
+    const QString enabling = QStringLiteral(".Event_MenuBarSelected");
+    if (MenuHandlerHost* front = menus::frontHost())
+        faults::run(hostName(front) + enabling, [&] { front->enableMenuItems(); }, faults::Repeat::OncePerRun);
+    if (MenuHandlerHost* app = s_applicationHost)
+        faults::run(hostName(app) + enabling, [&] { app->enableMenuItems(); }, faults::Repeat::OncePerRun);
 }
 
 } // namespace
@@ -384,7 +461,10 @@ void MenuBar::build()
             m->installEventFilter(this);
             it->setMenu(m);
             m_allMenus.append(m);
-            connect(m, &QMenu::aboutToShow, this, [] { menus::refreshEnabling(); });
+            // Only the Edit menu shows whether the clipboard holds something to paste.
+            const Clipboard clipboard =
+                qstrcmp(e.name, "EditMenu") == 0 ? Clipboard::Asked : Clipboard::NotAsked;
+            connect(m, &QMenu::aboutToShow, this, [clipboard] { recompute(clipboard); });
         }
         if (e.kind == Kind::TopMenu) {
             m_topLevel.append(m_allMenus.last());
@@ -438,6 +518,7 @@ void MenuBar::attach(QMenuBar* bar) const
 {
     if (!bar)
         return;
+    bar->setStyle(focusKeepingBarStyle());
     for (QMenu* m : m_topLevel)
         bar->addMenu(m);
 }
@@ -607,35 +688,7 @@ MenuItem* FileNew()
 
 void refreshEnabling()
 {
-    static bool running = false;
-    if (!s_shared || running)
-        return;
-    running = true;
-    const auto done = qScopeGuard([] { running = false; });
-    const EditTarget target = editTarget();
-    for (MenuItem* it : s_shared->items()) {
-        if (it->isSeparator())
-            continue;
-        if (s_shared->topLevelMenus().contains(it->menu())) {
-            it->setEnabled(true); // menu titles always open
-            continue;
-        }
-        const EditCommand cmd = editCommandOf(it->objectName());
-        it->setEnabled(it->autoEnabled() || (cmd != EditCommand::None && editCommandAvailable(cmd, target)));
-    }
-    // Entries added at run time (Window menu, Recent Documents) follow their own automatic enabling.
-    for (QMenu* m : s_shared->topLevelMenus())
-        walk(m->actions(), [](MenuItem* it) {
-            if (it->objectName().isEmpty() && it->autoEnabled())
-                it->setEnabled(true);
-            return false;
-        });
-    // Enabling runs on every focus and window change: a failing handler is reported once.
-    const QString enabling = QStringLiteral(".Event_MenuBarSelected");
-    if (MenuHandlerHost* front = frontHost())
-        faults::run(hostName(front) + enabling, [&] { front->enableMenuItems(); }, faults::Repeat::OncePerRun);
-    if (MenuHandlerHost* app = s_applicationHost)
-        faults::run(hostName(app) + enabling, [&] { app->enableMenuItems(); }, faults::Repeat::OncePerRun);
+    recompute(Clipboard::NotAsked);
 }
 
 void scheduleRefresh()

@@ -4,7 +4,8 @@
 // are found by name (their objectName). A chosen command goes to the item class's own handling, then to the
 // front window's handler for that name, then to the application's. Enabling is recomputed before a menu
 // opens, before a shortcut is matched and whenever the active window or the focus changes, because Qt ignores
-// the shortcut of a disabled action.
+// the shortcut of a disabled action; only the Edit menu's opening asks the clipboard whether Paste has
+// something to insert.
 
 #include "ui/MenuItem.h"
 
@@ -33,7 +34,7 @@ public:
     // The QMenu of a menu or submenu item (nullptr when the name is not a menu).
     QMenu* menu(const QString& name) const;
 
-    // Shows the shared menus in a window's own menu bar.
+    // Shows the shared menus in a window's own menu bar, which never takes the keyboard focus.
     void attach(QMenuBar* bar) const;
     // On macOS the one parentless menu bar that every window shares; nullptr elsewhere.
     QMenuBar* globalBar() const { return m_globalBar; }
@@ -105,7 +106,8 @@ MenuItem* FileOpen();
 MenuItem* FileNew();
 
 // Recomputes every item's enabled state now: automatic items on, the others off, the standard edit commands
-// for the focused control, then the front window's and the application's enableMenuItems().
+// for the focused control (Paste without asking the clipboard), then the front window's and the
+// application's enableMenuItems().
 void refreshEnabling();
 // Asks for a recomputation once control returns to the event loop (coalesced).
 void scheduleRefresh();

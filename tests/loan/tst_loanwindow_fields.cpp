@@ -1,6 +1,7 @@
 // The loan window's inputs at work through real widgets: the number fields' editing and display forms, the
 // decimal key, the date fields, the record of the field being edited (kept across menus, popups and window
-// switches), and the popups with their separators, preferred rows and the Compounded rule.
+// switches; the menu bar never takes the focus), and the popups with their separators, preferred rows and the
+// Compounded rule.
 
 #include "support/FakeSeams.h"
 #include "support/TestMain.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTableView>
 #include <QTest>
@@ -47,6 +49,30 @@ struct LocaleGuard {
     explicit LocaleGuard(const QLocale& locale) { QLocale::setDefault(locale); }
     ~LocaleGuard() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 };
+
+void type(QLineEdit* field, const QString& text)
+{
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+// Goes into the menu bar and out again without choosing anything: Alt pressed and released, or the Edit menu
+// opened with the mouse and closed by Escape.
+void visitMenuBar(Dlg_Loan& w, const QString& way)
+{
+    if (way == QLatin1String("Alt")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+        return;
+    }
+    testsupport::AllowModal menuOpen;
+    QMenuBar* bar = w.windowMenuBar();
+    QMenu* edit = MenuBar_Shared().menu(QStringLiteral("EditMenu"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
+    QTRY_VERIFY(edit->isVisible());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTRY_VERIFY(!edit->isVisible());
+}
 
 // Records the field being edited whenever the computation starts.
 class ComputeSpy : public Dlg_Loan {
@@ -85,6 +111,10 @@ private slots:
     void focusedControlFollowsTheFocus();
     void focusedControlKeptAcrossMenusPopupsAndWindows();
     void computeSeesTheFieldBeingEdited();
+    void menuBarLeavesTheFocusInTheField_data();
+    void menuBarLeavesTheFocusInTheField();
+    void computeAfterTheMenuBarLeavesTheField_data();
+    void computeAfterTheMenuBarLeavesTheField();
     void windowSwitchesLeaveTheEditedFieldAlone();
 
     void popupRows();
@@ -648,6 +678,60 @@ void tst_LoanWindowFields::computeSeesTheFieldBeingEdited()
     QCOMPARE(w.seen, (QList<QWidget*>{payment, payment}));
     QCOMPARE(payment->text(), QStringLiteral("1200"));
     QVERIFY(!w.isWindowModified());
+}
+
+void tst_LoanWindowFields::menuBarLeavesTheFocusInTheField_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Alt pressed and released") << "Alt";
+    QTest::newRow("menu opened with the mouse, closed by Escape") << "Escape";
+}
+
+void tst_LoanWindowFields::menuBarLeavesTheFocusInTheField()
+{
+    QFETCH(QString, way);
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    QLineEdit* amount = w.ImportePrestadoField();
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QCOMPARE(amount->text(), QStringLiteral("0.00"));
+
+    visitMenuBar(w, way);
+    QCOMPARE(QApplication::focusWidget(), amount);
+    // Select All is offered for the field's text.
+    menus::refreshEnabling();
+    QVERIFY(menus::item(QStringLiteral("EditSelectAllMenu"))->isEnabled());
+    // The next key goes into the field, over its selected text.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+    QCOMPARE(amount->text(), QStringLiteral("7"));
+    QCOMPARE(focusedControl(), amount);
+}
+
+void tst_LoanWindowFields::computeAfterTheMenuBarLeavesTheField_data()
+{
+    menuBarLeavesTheFocusInTheField_data();
+}
+
+void tst_LoanWindowFields::computeAfterTheMenuBarLeavesTheField()
+{
+    QFETCH(QString, way);
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    type(w.ImportePrestadoField(), QStringLiteral("200000"));
+    type(w.AnosField(), QStringLiteral("30"));
+    type(w.InteresField(), QStringLiteral("5"));
+    QLineEdit* payment = w.ImportePlazoField();
+    type(payment, QStringLiteral("1200"));
+
+    visitMenuBar(w, way);
+    // The typed payment is still being edited: the term is solved for it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(payment->text(), QStringLiteral("1,200.00"));
+    QCOMPARE(focusedControl(), nullptr);
+    // The computation moved the focus to the summary, so the payment was left: now the years win.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(payment->text(), QStringLiteral("1,198.12"));
+    QCOMPARE(w.LB_Results()->model()->index(2, 3).data().toString(), QStringLiteral("142,663.70"));
 }
 
 void tst_LoanWindowFields::windowSwitchesLeaveTheEditedFieldAlone()

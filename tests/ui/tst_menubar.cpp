@@ -1,7 +1,9 @@
 // The shared menu bar: its tree, shortcuts and item classes, one set of items behind every window, lookup by
 // name, dispatch to the front window and then the application, enabling before a shortcut, the standard edit
-// commands, the Recent Documents entries and the quit command.
+// commands (the clipboard asked only by the opening Edit menu), the Recent Documents entries and the quit
+// command.
 
+#include "support/ClipboardOwner.h"
 #include "support/TestMain.h"
 
 #include "app/RuntimeFault.h"
@@ -97,6 +99,7 @@ private slots:
     void shortcutWithoutOpeningMenu();
     void enabling();
     void standardEditCommands();
+    void clipboardAskedOnlyByTheEditMenu();
     void recentDocumentEntries();
     void quit();
 
@@ -410,6 +413,52 @@ void tst_MenuBar::standardEditCommands()
     QVERIFY(menus::item("EditPaste")->isEnabled());
     menus::item("EditPaste")->trigger();
     QCOMPARE(field->text(), QStringLiteral("5012"));
+}
+
+void tst_MenuBar::clipboardAskedOnlyByTheEditMenu()
+{
+    m_app.handles = false;
+    Dlg_Loan w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit* field = w.ImportePrestadoField();
+    field->setFocus();
+    auto* owner = new testsupport::ClipboardOwner(QStringLiteral("12"));
+    QApplication::clipboard()->setMimeData(owner);
+
+    // Keys, shortcuts and focus changes recompute the enabling without asking the program that owns the
+    // clipboard anything; so does a menu other than Edit.
+    QTest::keyClicks(field, QStringLiteral("5"));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Tab);
+    w.ImportePrestadoField()->setFocus();
+    QCoreApplication::processEvents();
+    menus::refreshEnabling();
+    emit MenuBar_Shared().menu("FileMenu")->aboutToShow();
+    QCOMPARE(owner->requests(), 0);
+    QVERIFY(menus::item("EditPaste")->isEnabled()); // an editable field takes Ctrl+V itself
+
+    // The opening Edit menu shows whether there is something to paste.
+    emit MenuBar_Shared().menu("EditMenu")->aboutToShow();
+    QVERIFY(owner->requests() > 0);
+    QVERIFY(menus::item("EditPaste")->isEnabled());
+    QApplication::clipboard()->setMimeData(new testsupport::ClipboardOwner(QStringLiteral("12"), 0));
+    emit MenuBar_Shared().menu("EditMenu")->aboutToShow();
+    QVERIFY(!menus::item("EditPaste")->isEnabled());
+
+    // While the menu is open, the enabling that its focus change or a key asks for keeps what it found.
+    {
+        testsupport::AllowModal menuOpen;
+        QMenu* edit = MenuBar_Shared().menu("EditMenu");
+        edit->popup(w.mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(edit->isVisible());
+        QVERIFY(!menus::item("EditPaste")->isEnabled());
+        menus::refreshEnabling();
+        QVERIFY(!menus::item("EditPaste")->isEnabled());
+        edit->close();
+    }
+    QApplication::clipboard()->clear();
 }
 
 void tst_MenuBar::recentDocumentEntries()
