@@ -45,7 +45,7 @@ template <class F> void guarded(F&& f)
 class Launcher : public QObject {
 public:
     Launcher(Main* app, const QStringList& documents, platform::DocumentHandOver* handOver)
-        : QObject(app), m_app(app), m_pending(documents)
+        : QObject(app), m_app(app), m_pending(documents), m_handOver(handOver)
     {
         QCoreApplication::instance()->installEventFilter(this);
         if (handOver) {
@@ -128,10 +128,16 @@ private:
     {
         m_started = true;
         const QStringList documents = std::exchange(m_pending, {});
+        // What later starts hand over meanwhile waits, as it waits for any document's work: an alert for a
+        // missing launch document, or the review or update question, is answered before the next one shows.
+        if (m_handOver)
+            m_handOver->hold();
         if (documents.isEmpty())
             guarded([this] { m_app->Event_DocumentCreated(); });
         for (const QString& path : documents)
             guarded([&] { m_app->Event_DocumentOpened(QFileInfo(path)); });
+        if (m_handOver)
+            m_handOver->release();
         QGuiApplication::setQuitOnLastWindowClosed(m_quitOnLastWindowClosed);
         // Without a single loan window (none could be built) nothing is left to close: the program would go on
         // with no window at all.
@@ -141,6 +147,7 @@ private:
 
     Main* m_app;
     QStringList m_pending;
+    QPointer<platform::DocumentHandOver> m_handOver;
     bool m_started = false;
     bool m_quitOnLastWindowClosed = true;
     bool m_quitRequested = false; // a quit request is closing the windows

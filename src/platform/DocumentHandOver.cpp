@@ -314,19 +314,30 @@ void DocumentHandOver::read(QLocalSocket* socket)
     QMetaObject::invokeMethod(this, &DocumentHandOver::deliver, Qt::QueuedConnection);
 }
 
+void DocumentHandOver::hold()
+{
+    ++m_holds;
+}
+
+void DocumentHandOver::release()
+{
+    if (--m_holds == 0 && !m_queue.isEmpty())
+        QMetaObject::invokeMethod(this, &DocumentHandOver::deliver, Qt::QueuedConnection);
+}
+
 void DocumentHandOver::deliver()
 {
     // An alert for one document waits for its answer in an event loop of its own, where the next message can
     // arrive: it waits here until the alert is answered, instead of showing its own alert inside the first one.
-    if (m_delivering)
+    if (m_holds > 0)
         return;
-    m_delivering = true;
+    ++m_holds;
     while (!m_queue.isEmpty()) {
         const Message message = m_queue.takeFirst();
         m_queuedBytes -= message.bytes;
         emit documentsHandedOver(message.documents);
     }
-    m_delivering = false;
+    --m_holds;
 }
 
 } // namespace platform

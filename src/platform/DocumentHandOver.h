@@ -68,6 +68,12 @@ public:
     // The message that carries these documents, as a start sends it.
     static QByteArray message(const QStringList& documents);
 
+    // While held (by as many release() as hold() calls), messages that arrive wait as they wait for a receiver
+    // at work, within the same bounds, and are handed on once the last hold is released: the work of the start's
+    // own documents (an alert for a missing one) holds them as a receiver's work does.
+    void hold();
+    void release();
+
 signals:
     // A later start handed these documents over; none when it was started without a document. One message at a
     // time, in the order they came, never within a receiver's work: what arrives while a receiver is still at
@@ -99,7 +105,7 @@ private:
     // would otherwise make each read count them all).
     QList<Message> m_queue;
     qint64 m_queuedBytes = 0;
-    bool m_delivering = false;
+    int m_holds = 0; // hold() calls not yet released, and a delivery under way
 };
 
 } // namespace platform

@@ -121,6 +121,18 @@ platform::DocumentHandOver::Outcome handOver(QStringList documents)
     return outcome;
 }
 
+// A later start handing one document over to the program of this test, answered on the running event loop (as
+// a start would be while an alert of the program waits): true once the program confirmed it.
+bool handOverWhileWaiting(const QString& document)
+{
+    QLocalSocket peer;
+    peer.connectToServer(platform::handOverSocketPath(QFile::encodeName(seams::preferencesBaseFolder())));
+    if (!peer.waitForConnected())
+        return false;
+    peer.write(platform::DocumentHandOver::message({document}));
+    return QTest::qWaitFor([&] { return peer.bytesAvailable() > 0; }, 60000) && peer.readAll() == "\x06";
+}
+
 // The program itself, with a home, a preferences folder and a runtime folder of its own.
 class Program {
 public:
@@ -669,15 +681,7 @@ private slots:
         QVERIFY(program.start());
 
         constexpr int kStarts = 12;
-        const QString socket = platform::handOverSocketPath(QFile::encodeName(seams::preferencesBaseFolder()));
-        const auto send = [&](int i) {
-            QLocalSocket peer;
-            peer.connectToServer(socket);
-            if (!peer.waitForConnected())
-                return false;
-            peer.write(platform::DocumentHandOver::message({program.path(QString("Missing %1.vimb").arg(i))}));
-            return QTest::qWaitFor([&] { return peer.bytesAvailable() > 0; }, 60000) && peer.readAll() == "\x06";
-        };
+        const auto send = [&](int i) { return handOverWhileWaiting(program.path(QString("Missing %1.vimb").arg(i))); };
         int depth = 0;
         int deepest = 0;
         int sent = 1;
@@ -699,6 +703,34 @@ private slots:
             QCOMPARE(alert.message, QStringLiteral("An unexpected error has occurred."));
             QCOMPARE(alert.explanation, QStringLiteral("Selected file cannot be found."));
         }
+    }
+
+    // The alert of a document the program was started with holds what later starts hand over, as the alert of a
+    // handed-over document does: a later start's missing document is taken at once, and its alert shows once the
+    // first was answered, never on top of it.
+    void launchDocumentAlertHoldsLaterStarts()
+    {
+        testsupport::FakeClock clock(QDate(2026, 3, 7));
+        writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
+        QTemporaryDir docs;
+        int depth = 0;
+        int deepest = 0;
+        bool taken = false;
+        QStringList alerts;
+        seams::current().messageBox = [&](const seams::MessageRequest& request) {
+            deepest = std::max(deepest, ++depth);
+            alerts.append(request.explanation);
+            if (alerts.size() == 1)
+                taken = handOverWhileWaiting(docs.filePath("Later.vimb"));
+            --depth;
+            return 1;
+        };
+        std::unique_ptr<Main> app = Program_Startup({"vimbrel", docs.filePath("Gone.vimb")});
+        QTRY_COMPARE(alerts.size(), 2);
+        QVERIFY(taken);
+        QCOMPARE(deepest, 1);
+        QCOMPARE(alerts, QStringList(2, QStringLiteral("Selected file cannot be found.")));
+        QTRY_COMPARE(openWindows().size(), 2);
     }
 
     // A later start while a quit closes the windows (here stopped at the unsaved document's question): the
