@@ -9,6 +9,7 @@
 #include "platform/DocumentHandOver.h"
 #include "texts/Texts.h"
 #include "ui/Dlg_Loan.h"
+#include "ui/MenuBar.h"
 #include "ui/MenuItem.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,13 @@ public:
             // carries out the same way): the quit would close the document's window as well, or its question
             // would keep the program running for a window the user never saw ask.
             handOver->setQuitting([this] { return m_quitRequested || QuitMenuItem::quitting(); });
+            // Should the user cancel that quit, the program takes documents again.
+            try {
+                connect(menus::itemAs<QuitMenuItem>(QStringLiteral("FileQuit")), &QuitMenuItem::quitCancelled,
+                        handOver, &platform::DocumentHandOver::quitCancelled);
+            } catch (const RuntimeFault&) {
+                // No quit command in this menu bar: only quit requests can be cancelled.
+            }
         }
         // An alert, question or review window shown while the program opens is the only window on screen: when
         // it closed, Qt would take it for the last window and end the program before its first loan window.
@@ -90,6 +98,9 @@ protected:
             m_quitRequested = true;
             QCoreApplication::sendEvent(watched, event);
             m_quitRequested = false;
+            // A window refused to close: the program goes on.
+            if (!event->isAccepted() && m_handOver)
+                m_handOver->quitCancelled();
             return true;
         }
         return QObject::eventFilter(watched, event);

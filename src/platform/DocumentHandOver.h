@@ -61,6 +61,10 @@ public:
     // start takes its place and opens its documents itself.
     void setQuitting(std::function<bool()> quitting);
 
+    // The quit was cancelled and the program goes on: having stopped for that quit, it takes documents again,
+    // unless a start took its place meanwhile (then both run, each for itself).
+    void quitCancelled();
+
     // How long a connected start may take to send its whole message, and how long a start waits for the
     // running program to confirm it (only the tests of these limits shorten them).
     void setTimeLimits(int readMilliseconds, int answerMilliseconds);
@@ -84,6 +88,7 @@ private:
     enum class Sent { Confirmed, Closed, Unanswered };
     Sent send(QLocalSocket& socket, const QStringList& documents);
     bool listen(const QString& socketPath);
+    void stopForQuit();
     void accept();
     void read(QLocalSocket* socket);
     void drop(QLocalSocket* socket);
@@ -96,6 +101,8 @@ private:
     };
 
     QLocalServer* m_server = nullptr;
+    QString m_socketPath;         // where it listens, or listened
+    bool m_stoppedForQuit = false; // it stopped listening for a quit that may yet be cancelled
     int m_readLimit = 10000;
     int m_answerLimit = 30000;
     std::function<bool()> m_quitting;

@@ -735,7 +735,8 @@ private slots:
 
     // A later start while a quit closes the windows (here stopped at the unsaved document's question): the
     // running program does not take its document, which the quit would close again at once; the start takes the
-    // program's place and opens it itself.
+    // program's place and opens it itself. Once the quit is cancelled, and that start has ended, the program
+    // takes the place again: the next start hands its document over.
     void noDocumentTakenDuringAQuit_data()
     {
         QTest::addColumn<QString>("way");
@@ -751,6 +752,7 @@ private slots:
 
         using Outcome = platform::DocumentHandOver::Outcome;
         QList<Outcome> during;
+        const auto unexpected = seams::current().messageBox;
         seams::current().messageBox = [&](const seams::MessageRequest&) {
             during.append(handOver({program.path("Second.vimb")}));
             return 0; // Cancel: the quit stops here
@@ -766,6 +768,11 @@ private slots:
         QCOMPARE(openWindows().size(), 1);
         QCOMPARE(program.app->RecentMenuItem.size(), 1);
         QCOMPARE(program.app->RecentMenuItem.first()->text(), QStringLiteral("First"));
+
+        seams::current().messageBox = unexpected;
+        QCOMPARE(handOver({program.path("Second.vimb")}), Outcome::HandedOver);
+        QTRY_COMPARE(openWindows().size(), 2);
+        QCOMPARE(program.app->RecentMenuItem.first()->text(), QStringLiteral("Second"));
     }
 
     // The program run again: a second start hands its documents over and ends without counting a launch or

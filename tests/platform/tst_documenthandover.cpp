@@ -446,6 +446,49 @@ private slots:
         QCOMPARE(spy.size(), 0);
     }
 
+    // A quit that the user cancels: the program that stopped for it takes documents again, unless a start took
+    // its place during the quit; that one then keeps the place, and the program leaves it alone. Without this a
+    // program never listened again after a cancelled quit, and later starts ran as programs of their own.
+    void takesDocumentsAgainAfterACancelledQuit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s");
+        DocumentHandOver running;
+        bool quitting = false;
+        running.setQuitting([&] { return quitting; });
+        QStringList none;
+        QCOMPARE(running.start(path, none), Outcome::Listening);
+        QSignalSpy spy(&running, &DocumentHandOver::documentsHandedOver);
+        const auto stopForAQuit = [&] {
+            quitting = true;
+            QLocalSocket start;
+            start.connectToServer(path);
+            return start.waitForConnected() && QTest::qWaitFor([&] { return !QFileInfo::exists(path); });
+        };
+
+        // Nobody took the place.
+        QVERIFY(stopForAQuit());
+        quitting = false;
+        running.quitCancelled();
+        QStringList documents{"/d/Later.vimb"};
+        QCOMPARE(startElsewhere(path, documents), Outcome::HandedOver);
+        QTRY_COMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toStringList(), QStringList{"/d/Later.vimb"});
+
+        // A start took the place during the quit and runs on.
+        QVERIFY(stopForAQuit());
+        DocumentHandOver taker;
+        QCOMPARE(taker.start(path, none), Outcome::Listening);
+        QSignalSpy takerSpy(&taker, &DocumentHandOver::documentsHandedOver);
+        quitting = false;
+        running.quitCancelled();
+        documents = {"/d/Next.vimb"};
+        QCOMPARE(startElsewhere(path, documents), Outcome::HandedOver);
+        QTRY_COMPARE(takerSpy.size(), 1);
+        QCOMPARE(takerSpy.at(0).at(0).toStringList(), QStringList{"/d/Next.vimb"});
+        QCOMPARE(spy.size(), 1);
+    }
+
     // What the running program takes from a peer: a whole message of absolute paths within the bounds, which it
     // confirms; anything else drops the connection unconfirmed and opens nothing.
     void peerMessages_data()
