@@ -555,6 +555,42 @@ private slots:
         QVERIFY(!readFile(preferencesFile()).contains(paths[2].toUtf8().toBase64()));
     }
 
+    // Two programs on one preferences file (a start during the other's quit, or past the bounds of the hand-over):
+    // a save keeps what the other wrote since this program read or wrote the file, under this program's own
+    // changes since. Each save wrote the whole file from the saving program's memory, so the one that saved last
+    // took the other's launches, recent documents and settings away.
+    void settingsOfAnotherProgramOnTheFileAreKept()
+    {
+        StartedWithDocument program;
+        QVERIFY(program.start());
+        Main& app = *program.app;
+        const QByteArray first = "\\Recent_Document=\t" + program.path("First.vimb").toUtf8().toBase64();
+        const QByteArray second = "\\Recent_Document=\t" + program.path("Second.vimb").toUtf8().toBase64();
+        QByteArray file = readFile(preferencesFile());
+        QVERIFY(file.endsWith(first + prefs::lineEnd()));
+        // The other program, launched after this one, opened Second and changed the default period.
+        QVERIFY(file.contains(lines("\\LaunchCount=\t1\n")) && file.contains(lines("\\DefaultPeriod=\t2\n")));
+        file.replace(lines("\\LaunchCount=\t1\n"), lines("\\LaunchCount=\t2\n"));
+        file.replace(lines("\\DefaultPeriod=\t2\n"), lines("\\DefaultPeriod=\t4\n"));
+        file += second + prefs::lineEnd();
+        QVERIFY(testsupport::writeFile(preferencesFile(), file));
+
+        app.Prefs_Numbers_DisplayDecimalPlaces = 3;
+        app.Prefs_Save();
+        const QByteArray saved = readFile(preferencesFile());
+        QVERIFY(saved.contains(lines("\\LaunchCount=\t2\n")));
+        QVERIFY(saved.contains(lines("\\DefaultPeriod=\t4\n")));
+        QVERIFY(saved.contains(lines("\\Numbers_DisplayDecimalPlaces=\t3\n")));
+        QVERIFY(saved.endsWith(first + prefs::lineEnd() + second + prefs::lineEnd()));
+        // The program goes on with them: its next save, and its Recent Documents menu.
+        QCOMPARE(app.LaunchCount, qint64(2));
+        QCOMPARE(app.Prefs_DefaultPeriod, qint64(4));
+        QCOMPARE(app.RecentMenuItem.size(), 2);
+        QCOMPARE(app.RecentMenuItem.first()->text(), QStringLiteral("Second"));
+        app.Prefs_Save();
+        QCOMPARE(readFile(preferencesFile()), saved);
+    }
+
     void menuBarSelectedShowsRecentEntries()
     {
         std::unique_ptr<Main> app(App_Bootstrap());
