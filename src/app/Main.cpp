@@ -315,6 +315,9 @@ void Main::takeInOtherProgramsSettings()
                                                   documents::kRecentDocumentsLimit);
     if (merged != recent)
         replaceRecentItems(merged);
+    // What stands on disk now is what the next save compares with, also when this one fails: the other's
+    // settings, taken in once.
+    m_prefsOnDisk = prefs::Snapshot{theirs, read.recentTags, now.bytes};
 }
 
 void Main::Interface_initIcons()

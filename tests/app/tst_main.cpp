@@ -576,6 +576,16 @@ private slots:
         QVERIFY(testsupport::writeFile(preferencesFile(), file));
 
         app.Prefs_Numbers_DisplayDecimalPlaces = 3;
+        {
+            // A save that fails takes the other's settings in all the same, once: the next one counts the
+            // other's launch once, not again.
+            testsupport::MessageBoxScript script;
+            script.answer(1);
+            testsupport::FileSizeLimit limit(16);
+            app.Prefs_Save();
+            QCOMPARE(script.requests().size(), 1);
+            QCOMPARE(readFile(preferencesFile()), file);
+        }
         app.Prefs_Save();
         const QByteArray saved = readFile(preferencesFile());
         QVERIFY(saved.contains(lines("\\LaunchCount=\t2\n")));
