@@ -10,6 +10,7 @@
 #include "app/PrefsFolder.h"
 #include "app/PrefsUpdateRule.h"
 #include "app/RuntimeFault.h"
+#include "app/SafeFile.h"
 #include "app/Seams.h"
 #include "documents/FileTypes.h"
 #include "network/Network.h"
@@ -226,9 +227,10 @@ void Main::Prefs_Load()
         const prefs::LoadResult result = prefs::load(Folder_Prefs, *this);
         if (result.status == prefs::ReadStatus::Unreadable)
             m_unreadPrefsReason = result.reason;
-        // Only what the submenu can show: a list of thousands of entries would otherwise hold up the first window.
-        for (const QFileInfo& file : documents::recentFilesShown(result.recentTags))
-            Interface_UpdateRecentItemMenu(file);
+        m_prefsOnDisk.reset();
+        if (result.status == prefs::ReadStatus::Read)
+            m_prefsOnDisk = prefs::Snapshot{*this, result.recentTags, result.contents};
+        replaceRecentItems(result.recentTags);
         if (prefs::needsVersionRewrite(result)) {
             Prefs_PrinterSettings.clear();
             Prefs_Save();
@@ -269,7 +271,11 @@ void Main::Prefs_Save()
                 return;
             }
         }
+        const prefs::SaveTurn turn(Folder_Prefs);
+        takeInOtherProgramsSettings();
         prefs::SaveResult result = prefs::save(Folder_Prefs, *this, recentTagsOldestFirst());
+        if (result.ok)
+            m_prefsOnDisk = prefs::Snapshot{*this, recentTagsOldestFirst(), result.contents};
         // Without its folder the file cannot be written: what kept the start from making the folder is what the
         // user has to mend, not the missing folder.
         if (!result.ok && m_prefsFolderFailure && !QFileInfo(Folder_Prefs).isDir()) {
@@ -288,6 +294,30 @@ void Main::Prefs_Save()
     } catch (const RuntimeFault& fault) {
         showRuntimeFault("[Prefs_Save]", fault.kind);
     }
+}
+
+void Main::takeInOtherProgramsSettings()
+{
+    if (!m_prefsOnDisk)
+        return;
+    const safefile::ReadResult now =
+        safefile::readRegularFile(QDir(Folder_Prefs).filePath(QString::fromLatin1(prefs::kFileName)),
+                                  prefs::kMaxFileBytes);
+    // Gone (the factory settings restored) or unreadable: nothing to take in, the save writes what it holds.
+    if (now.status != safefile::ReadStatus::Read || now.bytes == m_prefsOnDisk->contents)
+        return;
+    // A setting the file does not hold stands as this program last saw it.
+    PrefsRecord theirs = m_prefsOnDisk->record;
+    const prefs::ParseResult read = prefs::parse(now.bytes, theirs);
+    const QStringList recent = recentTagsOldestFirst();
+    static_cast<PrefsRecord&>(*this) = prefs::merge(m_prefsOnDisk->record, *this, theirs);
+    const QStringList merged = prefs::mergeRecent(m_prefsOnDisk->recentTags, recent, read.recentTags,
+                                                  documents::kRecentDocumentsLimit);
+    if (merged != recent)
+        replaceRecentItems(merged);
+    // What stands on disk now is what the next save compares with, also when this one fails: the other's
+    // settings, taken in once.
+    m_prefsOnDisk = prefs::Snapshot{theirs, read.recentTags, now.bytes};
 }
 
 void Main::Interface_initIcons()

@@ -5,6 +5,7 @@
 // function reaches it through App() and reads and writes its fields directly; whoever changes a stored setting
 // calls Prefs_Save().
 
+#include "app/PrefsFile.h"
 #include "app/PrefsFolder.h"
 #include "app/PrefsRecord.h"
 #include "app/RuntimeFault.h"
@@ -108,6 +109,8 @@ public:
     void Interface_UpdateRecentItemMenu(const QFileInfo& file);
     // The same from a stored location (sandboxed editions only).
     void Interface_UpdateRecentItemMenu(const QString& savedLocation);
+    // Gives Recent Documents the files of these stored locations (oldest first) that it shows, and no others.
+    void replaceRecentItems(const QStringList& tagsOldestFirst);
     void ShowDialog(QWidget* dialog, QWidget* parent, bool modal);
 
     // --- menu commands by item name (bound by App_AddMenuHandlers) --------------------------------------
@@ -131,6 +134,9 @@ signals:
 private:
     // The Recent Documents tags to store, oldest first, without hidden or empty entries.
     QStringList recentTagsOldestFirst() const;
+    // Takes in what another program on the same preferences folder wrote to the file since this one read or
+    // wrote it, under this program's own changes since then.
+    void takeInOtherProgramsSettings();
 
     std::vector<std::pair<QString, bool (Main::*)()>> m_menuHandlers;
     // Why the start could not read the preferences file that stands in the folder. That file is the user's,
@@ -140,6 +146,8 @@ private:
     std::optional<QString> m_prefsSaveFailure; // the write failure last reported, until a save succeeds
     // The preferences folder, or a folder above it, that the start could not make, and why.
     std::optional<prefs::FolderFailure> m_prefsFolderFailure;
+    // The preferences file as this program last read or wrote it.
+    std::optional<prefs::Snapshot> m_prefsOnDisk;
 };
 
 // The application object; null before App_Bootstrap has installed it.

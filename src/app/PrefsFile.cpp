@@ -4,13 +4,23 @@
 
 #include "app/NumberFormat.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QtNumeric>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <limits>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace prefs {
 
@@ -296,6 +306,7 @@ LoadResult load(const QString& folder, PrefsRecord& record)
     result.status = ReadStatus::Read;
     result.fileVersion = parsed.fileVersion;
     result.recentTags = parsed.recentTags;
+    result.contents = read.bytes;
     return result;
 }
 
@@ -309,8 +320,113 @@ SaveResult save(const QString& folder, const PrefsRecord& record, const QStringL
     SaveResult result;
     adoptLegacyIni(folder);
     result.path = filePath(folder, kFileName);
-    result.ok = safefile::writeAtomically(result.path, encode(record, recentTagsOldestFirst), &result.error);
+    result.contents = encode(record, recentTagsOldestFirst);
+    result.ok = safefile::writeAtomically(result.path, result.contents, &result.error);
     return result;
+}
+
+PrefsRecord merge(const PrefsRecord& base, const PrefsRecord& mine, const PrefsRecord& theirs)
+{
+    PrefsRecord out = theirs;
+    const auto keepMine = [&](auto PrefsRecord::*field) {
+        if (mine.*field != base.*field)
+            out.*field = mine.*field;
+    };
+    for (const IntegerKey& k : kIntegerKeys)
+        keepMine(k.field);
+    keepMine(&PrefsRecord::Prefs_FileVersion);
+    keepMine(&PrefsRecord::Prefs_PrinterSettings);
+    keepMine(&PrefsRecord::Prefs_Numbers_CurrencySymbol);
+    keepMine(&PrefsRecord::Reviewed);
+    keepMine(&PrefsRecord::Review_Title);
+    keepMine(&PrefsRecord::Review_Text);
+    // Within the range the reader accepts, so the sum can always be read back and counted up once more.
+    qint64 counted = 0;
+    if (qSubOverflow(mine.LaunchCount, base.LaunchCount, &counted))
+        counted = mine.LaunchCount > base.LaunchCount ? kInt64Max : kInt64Min;
+    qint64 sum = 0;
+    if (qAddOverflow(theirs.LaunchCount, counted, &sum))
+        sum = counted > 0 ? kInt64Max : kInt64Min;
+    out.LaunchCount = std::min(sum, kInt64Max - 1);
+    return out;
+}
+
+namespace {
+
+// The newest limit entries, newest first, each once (at its newest place).
+QStringList newestFirst(const QStringList& oldestFirst, qsizetype limit)
+{
+    QStringList out;
+    for (auto tag = oldestFirst.crbegin(); tag != oldestFirst.crend() && out.size() < limit; ++tag)
+        if (!out.contains(*tag))
+            out.append(*tag);
+    return out;
+}
+
+// The entries that a program put on top of its list (newest first) since base: the shortest head of the list
+// below which the rest stands in base's order.
+QStringList putOnTop(const QStringList& base, const QStringList& list)
+{
+    for (qsizetype head = 0; head < list.size(); ++head) {
+        const QStringList rest = list.mid(head);
+        QStringList kept;
+        for (const QString& tag : base)
+            if (rest.contains(tag))
+                kept.append(tag);
+        if (kept == rest)
+            return list.first(head);
+    }
+    return list;
+}
+
+} // namespace
+
+QStringList mergeRecent(const QStringList& base, const QStringList& mine, const QStringList& theirs, qsizetype limit)
+{
+    const QStringList b = newestFirst(base, limit);
+    const QStringList m = newestFirst(mine, limit);
+    const QStringList t = newestFirst(theirs, limit);
+    const QStringList ours = putOnTop(b, m);
+    const QStringList others = putOnTop(b, t);
+    QStringList out = ours;
+    for (const QString& tag : t) {
+        const bool takenOffHere = b.contains(tag) && !m.contains(tag);
+        if (!ours.contains(tag) && (!takenOffHere || others.contains(tag)))
+            out.append(tag);
+    }
+    out = out.first(std::min(out.size(), limit));
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+SaveTurn::SaveTurn(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    // Another program holds the turn only while it writes a small file.
+    constexpr int kWait = 2000;
+    m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    const QDeadlineTimer deadline(kWait);
+    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || deadline.hasExpired()) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        QThread::msleep(5);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+SaveTurn::~SaveTurn()
+{
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
 }
 
 } // namespace prefs

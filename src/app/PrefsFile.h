@@ -64,6 +64,7 @@ struct LoadResult {
     qint64 fileVersion = 0;
     QStringList recentTags; // file order
     QString reason;         // Unreadable: why, in the words a failed write of that file would use
+    QByteArray contents;    // Read: the file as it was read
 };
 
 // Adopts a legacy file, gives the record its load defaults, writes the first-run file when there is no file,
@@ -76,11 +77,46 @@ bool needsVersionRewrite(const LoadResult& result);
 
 struct SaveResult {
     bool ok = false;
-    QString path;  // the file that was (to be) written
-    QString error; // what went wrong, for the user
+    QString path;        // the file that was (to be) written
+    QString error;       // what went wrong, for the user
+    QByteArray contents; // what was (to be) written
 };
 
 // Rewrites the whole file through a temporary file; on failure the previous file is left as it was.
 SaveResult save(const QString& folder, const PrefsRecord& record, const QStringList& recentTagsOldestFirst);
+
+// --- Two programs on one file ------------------------------------------------------------------------------
+// A program that runs beside another on the same preferences folder (a start while the other quit, or past the
+// bounds of the hand-over) finds the file rewritten by the other since it read or wrote it last. Its save takes
+// in what the other changed and keeps its own changes since then, instead of writing the other's over.
+
+// The settings as a program last read or wrote them.
+struct Snapshot {
+    PrefsRecord record;
+    QStringList recentTags; // oldest first
+    QByteArray contents;    // the file's bytes
+};
+
+// The settings this program changed since base (where mine differs from base) as mine has them, the others as
+// theirs has them; the launches counted on each side since base add up.
+PrefsRecord merge(const PrefsRecord& base, const PrefsRecord& mine, const PrefsRecord& theirs);
+
+// Recent Documents references, oldest first, each list read from its newest end and up to limit entries: the
+// documents this program put on top since base, newest last, above the others' list. What this program took off
+// the list since base (cleared it) stays off, unless the other put it on top since.
+QStringList mergeRecent(const QStringList& base, const QStringList& mine, const QStringList& theirs, qsizetype limit);
+
+// Held while a save reads the file and writes it anew: two programs on one folder save in turn. Where the folder
+// cannot be locked, or another program keeps it locked for long, the save goes on without.
+class SaveTurn {
+public:
+    explicit SaveTurn(const QString& folder);
+    ~SaveTurn();
+    SaveTurn(const SaveTurn&) = delete;
+    SaveTurn& operator=(const SaveTurn&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace prefs

@@ -10,6 +10,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -83,7 +84,18 @@ bool syncFolder(const QString& folder, QString* error)
     return true;
 }
 
-// Temporary files of earlier writes of the same target that never reached their rename.
+// Whether the open file fd is still the one that path names.
+bool stillNamed(int fd, const QByteArray& path)
+{
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
+           && open.st_ino == named.st_ino;
+}
+
+// Temporary files of earlier writes of the same target that never reached their rename. A write that still runs
+// (another program's, on the same file) holds a lock on its temporary file until its rename: only a file that no
+// write holds is a leftover. On a file system without such locks no leftover is taken.
 void removeLeftovers(const QString& folder, const QString& targetName)
 {
     const QDir dir(folder);
@@ -93,9 +105,28 @@ void removeLeftovers(const QString& folder, const QString& targetName)
             continue;
         const QByteArray path = native(dir.filePath(name));
         struct stat st {};
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Held while it is removed: a write that creates a file of that name meanwhile finds it gone once it
+        // has its lock, and takes another name.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path))
             ::unlink(path.constData());
+        ::close(fd);
     }
+}
+
+// Marks the temporary file of a write as in use until the write ends (its descriptors are closed). False when
+// another write removed it as a leftover before the lock was had: the write takes another name.
+bool holdTemporary(int fd, const QByteArray& path)
+{
+    if (::flock(fd, LOCK_EX) != 0)
+        return true; // no such locks here; then no leftover is removed either
+    return stillNamed(fd, path);
 }
 
 #endif
@@ -148,9 +179,24 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
         const int openError = errno;
         if (fd < 0 && openError != EEXIST)
             return fail(error, systemReason(openError));
+        if (fd >= 0 && !holdTemporary(fd, temporary)) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0)
         return fail(error, systemReason(EEXIST));
+    // The lock lives as long as one descriptor of the file does: this copy keeps it from the close that reports
+    // the write's last errors until after the rename.
+    const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    struct HeldUntilDone {
+        int fd;
+        ~HeldUntilDone()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } heldUntilDone{held};
     // The replacement keeps the rights of the file it replaces, whatever the process's mask took away.
     if (exists)
         ::fchmod(fd, mode);

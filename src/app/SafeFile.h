@@ -24,7 +24,8 @@ inline constexpr char kNativeLineEnd[] =
 
 // A write goes through a temporary file beside its target named "<target name><kTemporaryMark>" and six
 // letters or digits. A write killed before it completes can leave one behind; the next successful write of
-// the same target removes such leftovers.
+// the same target removes such leftovers, but never the temporary file of a write that still runs (another
+// program's write of the same file).
 inline constexpr char kTemporaryMark[] = ".vimbrel-save-";
 
 // The reason given when a write or read finds something other than a regular file at the path.

@@ -9,6 +9,7 @@
 #include "platform/DocumentHandOver.h"
 #include "texts/Texts.h"
 #include "ui/Dlg_Loan.h"
+#include "ui/MenuBar.h"
 #include "ui/MenuItem.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ template <class F> void guarded(F&& f)
 class Launcher : public QObject {
 public:
     Launcher(Main* app, const QStringList& documents, platform::DocumentHandOver* handOver)
-        : QObject(app), m_app(app), m_pending(documents)
+        : QObject(app), m_app(app), m_pending(documents), m_handOver(handOver)
     {
         QCoreApplication::instance()->installEventFilter(this);
         if (handOver) {
@@ -58,6 +59,13 @@ public:
             // carries out the same way): the quit would close the document's window as well, or its question
             // would keep the program running for a window the user never saw ask.
             handOver->setQuitting([this] { return m_quitRequested || QuitMenuItem::quitting(); });
+            // Should the user cancel that quit, the program takes documents again.
+            try {
+                connect(menus::itemAs<QuitMenuItem>(QStringLiteral("FileQuit")), &QuitMenuItem::quitCancelled,
+                        handOver, &platform::DocumentHandOver::quitCancelled);
+            } catch (const RuntimeFault&) {
+                // No quit command in this menu bar: only quit requests can be cancelled.
+            }
         }
         // An alert, question or review window shown while the program opens is the only window on screen: when
         // it closed, Qt would take it for the last window and end the program before its first loan window.
@@ -90,6 +98,9 @@ protected:
             m_quitRequested = true;
             QCoreApplication::sendEvent(watched, event);
             m_quitRequested = false;
+            // A window refused to close: the program goes on.
+            if (!event->isAccepted() && m_handOver)
+                m_handOver->quitCancelled();
             return true;
         }
         return QObject::eventFilter(watched, event);
@@ -128,10 +139,16 @@ private:
     {
         m_started = true;
         const QStringList documents = std::exchange(m_pending, {});
+        // What later starts hand over meanwhile waits, as it waits for any document's work: an alert for a
+        // missing launch document, or the review or update question, is answered before the next one shows.
+        if (m_handOver)
+            m_handOver->hold();
         if (documents.isEmpty())
             guarded([this] { m_app->Event_DocumentCreated(); });
         for (const QString& path : documents)
             guarded([&] { m_app->Event_DocumentOpened(QFileInfo(path)); });
+        if (m_handOver)
+            m_handOver->release();
         QGuiApplication::setQuitOnLastWindowClosed(m_quitOnLastWindowClosed);
         // Without a single loan window (none could be built) nothing is left to close: the program would go on
         // with no window at all.
@@ -141,6 +158,7 @@ private:
 
     Main* m_app;
     QStringList m_pending;
+    QPointer<platform::DocumentHandOver> m_handOver;
     bool m_started = false;
     bool m_quitOnLastWindowClosed = true;
     bool m_quitRequested = false; // a quit request is closing the windows

@@ -71,10 +71,7 @@ void clearRecentDocuments()
     if (!app)
         return;
     try {
-        const auto entries = app->RecentMenuItem;
-        app->RecentMenuItem.clear();
-        for (const QPointer<cRecentMenuItem>& entry : entries)
-            discardRecentEntry(entry.data());
+        app->replaceRecentItems({});
         app->Prefs_Save();
     } catch (const RuntimeFault& fault) {
         app->Log_Exception(QStringLiteral("[cRecentMenuItem] Action (event)"), faultKindText(fault.kind));
@@ -325,6 +322,16 @@ void Main::Interface_UpdateRecentItemMenu(const QFileInfo& file)
         Log_Exception(QStringLiteral("[Main] Interface_UpdateRecentItemMenu(inFile As FolderItem) method"),
                       faultKindText(fault.kind));
     }
+}
+
+void Main::replaceRecentItems(const QStringList& tagsOldestFirst)
+{
+    const auto entries = std::exchange(RecentMenuItem, {});
+    for (const QPointer<cRecentMenuItem>& entry : entries)
+        discardRecentEntry(entry.data());
+    // Only what the submenu can show: a list of thousands of entries would otherwise hold up the first window.
+    for (const QFileInfo& file : documents::recentFilesShown(tagsOldestFirst))
+        Interface_UpdateRecentItemMenu(file);
 }
 
 void Main::Interface_UpdateRecentItemMenu(const QString& savedLocation)

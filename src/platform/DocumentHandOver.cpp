@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #include <sys/stat.h>
@@ -29,6 +30,9 @@ constexpr int kLockWait = 10000;
 // Connections that close before the running program confirms: the program is ending, or speaks another message.
 // After this many this start runs as its own program.
 constexpr int kAttempts = 3;
+// How long a running program that takes its place again waits for a start deciding at that moment, and for a
+// program that holds the place to take its connection (the user waits meanwhile).
+constexpr int kResumeWait = 1000;
 
 QByteArrayView tag()
 {
@@ -212,12 +216,38 @@ bool DocumentHandOver::listen(const QString& socketPath)
     if (!server->listen(socketPath))
         return false;
     m_server = server.release();
+    m_socketPath = socketPath;
     connect(m_server, &QLocalServer::newConnection, this, &DocumentHandOver::accept);
     return true;
 }
 
+void DocumentHandOver::stopForQuit()
+{
+    close();
+    m_stoppedForQuit = !m_socketPath.isEmpty();
+}
+
+void DocumentHandOver::quitCancelled()
+{
+    if (!std::exchange(m_stoppedForQuit, false) || m_server)
+        return;
+    // As a start decides, under the same lock: of this program and a start at the same moment, one listens.
+    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
+    if (!lock.tryLock(kResumeWait))
+        return; // a start is deciding, and finds nobody here: it takes the place
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (socket.waitForConnected(kResumeWait) || socket.error() == QLocalSocket::SocketTimeoutError) {
+        // A start took the place during the quit (one that keeps its connections waiting is there all the same).
+        socket.abort();
+        return;
+    }
+    listen(m_socketPath);
+}
+
 void DocumentHandOver::close()
 {
+    m_stoppedForQuit = false;
     if (m_server) {
         // Possibly from within the server's own notification: it goes once that has returned.
         m_server->close();
@@ -255,7 +285,7 @@ void DocumentHandOver::accept()
         if (m_quitting && m_quitting()) {
             socket->abort();
             socket->deleteLater();
-            close();
+            stopForQuit();
             return;
         }
         if (m_connections.size() >= kMaxConnections) {
@@ -301,7 +331,7 @@ void DocumentHandOver::read(QLocalSocket* socket)
     if (parsed == Parse::Garbage || (m_quitting && m_quitting())) {
         drop(socket);
         if (parsed != Parse::Garbage)
-            close();
+            stopForQuit();
         return;
     }
     m_queue.append(Message{documents, buffer.size()});
@@ -314,19 +344,30 @@ void DocumentHandOver::read(QLocalSocket* socket)
     QMetaObject::invokeMethod(this, &DocumentHandOver::deliver, Qt::QueuedConnection);
 }
 
+void DocumentHandOver::hold()
+{
+    ++m_holds;
+}
+
+void DocumentHandOver::release()
+{
+    if (--m_holds == 0 && !m_queue.isEmpty())
+        QMetaObject::invokeMethod(this, &DocumentHandOver::deliver, Qt::QueuedConnection);
+}
+
 void DocumentHandOver::deliver()
 {
     // An alert for one document waits for its answer in an event loop of its own, where the next message can
     // arrive: it waits here until the alert is answered, instead of showing its own alert inside the first one.
-    if (m_delivering)
+    if (m_holds > 0)
         return;
-    m_delivering = true;
+    ++m_holds;
     while (!m_queue.isEmpty()) {
         const Message message = m_queue.takeFirst();
         m_queuedBytes -= message.bytes;
         emit documentsHandedOver(message.documents);
     }
-    m_delivering = false;
+    --m_holds;
 }
 
 } // namespace platform

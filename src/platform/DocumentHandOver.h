@@ -61,12 +61,22 @@ public:
     // start takes its place and opens its documents itself.
     void setQuitting(std::function<bool()> quitting);
 
+    // The quit was cancelled and the program goes on: having stopped for that quit, it takes documents again,
+    // unless a start took its place meanwhile (then both run, each for itself).
+    void quitCancelled();
+
     // How long a connected start may take to send its whole message, and how long a start waits for the
     // running program to confirm it (only the tests of these limits shorten them).
     void setTimeLimits(int readMilliseconds, int answerMilliseconds);
 
     // The message that carries these documents, as a start sends it.
     static QByteArray message(const QStringList& documents);
+
+    // While held (by as many release() as hold() calls), messages that arrive wait as they wait for a receiver
+    // at work, within the same bounds, and are handed on once the last hold is released: the work of the start's
+    // own documents (an alert for a missing one) holds them as a receiver's work does.
+    void hold();
+    void release();
 
 signals:
     // A later start handed these documents over; none when it was started without a document. One message at a
@@ -78,6 +88,7 @@ private:
     enum class Sent { Confirmed, Closed, Unanswered };
     Sent send(QLocalSocket& socket, const QStringList& documents);
     bool listen(const QString& socketPath);
+    void stopForQuit();
     void accept();
     void read(QLocalSocket* socket);
     void drop(QLocalSocket* socket);
@@ -90,6 +101,8 @@ private:
     };
 
     QLocalServer* m_server = nullptr;
+    QString m_socketPath;         // where it listens, or listened
+    bool m_stoppedForQuit = false; // it stopped listening for a quit that may yet be cancelled
     int m_readLimit = 10000;
     int m_answerLimit = 30000;
     std::function<bool()> m_quitting;
@@ -99,7 +112,7 @@ private:
     // would otherwise make each read count them all).
     QList<Message> m_queue;
     qint64 m_queuedBytes = 0;
-    bool m_delivering = false;
+    int m_holds = 0; // hold() calls not yet released, and a delivery under way
 };
 
 } // namespace platform

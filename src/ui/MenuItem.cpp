@@ -36,10 +36,13 @@ bool QuitMenuItem::menuItemSelected()
     QApplication::closeAllWindows();
     s_quitting = false;
     const auto windows = QApplication::topLevelWidgets();
-    for (QWidget* w : windows)
+    for (QWidget* w : windows) {
         if (w->isVisible() && !qobject_cast<QMenu*>(w) && w->isWindow() && w->windowType() != Qt::ToolTip &&
-            w->windowType() != Qt::Popup)
+            w->windowType() != Qt::Popup) {
+            emit quitCancelled();
             return true;
+        }
+    }
     seams::quit();
     return true;
 }

@@ -48,6 +48,10 @@ public:
     bool menuItemSelected() override;
     // True while the quit command is closing the windows.
     static bool quitting();
+
+signals:
+    // A window refused to close: the quit command ended and the program goes on.
+    void quitCancelled();
 };
 
 // An entry of the Window menu; its tag (data()) is the window number as text.

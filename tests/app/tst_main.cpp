@@ -121,6 +121,18 @@ platform::DocumentHandOver::Outcome handOver(QStringList documents)
     return outcome;
 }
 
+// A later start handing one document over to the program of this test, answered on the running event loop (as
+// a start would be while an alert of the program waits): true once the program confirmed it.
+bool handOverWhileWaiting(const QString& document)
+{
+    QLocalSocket peer;
+    peer.connectToServer(platform::handOverSocketPath(QFile::encodeName(seams::preferencesBaseFolder())));
+    if (!peer.waitForConnected())
+        return false;
+    peer.write(platform::DocumentHandOver::message({document}));
+    return QTest::qWaitFor([&] { return peer.bytesAvailable() > 0; }, 60000) && peer.readAll() == "\x06";
+}
+
 // The program itself, with a home, a preferences folder and a runtime folder of its own.
 class Program {
 public:
@@ -543,6 +555,52 @@ private slots:
         QVERIFY(!readFile(preferencesFile()).contains(paths[2].toUtf8().toBase64()));
     }
 
+    // Two programs on one preferences file (a start during the other's quit, or past the bounds of the hand-over):
+    // a save keeps what the other wrote since this program read or wrote the file, under this program's own
+    // changes since. Each save wrote the whole file from the saving program's memory, so the one that saved last
+    // took the other's launches, recent documents and settings away.
+    void settingsOfAnotherProgramOnTheFileAreKept()
+    {
+        StartedWithDocument program;
+        QVERIFY(program.start());
+        Main& app = *program.app;
+        const QByteArray first = "\\Recent_Document=\t" + program.path("First.vimb").toUtf8().toBase64();
+        const QByteArray second = "\\Recent_Document=\t" + program.path("Second.vimb").toUtf8().toBase64();
+        QByteArray file = readFile(preferencesFile());
+        QVERIFY(file.endsWith(first + prefs::lineEnd()));
+        // The other program, launched after this one, opened Second and changed the default period.
+        QVERIFY(file.contains(lines("\\LaunchCount=\t1\n")) && file.contains(lines("\\DefaultPeriod=\t2\n")));
+        file.replace(lines("\\LaunchCount=\t1\n"), lines("\\LaunchCount=\t2\n"));
+        file.replace(lines("\\DefaultPeriod=\t2\n"), lines("\\DefaultPeriod=\t4\n"));
+        file += second + prefs::lineEnd();
+        QVERIFY(testsupport::writeFile(preferencesFile(), file));
+
+        app.Prefs_Numbers_DisplayDecimalPlaces = 3;
+        {
+            // A save that fails takes the other's settings in all the same, once: the next one counts the
+            // other's launch once, not again.
+            testsupport::MessageBoxScript script;
+            script.answer(1);
+            testsupport::FileSizeLimit limit(16);
+            app.Prefs_Save();
+            QCOMPARE(script.requests().size(), 1);
+            QCOMPARE(readFile(preferencesFile()), file);
+        }
+        app.Prefs_Save();
+        const QByteArray saved = readFile(preferencesFile());
+        QVERIFY(saved.contains(lines("\\LaunchCount=\t2\n")));
+        QVERIFY(saved.contains(lines("\\DefaultPeriod=\t4\n")));
+        QVERIFY(saved.contains(lines("\\Numbers_DisplayDecimalPlaces=\t3\n")));
+        QVERIFY(saved.endsWith(first + prefs::lineEnd() + second + prefs::lineEnd()));
+        // The program goes on with them: its next save, and its Recent Documents menu.
+        QCOMPARE(app.LaunchCount, qint64(2));
+        QCOMPARE(app.Prefs_DefaultPeriod, qint64(4));
+        QCOMPARE(app.RecentMenuItem.size(), 2);
+        QCOMPARE(app.RecentMenuItem.first()->text(), QStringLiteral("Second"));
+        app.Prefs_Save();
+        QCOMPARE(readFile(preferencesFile()), saved);
+    }
+
     void menuBarSelectedShowsRecentEntries()
     {
         std::unique_ptr<Main> app(App_Bootstrap());
@@ -669,15 +727,7 @@ private slots:
         QVERIFY(program.start());
 
         constexpr int kStarts = 12;
-        const QString socket = platform::handOverSocketPath(QFile::encodeName(seams::preferencesBaseFolder()));
-        const auto send = [&](int i) {
-            QLocalSocket peer;
-            peer.connectToServer(socket);
-            if (!peer.waitForConnected())
-                return false;
-            peer.write(platform::DocumentHandOver::message({program.path(QString("Missing %1.vimb").arg(i))}));
-            return QTest::qWaitFor([&] { return peer.bytesAvailable() > 0; }, 60000) && peer.readAll() == "\x06";
-        };
+        const auto send = [&](int i) { return handOverWhileWaiting(program.path(QString("Missing %1.vimb").arg(i))); };
         int depth = 0;
         int deepest = 0;
         int sent = 1;
@@ -701,9 +751,38 @@ private slots:
         }
     }
 
+    // The alert of a document the program was started with holds what later starts hand over, as the alert of a
+    // handed-over document does: a later start's missing document is taken at once, and its alert shows once the
+    // first was answered, never on top of it.
+    void launchDocumentAlertHoldsLaterStarts()
+    {
+        testsupport::FakeClock clock(QDate(2026, 3, 7));
+        writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
+        QTemporaryDir docs;
+        int depth = 0;
+        int deepest = 0;
+        bool taken = false;
+        QStringList alerts;
+        seams::current().messageBox = [&](const seams::MessageRequest& request) {
+            deepest = std::max(deepest, ++depth);
+            alerts.append(request.explanation);
+            if (alerts.size() == 1)
+                taken = handOverWhileWaiting(docs.filePath("Later.vimb"));
+            --depth;
+            return 1;
+        };
+        std::unique_ptr<Main> app = Program_Startup({"vimbrel", docs.filePath("Gone.vimb")});
+        QTRY_COMPARE(alerts.size(), 2);
+        QVERIFY(taken);
+        QCOMPARE(deepest, 1);
+        QCOMPARE(alerts, QStringList(2, QStringLiteral("Selected file cannot be found.")));
+        QTRY_COMPARE(openWindows().size(), 2);
+    }
+
     // A later start while a quit closes the windows (here stopped at the unsaved document's question): the
     // running program does not take its document, which the quit would close again at once; the start takes the
-    // program's place and opens it itself.
+    // program's place and opens it itself. Once the quit is cancelled, and that start has ended, the program
+    // takes the place again: the next start hands its document over.
     void noDocumentTakenDuringAQuit_data()
     {
         QTest::addColumn<QString>("way");
@@ -719,6 +798,7 @@ private slots:
 
         using Outcome = platform::DocumentHandOver::Outcome;
         QList<Outcome> during;
+        const auto unexpected = seams::current().messageBox;
         seams::current().messageBox = [&](const seams::MessageRequest&) {
             during.append(handOver({program.path("Second.vimb")}));
             return 0; // Cancel: the quit stops here
@@ -734,6 +814,11 @@ private slots:
         QCOMPARE(openWindows().size(), 1);
         QCOMPARE(program.app->RecentMenuItem.size(), 1);
         QCOMPARE(program.app->RecentMenuItem.first()->text(), QStringLiteral("First"));
+
+        seams::current().messageBox = unexpected;
+        QCOMPARE(handOver({program.path("Second.vimb")}), Outcome::HandedOver);
+        QTRY_COMPARE(openWindows().size(), 2);
+        QCOMPARE(program.app->RecentMenuItem.first()->text(), QStringLiteral("Second"));
     }
 
     // The program run again: a second start hands its documents over and ends without counting a launch or

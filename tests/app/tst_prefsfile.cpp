@@ -47,6 +47,29 @@ QVariant fieldValue(const PrefsRecord& r, const QString& name)
     qFatal("unknown field %s", qPrintable(name));
 }
 
+// A record with a value of its own in every setting the file holds, read from such a file: each variant gives
+// each setting another value.
+PrefsRecord everySettingSet(int variant)
+{
+    const char* const integers[] = {"CheckForUpdatesAtLaunch", "LastUpdateCheckDate", "WindowLeft", "WindowTop",
+                                    "WindowHeight", "WindowWidth", "KnowledgeBaseWindow_Top",
+                                    "KnowledgeBaseWindow_Left", "KnowledgeBaseWindow_Width",
+                                    "KnowledgeBaseWindow_Height", "KnowledgeBaseWindow_Splitter_Top",
+                                    "Numbers_UseThousandsSeparator", "Numbers_DisplayDecimalPlaces",
+                                    "Numbers_DisplayCurrencySymbol", "Numbers_SymbolPosition", "DefaultPeriod",
+                                    "DefaultInterestType", "DefaultCompounding"};
+    QByteArray file = "\\FileVersion=\t2\n\\LaunchCount=\t" + QByteArray::number(10 + variant) + "\n";
+    for (const char* key : integers)
+        file += QByteArray("\\") + key + "=\t" + QByteArray::number(variant) + "\n"; // 0 to 2 fit every row
+    const QByteArray text = "text " + QByteArray::number(variant);
+    file += "\\Reviewed=\t" + QByteArray(variant % 2 ? "1" : "0") + "\n";
+    file += "\\Review_Title=\t" + text.toBase64() + "\n\\Review_Text=\t" + text.toBase64() + "\n";
+    file += "\\PrinterSetup=\t" + text.toBase64() + "\n\\Numbers_CurrencySymbol=\t" + text + "\n";
+    PrefsRecord record;
+    prefs::parse(file, record);
+    return record;
+}
+
 } // namespace
 
 class TestPrefsFile : public QObject {
@@ -447,6 +470,57 @@ private slots:
 #else
         QSKIP("needs a file-size limit");
 #endif
+    }
+
+    // Another program rewrote the file since this one read or wrote it (base): each setting this program changed
+    // since keeps its value, every other one takes the other's; the launches both counted add up.
+    void mergeKeepsEachProgramsChanges()
+    {
+        const PrefsRecord base = everySettingSet(0);
+        const PrefsRecord mine = everySettingSet(1);
+        const PrefsRecord theirs = everySettingSet(2);
+        QVERIFY(base != mine && mine != theirs && base != theirs);
+
+        PrefsRecord expected = mine;
+        expected.LaunchCount = 13; // 10 when read, 11 here, 12 there
+        QCOMPARE(prefs::encode(prefs::merge(base, mine, theirs), {}), prefs::encode(expected, {}));
+        QCOMPARE(prefs::merge(base, mine, theirs), expected);
+        QCOMPARE(prefs::merge(base, base, theirs), theirs);
+        QCOMPARE(prefs::merge(base, mine, base), mine);
+    }
+
+    // Recent Documents of two programs on one file, oldest first.
+    void mergeRecent_data()
+    {
+        QTest::addColumn<QStringList>("base");
+        QTest::addColumn<QStringList>("mine");
+        QTest::addColumn<QStringList>("theirs");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("merged");
+        using L = QStringList;
+        QTest::newRow("opened there only") << L{"a"} << L{"a"} << L{"a", "b", "c"} << 26 << L{"a", "b", "c"};
+        QTest::newRow("opened here only") << L{"a"} << L{"a", "x"} << L{"a"} << 26 << L{"a", "x"};
+        QTest::newRow("opened on both sides") << L{"a", "b"} << L{"a", "b", "x"} << L{"a", "b", "y"} << 26
+                                              << L{"a", "b", "y", "x"};
+        QTest::newRow("opened again here") << L{"a", "b", "c"} << L{"b", "c", "a"} << L{"a", "b", "c", "d"} << 26
+                                           << L{"b", "c", "d", "a"};
+        QTest::newRow("cleared here") << L{"a", "b"} << L{} << L{"a", "b", "c"} << 26 << L{"c"};
+        QTest::newRow("cleared here, opened again there") << L{"a", "b"} << L{} << L{"b", "a"} << 26 << L{"a"};
+        QTest::newRow("cleared there") << L{"a", "b"} << L{"a", "b", "x"} << L{} << 26 << L{"x"};
+        QTest::newRow("past the limit here") << L{"a", "b", "c"} << L{"b", "c", "x"} << L{"a", "b", "c"} << 3
+                                             << L{"b", "c", "x"};
+        QTest::newRow("past the limit together") << L{"a", "b"} << L{"a", "b", "x"} << L{"a", "b", "y"} << 3
+                                                 << L{"b", "y", "x"};
+        QTest::newRow("listed twice there") << L{"a"} << L{"a"} << L{"b", "a", "b"} << 26 << L{"a", "b"};
+    }
+    void mergeRecent()
+    {
+        QFETCH(QStringList, base);
+        QFETCH(QStringList, mine);
+        QFETCH(QStringList, theirs);
+        QFETCH(int, limit);
+        QFETCH(QStringList, merged);
+        QCOMPARE(prefs::mergeRecent(base, mine, theirs, limit), merged);
     }
 
     void saveIntoMissingFolderFails()

@@ -10,10 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <climits>
 #include <dlfcn.h>
+#include <memory>
+#include <semaphore>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,6 +101,7 @@ private slots:
     void replacementKeepsTheRights();
     void folderEntryIsSyncedAfterTheRename();
     void leftoversOfKilledSavesGo();
+    void writeOfAnotherWriterSurvives();
 };
 
 void tst_SafeFile::whatIsNoRegularFileIsLeftAlone_data()
@@ -254,6 +259,55 @@ void tst_SafeFile::leftoversOfKilledSavesGo()
         expected.removeOne(name);
     QCOMPARE(folderEntries(dir.path()), expected);
     QCOMPARE(readFile(path), QByteArray("new"));
+}
+
+// Two programs writing one file (two started on one preferences file): a write that completes while the other
+// still fills its temporary file leaves that file alone, and the other write still takes its place; a leftover
+// of a write that was killed is removed all the same. The later write used to remove the other's temporary file
+// as a leftover, whose rename then failed and reported a failed save.
+void tst_SafeFile::writeOfAnotherWriterSurvives()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Preferences.ini"));
+    QVERIFY(writeFile(path, "old"));
+    const QString stale = dir.filePath(QStringLiteral("Preferences.ini.vimbrel-save-Stale0"));
+    QVERIFY(writeFile(stale, "left by a killed write"));
+
+    std::binary_semaphore writing(0);
+    std::binary_semaphore otherDone(0);
+    bool slowWritten = false;
+    std::unique_ptr<QThread> slow(QThread::create([&] {
+        slowWritten = safefile::writeAtomically(path, [&](QIODevice& device) {
+            writing.release();
+            otherDone.acquire();
+            return device.write("slow") == 4;
+        });
+    }));
+    slow->start();
+    // Whatever the checks find, the slow write ends before the test does.
+    auto finish = qScopeGuard([&] {
+        otherDone.release();
+        slow->wait();
+    });
+    writing.acquire();
+    const QStringList whileWriting = folderEntries(dir.path());
+    QCOMPARE(whileWriting.size(), 3); // the file, the leftover and the slow write's temporary file
+
+    QVERIFY(safefile::writeAtomically(path, QByteArray("quick")));
+    QCOMPARE(readFile(path), QByteArray("quick"));
+    QVERIFY(!QFileInfo::exists(stale));
+    QStringList live = whileWriting;
+    live.removeOne(QStringLiteral("Preferences.ini"));
+    live.removeOne(QStringLiteral("Preferences.ini.vimbrel-save-Stale0"));
+    QCOMPARE(live.size(), 1);
+    QVERIFY(QFileInfo::exists(dir.filePath(live.first())));
+
+    finish.dismiss();
+    otherDone.release();
+    QVERIFY(slow->wait(120000));
+    QVERIFY(slowWritten);
+    QCOMPARE(readFile(path), QByteArray("slow"));
+    QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("Preferences.ini")});
 }
 
 VIMBREL_TEST_MAIN(tst_SafeFile)

@@ -71,6 +71,23 @@ QStringList numbered(int count, int from = 0)
     return out;
 }
 
+// A program listening in a folder of its own, whose quit the test begins and ends.
+struct QuittingProgram {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("s");
+    DocumentHandOver running;
+    bool quitting = false;
+    std::unique_ptr<QSignalSpy> handedOver;
+
+    bool listen()
+    {
+        running.setQuitting([this] { return quitting; });
+        handedOver = std::make_unique<QSignalSpy>(&running, &DocumentHandOver::documentsHandedOver);
+        QStringList none;
+        return running.start(path, none) == Outcome::Listening;
+    }
+};
+
 } // namespace
 
 class TestDocumentHandOver : public QObject {
@@ -418,14 +435,11 @@ private slots:
     // ends then, is not confirmed; the program stops listening and the start takes its place with its documents.
     void noDocumentTakenWhileQuitting()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("s");
-        DocumentHandOver running;
-        bool quitting = false;
-        running.setQuitting([&] { return quitting; });
-        QStringList none;
-        QCOMPARE(running.start(path, none), Outcome::Listening);
-        QSignalSpy spy(&running, &DocumentHandOver::documentsHandedOver);
+        QuittingProgram program;
+        QVERIFY(program.listen());
+        const QString& path = program.path;
+        DocumentHandOver& running = program.running;
+        bool& quitting = program.quitting;
 
         // A start that connected before the quit began and ends its message during it.
         QLocalSocket early;
@@ -443,7 +457,49 @@ private slots:
         QCOMPARE(startElsewhere(path, documents), Outcome::Listening);
         QCOMPARE(documents, QStringList{"/d/Loan.vimb"});
         QCoreApplication::processEvents();
-        QCOMPARE(spy.size(), 0);
+        QCOMPARE(program.handedOver->size(), 0);
+    }
+
+    // A quit that the user cancels: the program that stopped for it takes documents again, unless a start took
+    // its place during the quit; that one then keeps the place, and the program leaves it alone. Without this a
+    // program never listened again after a cancelled quit, and later starts ran as programs of their own.
+    void takesDocumentsAgainAfterACancelledQuit()
+    {
+        QuittingProgram program;
+        QVERIFY(program.listen());
+        const QString& path = program.path;
+        DocumentHandOver& running = program.running;
+        bool& quitting = program.quitting;
+        QSignalSpy& spy = *program.handedOver;
+        const auto stopForAQuit = [&] {
+            quitting = true;
+            QLocalSocket start;
+            start.connectToServer(path);
+            return start.waitForConnected() && QTest::qWaitFor([&] { return !QFileInfo::exists(path); });
+        };
+
+        // Nobody took the place.
+        QVERIFY(stopForAQuit());
+        quitting = false;
+        running.quitCancelled();
+        QStringList documents{"/d/Later.vimb"};
+        QCOMPARE(startElsewhere(path, documents), Outcome::HandedOver);
+        QTRY_COMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toStringList(), QStringList{"/d/Later.vimb"});
+
+        // A start took the place during the quit and runs on.
+        QVERIFY(stopForAQuit());
+        DocumentHandOver taker;
+        QStringList none;
+        QCOMPARE(taker.start(path, none), Outcome::Listening);
+        QSignalSpy takerSpy(&taker, &DocumentHandOver::documentsHandedOver);
+        quitting = false;
+        running.quitCancelled();
+        documents = {"/d/Next.vimb"};
+        QCOMPARE(startElsewhere(path, documents), Outcome::HandedOver);
+        QTRY_COMPARE(takerSpy.size(), 1);
+        QCOMPARE(takerSpy.at(0).at(0).toStringList(), QStringList{"/d/Next.vimb"});
+        QCOMPARE(spy.size(), 1);
     }
 
     // What the running program takes from a peer: a whole message of absolute paths within the bounds, which it
