@@ -154,6 +154,21 @@ const QList<char32_t>& withoutFont()
     return characters;
 }
 
+// Two characters no font has: the letter (or other graphic character) and the unassigned code point of
+// withoutFont() that come last. Text of them alone is one run of one script, in which every character is looked
+// for through the whole fallback list, the costliest such page found.
+QList<char32_t> noFontPair()
+{
+    QList<char32_t> pair;
+    for (const bool assigned : {true, false})
+        for (qsizetype i = withoutFont().size() - 1; i >= 0; --i)
+            if ((QChar::category(withoutFont()[i]) != QChar::Other_NotAssigned) == assigned) {
+                pair.append(withoutFont()[i]);
+                break;
+            }
+    return pair;
+}
+
 const QList<fontprobe::Place>& fallbackPlaces()
 {
     static const QList<fontprobe::Place> places = fontprobe::fallbackPlaces(QApplication::font());
@@ -168,12 +183,12 @@ QList<char32_t> placeCharacters()
     return characters;
 }
 
-// Four characters the layout looks far for (the first two no font has, the characters of the last two places of
-// the fallback), in each of 216 formats: each format falls back through fonts of its own.
+// Four characters the layout looks far for (the two of noFontPair(), the characters of the last two places of the
+// fallback), in each of 216 formats: each format falls back through fonts of its own.
 QByteArray formatsPage()
 {
     const QList<char32_t> places = placeCharacters();
-    const QList<char32_t> far = withoutFont().mid(0, 2) + places.mid(std::max<qsizetype>(0, places.size() - 2));
+    const QList<char32_t> far = noFontPair() + places.mid(std::max<qsizetype>(0, places.size() - 2));
     const QByteArray four = fontprobe::text(far).toUtf8();
     using Tags = std::array<std::pair<QByteArray, QByteArray>, 3>; // none, or an element's start and end tags
     const Tags vertical{{{"", ""}, {"<sub>", "</sub>"}, {"<sup>", "</sup>"}}};
@@ -207,7 +222,7 @@ QByteArray formatsPage()
 QList<std::pair<const char*, QByteArray>> desktopBodies(qint64 size)
 {
     const QByteArray tables = "<table border=1><tr><td><table border=1><tr><td>";
-    const QByteArray none = fontprobe::text(withoutFont()).toUtf8();
+    const QByteArray none = fontprobe::text(noFontPair()).toUtf8();
     const QByteArray places = fontprobe::text(placeCharacters()).toUtf8();
     const QByteArray arabic = "\xD8\xA8";
     const QByteArray hebrew = "\xD7\x90";
@@ -509,7 +524,7 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
 constexpr int kQuitWindows = 5;
 constexpr qint64 kQuitLimitMs = 1000;
 constexpr char kSlowestRewrite[] = "attributes of a tag";
-constexpr char kSlowestLayout[] = "no font's, tables";
+constexpr char kSlowestLayout[] = "Arabic 1 1, tables";
 constexpr char kQuitChild[] = "--quit-child";
 constexpr char kQuitOnly[] = "--quit"; // the quit figures alone
 constexpr char kOnly[] = "--only";     // some bodies alone
@@ -656,10 +671,12 @@ int main(int argc, char** argv)
     if (!quitOnly) {
         // What the pages built from the fonts hold on this machine (FONTCONFIG_FILE chooses other fonts).
         const QList<char32_t> places = placeCharacters();
-        std::printf("Fonts: %s falls back through %lld families that add characters (%s); no font has %s\n",
+        std::printf("Fonts: %s falls back through %lld families that add characters (the last draws %s); no "
+                    "font has %s (%s)\n",
                     qPrintable(QFontInfo(QApplication::font()).family()), static_cast<long long>(places.size()),
-                    qPrintable(fontprobe::codePoints(places.mid(places.size() - 3), 3)),
-                    qPrintable(fontprobe::codePoints(withoutFont(), 6)));
+                    qPrintable(fontprobe::codePoints(places.mid(places.size() - 1), 1)),
+                    qPrintable(fontprobe::codePoints(noFontPair(), 2)),
+                    qPrintable(fontprobe::codePoints(withoutFont(), 4)));
     }
     std::printf("%-22s %-13s %8s %-12s %9s %9s %10s %9s  %s\n", "body", "window", "KB", "shown as",
                 "stall ms", "again ms", "peak +MB", "kept MB", "verdict");
