@@ -27,13 +27,16 @@ constexpr qreal kPageWidth = 896;
 // The longest the window may be held for a page, in processor time at release speed.
 constexpr double kMostSeconds = 1.0;
 #ifdef FUZZ_SANITIZERS
-// What the second is worth in a sanitizer build: ordinary version notes at the page cap (kOrdinaryBytes) take 43 ms
-// to rewrite and lay out without sanitizers (on an 8-core machine of 2024), so a second is 23 of them. The
-// sanitizers slow the rewriter, which they instrument, more than Qt's layout and fontconfig, which they do not:
-// ordinary pages by 1.6x, a page that is all rewriting (a tag of thousands of attributes) by 3.5x. An input may
-// take as long as that many ordinary pages, measured in the same process on the same machine (as it starts, and
-// again before an input is judged too slow), times that difference.
-constexpr double kOrdinaryPages = 23;
+// What the second is worth in a sanitizer build, where the same work takes longer by what the machine and the
+// sanitizers make of it. Ordinary version notes at the page cap (kOrdinaryBytes) take 63 ms to rewrite, lay out and
+// check without sanitizers (an 8-core machine, busy), so the second is kOrdinaryPages of them. The sanitizers slow
+// our code and every allocation, Qt's included, by how much depending on the page: ordinary pages by 2.1x (130 ms),
+// many small inline elements by 3.7x, a tag of thousands of attributes (libxml2's work, which they do not see) by
+// 1.1x. So an input may take kOrdinaryPages ordinary pages, measured in the same process on the same machine (as
+// the run starts, and again before an input is judged too slow), times kSanitizerSkew for the inputs the sanitizers
+// slow more than those pages: a check that no slow machine and no sanitizer fails, of what takes about 2 to 3 s at
+// release speed. The plain build checks the second itself.
+constexpr double kOrdinaryPages = 16;
 constexpr double kSanitizerSkew = 3;
 constexpr qsizetype kOrdinaryBytes = 256 * 1024;
 #endif
