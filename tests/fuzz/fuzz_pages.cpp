@@ -116,7 +116,7 @@ const QString& ordinaryPage()
 
 double g_ordinarySeconds = 0; // one ordinary page, as last measured
 
-// The least of `times` measurements, so that a busy moment of the machine does not lower what an input may take.
+// The least of `times` measurements: what the page takes here, without the moments the machine was busier.
 void measureOrdinary(int times)
 {
     double least = 1e9;
@@ -166,6 +166,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 #endif
     fuzz::check(seconds <= limitSeconds(), "rewritten and laid out within a second",
-                [&] { return QString::number(seconds) + " s"; });
+                [&] { return QString::number(seconds) + " s, of " + QString::number(limitSeconds()) + " s"; });
     return 0;
 }
