@@ -5,15 +5,20 @@
 // after the window is activated again, the peak memory of the case above that of an ordinary page, and the
 // memory still held after the window has closed, against before it opened, as the program leaves it. Pages of
 // emoji, of the characters only the installed colour font draws (read from the fonts), of changing scripts and of
-// other breaks of a shaping run (tabs, direction controls) are then resized to 600 x 500 and to a page 896 wide,
-// scrolled to the end and all selected, and the longest gap of those is printed below their row. A row passes
-// within 1 s, 100 MB and 10 MB. Last, the time from the quit command to the end of the process, with rewrites of
-// the slowest page running and waiting (within 1 s).
+// other breaks of a shaping run (tabs, direction controls), and the pages built from what the machine's fonts are
+// (characters no installed font has, one character from each place of the view's fallback list, four such
+// characters in many formats) and numbers between neutrals after right-to-left text, are then resized to 600 x
+// 500 and to a page 896 wide, scrolled to the end and all selected, and the longest gap of those is printed below
+// their row. A row passes within 1 s, 100 MB and 10 MB. Last, the time from the quit command to the end of the
+// process, with rewrites of the slowest page running and waiting, and while the slowest page to lay out is shown
+// (each within 1 s).
 // Run: build-release/bench/bench_worstreplies [--quit | --only TEXT]
+// With a desktop's fonts: scripts/desktop-fonts build-release -- build-release/bench/bench_worstreplies
 #include "app/Main.h"
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
 #include "ui/PageView.h"
+#include "FontProbe.h"
 #include "support/ColourFont.h"
 #include "support/Dlg_Tickets.h"
 #include "support/KnowledgeBaseReply.h"
@@ -26,6 +31,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QProcess>
@@ -35,9 +41,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <stop_token>
+#include <thread>
 
 namespace {
 
@@ -133,6 +143,101 @@ QList<std::pair<const char*, QByteArray>> shapingBodies(qint64 size)
         {"Latin, Arabic", filled("<p>", "a\xD8\xA8", size)},
         {"five scripts", filled("<p>", "a\xD7\x90\xD8\xA8\xE0\xA4\x95\xE4\xB8\x80 ", size)},
         {"five scripts, tables", filled(plainTables, "a\xD7\x90\xD8\xA8\xE0\xA4\x95\xE4\xB8\x80 ", size)},
+    };
+}
+
+// Characters no installed font has and the first character each place of the view's fallback list draws, read
+// from the fonts; with them, pages of characters the layout searches the whole fallback for.
+const QList<char32_t>& withoutFont()
+{
+    static const QList<char32_t> characters = fontprobe::withoutFont();
+    return characters;
+}
+
+// Two characters no font has: the letter (or other graphic character) and the unassigned code point of
+// withoutFont() that come last. Text of them alone is one run of one script, in which every character is looked
+// for through the whole fallback list, the costliest such page found.
+QList<char32_t> noFontPair()
+{
+    QList<char32_t> pair;
+    for (const bool assigned : {true, false})
+        for (qsizetype i = withoutFont().size() - 1; i >= 0; --i)
+            if ((QChar::category(withoutFont()[i]) != QChar::Other_NotAssigned) == assigned) {
+                pair.append(withoutFont()[i]);
+                break;
+            }
+    return pair;
+}
+
+const QList<fontprobe::Place>& fallbackPlaces()
+{
+    static const QList<fontprobe::Place> places = fontprobe::fallbackPlaces(QApplication::font());
+    return places;
+}
+
+QList<char32_t> placeCharacters()
+{
+    QList<char32_t> characters;
+    for (const fontprobe::Place& place : fallbackPlaces())
+        characters.append(place.character);
+    return characters;
+}
+
+// Four characters the layout looks far for (the two of noFontPair(), the characters of the last two places of the
+// fallback), in each of 216 formats: each format falls back through fonts of its own.
+QByteArray formatsPage()
+{
+    const QList<char32_t> places = placeCharacters();
+    const QList<char32_t> far = noFontPair() + places.mid(std::max<qsizetype>(0, places.size() - 2));
+    const QByteArray four = fontprobe::text(far).toUtf8();
+    using Tags = std::array<std::pair<QByteArray, QByteArray>, 3>; // none, or an element's start and end tags
+    const Tags vertical{{{"", ""}, {"<sub>", "</sub>"}, {"<sup>", "</sup>"}}};
+    const Tags size{{{"", ""}, {"<small>", "</small>"}, {"<big>", "</big>"}}};
+    const Tags kind{{{"", ""}, {"<code>", "</code>"}, {"<a href=\"https://example.com/\">", "</a>"}}};
+    const Tags style{{{"<b>", "</b>"}, {"<i>", "</i>"}, {"<u>", "</u>"}}};
+    QByteArray html;
+    // A paragraph for each of bold, italic and underlined on or off, so that no block holds more inline elements
+    // than the rewriter keeps.
+    for (int styles = 0; styles < 8; ++styles) {
+        QByteArray open;
+        QByteArray close;
+        for (int i = 0; i < 3; ++i)
+            if (styles & (1 << i)) {
+                open += style[i].first;
+                close.prepend(style[i].second);
+            }
+        html += "<p>";
+        for (const auto& [v, vEnd] : vertical)
+            for (const auto& [s, sEnd] : size)
+                for (const auto& [k, kEnd] : kind)
+                    html += open + v + s + k + four + kEnd + sEnd + vEnd + close + " ";
+        html += "</p>";
+    }
+    return html;
+}
+
+// Pages whose cost the machine's fonts decide, and numbers between neutrals after right-to-left text (a digit after
+// Arabic takes a level of its own and each space between numbers another, so every character starts a run), in a
+// paragraph and in two nested tables, as large as the reply allows.
+QList<std::pair<const char*, QByteArray>> desktopBodies(qint64 size)
+{
+    const QByteArray tables = "<table border=1><tr><td><table border=1><tr><td>";
+    const QByteArray none = fontprobe::text(noFontPair()).toUtf8();
+    const QByteArray places = fontprobe::text(placeCharacters()).toUtf8();
+    const QByteArray arabic = "\xD8\xA8";
+    const QByteArray hebrew = "\xD7\x90";
+    return {
+        {"no font's, paragraph", filled("<p>", none, size)},
+        {"no font's, tables", filled(tables, none, size)},
+        {"fallbacks, paragraph", filled("<p>", places, size)},
+        {"fallbacks, tables", filled(tables, places, size)},
+        {"far fonts, 216 formats", formatsPage()},
+        {"Arabic 1 1, paragraph", filled("<p>" + arabic, "1 ", size)},
+        {"Arabic 1 1, tables", filled(tables + arabic, "1 ", size)},
+        {"Arabic 1!1!, paragraph", filled("<p>" + arabic, "1!", size)},
+        {"Arabic 1!1!, tables", filled(tables + arabic, "1!", size)},
+        {"Hebrew 1 1, paragraph", filled("<p>" + hebrew, "1 ", size)},
+        {"Hebrew 1 1, tables", filled(tables + hebrew, "1 ", size)},
     };
 }
 
@@ -255,6 +360,8 @@ QList<Case> cases()
           std::pair{"U+26C8 in tables", filled("<table border=1><tr><td><table border=1><tr><td>", symbol, page)},
           std::pair{"20,000 U+26C8", "<p>" + symbol.repeated(20000)},
           std::pair{"2,000 U+26C8", "<p>" + symbol.repeated(2000)}})
+        all.append({name, Window::WhatsNew, body, true});
+    for (const auto& [name, body] : desktopBodies(page))
         all.append({name, Window::WhatsNew, body, true});
     return all;
 }
@@ -407,14 +514,19 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
 }
 
 // The time from quitting to the end of the process. The bench runs itself again as the program runs (its own
-// process with its QApplication and Main), opens What's New kQuitWindows times with the slowest page of all (a
-// tag of many attributes), and once every page has arrived, so that one rewrite runs and the others wait, gives
-// the quit command and ends as the program's main() does. The figure runs from the command to the end of the
-// process as this one sees it.
+// process with its QApplication and Main), opens What's New kQuitWindows times with one page, gives the quit
+// command while that page is being worked on and ends as the program's main() does. The figure runs from the
+// command to the end of the process as this one sees it. Two pages: the slowest to rewrite (a tag of many
+// attributes), the quit given once every page has arrived, so that one rewrite runs and the others wait; and the
+// slowest to lay out (kSlowestLayout), the quit given as a key press would come while the window thread is busy
+// with the pages (from another thread, once that thread has not answered for 100 ms), or else while a page is
+// rewritten after another was shown, or else once every page is shown.
 constexpr int kQuitWindows = 5;
 constexpr qint64 kQuitLimitMs = 1000;
+constexpr char kSlowestRewrite[] = "attributes of a tag";
+constexpr char kSlowestLayout[] = "Arabic 1 1, tables";
 constexpr char kQuitChild[] = "--quit-child";
-constexpr char kQuitOnly[] = "--quit"; // the quit figure alone
+constexpr char kQuitOnly[] = "--quit"; // the quit figures alone
 constexpr char kOnly[] = "--only";     // some bodies alone
 
 qint64 nowNs()
@@ -439,64 +551,105 @@ struct Program {
     testsupport::TestHttpsServer server;
 };
 
+// argv[2] names the page.
 int quitChild(int argc, char** argv)
 {
+    const QByteArray bodyName = argc > 2 ? QByteArray(argv[2]) : QByteArray(kSlowestRewrite);
+    const bool whileRewriting = bodyName == kSlowestRewrite;
+    const QString path = QStringLiteral("/store/getnews.php");
     int code = 0;
     {
         QApplication app(argc, argv);
         Program program;
         testsupport::TestHttpsServer& server = program.server;
-        QByteArray slowest;
+        QByteArray body;
         for (const Case& c : cases())
-            if (c.window == Window::WhatsNew && QByteArray(c.name) == "attributes of a tag")
-                slowest = c.body;
-        server.setRoute(QStringLiteral("/store/getnews.php"),
-                        ServerRoute{.headers = {{"Content-Type", "text/html; charset=utf-8"}}, .body = slowest});
+            if (c.window == Window::WhatsNew && c.name == bodyName)
+                body = c.body;
+        server.setRoute(path,
+                        ServerRoute{.headers = {{"Content-Type", "text/html; charset=utf-8"}}, .body = body});
         QList<QPointer<Dlg_VersionHistory>> windows;
+        int shown = 0;
         for (int i = 0; i < kQuitWindows; ++i) {
             auto* page = new Dlg_VersionHistory(QStringLiteral("What's new?"), QStringLiteral("2"), QString(),
                                                 QStringLiteral("2.9.2"));
+            QObject::connect(page->HTML_Viewer(), &PageView::documentComplete, page, [&shown] { ++shown; });
             page->Show();
             page->Event_Activated(); // the offscreen platform may not activate it
             windows.append(page);
         }
         QuitMenuItem quit;
+        std::atomic<bool> given{false};
+        // Prints the moment of the command, once.
+        const auto give = [&given](const char* when) {
+            if (given.exchange(true))
+                return false;
+            std::printf("quit at %lld %s\n", static_cast<long long>(nowNs()), when);
+            std::fflush(stdout);
+            return true;
+        };
+        std::atomic<qint64> answered{nowNs()};
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+            answered = nowNs();
             // Every page is in once no window has a request left.
             for (const QPointer<Dlg_VersionHistory>& page : std::as_const(windows))
                 if (!page || !page->HTML_Viewer()->findChildren<network::Reply*>().isEmpty())
                     return;
-            if (!PageView::rewriteRunning())
-                return;
-            poll.stop();
-            std::printf("quit at %lld\n", static_cast<long long>(nowNs()));
-            std::fflush(stdout);
-            quit.menuItemSelected();
+            const char* when = nullptr;
+            if (whileRewriting)
+                when = PageView::rewriteRunning() ? "while a page is rewritten" : nullptr;
+            else if (shown > 0 && PageView::rewriteRunning())
+                when = "while a page is rewritten, another shown";
+            else if (shown >= kQuitWindows)
+                when = "once every page was shown";
+            if (when && give(when)) {
+                poll.stop();
+                quit.menuItemSelected();
+            }
         });
-        poll.start(20);
+        poll.start(10);
+        // A key press waits in the queue while the window thread is busy.
+        std::jthread busy([&](std::stop_token stop) {
+            while (!whileRewriting && !stop.stop_requested() && !given) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (server.requestCount(path) >= kQuitWindows && nowNs() - answered > 100'000'000 &&
+                    give("while the window thread is busy with the pages"))
+                    QMetaObject::invokeMethod(&app, [&quit] { quit.menuItemSelected(); }, Qt::QueuedConnection);
+            }
+        });
         code = app.exec();
+        given = true; // no command once the program has ended
     }
     PageView::exitNowIfRewriting(code);
     return code;
 }
 
-// Milliseconds from the quit command to the end of the process, -1 when it did not end within 2 minutes.
-qint64 quitTimeMs()
+struct QuitTime {
+    qint64 ms = -1; // from the quit command to the end of the process; -1 when it did not end within 2 minutes
+    QString when;   // what the program was doing when the command came
+};
+
+QuitTime quitTime(const char* body)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kQuitChild)});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kQuitChild), QString::fromUtf8(body)});
+    QuitTime time;
     if (!child.waitForFinished(120000)) {
         child.kill();
         child.waitForFinished();
-        return -1;
+        return time;
     }
     const qint64 end = nowNs();
     for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
-        if (line.startsWith("quit at "))
-            return (end - line.mid(8).toLongLong()) / 1000000;
-    return -1;
+        if (line.startsWith("quit at ")) {
+            const QList<QByteArray> words = line.mid(8).split(' ');
+            time.ms = (end - words.value(0).toLongLong()) / 1000000;
+            time.when = QString::fromUtf8(line.mid(8 + words.value(0).size() + 1));
+        }
+    return time;
 }
 
 } // namespace
@@ -515,6 +668,16 @@ int main(int argc, char** argv)
     std::printf("Caps: page %lld KB, article %lld KB, article list %lld KB, %lld rows\n",
                 network::kPageBodyBytes / 1024, Dlg_Tickets::kArticleReplyBytes / 1024,
                 Dlg_Tickets::kArticleListBytes / 1024, static_cast<long long>(support::kMaxArticleRows));
+    if (!quitOnly) {
+        // What the pages built from the fonts hold on this machine (FONTCONFIG_FILE chooses other fonts).
+        const QList<char32_t> places = placeCharacters();
+        std::printf("Fonts: %s falls back through %lld families that add characters (the last draws %s); no "
+                    "font has %s (%s)\n",
+                    qPrintable(QFontInfo(QApplication::font()).family()), static_cast<long long>(places.size()),
+                    qPrintable(fontprobe::codePoints(places.mid(places.size() - 1), 1)),
+                    qPrintable(fontprobe::codePoints(noFontPair(), 2)),
+                    qPrintable(fontprobe::codePoints(withoutFont(), 4)));
+    }
     std::printf("%-22s %-13s %8s %-12s %9s %9s %10s %9s  %s\n", "body", "window", "KB", "shown as",
                 "stall ms", "again ms", "peak +MB", "kept MB", "verdict");
     // --only TEXT: the bodies whose name holds TEXT (and the ordinary page they are measured against), no quit.
@@ -548,12 +711,17 @@ int main(int argc, char** argv)
                         "", o.resizeMs);
         std::fflush(stdout);
     }
-    const qint64 quitMs = only.isEmpty() ? quitTimeMs() : 0;
-    const bool quitPasses = quitMs >= 0 && quitMs <= kQuitLimitMs;
-    failures += quitPasses ? 0 : 1;
-    std::printf("Quit with %d windows of the slowest page: %lld ms from the command to the end of the process"
-                "  %s\n",
-                kQuitWindows, quitMs, quitPasses ? "ok" : "FAIL");
+    for (const char* body : {kSlowestRewrite, kSlowestLayout}) {
+        if (!only.isEmpty())
+            break;
+        const QuitTime quit = quitTime(body);
+        const bool quitPasses = quit.ms >= 0 && quit.ms <= kQuitLimitMs;
+        failures += quitPasses ? 0 : 1;
+        std::printf("Quit with %d windows of \"%s\", given %s: %lld ms from the command to the end of the process"
+                    "  %s\n",
+                    kQuitWindows, body, quit.when.isEmpty() ? "(never)" : qPrintable(quit.when),
+                    static_cast<long long>(quit.ms), quitPasses ? "ok" : "FAIL");
+    }
     std::printf("%s\n", failures ? "Some bodies went past 1 s, 100 MB or 10 MB kept, or the quit past 1 s."
                                   : "Every body within bounds.");
     return failures ? 1 : 0;

@@ -1,6 +1,9 @@
 // Server HTML on any bytes: the rewritten page (its shaping counted by the machine's fonts, as the page view counts
 // it), laid out by QTextDocument at the page window's width (offscreen), stays within the rewriter's bounds, shows
-// no image or tooltip, and the rewrite and layout together take at most a second of processor time.
+// no image or tooltip, and the rewrite and layout together take at most a second of processor time, in a build
+// without sanitizers. With them, the same work takes longer by what the machine and the sanitizers make of it: there
+// an input may take what the second is worth in ordinary pages, laid out in the same process (see limitSeconds).
+// Run it with a desktop's fonts through scripts/fuzz --desktop-fonts.
 
 #include "FuzzSupport.h"
 #include "../support/DocumentShape.h"
@@ -13,13 +16,30 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 namespace {
 
 // The page view's width in the web-page windows, less the frame.
 constexpr qreal kPageWidth = 896;
+// The longest the window may be held for a page, in processor time at release speed.
 constexpr double kMostSeconds = 1.0;
+#ifdef FUZZ_SANITIZERS
+// What the second is worth in a sanitizer build, where the same work takes longer by what the machine and the
+// sanitizers make of it. Ordinary version notes at the page cap (kOrdinaryBytes) take 63 ms to rewrite, lay out and
+// check without sanitizers (an 8-core machine, busy), so the second is kOrdinaryPages of them. The sanitizers slow
+// our code and every allocation, Qt's included, by how much depending on the page: ordinary pages by 2.1x (130 ms),
+// many small inline elements by 3.7x, a tag of thousands of attributes (libxml2's work, which they do not see) by
+// 1.1x. So an input may take kOrdinaryPages ordinary pages, measured in the same process on the same machine (as
+// the run starts, and again before an input is judged too slow), times kSanitizerSkew for the inputs the sanitizers
+// slow more than those pages: a check that no slow machine and no sanitizer fails, of what takes about 2 to 3 s at
+// release speed. The plain build checks the second itself.
+constexpr double kOrdinaryPages = 16;
+constexpr double kSanitizerSkew = 3;
+constexpr qsizetype kOrdinaryBytes = 256 * 1024;
+#endif
 
 const htmlsanitiser::Fonts* g_fonts = nullptr; // the fonts the document's text is drawn with
 
@@ -54,6 +74,68 @@ void checkLaidOut(const QString& shown)
     fuzz::check(shape.cells <= htmlsanitiser::kMaxCells, "cells within bound", [&] { return shown; });
 }
 
+// The page as the view shows it.
+QString shownPage(const QString& html)
+{
+    return htmlsanitiser::sanitise(html, g_fonts);
+}
+
+// Rewrites html and checks the page shown; answers the processor time that took.
+double rewriteAndCheck(const QString& html)
+{
+    const double start = threadSeconds();
+    const QString shown = shownPage(html);
+    for (const QChar c : shown) {
+        const char16_t u = c.unicode();
+        fuzz::check(u != 0xFFFC && u != 0x2029 && u != 0x2028 && u != '\r' && !(u >= 0xFDD0 && u <= 0xFDEF) &&
+                        u != 0xFFFE && u != 0xFFFF,
+                    "no character QTextDocument reads as structure", [&] { return shown; });
+    }
+    checkLaidOut(shown);
+    return threadSeconds() - start;
+}
+
+#ifdef FUZZ_SANITIZERS
+// Version notes of about kOrdinaryBytes, as the server sends them.
+const QString& ordinaryPage()
+{
+    static const QString page = [] {
+        QString html = QStringLiteral("<html><body>");
+        for (int i = 0; html.size() < kOrdinaryBytes - 1000; ++i) {
+            html += QStringLiteral("<h2>Version 2.%1.%2</h2><ul>").arg(i / 10).arg(i % 10);
+            for (int j = 0; j < 5; ++j)
+                html += QStringLiteral("<li>Fixed the rounding of the last payment in schedule %1 and made the "
+                                       "export of long loans faster for everyone.</li>")
+                            .arg(j);
+            html += QStringLiteral("</ul>");
+        }
+        return html + QStringLiteral("</body></html>");
+    }();
+    return page;
+}
+
+double g_ordinarySeconds = 0; // one ordinary page, as last measured
+
+// The least of `times` measurements: what the page takes here, without the moments the machine was busier.
+void measureOrdinary(int times)
+{
+    double least = 1e9;
+    for (int i = 0; i < times; ++i)
+        least = std::min(least, rewriteAndCheck(ordinaryPage()));
+    g_ordinarySeconds = least;
+}
+#endif
+
+// The processor time an input may take.
+double limitSeconds()
+{
+#ifdef FUZZ_SANITIZERS
+    return std::max(kMostSeconds, kOrdinaryPages * kSanitizerSkew * g_ordinarySeconds);
+#else
+    return kMostSeconds;
+#endif
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -63,23 +145,27 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     g_fonts = &platform::FontCoverage::of(QGuiApplication::font());
     // Fonts load once, with the first layout; no input pays for it.
     checkLaidOut(htmlsanitiser::sanitise(u"<p>warm <b>up</b></p><table><tr><td>x</td></tr></table>", g_fonts));
+#ifdef FUZZ_SANITIZERS
+    measureOrdinary(3);
+    std::fprintf(stderr, "fuzz_pages: an ordinary page takes %.0f ms here; an input may take %.2f s\n",
+                 g_ordinarySeconds * 1000, limitSeconds());
+#endif
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString html = QString::fromUtf8(fuzz::bytes(data, size));
-    const double start = threadSeconds();
-    const QString shown = htmlsanitiser::sanitise(html, g_fonts);
-    for (const QChar c : shown) {
-        const char16_t u = c.unicode();
-        fuzz::check(u != 0xFFFC && u != 0x2029 && u != 0x2028 && u != '\r' && !(u >= 0xFDD0 && u <= 0xFDEF) &&
-                        u != 0xFFFE && u != 0xFFFF,
-                    "no character QTextDocument reads as structure", [&] { return shown; });
+    double seconds = rewriteAndCheck(html);
+#ifdef FUZZ_SANITIZERS
+    // A moment when the machine was slower, or busier than as the run started, is no slow page: both are measured
+    // again before the input is judged.
+    if (seconds > limitSeconds()) {
+        measureOrdinary(2);
+        seconds = std::min(seconds, rewriteAndCheck(html));
     }
-    checkLaidOut(shown);
-    const double seconds = threadSeconds() - start;
-    fuzz::check(seconds <= kMostSeconds, "rewritten and laid out within a second",
-                [&] { return QString::number(seconds) + " s"; });
+#endif
+    fuzz::check(seconds <= limitSeconds(), "rewritten and laid out within a second",
+                [&] { return QString::number(seconds) + " s, of " + QString::number(limitSeconds()) + " s"; });
     return 0;
 }
