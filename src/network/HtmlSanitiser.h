@@ -42,6 +42,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <limits>
+
+struct _xmlDoc;
+
 namespace htmlsanitiser {
 
 inline constexpr int kMaxDepth = 24;        // elements open at once, implied list items and cells included
@@ -69,6 +73,27 @@ public:
     virtual ~Fonts() = default;
     // For text in the view's font, or in its fixed-pitch font (pre, code and the like). Called from any thread.
     virtual Drawn drawn(char32_t c, bool fixedPitch) const = 0;
+};
+
+inline constexpr qsizetype kWholePage = std::numeric_limits<qsizetype>::max();
+
+// A page read once and written out as the bounded subset as often as a caller asks, each time keeping at most a
+// given allowance of its content: each element and each character of text written counts one, and what would come
+// after the allowance is not shown, as past the bounds above. A caller cuts a page this way until its layout fits
+// the time it may take (the page view); the parse, which may take seconds, is not repeated.
+class Parsed {
+public:
+    explicit Parsed(QStringView html);
+    ~Parsed();
+    Parsed(const Parsed&) = delete;
+    Parsed& operator=(const Parsed&) = delete;
+
+    // The bounded subset with at most allowance of the content kept; kept (when given) receives how much was.
+    // fonts (when given) must outlive the call.
+    QString write(const Fonts* fonts = nullptr, qsizetype allowance = kWholePage, qsizetype* kept = nullptr) const;
+
+private:
+    _xmlDoc* m_doc = nullptr;
 };
 
 // The page as the bounded subset above; fonts (when given) must outlive the call.
