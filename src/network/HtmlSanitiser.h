@@ -31,7 +31,10 @@
 // decodes a picture for it, some 0.2 ms), and each level of tables around them doubles that. Which font draws a
 // character is the caller's to say (Fonts: the machine's fonts as the view's fallback would pick them); without it,
 // every character counts as drawn by the view's font, none as a picture. A page past the block, cell or shaping
-// bound is shown up to it; the rest is not shown. Structure the HTML reader of QTextDocument would have to guess
+// bound is shown up to it; the rest is not shown. The count is a cheap first cut, not the page's bound: the layout
+// has more cases than it follows (neutrals between numbers after right-to-left text, characters found far down
+// the fonts' fallback or in none), so the page view lays the result out and cuts it further by the time that takes
+// (pagelayout::boundedPage, with Parsed below). Structure the HTML reader of QTextDocument would have to guess
 // at is written out plainly: a list item is always inside a list, a cell inside a row inside a table, inline
 // elements never hold blocks, and characters that QTextDocument reads as structure
 // (paragraph and frame marks, object replacement) or that are no characters never appear in text.
