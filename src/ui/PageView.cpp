@@ -110,8 +110,13 @@ std::optional<QString> rewrite(const QString& html, const htmlsanitiser::Fonts& 
     }
 }
 
+int g_views = 0; // page views in being, all on the window thread
+
 // What a closed view's page held (its document, the layout) is freed just after the view: give it back to the
 // system then, rather than keep it for a page that may never come. One request for however many views go at once.
+// Qt keeps every font it loaded for as long as its thread lives, and a page may have loaded hundreds (one for each
+// script it has, in each size and style); once no page view is left, the fonts go too, and the other windows load
+// the few they draw with again.
 void releaseMemorySoon()
 {
     static bool requested = false;
@@ -123,13 +128,16 @@ void releaseMemorySoon()
         app,
         [] {
             requested = false;
+            if (g_views == 0)
+                QFont::cleanup();
             platform::releaseFreedMemory();
         },
         Qt::QueuedConnection);
 }
 
 // Once, before the first page: rewriting and measuring end before the application and its fonts go, also where the
-// program ends without exitNowIfRewriting (the tests): a layout being measured then is waited for.
+// program ends without exitNowIfRewriting (the tests): a layout being measured then is waited for. And the large
+// blocks a layout takes on the rewriting thread go back to the system when it frees them.
 void prepareRewriting()
 {
     static bool prepared = false;
@@ -139,6 +147,7 @@ void prepareRewriting()
         g_closing = true;
         pagelayout::stopMeasuring(true);
     });
+    platform::returnLargeBlocksWhenFreed();
 }
 
 } // namespace
@@ -182,6 +191,7 @@ QString PageView::boundedPlainText(const QString& text)
 
 PageView::PageView(QWidget* parent) : QTextBrowser(parent)
 {
+    ++g_views;
     prepareRewriting();
     setDocument(new pagelayout::PageDocument(this));
     // The page is measured at the width its text has beside the scroll bar, and shown and resized with one layout:
@@ -195,6 +205,7 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent)
 
 PageView::~PageView()
 {
+    --g_views;
     dropRewrite();
     releaseMemorySoon();
 }

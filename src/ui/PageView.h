@@ -26,7 +26,8 @@
 // starts. One already running is not interrupted within a layout: it is given up before its next layout, and
 // otherwise runs to its end unseen, beside the pages wanted meanwhile rather than before them, unless the same page
 // (same address, kind and text) comes again for its view before it gives up, which then takes it back instead of
-// rewriting the page once more. A rewrite that runs out of memory fails as a load does: the view stays as it was. Plain text is shown with lines cut after
+// rewriting the page once more. A rewrite that runs out of memory fails as a load does: the view stays as it was.
+// Once no page view is left, the fonts Qt loaded for the pages go (QFont::cleanup()). Plain text is shown with lines cut after
 // kMaxLineChars characters and at most kMaxLines lines (the rest is not shown). A reply equal to the page shown
 // (same address, kind and text), as each activation of a page window asks for again, keeps the document as it is
 // laid out, with the reader's place in it, instead of laying it out anew.
