@@ -1,5 +1,7 @@
 #include "ui/PageLayout.h"
 
+#include "texts/Texts.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QMutex>
 #include <QScopeGuard>
@@ -44,14 +46,9 @@ void endMeasuring()
     g_measured.wakeAll();
 }
 
-} // namespace
+enum class Kind { Html, PlainText };
 
-QVariant PageDocument::loadResource(int, const QUrl&)
-{
-    return QVariant();
-}
-
-qint64 layoutCostNs(const QString& page, const Settings& settings)
+qint64 costNs(const QString& page, Kind kind, const Settings& settings)
 {
     // A font of its own: one shared with a font of the window thread would hand its loaded fonts back and forth.
     QFont font;
@@ -65,7 +62,10 @@ qint64 layoutCostNs(const QString& page, const Settings& settings)
         document.setDefaultFont(font);
         document.setDocumentMargin(settings.documentMargin);
         document.setDefaultTextOption(settings.textOption);
-        document.setHtml(page);
+        if (kind == Kind::Html)
+            document.setHtml(page);
+        else
+            document.setPlainText(page);
         document.setTextWidth(settings.width);
         // The layout is lazy: asking for the whole document's size lays all of it out.
         document.documentLayout()->documentSize();
@@ -76,12 +76,12 @@ qint64 layoutCostNs(const QString& page, const Settings& settings)
     return cost;
 }
 
-std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts* fonts, const Settings& settings,
-                                   qint64 budgetNs, const std::function<bool()>& stop)
+// The page that write(allowance, &kept) gives, with allowance of it kept at most, cut until its layout fits.
+std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance, qsizetype* kept)>& write, Kind kind,
+                                const Settings& settings, qint64 budgetNs, const std::function<bool()>& stop)
 {
-    const htmlsanitiser::Parsed parsed(html);
     qsizetype kept = 0;
-    QString page = parsed.write(fonts, htmlsanitiser::kWholePage, &kept);
+    QString page = write(htmlsanitiser::kWholePage, &kept);
     qsizetype keptBefore = 0; // by the layout tried before, which did not fit either
     qint64 costBefore = 0;
     for (int trial = 1;; ++trial) {
@@ -90,12 +90,12 @@ std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts*
         qint64 cost = 0;
         {
             const auto measured = qScopeGuard(&endMeasuring);
-            cost = layoutCostNs(page, settings);
+            cost = costNs(page, kind, settings);
         }
         if (cost <= budgetNs || kept == 0)
             return page;
         if (trial == kMaxTrials)
-            return parsed.write(fonts, 0);
+            return write(0, &kept);
         double share = double(budgetNs) / double(cost) * kAim;
         // A cut that took much less off the cost than off the page met a cost held early in the page (the fonts of
         // many scripts, say, each loaded once): the next cut goes deeper.
@@ -105,8 +105,39 @@ std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts*
         keptBefore = kept;
         costBefore = cost;
         const qsizetype allowance = std::min<qsizetype>(kept / 2, qsizetype(double(kept) * share));
-        page = parsed.write(fonts, allowance, &kept);
+        page = write(allowance, &kept);
     }
+}
+
+} // namespace
+
+QVariant PageDocument::loadResource(int, const QUrl&)
+{
+    return QVariant();
+}
+
+qint64 layoutCostNs(const QString& page, const Settings& settings)
+{
+    return costNs(page, Kind::Html, settings);
+}
+
+std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts* fonts, const Settings& settings,
+                                   qint64 budgetNs, const std::function<bool()>& stop)
+{
+    const htmlsanitiser::Parsed parsed(html);
+    const auto write = [&](qsizetype allowance, qsizetype* kept) { return parsed.write(fonts, allowance, kept); };
+    return cutToFit(write, Kind::Html, settings, budgetNs, stop);
+}
+
+std::optional<QString> boundedPlainText(const QString& text, const Settings& settings, qint64 budgetNs,
+                                        const std::function<bool()>& stop)
+{
+    const auto write = [&text](qsizetype allowance, qsizetype* kept) {
+        const qsizetype length = texts::wholeCharactersLength(text, allowance);
+        *kept = length;
+        return text.left(length);
+    };
+    return cutToFit(write, Kind::PlainText, settings, budgetNs, stop);
 }
 
 void stopMeasuring(bool waitForRunning)

@@ -67,6 +67,11 @@ qint64 layoutCostNs(const QString& page, const Settings& settings);
 std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts* fonts, const Settings& settings,
                                    qint64 budgetNs = kBudgetNs, const std::function<bool()>& stop = {});
 
+// The same for text shown as plain text: its start, as much of it as lays out within budgetNs (each character
+// counting one, as the HTML's are counted; a character outside the Basic Multilingual Plane is never cut in two).
+std::optional<QString> boundedPlainText(const QString& text, const Settings& settings, qint64 budgetNs = kBudgetNs,
+                                        const std::function<bool()>& stop = {});
+
 // No layout is measured from now on: boundedPage answers nothing. With waitForRunning, returns once a layout being
 // measured has ended (at most one layout's time); without, at once. For the application's last moments, before Qt's
 // fonts go.

@@ -71,9 +71,10 @@ void countUnwanted(int change)
 QMutex g_probeLock;
 std::function<void(const QString&)> g_probe;
 
-// The rewrite of one page on the rewriting thread: nothing when its view dropped it before it started, or when
-// memory ran out (which then fails that page alone).
-std::optional<QString> rewrite(const QString& html, const htmlsanitiser::Fonts& fonts,
+// The rewrite of one page (HTML, or plain text) on the rewriting thread, cut to what lays out within the budget:
+// nothing when its view dropped it before it started or before it was measured, or when memory ran out (which then
+// fails that page alone).
+std::optional<QString> rewrite(const QString& text, bool html, const htmlsanitiser::Fonts& fonts,
                                const pagelayout::Settings& settings, std::atomic<int>& state)
 {
     ++g_running;
@@ -93,13 +94,15 @@ std::optional<QString> rewrite(const QString& html, const htmlsanitiser::Fonts& 
             probe = g_probe;
         }
         if (probe)
-            probe(html);
+            probe(text);
         // A page no view wants any more is not laid out (again) to find how much of it fits.
         const auto unwanted = [&state] {
             int expected = Unwanted;
             return state.compare_exchange_strong(expected, Abandoned);
         };
-        std::optional<QString> rewritten = pagelayout::boundedPage(html, &fonts, settings, g_budgetNs, unwanted);
+        std::optional<QString> rewritten =
+            html ? pagelayout::boundedPage(text, &fonts, settings, g_budgetNs, unwanted)
+                 : pagelayout::boundedPlainText(PageView::boundedPlainText(text), settings, g_budgetNs, unwanted);
         // The parse's tree and the layouts are freed in this thread's arena; that goes back to the system rather than
         // stay held.
         platform::releaseFreedMemory();
@@ -154,12 +157,13 @@ void prepareRewriting()
 
 class PageView::Rewrite : public QFutureWatcher<std::optional<QString>> {
 public:
-    Rewrite(QObject* parent, const QUrl& url, QByteArray digest)
-        : QFutureWatcher(parent), url(url), digest(std::move(digest))
+    Rewrite(QObject* parent, const QUrl& url, bool html, QByteArray digest)
+        : QFutureWatcher(parent), url(url), html(html), digest(std::move(digest))
     {
     }
 
     const QUrl url;
+    const bool html; // else plain text
     const QByteArray digest; // as m_shownDigest
     const std::shared_ptr<std::atomic<int>> state = std::make_shared<std::atomic<int>>(Waiting);
 };
@@ -274,10 +278,6 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
         emit documentComplete(url);
         return;
     }
-    if (!html) {
-        display(boundedPlainText(text), false, url, std::move(shown));
-        return;
-    }
     const auto same = std::find_if(m_unwanted.cbegin(), m_unwanted.cend(),
                                    [&shown](const Rewrite* job) { return job->digest == shown; });
     int unwanted = Unwanted;
@@ -288,8 +288,9 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
         m_unwanted.erase(same);
         return;
     }
-    // Parsing a hostile page may take seconds; the window goes on answering meanwhile.
-    auto* job = new Rewrite(this, url, std::move(shown));
+    // Parsing a hostile page may take seconds, and so may measuring its layout; the window goes on answering
+    // meanwhile.
+    auto* job = new Rewrite(this, url, html, std::move(shown));
     m_rewrite = job;
     connect(job, &QFutureWatcherBase::finished, this, [this, job] {
         job->deleteLater();
@@ -300,15 +301,15 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
         const std::optional<QString> page = job->result();
         // Without a page (memory ran out) the view stays as it was, as after a failed load.
         if (page)
-            display(*page, true, job->url, job->digest);
+            display(*page, job->html, job->url, job->digest);
     });
     // The rewriter's count of the shaping is by the fonts that will draw the page in this view, and the page is
     // measured as this view lays it out.
     const htmlsanitiser::Fonts* fonts = &platform::FontCoverage::of(font());
     const pagelayout::Settings settings{document()->defaultFont(), document()->documentMargin(),
                                         document()->defaultTextOption(), qreal(viewport()->width())};
-    job->setFuture(QtConcurrent::run(&rewriter(), [text, fonts, settings, state = job->state] {
-        return rewrite(text, *fonts, settings, *state);
+    job->setFuture(QtConcurrent::run(&rewriter(), [text, html, fonts, settings, state = job->state] {
+        return rewrite(text, html, *fonts, settings, *state);
     }));
 }
 

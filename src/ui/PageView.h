@@ -18,19 +18,19 @@
 // No page may freeze the window. HTML is rewritten as a bounded subset (htmlsanitiser, its count of the shaping by
 // the fonts that draw the view's text, platform::FontCoverage, a cheap first cut) on a worker thread, and laid out
 // there as this view will lay it out, at its width; a page whose layout takes more than pagelayout::kBudgetNs of
-// that thread's processor time is cut to what lays out within it (pagelayout::boundedPage). Only that page reaches
-// the document; it shows, and documentComplete is emitted, once it is measured. The view lays a page out once when
-// it shows it and once at each resize (its vertical scroll bar is always there, so the page's height never changes
-// the width of its text), which keeps the window thread within about the time measured. The pages views want are
-// rewritten one at a time. A rewrite that no view wants any more (its view stopped, loaded anew or went away) never
-// starts. One already running is not interrupted within a layout: it is given up before its next layout, and
-// otherwise runs to its end unseen, beside the pages wanted meanwhile rather than before them, unless the same page
-// (same address, kind and text) comes again for its view before it gives up, which then takes it back instead of
-// rewriting the page once more. A rewrite that runs out of memory fails as a load does: the view stays as it was.
-// Once no page view is left, the fonts Qt loaded for the pages go (QFont::cleanup()). Plain text is shown with lines cut after
-// kMaxLineChars characters and at most kMaxLines lines (the rest is not shown). A reply equal to the page shown
-// (same address, kind and text), as each activation of a page window asks for again, keeps the document as it is
-// laid out, with the reader's place in it, instead of laying it out anew.
+// that thread's processor time is cut to what lays out within it (pagelayout::boundedPage). Plain text is cut into
+// lines of at most kMaxLineChars characters, at most kMaxLines of them, and measured and cut the same way. Only that
+// page reaches the document; it shows, and documentComplete is emitted, once it is measured. The view lays a page
+// out once when it shows it and once at each resize (its vertical scroll bar is always there, so the page's height
+// never changes the width of its text), which keeps the window thread within about the time measured. The pages
+// views want are rewritten one at a time. A rewrite that no view wants any more (its view stopped, loaded anew or
+// went away) never starts. One already running is not interrupted within a layout: it is given up before its next
+// layout, and otherwise runs to its end unseen, beside the pages wanted meanwhile rather than before them, unless
+// the same page (same address, kind and text) comes again for its view before it gives up, which then takes it back
+// instead of rewriting the page once more. A rewrite that runs out of memory fails as a load does: the view stays as
+// it was. A reply equal to the page shown (same address, kind and text), as each activation of a page window asks
+// for again, keeps the document as it is laid out, with the reader's place in it, instead of laying it out anew.
+// Once no page view is left, the fonts Qt loaded for the pages go (QFont::cleanup()).
 
 #include <QByteArray>
 #include <QList>
@@ -50,8 +50,8 @@ public:
     static constexpr int kMaxLines = 10000;    // lines of plain text shown
     static constexpr int kMaxLineChars = 1000; // characters of a line of plain text
 
-    // Plain text as shown: lines longer than kMaxLineChars cut into lines of that length, the first kMaxLines
-    // lines. Text within those bounds comes back as it is.
+    // Plain text as shown, before its layout is measured: lines longer than kMaxLineChars cut into lines of that
+    // length, the first kMaxLines lines. Text within those bounds comes back as it is.
     static QString boundedPlainText(const QString& text);
 
     explicit PageView(QWidget* parent = nullptr);
@@ -86,8 +86,8 @@ signals:
 
 private:
     void followLink(const QUrl& link);
-    // Shows text from url (HTML or plain text) within the bounds above and emits documentComplete(url); HTML once
-    // it is rewritten.
+    // Shows text from url (HTML or plain text) within the bounds above and emits documentComplete(url), once it is
+    // rewritten and measured.
     void present(const QString& text, bool html, const QUrl& url);
     void display(const QString& text, bool html, const QUrl& url, QByteArray digest);
     // The view no longer wants the page of m_rewrite: a rewrite not yet started never will, a running one is

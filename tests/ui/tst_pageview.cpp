@@ -269,36 +269,48 @@ private slots:
 
     // What a page may cost the window is measured by laying it out, whatever its characters: pages whose layout the
     // rewriter's count does not see (numbers between neutrals after right-to-left text start a run at each
-    // character; a character no font has is looked for down the whole fallback list) are cut to what lays out
-    // within the budget, here 10 ms, many times less than these pages take on any machine; given the time they
-    // take, the same pages show whole.
+    // character; a character no font has is looked for down the whole fallback list), as HTML or as plain text, are
+    // cut to what lays out within the budget, here 10 ms, many times less than these pages take on any machine;
+    // given the time they take, the same pages show whole.
     void aPageIsCutToWhatLaysOutWithinTheBudget_data()
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<qint64>("budgetMs");
         QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("plain"); // sent as plain text
         const QString tables = QStringLiteral("<table border=1><tr><td>").repeated(2);
         const QString arabic = QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(100000);
         const QString hebrew = QString::fromUtf16(u"\u05D0") + QStringLiteral("1!").repeated(100000);
         const QString noFont = QString::fromUtf16(u"\U00030000\U0001FFFD").repeated(30000);
-        QTest::newRow("digits after Arabic") << "<p>" + arabic << qint64(10) << true;
-        QTest::newRow("digits after Arabic in two tables") << tables + arabic << qint64(10) << true;
-        QTest::newRow("digits and ! after Hebrew in two tables") << tables + hebrew << qint64(10) << true;
-        QTest::newRow("characters no font has in two tables") << tables + noFont << qint64(10) << true;
-        QTest::newRow("digits after Arabic, given the time") << "<p>" + arabic << qint64(600000) << false;
-        QTest::newRow("no font, given the time") << tables + noFont << qint64(600000) << false;
+        const QString arabicLines =
+            QString(QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(499) + u'\n').repeated(200);
+        QTest::newRow("digits after Arabic") << "<p>" + arabic << qint64(10) << true << false;
+        QTest::newRow("digits after Arabic in two tables") << tables + arabic << qint64(10) << true << false;
+        QTest::newRow("digits and ! after Hebrew in two tables") << tables + hebrew << qint64(10) << true << false;
+        QTest::newRow("characters no font has in two tables") << tables + noFont << qint64(10) << true << false;
+        QTest::newRow("plain text, digits after Arabic") << arabicLines << qint64(10) << true << true;
+        QTest::newRow("digits after Arabic, given the time") << "<p>" + arabic << qint64(600000) << false << false;
+        QTest::newRow("no font, given the time") << tables + noFont << qint64(600000) << false << false;
+        QTest::newRow("plain text, given the time") << arabicLines << qint64(600000) << false << true;
     }
     void aPageIsCutToWhatLaysOutWithinTheBudget()
     {
         QFETCH(QString, html);
         QFETCH(qint64, budgetMs);
         QFETCH(bool, cut);
+        QFETCH(bool, plain);
         PageView::setLayoutBudget(budgetMs * 1000 * 1000);
         PageView view;
-        const QString whole = wholeText(html, view.font());
-        QVERIFY(whole.size() > 60000); // the count keeps it all
+        const QString whole = plain ? PageView::boundedPlainText(html) : wholeText(html, view.font());
+        QVERIFY(whole.size() > 60000); // the count keeps it all, or the lines of plain text
         QSignalSpy complete(&view, &PageView::documentComplete);
-        view.showHtml(html, page(QStringLiteral("/costly")));
+        if (plain) {
+            m_server.setRoute(QStringLiteral("/costly"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
+                                                                     .body = html.toUtf8()});
+            view.loadUrl(page(QStringLiteral("/costly")));
+        } else {
+            view.showHtml(html, page(QStringLiteral("/costly")));
+        }
         QVERIFY(complete.wait(120000));
         QString shown = view.toPlainText();
         // The start of the page, its tables closed.
