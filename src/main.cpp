@@ -13,7 +13,8 @@ int main(int argc, char* argv[])
         int handedOver = 0;
         const std::unique_ptr<Main> application = Program_Startup(QApplication::arguments(), &handedOver);
         code = application ? app.exec() : handedOver;
+        // Before the windows and the application go: a page still being rewritten or laid out uses Qt's fonts.
+        PageView::exitNowIfRewriting(code);
     }
-    PageView::exitNowIfRewriting(code);
     return code;
 }

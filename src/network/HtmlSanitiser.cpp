@@ -277,7 +277,7 @@ bool isDirectionControl(char32_t c)
 
 class Writer {
 public:
-    explicit Writer(const Fonts* fonts) : m_fonts(fonts) {}
+    Writer(const Fonts* fonts, qsizetype allowance) : m_fonts(fonts), m_allowance(allowance) {}
 
     QString result()
     {
@@ -286,6 +286,7 @@ public:
         return std::move(m_out);
     }
     bool stopped() const { return m_stopped; }
+    qsizetype kept() const { return m_kept; }
 
     // Before an element's children; answers whether to visit them. Every call is followed by leave().
     bool enter(const xmlNode* node);
@@ -331,6 +332,7 @@ private:
     void closeTop();
     void closeThrough(quint32 serial);
     bool countBlock();
+    bool spend();
     bool startRow();
     bool countCell(int span = 1);
     quint32 openInline(Out tag, const QString& attributes);
@@ -344,6 +346,8 @@ private:
     void putChar(char32_t c);
 
     const Fonts* m_fonts;
+    const qsizetype m_allowance; // content the page may keep: elements and characters written
+    qsizetype m_kept = 0;
     QHash<char32_t, Fonts::Drawn> m_drawn[2]; // what m_fonts answered, for the view's font and its fixed-pitch one
     QString m_out;
     std::vector<Open> m_open;
@@ -460,6 +464,16 @@ bool Writer::countBlock()
 {
     if (++m_blocks > kMaxBlocks)
         m_stopped = true;
+    return !m_stopped && spend();
+}
+
+// One more element or character kept; past the allowance the rest of the page is not shown.
+bool Writer::spend()
+{
+    if (m_kept >= m_allowance)
+        m_stopped = true;
+    else
+        ++m_kept;
     return !m_stopped;
 }
 
@@ -469,7 +483,8 @@ bool Writer::startRow()
     Open& table = m_open.back();
     ++table.rows;
     m_cells += table.columns;
-    m_stopped = m_cells > kMaxCells;
+    if (m_cells > kMaxCells)
+        m_stopped = true;
     return !m_stopped;
 }
 
@@ -489,7 +504,8 @@ bool Writer::countCell(int span)
         m_cells += (row.children - table.columns) * table.rows;
         table.columns = row.children;
     }
-    m_stopped = m_cells > kMaxCells;
+    if (m_cells > kMaxCells)
+        m_stopped = true;
     return !m_stopped;
 }
 
@@ -650,6 +666,8 @@ bool Writer::enter(const xmlNode* node)
         const QString attributes = attributesOf(node, tag);
         if (tag == Out::A && attributes.isEmpty())
             return true; // a link that leads nowhere safe is its text
+        if (!spend())
+            return false;
         entered.serial = openInline(tag, attributes);
         if (tag == Out::A) {
             entered.link = true;
@@ -707,7 +725,7 @@ quint32 Writer::openInline(Out tag, const QString& attributes)
 void Writer::reopenLink()
 {
     if (m_link.isEmpty() || inside(Out::A) || m_inlines >= kMaxInlines ||
-        m_open.size() + 1 > std::size_t(kMaxDepth) || m_relinked + m_link.size() > kMaxRelinkChars)
+        m_open.size() + 1 > std::size_t(kMaxDepth) || m_relinked + m_link.size() > kMaxRelinkChars || !spend())
         return;
     m_relinked += m_link.size();
     m_entered[m_linkEntered].serial = openInline(Out::A, m_link);
@@ -834,6 +852,8 @@ void Writer::text(QStringView text)
                 if (!placed && !(placed = placeContent()))
                     return;
                 reopenLink();
+                if (!spend())
+                    return;
                 putChar(c);
                 continue;
             }
@@ -842,6 +862,8 @@ void Writer::text(QStringView text)
                 return;
             m_out += u'\n';
             m_run = lineEnd ? 0 : 1;
+            if (!lineEnd && !spend())
+                return;
             if (!lineEnd)
                 putChar(c);
             continue;
@@ -863,7 +885,7 @@ void Writer::text(QStringView text)
         reopenLink();
         // The space before the character is drawn in a font too: between characters of a fallback font it
         // ends their run.
-        if ((m_pendingSpace && !countShaping(u' ', fixedPitch)) || !countShaping(c, fixedPitch))
+        if ((m_pendingSpace && !countShaping(u' ', fixedPitch)) || !countShaping(c, fixedPitch) || !spend())
             return;
         if (m_pendingSpace) {
             m_out += u' ';
@@ -882,13 +904,9 @@ void Writer::text(QStringView text)
 
 const int kParseOptions = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC;
 
-struct DocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-
 } // namespace
 
-QString sanitise(QStringView html, const Fonts* fonts)
+Parsed::Parsed(QStringView html)
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { xmlInitParser(); });
@@ -896,15 +914,25 @@ QString sanitise(QStringView html, const Fonts* fonts)
     // The parser reads bytes; a NUL would end its reading early, so it reads as the replacement character.
     QByteArray bytes = html.toUtf8();
     bytes.replace(QByteArrayView("\0", 1), QByteArrayView("\xEF\xBF\xBD"));
-    const std::unique_ptr<xmlDoc, DocFree> doc(
-        htmlReadMemory(bytes.constData(), int(std::min<qsizetype>(bytes.size(), INT_MAX)), nullptr, "UTF-8",
-                       kParseOptions));
-    if (!doc)
-        return QString();
+    m_doc = htmlReadMemory(bytes.constData(), int(std::min<qsizetype>(bytes.size(), INT_MAX)), nullptr, "UTF-8",
+                           kParseOptions);
+}
 
+Parsed::~Parsed()
+{
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+}
+
+QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) const
+{
+    if (kept)
+        *kept = 0;
+    if (!m_doc)
+        return QString();
     // The tree is walked without recursion: libxml2 bounds its depth, but not to what a stack would hold.
-    Writer writer(fonts);
-    const xmlNode* node = doc->children;
+    Writer writer(fonts, allowance);
+    const xmlNode* node = m_doc->children;
     while (node != nullptr && !writer.stopped()) {
         bool descend = false;
         if (node->type == XML_ELEMENT_NODE)
@@ -930,7 +958,14 @@ QString sanitise(QStringView html, const Fonts* fonts)
             }
         }
     }
+    if (kept)
+        *kept = writer.kept();
     return writer.result();
+}
+
+QString sanitise(QStringView html, const Fonts* fonts)
+{
+    return Parsed(html).write(fonts);
 }
 
 } // namespace htmlsanitiser

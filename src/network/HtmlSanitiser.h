@@ -31,7 +31,10 @@
 // decodes a picture for it, some 0.2 ms), and each level of tables around them doubles that. Which font draws a
 // character is the caller's to say (Fonts: the machine's fonts as the view's fallback would pick them); without it,
 // every character counts as drawn by the view's font, none as a picture. A page past the block, cell or shaping
-// bound is shown up to it; the rest is not shown. Structure the HTML reader of QTextDocument would have to guess
+// bound is shown up to it; the rest is not shown. The count is a cheap first cut, not the page's bound: the layout
+// has more cases than it follows (neutrals between numbers after right-to-left text, characters found far down
+// the fonts' fallback or in none), so the page view lays the result out and cuts it further by the time that takes
+// (pagelayout::boundedPage, with Parsed below). Structure the HTML reader of QTextDocument would have to guess
 // at is written out plainly: a list item is always inside a list, a cell inside a row inside a table, inline
 // elements never hold blocks, and characters that QTextDocument reads as structure
 // (paragraph and frame marks, object replacement) or that are no characters never appear in text.
@@ -41,6 +44,10 @@
 
 #include <QString>
 #include <QStringView>
+
+#include <limits>
+
+struct _xmlDoc;
 
 namespace htmlsanitiser {
 
@@ -69,6 +76,27 @@ public:
     virtual ~Fonts() = default;
     // For text in the view's font, or in its fixed-pitch font (pre, code and the like). Called from any thread.
     virtual Drawn drawn(char32_t c, bool fixedPitch) const = 0;
+};
+
+inline constexpr qsizetype kWholePage = std::numeric_limits<qsizetype>::max();
+
+// A page read once and written out as the bounded subset as often as a caller asks, each time keeping at most a
+// given allowance of its content: each element and each character of text written counts one, and what would come
+// after the allowance is not shown, as past the bounds above. A caller cuts a page this way until its layout fits
+// the time it may take (the page view); the parse, which may take seconds, is not repeated.
+class Parsed {
+public:
+    explicit Parsed(QStringView html);
+    ~Parsed();
+    Parsed(const Parsed&) = delete;
+    Parsed& operator=(const Parsed&) = delete;
+
+    // The bounded subset with at most allowance of the content kept; kept (when given) receives how much was.
+    // fonts (when given) must outlive the call.
+    QString write(const Fonts* fonts = nullptr, qsizetype allowance = kWholePage, qsizetype* kept = nullptr) const;
+
+private:
+    _xmlDoc* m_doc = nullptr;
 };
 
 // The page as the bounded subset above; fonts (when given) must outlive the call.

@@ -90,4 +90,12 @@ void releaseFreedMemory()
 #endif
 }
 
+void returnLargeBlocksWhenFreed()
+{
+#if defined(__GLIBC__)
+    // The library's own starting threshold; setting it keeps it there.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 } // namespace platform

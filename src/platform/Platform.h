@@ -24,4 +24,10 @@ QString shippedPath(const QString& programFolder, const QString& name);
 // thread's own arena, where it would stay counted against the program; elsewhere this does nothing.
 void releaseFreedMemory();
 
+// Large blocks (128 KiB and more) come from the system and go back to it as soon as they are freed. The GNU C library
+// otherwise raises that size after each large block freed, and the next ones land in the heap of the thread that asks
+// for them, where small blocks that stay keep them held: a page's layout on a worker thread left some 10 MB so.
+// Elsewhere this does nothing.
+void returnLargeBlocksWhenFreed();
+
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/FontCoverage.h"
 #include "platform/Platform.h"
 #include "texts/Texts.h"
+#include "ui/PageLayout.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -47,10 +48,15 @@ QThreadPool& rewriter()
 }
 
 // Whichever moves a rewrite from Waiting first decides: its view dropping it (it never runs) or a rewriting
-// thread starting it. A running rewrite whose view drops it is Unwanted until it ends or its view takes it back.
-enum RewriteState : int { Waiting, Running, Unwanted, Dropped, Done };
+// thread starting it. A running rewrite whose view drops it is Unwanted until it ends or its view takes it back;
+// one still Unwanted when it is about to lay its page out (again) gives up instead (Abandoned), and cannot be taken
+// back any more.
+enum RewriteState : int { Waiting, Running, Unwanted, Abandoned, Dropped, Done };
 
 std::atomic<int> g_running{0};
+// Set once the program ends: no rewrite starts after that.
+std::atomic<bool> g_closing{false};
+std::atomic<qint64> g_budgetNs{pagelayout::kBudgetNs};
 
 QMutex g_unwantedLock;
 int g_unwanted = 0;
@@ -65,18 +71,21 @@ void countUnwanted(int change)
 QMutex g_probeLock;
 std::function<void(const QString&)> g_probe;
 
-// The rewrite of one page on the rewriting thread: nothing when its view dropped it before it started, or when
-// memory ran out (which then fails that page alone).
-std::optional<QString> rewrite(const QString& html, const htmlsanitiser::Fonts& fonts, std::atomic<int>& state)
+// The rewrite of one page (HTML, or plain text) on the rewriting thread, cut to what lays out within the budget:
+// nothing when its view dropped it before it started or before it was measured, or when memory ran out (which then
+// fails that page alone).
+std::optional<QString> rewrite(const QString& text, bool html, const htmlsanitiser::Fonts& fonts,
+                               const pagelayout::Settings& settings, std::atomic<int>& state)
 {
     ++g_running;
     const auto done = qScopeGuard([&state] {
-        if (state.exchange(Done) == Unwanted)
+        const int was = state.exchange(Done);
+        if (was == Unwanted || was == Abandoned)
             countUnwanted(-1);
         --g_running;
     });
     int waiting = Waiting;
-    if (!state.compare_exchange_strong(waiting, Running))
+    if (g_closing || !state.compare_exchange_strong(waiting, Running))
         return std::nullopt;
     try {
         std::function<void(const QString&)> probe;
@@ -85,9 +94,17 @@ std::optional<QString> rewrite(const QString& html, const htmlsanitiser::Fonts& 
             probe = g_probe;
         }
         if (probe)
-            probe(html);
-        QString rewritten = htmlsanitiser::sanitise(html, &fonts);
-        // The parse's tree is freed in this thread's arena; it goes back to the system rather than stay held.
+            probe(text);
+        // A page no view wants any more is not laid out (again) to find how much of it fits.
+        const auto unwanted = [&state] {
+            int expected = Unwanted;
+            return state.compare_exchange_strong(expected, Abandoned);
+        };
+        std::optional<QString> rewritten =
+            html ? pagelayout::boundedPage(text, &fonts, settings, g_budgetNs, unwanted)
+                 : pagelayout::boundedPlainText(PageView::boundedPlainText(text), settings, g_budgetNs, unwanted);
+        // The parse's tree and the layouts are freed in this thread's arena; that goes back to the system rather than
+        // stay held.
         platform::releaseFreedMemory();
         return rewritten;
     } catch (const std::bad_alloc&) {
@@ -96,8 +113,13 @@ std::optional<QString> rewrite(const QString& html, const htmlsanitiser::Fonts& 
     }
 }
 
+int g_views = 0; // page views in being, all on the window thread
+
 // What a closed view's page held (its document, the layout) is freed just after the view: give it back to the
 // system then, rather than keep it for a page that may never come. One request for however many views go at once.
+// Qt keeps every font it loaded for as long as its thread lives, and a page may have loaded hundreds (one for each
+// script it has, in each size and style); once no page view is left, the fonts go too, and the other windows load
+// the few they draw with again.
 void releaseMemorySoon()
 {
     static bool requested = false;
@@ -109,31 +131,39 @@ void releaseMemorySoon()
         app,
         [] {
             requested = false;
+            if (g_views == 0)
+                QFont::cleanup();
             platform::releaseFreedMemory();
         },
         Qt::QueuedConnection);
 }
 
-// A page brings no images, style sheets or local files along: nothing is fetched or read for it. The rewritten
-// HTML names no resource; the document declines any all the same.
-class PageDocument : public QTextDocument {
-public:
-    using QTextDocument::QTextDocument;
-
-protected:
-    QVariant loadResource(int, const QUrl&) override { return QVariant(); }
-};
+// Once, before the first page: rewriting and measuring end before the application and its fonts go, also where the
+// program ends without exitNowIfRewriting (the tests): a layout being measured then is waited for. And the large
+// blocks a layout takes on the rewriting thread go back to the system when it frees them.
+void prepareRewriting()
+{
+    static bool prepared = false;
+    if (std::exchange(prepared, true))
+        return;
+    qAddPostRoutine([] {
+        g_closing = true;
+        pagelayout::stopMeasuring(true);
+    });
+    platform::returnLargeBlocksWhenFreed();
+}
 
 } // namespace
 
 class PageView::Rewrite : public QFutureWatcher<std::optional<QString>> {
 public:
-    Rewrite(QObject* parent, const QUrl& url, QByteArray digest)
-        : QFutureWatcher(parent), url(url), digest(std::move(digest))
+    Rewrite(QObject* parent, const QUrl& url, bool html, QByteArray digest)
+        : QFutureWatcher(parent), url(url), html(html), digest(std::move(digest))
     {
     }
 
     const QUrl url;
+    const bool html; // else plain text
     const QByteArray digest; // as m_shownDigest
     const std::shared_ptr<std::atomic<int>> state = std::make_shared<std::atomic<int>>(Waiting);
 };
@@ -165,7 +195,12 @@ QString PageView::boundedPlainText(const QString& text)
 
 PageView::PageView(QWidget* parent) : QTextBrowser(parent)
 {
-    setDocument(new PageDocument(this));
+    ++g_views;
+    prepareRewriting();
+    setDocument(new pagelayout::PageDocument(this));
+    // The page is measured at the width its text has beside the scroll bar, and shown and resized with one layout:
+    // a scroll bar that came and went with the page's height would lay it out again at another width.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Links are ours to follow; QTextBrowser would otherwise open any scheme it can read, local files included.
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -174,6 +209,7 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent)
 
 PageView::~PageView()
 {
+    --g_views;
     dropRewrite();
     releaseMemorySoon();
 }
@@ -185,6 +221,8 @@ bool PageView::rewriteRunning()
 
 void PageView::exitNowIfRewriting(int exitCode)
 {
+    g_closing = true;
+    pagelayout::stopMeasuring(false);
     if (!rewriteRunning())
         return;
     std::fflush(nullptr);
@@ -195,6 +233,11 @@ void PageView::setRewriteProbe(std::function<void(const QString&)> probe)
 {
     const QMutexLocker lock(&g_probeLock);
     g_probe = std::move(probe);
+}
+
+void PageView::setLayoutBudget(qint64 budgetNs)
+{
+    g_budgetNs = budgetNs > 0 ? budgetNs : pagelayout::kBudgetNs;
 }
 
 void PageView::loadUrl(const QUrl& url)
@@ -235,23 +278,19 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
         emit documentComplete(url);
         return;
     }
-    if (!html) {
-        display(boundedPlainText(text), false, url, std::move(shown));
-        return;
-    }
     const auto same = std::find_if(m_unwanted.cbegin(), m_unwanted.cend(),
                                    [&shown](const Rewrite* job) { return job->digest == shown; });
-    if (same != m_unwanted.cend()) {
+    int unwanted = Unwanted;
+    if (same != m_unwanted.cend() && (*same)->state->compare_exchange_strong(unwanted, Running)) {
         // This very page is being rewritten for the view already, as when a window asks for its page again.
+        countUnwanted(-1);
         m_rewrite = *same;
         m_unwanted.erase(same);
-        int unwanted = Unwanted;
-        if (m_rewrite->state->compare_exchange_strong(unwanted, Running))
-            countUnwanted(-1);
         return;
     }
-    // Parsing a hostile page may take seconds; the window goes on answering meanwhile.
-    auto* job = new Rewrite(this, url, std::move(shown));
+    // Parsing a hostile page may take seconds, and so may measuring its layout; the window goes on answering
+    // meanwhile.
+    auto* job = new Rewrite(this, url, html, std::move(shown));
     m_rewrite = job;
     connect(job, &QFutureWatcherBase::finished, this, [this, job] {
         job->deleteLater();
@@ -262,12 +301,15 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
         const std::optional<QString> page = job->result();
         // Without a page (memory ran out) the view stays as it was, as after a failed load.
         if (page)
-            display(*page, true, job->url, job->digest);
+            display(*page, job->html, job->url, job->digest);
     });
-    // The layout's cost is counted by the fonts that will draw the page in this view.
+    // The rewriter's count of the shaping is by the fonts that will draw the page in this view, and the page is
+    // measured as this view lays it out.
     const htmlsanitiser::Fonts* fonts = &platform::FontCoverage::of(font());
-    job->setFuture(QtConcurrent::run(&rewriter(), [text, fonts, state = job->state] {
-        return rewrite(text, *fonts, *state);
+    const pagelayout::Settings settings{document()->defaultFont(), document()->documentMargin(),
+                                        document()->defaultTextOption(), qreal(viewport()->width())};
+    job->setFuture(QtConcurrent::run(&rewriter(), [text, html, fonts, settings, state = job->state] {
+        return rewrite(text, html, *fonts, settings, *state);
     }));
 }
 

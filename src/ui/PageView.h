@@ -15,17 +15,22 @@
 // the desktop's browser (the launcher seam), every other scheme (file:, qrc:, mailto:, javascript:, ...) is
 // refused.
 //
-// No page may freeze the window. HTML is rewritten as a bounded subset (htmlsanitiser::sanitise, its shaping
-// counted by the fonts that draw the view's text: platform::FontCoverage) on a worker thread, and only that subset
-// reaches the document; the page shows, and documentComplete is emitted, once the
-// rewrite is done. The pages views want are rewritten one at a time. A rewrite that no view wants any more (its
-// view stopped, loaded anew or went away) never starts. One already running cannot be interrupted: it runs to its
-// end unseen, beside the pages wanted meanwhile rather than before them, unless the same page (same address, kind
-// and text) comes again for its view, which then takes it back instead of rewriting the page once more. A rewrite
-// that runs out of memory fails as a load does: the view stays as it was. Plain text is shown with lines cut after
-// kMaxLineChars characters and at most kMaxLines lines (the rest is not shown). A reply equal to the page shown
-// (same address, kind and text), as each activation of a page window asks for again, keeps the document as it is
-// laid out, with the reader's place in it, instead of laying it out anew.
+// No page may freeze the window. HTML is rewritten as a bounded subset (htmlsanitiser, its count of the shaping by
+// the fonts that draw the view's text, platform::FontCoverage, a cheap first cut) on a worker thread, and laid out
+// there as this view will lay it out, at its width; a page whose layout takes more than pagelayout::kBudgetNs of
+// that thread's processor time is cut to what lays out within it (pagelayout::boundedPage). Plain text is cut into
+// lines of at most kMaxLineChars characters, at most kMaxLines of them, and measured and cut the same way. Only that
+// page reaches the document; it shows, and documentComplete is emitted, once it is measured. The view lays a page
+// out once when it shows it and once at each resize (its vertical scroll bar is always there, so the page's height
+// never changes the width of its text), which keeps the window thread within about the time measured. The pages
+// views want are rewritten one at a time. A rewrite that no view wants any more (its view stopped, loaded anew or
+// went away) never starts. One already running is not interrupted within a layout: it is given up before its next
+// layout, and otherwise runs to its end unseen, beside the pages wanted meanwhile rather than before them, unless
+// the same page (same address, kind and text) comes again for its view before it gives up, which then takes it back
+// instead of rewriting the page once more. A rewrite that runs out of memory fails as a load does: the view stays as
+// it was. A reply equal to the page shown (same address, kind and text), as each activation of a page window asks
+// for again, keeps the document as it is laid out, with the reader's place in it, instead of laying it out anew.
+// Once no page view is left, the fonts Qt loaded for the pages go (QFont::cleanup()).
 
 #include <QByteArray>
 #include <QList>
@@ -45,8 +50,8 @@ public:
     static constexpr int kMaxLines = 10000;    // lines of plain text shown
     static constexpr int kMaxLineChars = 1000; // characters of a line of plain text
 
-    // Plain text as shown: lines longer than kMaxLineChars cut into lines of that length, the first kMaxLines
-    // lines. Text within those bounds comes back as it is.
+    // Plain text as shown, before its layout is measured: lines longer than kMaxLineChars cut into lines of that
+    // length, the first kMaxLines lines. Text within those bounds comes back as it is.
     static QString boundedPlainText(const QString& text);
 
     explicit PageView(QWidget* parent = nullptr);
@@ -61,23 +66,28 @@ public:
     // The address of the page shown (after redirections), empty before the first page.
     QUrl pageUrl() const { return m_pageUrl; }
 
-    // Whether a rewrite is running now, wanted or not.
+    // Whether a rewrite is running now (parsing or measuring), wanted or not.
     static bool rewriteRunning();
-    // A running rewrite cannot be interrupted, and the program's static objects and libxml2's own clean-up must
-    // not go away under it: a program that ends while one runs ends here at once with exitCode, its output
-    // flushed, instead of waiting seconds for a page nobody will see. Returns when none runs.
+    // A running rewrite cannot be interrupted, and the application with its fonts, the program's static objects and
+    // libxml2's own clean-up must not go away under it: a program that ends while one runs ends here at once with
+    // exitCode, its output flushed, instead of waiting seconds for a page nobody will see. Returns when none runs;
+    // no rewrite starts after it. Call it when the event loop has returned, before the application object goes.
+    // (A program that ends without it waits for the layout being measured, if any, as its application goes.)
     static void exitNowIfRewriting(int exitCode);
     // For tests: called with the HTML on the rewriting thread as each rewrite starts (it may throw as an
     // allocation can). Set it while no rewrite runs or waits.
     static void setRewriteProbe(std::function<void(const QString& html)> probe);
+    // For tests: the processor time a page's layout may take (pagelayout::kBudgetNs when 0). Set it while no rewrite
+    // runs or waits.
+    static void setLayoutBudget(qint64 budgetNs);
 
 signals:
     void documentComplete(const QUrl& url);
 
 private:
     void followLink(const QUrl& link);
-    // Shows text from url (HTML or plain text) within the bounds above and emits documentComplete(url); HTML once
-    // it is rewritten.
+    // Shows text from url (HTML or plain text) within the bounds above and emits documentComplete(url), once it is
+    // rewritten and measured.
     void present(const QString& text, bool html, const QUrl& url);
     void display(const QString& text, bool html, const QUrl& url, QByteArray digest);
     // The view no longer wants the page of m_rewrite: a rewrite not yet started never will, a running one is

@@ -413,6 +413,40 @@ private slots:
         QCOMPARE(lists.at(2)->count(), 500);
     }
 
+    // A page written within an allowance keeps its first elements and characters, each of them counting one, and
+    // closes what it opened: the page cut short is as well formed as a whole one.
+    void anAllowanceKeepsTheStartOfThePage_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("allowance");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<int>("kept");
+        const QString two = QStringLiteral("<p>abc<p>def");
+        QTest::newRow("nothing") << two << 0 << QString() << 0;
+        QTest::newRow("the first paragraph") << two << 4 << QStringLiteral("<p>abc</p>") << 4;
+        QTest::newRow("into the second") << two << 6 << QStringLiteral("<p>abc</p><p>d</p>") << 6;
+        QTest::newRow("more than the page") << two << 100 << QStringLiteral("<p>abc</p><p>def</p>") << 8;
+        QTest::newRow("in bold text") << QStringLiteral("<p>a<b>bc</b>d") << 4 << QStringLiteral("<p>a<b>b</b></p>")
+                                      << 4;
+        QTest::newRow("in a list") << QStringLiteral("<ul><li>one<li>two</ul>") << 6
+                                   << QStringLiteral("<ul><li>one</li><li></li></ul>") << 6;
+        QTest::newRow("in a table") << QStringLiteral("<table><tr><td>a<td>b</table>") << 4
+                                    << QStringLiteral("<table><tr><td>a</td></tr></table>") << 4;
+        QTest::newRow("in preformatted lines") << QStringLiteral("<pre>ab\ncd</pre>") << 4
+                                               << QStringLiteral("<pre>ab\n</pre>") << 4;
+    }
+    void anAllowanceKeepsTheStartOfThePage()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, allowance);
+        QFETCH(QString, written);
+        QFETCH(int, kept);
+        const htmlsanitiser::Parsed parsed(html);
+        qsizetype keptNow = -1;
+        QCOMPARE(parsed.write(nullptr, allowance, &keptNow), written);
+        QCOMPARE(keptNow, qsizetype(kept));
+    }
+
     // A link around blocks is written again in each block, with its address alone: its name marks one place. The
     // addresses written again come to at most 64 Ki characters on a page; the text of blocks past that is shown
     // unlinked, so that a long address around thousands of blocks does not make the page many times its size.

@@ -1,9 +1,11 @@
 // The page view against the local HTTPS test server: loading and decoding, a slow older reply never replacing
 // a newer page, failed loads (also too large or too slow ones) leaving the page alone, the rewrite of HTML off
-// the window thread, rewrites no view wants never starting, nothing fetched or opened for a page, and where links
-// go.
+// the window thread, pages cut by the time their layout takes, rewrites no view wants never starting, nothing
+// fetched or opened for a page, and where links go.
 
+#include "network/HtmlSanitiser.h"
 #include "network/Network.h"
+#include "platform/FontCoverage.h"
 #include "ui/PageView.h"
 #include "support/ColourFont.h"
 #include "support/TestHttpsServer.h"
@@ -20,12 +22,55 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QToolTip>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include <sys/inotify.h>
 #include <unistd.h>
 
 using testsupport::ServerRoute;
+
+namespace {
+
+// Every core busy with other work for as long as it lives.
+class BusyCores {
+public:
+    BusyCores()
+    {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i)
+            m_threads.emplace_back([this] {
+                unsigned long long spin = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    spin = spin * 6364136223846793005ULL + 1;
+                m_sink += spin;
+            });
+    }
+    ~BusyCores()
+    {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<unsigned long long> m_sink{0};
+    std::vector<std::thread> m_threads;
+};
+
+// The text a page shows when nothing of it is cut but what the rewriter's own bounds cut.
+QString wholeText(const QString& html, const QFont& font)
+{
+    QTextDocument document;
+    document.setHtml(htmlsanitiser::sanitise(html, &platform::FontCoverage::of(font)));
+    return document.toPlainText();
+}
+
+} // namespace
 
 class TestPageView : public QObject {
     Q_OBJECT
@@ -85,6 +130,7 @@ private slots:
         m_gate.release(100);
         QTRY_VERIFY_WITH_TIMEOUT(!PageView::rewriteRunning(), 60000);
         PageView::setRewriteProbe(nullptr);
+        PageView::setLayoutBudget(0);
         m_gate.tryAcquire(m_gate.available());
     }
 
@@ -219,6 +265,104 @@ private slots:
         }
         QVERIFY2(pictures <= most, qPrintable(QString::number(pictures)));
         QVERIFY2(pictures > most / 2, qPrintable(QString::number(pictures)));
+    }
+
+    // What a page may cost the window is measured by laying it out, whatever its characters: pages whose layout the
+    // rewriter's count does not see (numbers between neutrals after right-to-left text start a run at each
+    // character; a character no font has is looked for down the whole fallback list), as HTML or as plain text, are
+    // cut to what lays out within the budget, here 10 ms, many times less than these pages take on any machine;
+    // given the time they take, the same pages show whole.
+    void aPageIsCutToWhatLaysOutWithinTheBudget_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<qint64>("budgetMs");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("plain"); // sent as plain text
+        const QString tables = QStringLiteral("<table border=1><tr><td>").repeated(2);
+        const QString arabic = QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(100000);
+        const QString hebrew = QString::fromUtf16(u"\u05D0") + QStringLiteral("1!").repeated(100000);
+        const QString noFont = QString::fromUtf16(u"\U00030000\U0001FFFD").repeated(30000);
+        const QString arabicLines =
+            QString(QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(499) + u'\n').repeated(200);
+        QTest::newRow("digits after Arabic") << "<p>" + arabic << qint64(10) << true << false;
+        QTest::newRow("digits after Arabic in two tables") << tables + arabic << qint64(10) << true << false;
+        QTest::newRow("digits and ! after Hebrew in two tables") << tables + hebrew << qint64(10) << true << false;
+        QTest::newRow("characters no font has in two tables") << tables + noFont << qint64(10) << true << false;
+        QTest::newRow("plain text, digits after Arabic") << arabicLines << qint64(10) << true << true;
+        QTest::newRow("digits after Arabic, given the time") << "<p>" + arabic << qint64(600000) << false << false;
+        QTest::newRow("no font, given the time") << tables + noFont << qint64(600000) << false << false;
+        QTest::newRow("plain text, given the time") << arabicLines << qint64(600000) << false << true;
+    }
+    void aPageIsCutToWhatLaysOutWithinTheBudget()
+    {
+        QFETCH(QString, html);
+        QFETCH(qint64, budgetMs);
+        QFETCH(bool, cut);
+        QFETCH(bool, plain);
+        PageView::setLayoutBudget(budgetMs * 1000 * 1000);
+        PageView view;
+        const QString whole = plain ? PageView::boundedPlainText(html) : wholeText(html, view.font());
+        QVERIFY(whole.size() > 60000); // the count keeps it all, or the lines of plain text
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        if (plain) {
+            m_server.setRoute(QStringLiteral("/costly"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
+                                                                     .body = html.toUtf8()});
+            view.loadUrl(page(QStringLiteral("/costly")));
+        } else {
+            view.showHtml(html, page(QStringLiteral("/costly")));
+        }
+        QVERIFY(complete.wait(120000));
+        QString shown = view.toPlainText();
+        // The start of the page, its tables closed.
+        while (shown.endsWith(u'\n'))
+            shown.chop(1);
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(whole.startsWith(shown));
+        if (cut)
+            QVERIFY2(shown.size() < whole.size() / 2, qPrintable(QString::number(shown.size())));
+        else
+            QCOMPARE(view.toPlainText(), whole);
+        QCOMPARE(complete.size(), 1);
+    }
+
+    // An ordinary version-history page (headings, lists, a table, links, a hundred emoji, some 20 KB) shows whole
+    // while every core is busy with other work: the layout is timed by the processor time of the thread that does
+    // it, not by the clock.
+    void anOrdinaryPageShowsWholeWhileEveryCoreIsBusy()
+    {
+        const QStringList emoji{QString::fromUtf16(u"\U0001F389"), QString::fromUtf16(u"\U0001F41B"),
+                                QString::fromUtf16(u"\u2728"), QString::fromUtf16(u"\U0001F680"),
+                                QString::fromUtf16(u"\u2705")};
+        QString html = QStringLiteral("<html><head><title>What's new</title></head><body><h1>What's new</h1>");
+        int pictures = 0;
+        for (int version = 0; pictures < 100; ++version) {
+            html += QStringLiteral("<h2>Version 2.%1 %2</h2><p>Released in <b>March</b>; see the "
+                                   "<a href=\"https://example.com/notes/%1\">full notes</a>.</p><ul>")
+                        .arg(version)
+                        .arg(emoji.at(pictures++ % emoji.size()));
+            for (int item = 0; item < 4; ++item)
+                html += QStringLiteral("<li>%1 Fixed the rounding of the <i>last payment</i> when a schedule has "
+                                       "%2 periods, and made the export of long loans to a spreadsheet faster "
+                                       "for everyone who prints them.</li>")
+                            .arg(emoji.at(pictures++ % emoji.size()))
+                            .arg(item + 2);
+            html += QStringLiteral("</ul><p>The schedule now starts on the day the loan is paid out, and the "
+                                   "summary shows the interest of the first year beside the total.</p>");
+            if (version == 2)
+                html += QStringLiteral("<table border=1><tr><th>Payments<th>A year<tr><td>Weekly<td>52"
+                                       "<tr><td>Monthly<td>12</table>");
+        }
+        html += QStringLiteral("</body></html>");
+        QVERIFY(html.toUtf8().size() > 19 * 1024);
+        PageView view;
+        view.resize(900, 443);
+        const QString whole = wholeText(html, view.font());
+        QCOMPARE(whole.count(emoji.at(0)), 20);
+        const BusyCores busy;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.showHtml(html, page(QStringLiteral("/news")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), whole);
     }
 
     // The server's HTML is rewritten off the window thread: showHtml() returns at once and the page shown stays

@@ -1,0 +1,80 @@
+#pragma once
+// What a page of the maker's web server costs the thread that lays it out, measured rather than counted: the
+// server's HTML is rewritten (htmlsanitiser), laid out off the window thread exactly as the page view will lay it
+// out, and the layout timed by the processor time of the thread that does it, so that a machine busy with other work
+// does not cut an honest page. A page whose layout takes longer than the budget is written again with less of its
+// content kept, until its layout fits.
+//
+//   const pagelayout::Settings settings{view->document()->defaultFont(), ...};       // on the window thread
+//   std::optional<QString> shown = pagelayout::boundedPage(html, &fonts, settings);  // on a worker thread
+//
+// The rewriter's own bounds (its count of the shaping a page costs) make a cheap first cut; the layout decides what
+// is shown. The measuring thread loads the fonts a page needs anew for each layout, as the window thread does the
+// first time it shows the page, and lets them go again after it: what it loaded does not stay held.
+//
+// Measuring uses Qt's fonts, which go with the application: stopMeasuring() ends measuring for good before that.
+// Only Qt Gui is used here (no widgets), so that the fuzz target can measure pages as the view does.
+
+#include "network/HtmlSanitiser.h"
+
+#include <QFont>
+#include <QString>
+#include <QStringView>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <functional>
+#include <optional>
+
+namespace pagelayout {
+
+// The processor time a page's layout may take. An ordinary version-history page lays out in a few tens of
+// milliseconds; the window thread, which lays the page out again when it shows it and at each resize, may be held
+// at most a second.
+inline constexpr qint64 kBudgetNs = 250 * 1000 * 1000;
+
+// Layouts tried for one page before it is shown empty: each cut at least halves what is kept.
+inline constexpr int kMaxTrials = 8;
+
+// How the view lays its page out: its document's font, margin and text option, and the width of its text (the
+// view's viewport).
+struct Settings {
+    QFont font;
+    qreal documentMargin = 0;
+    QTextOption textOption;
+    qreal width = 0;
+};
+
+// A document that brings nothing along: no images, style sheets or local files are fetched or read for it. The
+// rewritten HTML names no resource; the document declines any all the same.
+class PageDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+};
+
+// The processor time this thread takes to build the document of page (rewritten HTML) and lay all of it out as
+// settings say, in nanoseconds, with the fonts the layout needs loaded anew. Not for a thread that may still run
+// while the application goes (see stopMeasuring).
+qint64 layoutCostNs(const QString& page, const Settings& settings);
+
+// html rewritten as the bounded subset of htmlsanitiser (its shaping counted by fonts, when given), cut to what
+// lays out within budgetNs of this thread's processor time: each cut keeps less of the page, in proportion to how
+// far its layout went past the budget and at least half less, a page that does not fit within kMaxTrials layouts
+// is shown empty. Nothing when stop (asked before each layout) answers true, or once measuring has been stopped.
+std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts* fonts, const Settings& settings,
+                                   qint64 budgetNs = kBudgetNs, const std::function<bool()>& stop = {});
+
+// The same for text shown as plain text: its start, as much of it as lays out within budgetNs (each character
+// counting one, as the HTML's are counted; a character outside the Basic Multilingual Plane is never cut in two).
+std::optional<QString> boundedPlainText(const QString& text, const Settings& settings, qint64 budgetNs = kBudgetNs,
+                                        const std::function<bool()>& stop = {});
+
+// No layout is measured from now on: boundedPage answers nothing. With waitForRunning, returns once a layout being
+// measured has ended (at most one layout's time); without, at once. For the application's last moments, before Qt's
+// fonts go.
+void stopMeasuring(bool waitForRunning);
+
+} // namespace pagelayout
