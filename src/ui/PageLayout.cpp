@@ -104,6 +104,8 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         if (keptBefore > 0 && double(costBefore - cost) / double(costBefore) <
                                   0.5 * double(keptBefore - kept) / double(keptBefore))
             allowance = std::min({allowance, qsizetype(double(kept) * share * share), qsizetype(std::sqrt(kept))});
+        if (kept > 1)
+            allowance = std::max<qsizetype>(allowance, 1); // the start of the page rather than nothing, if it fits
         keptBefore = kept;
         costBefore = cost;
         page = write(allowance, &kept);
