@@ -9,6 +9,7 @@
 #include <QWaitCondition>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 namespace pagelayout {
@@ -96,15 +97,17 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
             return page;
         if (trial == kMaxTrials)
             return write(0, &kept);
-        double share = double(budgetNs) / double(cost) * kAim;
+        const double share = double(budgetNs) / double(cost) * kAim;
+        qsizetype allowance = std::min<qsizetype>(kept / 2, qsizetype(double(kept) * share));
         // A cut that took much less off the cost than off the page met a cost held early in the page (the fonts of
-        // many scripts, say, each loaded once): the next cut goes deeper.
+        // many scripts, say, each looked for once): the next cut goes much deeper.
         if (keptBefore > 0 && double(costBefore - cost) / double(costBefore) <
                                   0.5 * double(keptBefore - kept) / double(keptBefore))
-            share *= share;
+            allowance = std::min({allowance, qsizetype(double(kept) * share * share), qsizetype(std::sqrt(kept))});
+        if (kept > 1)
+            allowance = std::max<qsizetype>(allowance, 1); // the start of the page rather than nothing, if it fits
         keptBefore = kept;
         costBefore = cost;
-        const qsizetype allowance = std::min<qsizetype>(kept / 2, qsizetype(double(kept) * share));
         page = write(allowance, &kept);
     }
 }

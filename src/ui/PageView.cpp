@@ -31,9 +31,9 @@ namespace {
 
 constexpr int kPageTimeLimitMs = 60 * 1000;
 
-// The threads that rewrite pages: one, and one more for each running rewrite that no view wants any more (up to
-// kMaxUnwantedRunning), so that a page a view wants does not wait behind a parse nobody will see while one wanted
-// parse at a time holds memory. No application owns them, so that quitting waits for no parse
+// The threads that rewrite and measure pages: one, and one more for each running rewrite that no view wants any more
+// (up to kMaxUnwantedRunning), so that a page a view wants does not wait behind a parse or a layout nobody will see
+// while one wanted rewrite at a time holds memory. No application owns them, so that quitting waits for no parse
 // (PageView::exitNowIfRewriting); a program that ends otherwise waits here for a running one as its static
 // objects go.
 constexpr int kMaxUnwantedRunning = 8;
