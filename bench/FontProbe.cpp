@@ -1,6 +1,7 @@
 #include "FontProbe.h"
 
-#include <QFontInfo>
+#include "platform/FontCoverage.h"
+
 #include <QSet>
 
 #include <fontconfig/fontconfig.h>
@@ -62,14 +63,6 @@ char32_t firstGraphic(const FcCharSet* characters)
     return 0;
 }
 
-// The family a font resolves to, without the foundry Qt adds to tell families of the same name apart.
-QString resolvedFamily(const QFont& font)
-{
-    const QString family = QFontInfo(font).family();
-    const qsizetype foundry = family.indexOf(QLatin1String(" ["));
-    return foundry < 0 ? family : family.left(foundry);
-}
-
 } // namespace
 
 QList<char32_t> withoutFont()
@@ -111,35 +104,15 @@ QList<char32_t> withoutFont()
 QList<Place> fallbackPlaces(const QFont& font)
 {
     QList<Place> places;
-    FcPattern* pattern = FcPatternCreate();
-    const QByteArray family = resolvedFamily(font).toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    FcPatternDestroy(pattern);
     CharSet drawn = emptySet(); // by the families before
-    QSet<QString> families;
-    for (int i = 0; sorted && i < sorted->nfont; ++i) {
-        FcChar8* name = nullptr;
-        FcCharSet* characters = nullptr;
-        if (FcPatternGetString(sorted->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch ||
-            FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch)
-            continue;
-        const QString family = QString::fromUtf8(reinterpret_cast<const char*>(name));
-        if (families.contains(family))
-            continue; // the layout loads a family once, in its best match
-        families.insert(family);
+    // The view's own fallback list, as the page view counts by it.
+    for (const auto& [family, characters] : platform::regularFallback(font)) {
+        const CharSet owned(characters, &FcCharSetDestroy);
         const CharSet added(FcCharSetSubtract(characters, drawn.get()), &FcCharSetDestroy);
         if (const char32_t c = added ? firstGraphic(added.get()) : 0)
             places.append({family, c});
         FcCharSetMerge(drawn.get(), characters, nullptr);
     }
-    if (sorted)
-        FcFontSetDestroy(sorted);
     return places;
 }
 

@@ -620,8 +620,9 @@ int quitChild(int argc, char** argv)
         });
         code = app.exec();
         given = true; // no command once the program has ended
+        // As the program does: before the application goes, since a page being measured uses Qt's fonts.
+        PageView::exitNowIfRewriting(code);
     }
-    PageView::exitNowIfRewriting(code);
     return code;
 }
 

@@ -122,4 +122,10 @@ htmlsanitiser::Fonts::Drawn FontCoverage::drawn(char32_t c, bool fixedPitch) con
     return drawn;
 }
 
+std::vector<std::pair<QString, _FcCharSet*>> regularFallback(const QFont& font)
+{
+    std::vector<bool> colour;
+    return fallbackOf(resolvedFamily(font), FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, colour);
+}
+
 } // namespace platform

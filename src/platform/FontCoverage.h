@@ -12,7 +12,10 @@
 
 #include "network/HtmlSanitiser.h"
 
+#include <QString>
+
 #include <array>
+#include <utility>
 #include <vector>
 
 class QFont;
@@ -43,5 +46,9 @@ private:
     // For the view's font [0] and the fixed-pitch font [1]: regular, bold, italic, bold italic.
     std::array<std::array<Fallback, 4>, 2> m_fallbacks;
 };
+
+// The families the layout falls back through for font in its regular style, in fontconfig's order, each once,
+// with the characters each has (the caller's to free with FcCharSetDestroy).
+std::vector<std::pair<QString, _FcCharSet*>> regularFallback(const QFont& font);
 
 } // namespace platform
