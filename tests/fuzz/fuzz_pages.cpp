@@ -31,14 +31,12 @@ constexpr qreal kPageWidth = 896;
 constexpr double kMostSeconds = 1.0;
 #ifdef FUZZ_SANITIZERS
 // What the second is worth in a sanitizer build, where the same work takes longer by what the machine and the
-// sanitizers make of it. Ordinary version notes at the page cap (kOrdinaryBytes) take 63 ms to rewrite, lay out and
-// check without sanitizers (an 8-core machine, busy), so the second is kOrdinaryPages of them. The sanitizers slow
-// our code and every allocation, Qt's included, by how much depending on the page: ordinary pages by 2.1x (130 ms),
-// many small inline elements by 3.7x, a tag of thousands of attributes (libxml2's work, which they do not see) by
-// 1.1x. So an input may take kOrdinaryPages ordinary pages, measured in the same process on the same machine (as
-// the run starts, and again before an input is judged too slow), times kSanitizerSkew for the inputs the sanitizers
-// slow more than those pages: a check that no slow machine and no sanitizer fails, of what takes about 2 to 3 s at
-// release speed. The plain build checks the second itself.
+// sanitizers make of it. The sanitizers slow our code and every allocation, Qt's included, by how much depending on
+// the page (ordinary pages by about 2x, many small inline elements by nearly 4x). So an input's layout may take
+// kOrdinaryPages ordinary pages (version notes at the page cap, kOrdinaryBytes, each well under a sixteenth of the
+// second without sanitizers), measured in the same process on the same machine (as the run starts, and again before
+// an input is judged too slow), times kSanitizerSkew for the inputs the sanitizers slow more than those pages: a
+// check that no slow machine and no sanitizer fails. The plain build checks the second itself.
 constexpr double kOrdinaryPages = 16;
 constexpr double kSanitizerSkew = 3;
 constexpr qsizetype kOrdinaryBytes = 256 * 1024;
