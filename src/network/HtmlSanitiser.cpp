@@ -1,6 +1,7 @@
 #include "network/HtmlSanitiser.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUrl>
 
 #include <libxml/HTMLparser.h>
@@ -288,6 +289,17 @@ public:
     bool stopped() const { return m_stopped; }
     qsizetype kept() const { return m_kept; }
 
+    // Plain text, counted as the view shapes it: each line a block of its own in the view's font. Answers whether
+    // c is still within the shaping bound.
+    bool shapePlain(char32_t c)
+    {
+        if (c == u'\n') {
+            startShaping();
+            return true;
+        }
+        return countShaping(c, false);
+    }
+
     // Before an element's children; answers whether to visit them. Every call is followed by leave().
     bool enter(const xmlNode* node);
     void leave();
@@ -326,8 +338,10 @@ private:
         m_direction = 0;
         m_font = -1;
         m_newRun = false;
+        m_picture = kPictureKeyBasis;
     }
     bool countItem();
+    void stop();
     void openImplied(Out tag);
     void closeTop();
     void closeThrough(quint32 serial);
@@ -370,6 +384,11 @@ private:
     int m_font = -1;        // the font of the block's last character (as Fonts::Drawn); -1 at its start
     bool m_newRun = false;  // the next character starts a run: after a change of format, a tab or a direction control
     bool m_inTags = false;  // the last character was a tag character (of an emoji flag)
+    // The pictures and their joiners since the last other character, as a key (FNV-1a over the characters).
+    static constexpr quint64 kPictureKeyBasis = 0xCBF29CE484222325ULL;
+    static constexpr quint64 kPictureKeyPrime = 0x100000001B3ULL;
+    quint64 m_picture = kPictureKeyBasis;
+    QSet<quint64> m_pictures; // every such key met on the page: pictures decoded and drawn once already
     bool m_atBlockStart = true;
     bool m_pendingSpace = false;
     bool m_stopped = false;
@@ -443,6 +462,21 @@ void Writer::closeThrough(quint32 serial)
         closeTop();
 }
 
+// The rest of the page is not shown. Where a page stops before its end, it ends in an ellipsis, so that no reader
+// takes the rest for missing from the server: in the element being written, or after the lists and tables around it
+// that hold no text of their own.
+void Writer::stop()
+{
+    if (std::exchange(m_stopped, true))
+        return;
+    while (!m_open.empty() && top() >= Out::Ul && top() <= Out::Tr)
+        closeTop();
+    if (m_open.empty())
+        m_out += u"<p>\u2026</p>";
+    else
+        m_out += u'\u2026';
+}
+
 // Counts an item of the list on top. QTextDocument's work for a list grows with the square of its items, so a
 // long list goes on as a new list.
 bool Writer::countItem()
@@ -463,7 +497,7 @@ bool Writer::countItem()
 bool Writer::countBlock()
 {
     if (++m_blocks > kMaxBlocks)
-        m_stopped = true;
+        stop();
     return !m_stopped && spend();
 }
 
@@ -471,7 +505,7 @@ bool Writer::countBlock()
 bool Writer::spend()
 {
     if (m_kept >= m_allowance)
-        m_stopped = true;
+        stop();
     else
         ++m_kept;
     return !m_stopped;
@@ -484,7 +518,7 @@ bool Writer::startRow()
     ++table.rows;
     m_cells += table.columns;
     if (m_cells > kMaxCells)
-        m_stopped = true;
+        stop();
     return !m_stopped;
 }
 
@@ -505,7 +539,7 @@ bool Writer::countCell(int span)
         table.columns = row.children;
     }
     if (m_cells > kMaxCells)
-        m_stopped = true;
+        stop();
     return !m_stopped;
 }
 
@@ -755,16 +789,26 @@ Fonts::Drawn Writer::drawn(char32_t c, bool fixedPitch)
 }
 
 // Counts what shaping a character costs the layout. Text is shaped in runs: a run ends where the script, the
-// direction, the font or the format changes, and around each tab and direction control. A character drawn from a
-// colour font, or the tag characters that follow a flag, cost kPictureCost runs. A table lays its cells out twice
+// direction, the font or the format changes, and around each tab and direction control. A picture new on the page (a
+// character drawn from a colour font, or the tag characters that follow a flag) costs kPictureCost runs. A table lays its cells out twice
 // to find its columns, so each table level doubles the cost. Past kMaxShaping the rest of the page is not shown.
 bool Writer::countShaping(char32_t c, bool fixedPitch)
 {
     int cost = 0;
     const bool tag = c >= 0xE0020 && c <= 0xE007F;
     const Fonts::Drawn font = tag ? Fonts::Drawn{m_font, false} : drawn(c, fixedPitch);
+    // A picture is decoded and drawn once for each different one: the layout and the painting keep it. So it costs
+    // kPictureCost where it is new on the page, with the pictures and joiners it follows (flags, skin tones and
+    // joined sequences are pictures of their own), and elsewhere no more than any other change of font.
+    const bool joiner = c == 0x200D || c == 0x20E3 || (c >= 0xFE00 && c <= 0xFE0F);
+    m_picture = font.picture || tag || joiner ? (m_picture ^ c) * kPictureKeyPrime : kPictureKeyBasis;
     if (font.picture || (tag && !m_inTags)) {
-        cost = kPictureCost;
+        if (!m_pictures.contains(m_picture)) {
+            m_pictures.insert(m_picture);
+            cost = kPictureCost;
+        } else if (m_font >= 0 && (m_newRun || font.font != m_font)) {
+            cost = 1;
+        }
     } else {
         const bool started = m_font >= 0;
         if (m_newRun && started)
@@ -803,7 +847,7 @@ bool Writer::countShaping(char32_t c, bool fixedPitch)
         return true;
     m_shaping += cost << count(Out::Table);
     if (m_shaping > kMaxShaping)
-        m_stopped = true;
+        stop();
     return !m_stopped;
 }
 
@@ -961,6 +1005,20 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
     if (kept)
         *kept = writer.kept();
     return writer.result();
+}
+
+qsizetype plainTextWithinShaping(QStringView text, const Fonts* fonts)
+{
+    Writer writer(fonts, kWholePage);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        const qsizetype start = i;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        if (!writer.shapePlain(c))
+            return start;
+    }
+    return text.size();
 }
 
 QString sanitise(QStringView html, const Fonts* fonts)

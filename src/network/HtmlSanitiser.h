@@ -27,11 +27,13 @@
 // characters without a place to break a line (a zero width space is put after kMaxRunChars of them), and the shaping
 // the layout pays for. The layout shapes a block's text in runs, and starts a new one wherever the script, the
 // direction (an explicit embedding, override or isolate control included), the font or the format changes and at
-// each tab; each such place counts one run, each character drawn from a colour font kPictureCost runs (the font
-// decodes a picture for it, some 0.2 ms), and each level of tables around them doubles that. Which font draws a
+// each tab; each such place counts one run, each picture new on the page kPictureCost runs (a character drawn from a
+// colour font, with the pictures and joiners just before it: the font decodes it, some 0.2 ms, and the window paints
+// it, some 0.35 ms; both are kept, so the same picture again costs what a change of font does), and each level of
+// tables around them doubles that. Which font draws a
 // character is the caller's to say (Fonts: the machine's fonts as the view's fallback would pick them); without it,
 // every character counts as drawn by the view's font, none as a picture. A page past the block, cell or shaping
-// bound is shown up to it; the rest is not shown. The count is a cheap first cut, not the page's bound: the layout
+// bound is shown up to it, where it ends in an ellipsis ("…"); the rest is not shown. The count is a cheap first cut, not the page's bound: the layout
 // has more cases than it follows (neutrals between numbers after right-to-left text, characters found far down
 // the fonts' fallback or in none), so the page view lays the result out and cuts it further by the time that takes
 // (pagelayout::boundedPage, with Parsed below). Structure the HTML reader of QTextDocument would have to guess
@@ -61,7 +63,7 @@ inline constexpr int kMaxInlines = 500;     // inline elements within one block
 inline constexpr int kMaxRunChars = 1000;   // characters without a place to break the line
 inline constexpr int kMaxMarks = 30;        // combining marks on one character
 inline constexpr int kMaxShaping = 20000;   // runs of text shaped apart, weighted by table level (see above)
-inline constexpr int kPictureCost = 20;     // runs a character drawn from a colour font costs
+inline constexpr int kPictureCost = 40;     // runs a picture new on the page costs
 inline constexpr int kMaxHrefChars = 2048;  // characters of a link's address
 inline constexpr int kMaxNameChars = 64;    // characters of an anchor's name
 inline constexpr int kMaxRelinkChars = 64 * 1024; // characters of addresses written again in blocks a link spans
@@ -82,7 +84,7 @@ inline constexpr qsizetype kWholePage = std::numeric_limits<qsizetype>::max();
 
 // A page read once and written out as the bounded subset as often as a caller asks, each time keeping at most a
 // given allowance of its content: each element and each character of text written counts one, and what would come
-// after the allowance is not shown, as past the bounds above. A caller cuts a page this way until its layout fits
+// after the allowance is not shown, as past the bounds above (the page ends in an ellipsis). A caller cuts a page this way until its layout fits
 // the time it may take (the page view); the parse, which may take seconds, is not repeated.
 class Parsed {
 public:
@@ -98,6 +100,10 @@ public:
 private:
     _xmlDoc* m_doc = nullptr;
 };
+
+// How much of the start of plain text (in UTF-16 units, never half a character) stays within the shaping bound
+// above, each line counted as a block of the view's font.
+qsizetype plainTextWithinShaping(QStringView text, const Fonts* fonts);
 
 // The page as the bounded subset above; fonts (when given) must outlive the call.
 QString sanitise(QStringView html, const Fonts* fonts = nullptr);

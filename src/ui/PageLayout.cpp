@@ -16,7 +16,9 @@ namespace pagelayout {
 namespace {
 
 // A cut aims this far under the budget, so that the layout after it fits rather than passing the budget by a little.
-constexpr double kAim = 0.8;
+constexpr double kAim = 0.9;
+// A page cut to within 1/kCloseEnough of the smallest part found not to fit is as much as fits.
+constexpr qsizetype kCloseEnough = 20;
 
 qint64 threadCpuNs()
 {
@@ -77,37 +79,132 @@ qint64 costNs(const QString& page, Kind kind, const Settings& settings)
     return cost;
 }
 
-// The page that write(allowance, &kept) gives, with allowance of it kept at most, cut until its layout fits.
+// Ordinary version notes, as the server sends them: headings, lists of changes and a link, in the view's own font.
+QString referenceHtml()
+{
+    QString html = QStringLiteral("<html><body>");
+    for (int version = 0; html.size() < kReferenceChars; ++version) {
+        html += QStringLiteral("<h2>Version 3.%1</h2><p>This release brings the changes below. Read the "
+                               "<a href=\"https://example.com/notes\">full notes</a> for more.</p><ul>")
+                    .arg(version);
+        for (int change = 0; change < 6; ++change)
+            html += QStringLiteral("<li>Fixed the rounding of the last payment of schedule %1, and made the <b>export"
+                                   "</b> of long loans faster.</li>")
+                        .arg(change);
+        html += QStringLiteral("</ul>");
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
+// The yardstick a page is judged by, measured on the same thread as the page, just before its first layout and again
+// when that went past the budget: the larger of the two, so that a moment of a busier machine during the page's
+// layout is no reason to cut it.
+class Yardstick {
+public:
+    explicit Yardstick(const Settings& settings) : m_settings(settings) {}
+
+    // Measures the yardstick now; answers the largest of its costs so far, in nanoseconds.
+    qint64 measure()
+    {
+        static const QString html = referenceHtml();
+        m_largest = std::max(m_largest, costNs(html, Kind::Html, m_settings));
+        return m_largest;
+    }
+    qint64 largest() const { return m_largest; }
+
+private:
+    const Settings& m_settings;
+    qint64 m_largest = 0;
+};
+
+// The layouts of one page and what they cost: the largest part of the page that fits so far, and the smallest that
+// does not.
+struct Trials {
+    qsizetype fitKept = -1;
+    qint64 fitCost = 0;
+    QString fitPage;
+    qsizetype overKept = -1;
+    qint64 overCost = 0;
+    qsizetype overKeptBefore = -1; // the smallest that did not fit before that one, to see how the cost falls
+    qint64 overCostBefore = 0;
+
+    // How much to keep next for a layout that costs aim: between what fits and what does not, on the line through
+    // the two; below everything tried so far, where the cost fell when less was kept, or in proportion to it.
+    qsizetype next(qint64 aim) const
+    {
+        const double target = double(aim);
+        if (fitKept >= 0) {
+            const double share = (target - double(fitCost)) / double(std::max<qint64>(overCost - fitCost, 1));
+            return fitKept + qsizetype(std::clamp(share, 0.0, 1.0) * double(overKept - fitKept));
+        }
+        const double proportion = target / double(overCost);
+        qsizetype kept = qsizetype(double(overKept) * proportion);
+        if (overKeptBefore > overKept) {
+            const double perUnit = double(overCostBefore - overCost) / double(overKeptBefore - overKept);
+            // A cut that took much less off the cost than off the page met a cost held early in the page (the fonts
+            // of many scripts, say, each looked for once): the next cut goes much deeper.
+            if (perUnit * double(overKept) < 0.5 * double(overCost))
+                kept = std::min({kept, qsizetype(double(overKept) * proportion * proportion),
+                                 qsizetype(std::sqrt(double(overKept)))});
+            else
+                kept = std::max<qsizetype>(0, overKept - qsizetype((double(overCost) - target) / perUnit));
+        }
+        return kept;
+    }
+};
+
+// The page that write(allowance, &kept) gives, with allowance of it kept at most, cut until its layout fits: the whole
+// page when it does, else as much of it as fits, found by a few layouts.
 std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance, qsizetype* kept)>& write, Kind kind,
-                                const Settings& settings, qint64 budgetNs, const std::function<bool()>& stop)
+                                const Settings& settings, double budget, const std::function<bool()>& stop)
 {
     qsizetype kept = 0;
     QString page = write(htmlsanitiser::kWholePage, &kept);
-    qsizetype keptBefore = 0; // by the layout tried before, which did not fit either
-    qint64 costBefore = 0;
+    Yardstick yardstick(settings);
+    Trials trials;
     for (int trial = 1;; ++trial) {
         if ((stop && stop()) || !beginMeasuring())
             return std::nullopt;
         qint64 cost = 0;
+        bool fits = false;
         {
             const auto measured = qScopeGuard(&endMeasuring);
+            if (trial == 1)
+                yardstick.measure();
             cost = costNs(page, kind, settings);
+            fits = double(cost) <= budget * double(yardstick.largest()) ||
+                   (trial == 1 && double(cost) <= budget * double(yardstick.measure()));
         }
-        if (cost <= budgetNs || kept == 0)
+        if (fits && trial == 1)
             return page;
+        if (kept == 0)
+            return page;
+        if (fits) {
+            trials.fitKept = kept;
+            trials.fitCost = cost;
+            trials.fitPage = std::move(page);
+        } else {
+            trials.overKeptBefore = trials.overKept;
+            trials.overCostBefore = trials.overCost;
+            trials.overKept = kept;
+            trials.overCost = cost;
+        }
+        // Close enough to the largest part that fits: a few per cent of the page more are not worth another layout.
+        if (trials.fitKept >= 0 && trials.overKept - trials.fitKept <= trials.overKept / kCloseEnough)
+            return trials.fitPage;
         if (trial == kMaxTrials)
-            return write(0, &kept);
-        const double share = double(budgetNs) / double(cost) * kAim;
-        qsizetype allowance = std::min<qsizetype>(kept / 2, qsizetype(double(kept) * share));
-        // A cut that took much less off the cost than off the page met a cost held early in the page (the fonts of
-        // many scripts, say, each looked for once): the next cut goes much deeper.
-        if (keptBefore > 0 && double(costBefore - cost) / double(costBefore) <
-                                  0.5 * double(keptBefore - kept) / double(keptBefore))
-            allowance = std::min({allowance, qsizetype(double(kept) * share * share), qsizetype(std::sqrt(kept))});
-        if (kept > 1)
-            allowance = std::max<qsizetype>(allowance, 1); // the start of the page rather than nothing, if it fits
-        keptBefore = kept;
-        costBefore = cost;
+            return trials.fitKept >= 0 ? trials.fitPage : write(0, &kept);
+        qsizetype allowance = trials.next(qint64(budget * kAim * double(yardstick.largest())));
+        if (trials.fitKept >= 0) {
+            allowance = std::clamp(allowance, trials.fitKept + trials.overKept / kCloseEnough, trials.overKept - 1);
+            if (allowance <= trials.fitKept)
+                return trials.fitPage;
+        } else {
+            allowance = std::min(allowance, trials.overKept - 1);
+            // The start of the page rather than nothing, if it fits.
+            if (trials.overKept > 1)
+                allowance = std::max<qsizetype>(allowance, 1);
+        }
         page = write(allowance, &kept);
     }
 }
@@ -124,23 +221,31 @@ qint64 layoutCostNs(const QString& page, const Settings& settings)
     return costNs(page, Kind::Html, settings);
 }
 
+qint64 referenceCostNs(const Settings& settings)
+{
+    return Yardstick(settings).measure();
+}
+
 std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts* fonts, const Settings& settings,
-                                   qint64 budgetNs, const std::function<bool()>& stop)
+                                   double budget, const std::function<bool()>& stop)
 {
     const htmlsanitiser::Parsed parsed(html);
     const auto write = [&](qsizetype allowance, qsizetype* kept) { return parsed.write(fonts, allowance, kept); };
-    return cutToFit(write, Kind::Html, settings, budgetNs, stop);
+    return cutToFit(write, Kind::Html, settings, budget, stop);
 }
 
-std::optional<QString> boundedPlainText(const QString& text, const Settings& settings, qint64 budgetNs,
-                                        const std::function<bool()>& stop)
+std::optional<QString> boundedPlainText(const QString& text, const htmlsanitiser::Fonts* fonts,
+                                        const Settings& settings, double budget, const std::function<bool()>& stop)
 {
-    const auto write = [&text](qsizetype allowance, qsizetype* kept) {
-        const qsizetype length = texts::wholeCharactersLength(text, allowance);
+    // The shaping bound first, as for a page, before any layout.
+    const qsizetype shaped = htmlsanitiser::plainTextWithinShaping(text, fonts);
+    const auto write = [&text, shaped](qsizetype allowance, qsizetype* kept) {
+        const qsizetype length = texts::wholeCharactersLength(QStringView(text).left(shaped), allowance);
         *kept = length;
-        return text.left(length);
+        // Where the text stops before its end, an ellipsis says so.
+        return length < text.size() ? text.left(length) + u'\u2026' : text;
     };
-    return cutToFit(write, Kind::PlainText, settings, budgetNs, stop);
+    return cutToFit(write, Kind::PlainText, settings, budget, stop);
 }
 
 void stopMeasuring(bool waitForRunning)

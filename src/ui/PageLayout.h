@@ -1,16 +1,19 @@
 #pragma once
 // What a page of the maker's web server costs the thread that lays it out, measured rather than counted: the
 // server's HTML is rewritten (htmlsanitiser), laid out off the window thread exactly as the page view will lay it
-// out, and the layout timed by the processor time of the thread that does it, so that a machine busy with other work
-// does not cut an honest page. A page whose layout takes longer than the budget is written again with less of its
-// content kept, until its layout fits.
+// out, and the layout timed by the processor time of the thread that does it. That time is judged against a
+// yardstick measured the same way on the same thread at the same moment: the layout of an ordinary page of version
+// notes. A page may cost kBudget of those; one that costs more is written again with less of its content kept, until
+// its layout fits. So what a page keeps depends on neither how fast the machine is nor how busy: a slower or busier
+// machine lays the yardstick out slower too.
 //
 //   const pagelayout::Settings settings{view->document()->defaultFont(), ...};       // on the window thread
 //   std::optional<QString> shown = pagelayout::boundedPage(html, &fonts, settings);  // on a worker thread
 //
-// The rewriter's own bounds (its count of the shaping a page costs) make a cheap first cut; the layout decides what
-// is shown. The measuring thread loads the fonts a page needs anew for each layout, as the window thread does the
-// first time it shows the page, and lets them go again after it: what it loaded does not stay held.
+// The rewriter's own bounds (its count of the shaping a page costs, and of the pictures it paints) make a cheap first
+// cut; the layout decides what is shown. The measuring thread loads the fonts a page needs anew for each layout, as
+// the window thread does the first time it shows the page, and lets them go again after it: what it loaded does not
+// stay held. A page that is cut ends in an ellipsis.
 //
 // Measuring uses Qt's fonts, which go with the application: stopMeasuring() ends measuring for good before that.
 // Only Qt Gui is used here (no widgets), so that the fuzz target can measure pages as the view does.
@@ -28,12 +31,16 @@
 
 namespace pagelayout {
 
-// The processor time a page's layout may take. An ordinary version-history page lays out in a few tens of
-// milliseconds; the window thread, which lays the page out again when it shows it and at each resize, may be held
-// at most a second.
-inline constexpr qint64 kBudgetNs = 250 * 1000 * 1000;
+// The yardstick: ordinary version notes of this many characters of HTML, some 40 KB.
+inline constexpr qsizetype kReferenceChars = 40 * 1024;
 
-// Layouts tried for one page before it is shown empty: each cut at least halves what is kept.
+// What a page's layout may cost, in layouts of the yardstick. An honest page at the reader's cap (256 KB of notes in
+// several scripts, with lists, tables and a picture on each line) costs a few of them; at the budget the window
+// thread, which lays the page out again when it shows it and at each resize, is held well under a second on an
+// ordinary desktop.
+inline constexpr double kBudget = 32;
+
+// Layouts tried for one page before it is shown cut to nothing but its ellipsis.
 inline constexpr int kMaxTrials = 8;
 
 // How the view lays its page out: its document's font, margin and text option, and the width of its text (the
@@ -59,17 +66,21 @@ protected:
 // settings say, in nanoseconds, with the fonts the layout needs loaded anew. Not for a thread that may still run
 // while the application goes (see stopMeasuring).
 qint64 layoutCostNs(const QString& page, const Settings& settings);
+// The same for the yardstick.
+qint64 referenceCostNs(const Settings& settings);
 
 // html rewritten as the bounded subset of htmlsanitiser (its shaping counted by fonts, when given), cut to what
-// lays out within budgetNs of this thread's processor time: each cut keeps less of the page, in proportion to how
-// far its layout went past the budget and at least half less, a page that does not fit within kMaxTrials layouts
-// is shown empty. Nothing when stop (asked before each layout) answers true, or once measuring has been stopped.
+// lays out within budget layouts of the yardstick on this thread: as much of it as fits, found by a few layouts,
+// each aimed by those before it; a page that does not fit within kMaxTrials layouts is shown as its ellipsis alone.
+// Nothing when stop (asked before each layout) answers true, or once measuring has been stopped.
 std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts* fonts, const Settings& settings,
-                                   qint64 budgetNs = kBudgetNs, const std::function<bool()>& stop = {});
+                                   double budget = kBudget, const std::function<bool()>& stop = {});
 
-// The same for text shown as plain text: its start, as much of it as lays out within budgetNs (each character
-// counting one, as the HTML's are counted; a character outside the Basic Multilingual Plane is never cut in two).
-std::optional<QString> boundedPlainText(const QString& text, const Settings& settings, qint64 budgetNs = kBudgetNs,
+// The same for text shown as plain text: its start, as much of it as stays within the rewriter's shaping bound and
+// lays out within the budget (each character counting one, as the HTML's are counted; a character outside the Basic
+// Multilingual Plane is never cut in two), and an ellipsis after it when that is not the whole text.
+std::optional<QString> boundedPlainText(const QString& text, const htmlsanitiser::Fonts* fonts,
+                                        const Settings& settings, double budget = kBudget,
                                         const std::function<bool()>& stop = {});
 
 // No layout is measured from now on: boundedPage answers nothing. With waitForRunning, returns once a layout being

@@ -31,17 +31,17 @@ namespace {
 
 constexpr int kPageTimeLimitMs = 60 * 1000;
 
-// The threads that rewrite and measure pages: one, and one more for each running rewrite that no view wants any more
-// (up to kMaxUnwantedRunning), so that a page a view wants does not wait behind a parse or a layout nobody will see
-// while one wanted rewrite at a time holds memory. No application owns them, so that quitting waits for no parse
-// (PageView::exitNowIfRewriting); a program that ends otherwise waits here for a running one as its static
-// objects go.
+// The threads that rewrite and measure pages: PageView::kSideBySide for the pages views want, so that a small page does not
+// wait seconds behind the measuring of a costly one, and one more for each running rewrite that no view wants any
+// more (up to kMaxUnwantedRunning), so that a page a view wants does not wait behind a parse or a layout nobody will
+// see. No application owns them, so that quitting waits for no parse (PageView::exitNowIfRewriting); a program that
+// ends otherwise waits here for a running one as its static objects go.
 constexpr int kMaxUnwantedRunning = 8;
 
 QThreadPool& rewriter()
 {
     struct Rewriter : QThreadPool {
-        Rewriter() { setMaxThreadCount(1); }
+        Rewriter() { setMaxThreadCount(PageView::kSideBySide); }
     };
     static Rewriter pool;
     return pool;
@@ -56,7 +56,7 @@ enum RewriteState : int { Waiting, Running, Unwanted, Abandoned, Dropped, Done }
 std::atomic<int> g_running{0};
 // Set once the program ends: no rewrite starts after that.
 std::atomic<bool> g_closing{false};
-std::atomic<qint64> g_budgetNs{pagelayout::kBudgetNs};
+std::atomic<double> g_budget{pagelayout::kBudget};
 
 QMutex g_unwantedLock;
 int g_unwanted = 0;
@@ -65,7 +65,7 @@ void countUnwanted(int change)
 {
     const QMutexLocker lock(&g_unwantedLock);
     g_unwanted += change;
-    rewriter().setMaxThreadCount(1 + std::min(g_unwanted, kMaxUnwantedRunning));
+    rewriter().setMaxThreadCount(PageView::kSideBySide + std::min(g_unwanted, kMaxUnwantedRunning));
 }
 
 QMutex g_probeLock;
@@ -101,8 +101,8 @@ std::optional<QString> rewrite(const QString& text, bool html, const htmlsanitis
             return state.compare_exchange_strong(expected, Abandoned);
         };
         std::optional<QString> rewritten =
-            html ? pagelayout::boundedPage(text, &fonts, settings, g_budgetNs, unwanted)
-                 : pagelayout::boundedPlainText(PageView::boundedPlainText(text), settings, g_budgetNs, unwanted);
+            html ? pagelayout::boundedPage(text, &fonts, settings, g_budget, unwanted)
+                 : pagelayout::boundedPlainText(PageView::boundedPlainText(text), &fonts, settings, g_budget, unwanted);
         // The parse's tree and the layouts are freed in this thread's arena; that goes back to the system rather than
         // stay held.
         platform::releaseFreedMemory();
@@ -174,6 +174,7 @@ QString PageView::boundedPlainText(const QString& text)
     shown.reserve(text.size());
     qsizetype lines = 0;
     qsizetype start = 0;
+    bool cut = false;
     while (start <= text.size() && lines < kMaxLines) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
@@ -188,8 +189,12 @@ QString PageView::boundedPlainText(const QString& text)
             from += length;
             ++lines;
         } while (from < end && lines < kMaxLines);
+        cut = from < end;
         start = end + 1;
     }
+    // Where the text stops before its end, an ellipsis says so.
+    if (cut || start <= text.size())
+        shown += u'\u2026';
     return shown;
 }
 
@@ -235,9 +240,9 @@ void PageView::setRewriteProbe(std::function<void(const QString&)> probe)
     g_probe = std::move(probe);
 }
 
-void PageView::setLayoutBudget(qint64 budgetNs)
+void PageView::setLayoutBudget(double budget)
 {
-    g_budgetNs = budgetNs > 0 ? budgetNs : pagelayout::kBudgetNs;
+    g_budget = budget > 0 ? budget : pagelayout::kBudget;
 }
 
 void PageView::loadUrl(const QUrl& url)

@@ -15,21 +15,23 @@
 // the desktop's browser (the launcher seam), every other scheme (file:, qrc:, mailto:, javascript:, ...) is
 // refused.
 //
-// No page may freeze the window. HTML is rewritten as a bounded subset (htmlsanitiser, its count of the shaping by
-// the fonts that draw the view's text, platform::FontCoverage, a cheap first cut) on a worker thread, and laid out
-// there as this view will lay it out, at its width; a page whose layout takes more than pagelayout::kBudgetNs of
-// that thread's processor time is cut to what lays out within it (pagelayout::boundedPage). Plain text is cut into
-// lines of at most kMaxLineChars characters, at most kMaxLines of them, and measured and cut the same way. Only that
-// page reaches the document; it shows, and documentComplete is emitted, once it is measured. The view lays a page
-// out once when it shows it and once at each resize (its vertical scroll bar is always there, so the page's height
-// never changes the width of its text), which keeps the window thread within about the time measured. The pages
-// views want are rewritten one at a time. A rewrite that no view wants any more (its view stopped, loaded anew or
-// went away) never starts. One already running is not interrupted within a layout: it is given up before its next
-// layout, and otherwise runs to its end unseen, beside the pages wanted meanwhile rather than before them, unless
-// the same page (same address, kind and text) comes again for its view before it gives up, which then takes it back
-// instead of rewriting the page once more. A rewrite that runs out of memory fails as a load does: the view stays as
-// it was. A reply equal to the page shown (same address, kind and text), as each activation of a page window asks
-// for again, keeps the document as it is laid out, with the reader's place in it, instead of laying it out anew.
+// No page may freeze the window. HTML is rewritten as a bounded subset (htmlsanitiser, its count of the shaping and
+// of the pictures by the fonts that draw the view's text, platform::FontCoverage, a cheap first cut) on a worker
+// thread, and laid out there as this view will lay it out, at its width; a page whose layout takes more of that
+// thread's processor time than pagelayout::kBudget layouts of an ordinary page measured there at the same moment is
+// cut to as much as lays out within it (pagelayout::boundedPage), and ends in an ellipsis. Plain text is cut into
+// lines of at most kMaxLineChars characters, at most kMaxLines of them, and counted, measured and cut the same way.
+// Only that page reaches the document; it shows, and documentComplete is emitted, once it is measured. The view
+// lays a page out once when it shows it and once at each resize (its vertical scroll bar is always there, so the
+// page's height never changes the width of its text), which keeps the window thread within about the time measured.
+// The pages of a few views are rewritten side by side, so that one view's costly page keeps no other view's waiting.
+// A rewrite that no view wants any more (its view stopped, loaded anew or went away) never starts. One already
+// running is not interrupted within a layout: it is given up before its next layout, and otherwise runs to its end
+// unseen, beside the pages wanted meanwhile rather than before them, unless the same page (same address, kind and
+// text) comes again for its view before it gives up, which then takes it back instead of rewriting the page once
+// more. A rewrite that runs out of memory fails as a load does: the view stays as it was. A reply equal to the page
+// shown (same address, kind and text), as each activation of a page window asks for again, keeps the document as
+// it is laid out, with the reader's place in it, instead of laying it out anew.
 // Once no page view is left, the fonts Qt loaded for the pages go (QFont::cleanup()).
 
 #include <QByteArray>
@@ -49,9 +51,11 @@ class PageView : public QTextBrowser {
 public:
     static constexpr int kMaxLines = 10000;    // lines of plain text shown
     static constexpr int kMaxLineChars = 1000; // characters of a line of plain text
+    static constexpr int kSideBySide = 3;      // pages that views want rewritten at once
 
     // Plain text as shown, before its layout is measured: lines longer than kMaxLineChars cut into lines of that
-    // length, the first kMaxLines lines. Text within those bounds comes back as it is.
+    // length, the first kMaxLines lines, and an ellipsis after them where text was left out. Text within those bounds
+    // comes back as it is.
     static QString boundedPlainText(const QString& text);
 
     explicit PageView(QWidget* parent = nullptr);
@@ -77,9 +81,9 @@ public:
     // For tests: called with the HTML on the rewriting thread as each rewrite starts (it may throw as an
     // allocation can). Set it while no rewrite runs or waits.
     static void setRewriteProbe(std::function<void(const QString& html)> probe);
-    // For tests: the processor time a page's layout may take (pagelayout::kBudgetNs when 0). Set it while no rewrite
-    // runs or waits.
-    static void setLayoutBudget(qint64 budgetNs);
+    // For tests: what a page's layout may take, in layouts of the yardstick (pagelayout::kBudget when 0). Set it while
+    // no rewrite runs or waits.
+    static void setLayoutBudget(double budget);
 
 signals:
     void documentComplete(const QUrl& url);

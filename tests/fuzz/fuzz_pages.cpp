@@ -121,12 +121,14 @@ const QString& ordinaryPage()
 
 double g_ordinarySeconds = 0; // one ordinary page, as last measured
 
-// The least of `times` measurements: what the page takes here, without the moments the machine was busier.
+// The least of `times` measurements: what the page takes here, without the moments the machine was busier. The
+// yardstick is laid out whole, as the rewriter's bounds leave it: never cut by the time its own layout takes.
 void measureOrdinary(int times)
 {
+    static const QString whole = htmlsanitiser::sanitise(ordinaryPage(), g_fonts);
     double least = 1e9;
     for (int i = 0; i < times; ++i)
-        least = std::min(least, rewriteAndCheck(ordinaryPage()));
+        least = std::min(least, checkLaidOut(whole));
     g_ordinarySeconds = least;
 }
 #endif

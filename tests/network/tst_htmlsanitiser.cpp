@@ -44,18 +44,32 @@ Built inspect(QTextDocument& document)
     return built;
 }
 
-// The view's font as a colour font for some characters: each of them drawn as a picture.
+// A colour font (font 1 of the view's fallback) for the regional indicators, the keycap mark and U+1F300 to
+// U+1FBFF: each of them drawn as a picture.
 class PictureFont : public htmlsanitiser::Fonts {
 public:
-    explicit PictureFont(std::initializer_list<char32_t> pictures) : m_pictures(pictures) {}
     Drawn drawn(char32_t c, bool) const override
     {
-        return Drawn{0, std::find(m_pictures.begin(), m_pictures.end(), c) != m_pictures.end()};
+        const bool picture = (c >= 0x1F1E6 && c <= 0x1F1FF) || c == 0x20E3 || (c >= 0x1F300 && c <= 0x1FBFF);
+        return picture ? Drawn{1, true} : Drawn{0, false};
     }
-
-private:
-    std::vector<char32_t> m_pictures;
 };
+
+// count different pictures from U+1F400 on, written one after the other.
+QString differentPictures(int count)
+{
+    QString pictures;
+    for (char32_t c = 0x1F400; c < char32_t(0x1F400 + count); ++c)
+        pictures += QString::fromUcs4(&c, 1);
+    return pictures;
+}
+
+int countDifferentPictures(const QString& text)
+{
+    const QList<uint> characters = text.toUcs4();
+    return int(std::count_if(characters.begin(), characters.end(),
+                             [](uint c) { return c >= 0x1F400 && c <= 0x1FBFF; }));
+}
 
 QString deepTables(int levels)
 {
@@ -343,27 +357,37 @@ private slots:
         QCOMPARE(table->columns(), columns);
     }
 
-    // Characters a colour font draws cost the layout a picture each, and each change of script or
-    // direction, each tab and direction control and the character after it a run of its own; the page is
-    // shown up to 20,000 runs, a picture counting 20, doubled by each table level.
+    // A picture new on the page costs the layout and the window a picture each (with the pictures and joiners just
+    // before it: a flag, a skin tone, a joined sequence are pictures of their own), the same picture again a change
+    // of font; each change of script or direction, each tab and direction control and the character after it a run
+    // of its own; the page is shown up to 20,000 runs, a new picture counting 40, doubled by each table level.
     void shapingIsBounded_data()
     {
         QTest::addColumn<QString>("html");
-        QTest::addColumn<QString>("counted"); // a character of the page
+        QTest::addColumn<QString>("counted"); // a character of the page; none: the pictures from U+1F400 on
         QTest::addColumn<int>("shown");       // how often it is shown
         const QString flag = QString::fromUtf16(u"\U0001F1FA");
+        const QString blackFlag = QString::fromUtf16(u"\U0001F3F4");
         const QString table = QStringLiteral("<table><tr><td>");
-        QTest::newRow("300 emoji in a table keep them all")
-            << table + QString(flag + ' ').repeated(300) << flag << 300;
-        QTest::newRow("regional indicators") << "<p>" + QString(flag + ' ').repeated(2000) << flag << 1000;
-        QTest::newRow("in a table") << table + QString(flag + ' ').repeated(2000) << flag << 500;
-        QTest::newRow("in a table in a table") << table + table + QString(flag + ' ').repeated(2000) << flag << 250;
-        QTest::newRow("keycaps") << QString::fromUtf16(u"1\uFE0F\u20E3 ").repeated(2000)
-                                 << QString(QChar(0x20E3)) << 1000;
-        QTest::newRow("a flag of tag characters counts twice")
+        QTest::newRow("200 different pictures in a table keep them all")
+            << table + differentPictures(200) << QString() << 200;
+        QTest::newRow("different pictures") << "<p>" + differentPictures(2000) << QString() << 500;
+        QTest::newRow("in a table") << table + differentPictures(2000) << QString() << 250;
+        QTest::newRow("in a table in a table") << table + table + differentPictures(2000) << QString() << 125;
+        // The first costs 40, each one after it 2: the change to the colour font and back.
+        QTest::newRow("the same picture again and again") << "<p>" + QString(flag + ' ').repeated(15000) << flag
+                                                          << 9981;
+        // Each after the black flag is new: 40, the black flag again and the space 1 each.
+        QString afterTheFlag;
+        for (char32_t c = 0x1F400; c < 0x1F400 + 2000; ++c)
+            afterTheFlag += blackFlag + QString::fromUcs4(&c, 1) + u' ';
+        QTest::newRow("a picture after another is one of its own") << "<p>" + afterTheFlag << QString() << 475;
+        QTest::newRow("the same keycap again and again") << QString::fromUtf16(u"1\uFE0F\u20E3 ").repeated(2000)
+                                                         << QString(QChar(0x20E3)) << 2000;
+        QTest::newRow("the same flag of tag characters again and again")
             << QString::fromUtf16(u"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F ")
                    .repeated(2000)
-            << QString::fromUtf16(u"\U0001F3F4") << 500;
+            << blackFlag << 2000;
         QTest::newRow("Latin and Hebrew alternating")
             << "<p>a" + QString::fromUtf16(u"\u05D0a").repeated(15000) << QStringLiteral("a") << 10001;
         QTest::newRow("Hebrew and digits alternating")
@@ -388,11 +412,38 @@ private slots:
         QFETCH(QString, html);
         QFETCH(QString, counted);
         QFETCH(int, shown);
-        // The regional indicator, the keycap mark and the black flag are pictures; nothing else is.
-        const PictureFont fonts{0x1F1FA, 0x20E3, 0x1F3F4};
+        const PictureFont fonts;
         QTextDocument document;
         document.setHtml(htmlsanitiser::sanitise(html, &fonts));
-        QCOMPARE(document.toPlainText().count(counted), shown);
+        const QString text = document.toPlainText();
+        QCOMPARE(counted.isEmpty() ? countDifferentPictures(text) : int(text.count(counted)), shown);
+        // A page cut by the count ends in an ellipsis.
+        const qsizetype inPage = counted.isEmpty() ? countDifferentPictures(html) : html.count(counted);
+        QCOMPARE(text.trimmed().endsWith(u'\u2026'), shown < inPage);
+    }
+
+    // Plain text is counted as a page is, each line a block: the start of it within the bound, never half a
+    // character.
+    void plainTextShapingIsBounded_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kept"); // UTF-16 units
+        const QString flag = QString::fromUtf16(u"\U0001F1FA");
+        QTest::newRow("ordinary text") << QStringLiteral("Version 2\n\tFixed the rounding.\n") << 31;
+        QTest::newRow("different pictures") << differentPictures(2000) << 1000;
+        QString lines;
+        for (char32_t c = 0x1F400; c < 0x1F400 + 2000; ++c)
+            lines += QString::fromUcs4(&c, 1) + u'\n';
+        QTest::newRow("different pictures, a line each") << lines << 500 * 3;
+        // 9,981 pictures and the 9,980 spaces between them, as in a page.
+        QTest::newRow("the same picture again and again") << QString(flag + ' ').repeated(15000) << 9981 * 2 + 9980;
+    }
+    void plainTextShapingIsBounded()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kept);
+        const PictureFont fonts;
+        QCOMPARE(htmlsanitiser::plainTextWithinShaping(text, &fonts), qsizetype(kept));
     }
 
     // QTextDocument's work for a list grows with the square of its items: a long list goes on as new lists.
@@ -414,7 +465,8 @@ private slots:
     }
 
     // A page written within an allowance keeps its first elements and characters, each of them counting one, and
-    // closes what it opened: the page cut short is as well formed as a whole one.
+    // closes what it opened: the page cut short is as well formed as a whole one, and ends in an ellipsis where it
+    // stops (after a table or list, in a paragraph of its own).
     void anAllowanceKeepsTheStartOfThePage_data()
     {
         QTest::addColumn<QString>("html");
@@ -422,18 +474,22 @@ private slots:
         QTest::addColumn<QString>("written");
         QTest::addColumn<int>("kept");
         const QString two = QStringLiteral("<p>abc<p>def");
-        QTest::newRow("nothing") << two << 0 << QString() << 0;
-        QTest::newRow("the first paragraph") << two << 4 << QStringLiteral("<p>abc</p>") << 4;
-        QTest::newRow("into the second") << two << 6 << QStringLiteral("<p>abc</p><p>d</p>") << 6;
+        QTest::newRow("nothing") << two << 0 << QStringLiteral("<p>\u2026</p>") << 0;
+        QTest::newRow("the first paragraph") << two << 4 << QStringLiteral("<p>abc</p><p>\u2026</p>") << 4;
+        QTest::newRow("into the second") << two << 6 << QStringLiteral("<p>abc</p><p>d\u2026</p>") << 6;
         QTest::newRow("more than the page") << two << 100 << QStringLiteral("<p>abc</p><p>def</p>") << 8;
-        QTest::newRow("in bold text") << QStringLiteral("<p>a<b>bc</b>d") << 4 << QStringLiteral("<p>a<b>b</b></p>")
-                                      << 4;
+        QTest::newRow("all of the page") << two << 8 << QStringLiteral("<p>abc</p><p>def</p>") << 8;
+        QTest::newRow("in bold text") << QStringLiteral("<p>a<b>bc</b>d") << 4
+                                      << QStringLiteral("<p>a<b>b\u2026</b></p>") << 4;
         QTest::newRow("in a list") << QStringLiteral("<ul><li>one<li>two</ul>") << 6
-                                   << QStringLiteral("<ul><li>one</li><li></li></ul>") << 6;
+                                   << QStringLiteral("<ul><li>one</li><li>\u2026</li></ul>") << 6;
         QTest::newRow("in a table") << QStringLiteral("<table><tr><td>a<td>b</table>") << 4
-                                    << QStringLiteral("<table><tr><td>a</td></tr></table>") << 4;
+                                    << QStringLiteral("<table><tr><td>a</td></tr></table><p>\u2026</p>") << 4;
+        QTest::newRow("in a table in a quote")
+            << QStringLiteral("<blockquote><table><tr><td>a<td>b</table></blockquote>") << 5
+            << QStringLiteral("<blockquote><table><tr><td>a</td></tr></table>\u2026</blockquote>") << 5;
         QTest::newRow("in preformatted lines") << QStringLiteral("<pre>ab\ncd</pre>") << 4
-                                               << QStringLiteral("<pre>ab\n</pre>") << 4;
+                                               << QStringLiteral("<pre>ab\n\u2026</pre>") << 4;
     }
     void anAllowanceKeepsTheStartOfThePage()
     {

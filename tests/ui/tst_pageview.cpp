@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QToolTip>
 
+#include <array>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -232,25 +233,39 @@ private slots:
     }
 
     // A page of the characters only the colour font draws (read from the installed fonts, not from a list), as
-    // large as a reply may be: the layout decodes a picture for each, so the view shows at most 1,000 of them, 250
-    // inside two tables. Each is counted as the layout draws it; the tag characters of a sequence make one picture.
+    // large as a reply may be, as HTML or as plain text: the layout decodes and the window paints a picture for each
+    // different one, so the view shows at most 500 of them, 125 inside two tables, and ends in an ellipsis. Each is
+    // counted as the layout draws it; the tag characters of a sequence make one picture.
     void aPageOfColourFontCharactersIsCut_data()
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<int>("most");
-        QTest::newRow("in a paragraph") << QStringLiteral("<p>") << 1000;
-        QTest::newRow("in two tables") << QStringLiteral("<table border=1><tr><td>").repeated(2) << 250;
+        QTest::addColumn<bool>("plain"); // sent as plain text
+        QTest::newRow("in a paragraph") << QStringLiteral("<p>") << 500 << false;
+        QTest::newRow("in two tables") << QStringLiteral("<table border=1><tr><td>").repeated(2) << 125 << false;
+        QTest::newRow("as plain text") << QString() << 500 << true;
     }
     void aPageOfColourFontCharactersIsCut()
     {
         QFETCH(QString, start);
         QFETCH(int, most);
+        QFETCH(bool, plain);
         PageView view;
         const QString characters = testsupport::colourFontOnlyCharacters(view.font());
         if (characters.isEmpty())
             QSKIP("No colour font is installed");
         const qsizetype repeats = (network::kPageBodyBytes - start.size()) / characters.toUtf8().size();
-        QVERIFY(shown(view, start + characters.repeated(repeats), page(QStringLiteral("/symbols"))));
+        const QString body = start + characters.repeated(repeats);
+        if (plain) {
+            m_server.setRoute(QStringLiteral("/symbols"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
+                                                                      .body = body.toUtf8()});
+            QSignalSpy complete(&view, &PageView::documentComplete);
+            view.loadUrl(page(QStringLiteral("/symbols")));
+            QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        } else {
+            QVERIFY(shown(view, body, page(QStringLiteral("/symbols"))));
+        }
+        QVERIFY(view.toPlainText().trimmed().endsWith(u'\u2026'));
         QHash<char32_t, bool> picture;
         int pictures = 0;
         bool afterTag = false;
@@ -270,12 +285,13 @@ private slots:
     // What a page may cost the window is measured by laying it out, whatever its characters: pages whose layout the
     // rewriter's count does not see (numbers between neutrals after right-to-left text start a run at each
     // character; a character no font has is looked for down the whole fallback list), as HTML or as plain text, are
-    // cut to what lays out within the budget, here 10 ms, many times less than these pages take on any machine;
-    // given the time they take, the same pages show whole.
+    // cut to what lays out within the budget, here as long as an ordinary page of some 40 KB takes, many times less
+    // than these pages take on any machine, and end in an ellipsis; given the time they take, the same pages show
+    // whole.
     void aPageIsCutToWhatLaysOutWithinTheBudget_data()
     {
         QTest::addColumn<QString>("html");
-        QTest::addColumn<qint64>("budgetMs");
+        QTest::addColumn<double>("budget"); // in layouts of the ordinary page
         QTest::addColumn<bool>("cut");
         QTest::addColumn<bool>("plain"); // sent as plain text
         const QString tables = QStringLiteral("<table border=1><tr><td>").repeated(2);
@@ -284,22 +300,22 @@ private slots:
         const QString noFont = QString::fromUtf16(u"\U00030000\U0001FFFD").repeated(30000);
         const QString arabicLines =
             QString(QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(499) + u'\n').repeated(200);
-        QTest::newRow("digits after Arabic") << "<p>" + arabic << qint64(10) << true << false;
-        QTest::newRow("digits after Arabic in two tables") << tables + arabic << qint64(10) << true << false;
-        QTest::newRow("digits and ! after Hebrew in two tables") << tables + hebrew << qint64(10) << true << false;
-        QTest::newRow("characters no font has in two tables") << tables + noFont << qint64(10) << true << false;
-        QTest::newRow("plain text, digits after Arabic") << arabicLines << qint64(10) << true << true;
-        QTest::newRow("digits after Arabic, given the time") << "<p>" + arabic << qint64(600000) << false << false;
-        QTest::newRow("no font, given the time") << tables + noFont << qint64(600000) << false << false;
-        QTest::newRow("plain text, given the time") << arabicLines << qint64(600000) << false << true;
+        QTest::newRow("digits after Arabic") << "<p>" + arabic << 1.0 << true << false;
+        QTest::newRow("digits after Arabic in two tables") << tables + arabic << 1.0 << true << false;
+        QTest::newRow("digits and ! after Hebrew in two tables") << tables + hebrew << 1.0 << true << false;
+        QTest::newRow("characters no font has in two tables") << tables + noFont << 1.0 << true << false;
+        QTest::newRow("plain text, digits after Arabic") << arabicLines << 1.0 << true << true;
+        QTest::newRow("digits after Arabic, given the time") << "<p>" + arabic << 1e6 << false << false;
+        QTest::newRow("no font, given the time") << tables + noFont << 1e6 << false << false;
+        QTest::newRow("plain text, given the time") << arabicLines << 1e6 << false << true;
     }
     void aPageIsCutToWhatLaysOutWithinTheBudget()
     {
         QFETCH(QString, html);
-        QFETCH(qint64, budgetMs);
+        QFETCH(double, budget);
         QFETCH(bool, cut);
         QFETCH(bool, plain);
-        PageView::setLayoutBudget(budgetMs * 1000 * 1000);
+        PageView::setLayoutBudget(budget);
         PageView view;
         const QString whole = plain ? PageView::boundedPlainText(html) : wholeText(html, view.font());
         QVERIFY(whole.size() > 60000); // the count keeps it all, or the lines of plain text
@@ -312,16 +328,21 @@ private slots:
             view.showHtml(html, page(QStringLiteral("/costly")));
         }
         QVERIFY(complete.wait(120000));
+        if (!cut) {
+            QCOMPARE(view.toPlainText(), whole);
+            QCOMPARE(complete.size(), 1);
+            return;
+        }
         QString shown = view.toPlainText();
-        // The start of the page, its tables closed.
+        // The start of the page, its tables closed, and an ellipsis where it stops.
         while (shown.endsWith(u'\n'))
             shown.chop(1);
-        QVERIFY(!shown.isEmpty());
+        QVERIFY(shown.endsWith(u'\u2026'));
+        shown.chop(1);
+        while (shown.endsWith(u'\n'))
+            shown.chop(1);
         QVERIFY(whole.startsWith(shown));
-        if (cut)
-            QVERIFY2(shown.size() < whole.size() / 2, qPrintable(QString::number(shown.size())));
-        else
-            QCOMPARE(view.toPlainText(), whole);
+        QVERIFY2(shown.size() < whole.size() / 2, qPrintable(QString::number(shown.size())));
         QCOMPARE(complete.size(), 1);
     }
 
@@ -432,14 +453,17 @@ private slots:
         QFETCH(QString, shown);
         m_server.setRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>loaded</p>"});
         countRewrites();
-        PageView holder;
-        holder.showHtml(kHeld, page(QStringLiteral("/held")));
-        QTRY_COMPARE(started(), QStringList{kHeld});
+        // Every thread that rewrites pages views want is held.
+        std::array<PageView, PageView::kSideBySide> holders;
+        for (PageView& holder : holders)
+            holder.showHtml(kHeld, page(QStringLiteral("/held")));
+        const QStringList held(PageView::kSideBySide, kHeld);
+        QTRY_COMPARE(started(), held);
 
         auto view = std::make_unique<PageView>();
         QSignalSpy complete(view.get(), &PageView::documentComplete);
         view->showHtml(QStringLiteral("<p>dropped</p>"), page(QStringLiteral("/dropped")));
-        QStringList expected{kHeld, QStringLiteral("<p>after</p>")};
+        QStringList expected = held + QStringList{QStringLiteral("<p>after</p>")};
         if (how == QLatin1String("show")) {
             view->showHtml(QStringLiteral("<p>newer</p>"), page(QStringLiteral("/newer")));
             expected.append(QStringLiteral("<p>newer</p>"));
@@ -454,7 +478,7 @@ private slots:
         // Pages are rewritten in turn: once this one shows, the dropped one's turn has passed.
         PageView after;
         after.showHtml(QStringLiteral("<p>after</p>"), page(QStringLiteral("/after")));
-        m_gate.release();
+        m_gate.release(PageView::kSideBySide);
         QTRY_COMPARE_WITH_TIMEOUT(after.toPlainText(), QStringLiteral("after"), testsupport::kReplyWaitMs);
         if (!shown.isEmpty()) {
             QVERIFY(complete.size() == 1 || complete.wait(testsupport::kReplyWaitMs));
@@ -514,6 +538,22 @@ private slots:
         QCOMPARE(complete.size(), 1);
     }
 
+    // A page one view waits for, however long its rewrite takes, keeps no other view waiting: the small page another
+    // view asks for meanwhile shows while that rewrite still runs.
+    void aPageDoesNotWaitForAnotherViewsPage()
+    {
+        countRewrites();
+        PageView costly;
+        costly.showHtml(kHeld, page(QStringLiteral("/held")));
+        QTRY_COMPARE(started(), QStringList{kHeld});
+        PageView view;
+        QVERIFY(shown(view, QStringLiteral("<p>next</p>"), page(QStringLiteral("/next"))));
+        QCOMPARE(view.toPlainText(), QStringLiteral("next"));
+        QVERIFY(costly.isLoading());
+        m_gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(costly.toPlainText(), QStringLiteral("held"), testsupport::kReplyWaitMs);
+    }
+
     // A rewrite running when its view lets go of it cannot be stopped; the page a view asks for next does not wait
     // for it.
     void aWantedPageDoesNotWaitForOneNobodyWants()
@@ -562,10 +602,12 @@ private slots:
             << a.repeated(2001) << a.repeated(1000) + "\n" + a.repeated(1000) + "\na";
         QTest::newRow("a pair of surrogates stays whole")
             << a.repeated(999) + face + "b" << a.repeated(999) + "\n" + face + "b";
+        QTest::newRow("10,000 lines") << QStringLiteral("x\n").repeated(9999) + "x"
+                                      << QStringLiteral("x\n").repeated(9999) + "x";
         QTest::newRow("10,001 lines")
-            << QStringLiteral("x\n").repeated(10001) << QStringLiteral("x\n").repeated(9999) + "x";
+            << QStringLiteral("x\n").repeated(10001) << QStringLiteral("x\n").repeated(9999) + "x\u2026";
         QTest::newRow("long lines stop at 10,000 lines too")
-            << a.repeated(1000 * 10000 + 5) << (a.repeated(1000) + "\n").repeated(9999) + a.repeated(1000);
+            << a.repeated(1000 * 10000 + 5) << (a.repeated(1000) + "\n").repeated(9999) + a.repeated(1000) + "\u2026";
     }
     void plainTextIsCutIntoBoundedLines()
     {
