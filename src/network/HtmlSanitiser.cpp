@@ -314,6 +314,7 @@ private:
         int rows = 0;         // of a table
         int columns = 0;      // of a table: as many as its widest row has cells
         QString attributes;   // of a list, for its continuation
+        bool pictured = false; // of a row: one of its cells holds a picture met before
     };
     struct Entered {
         quint32 serial = 0; // of the element opened for it; 0: none
@@ -339,6 +340,7 @@ private:
         m_font = -1;
         m_newRun = false;
         m_picture = kPictureKeyBasis;
+        m_pictured = false;
     }
     bool countItem();
     void stop();
@@ -389,6 +391,7 @@ private:
     static constexpr quint64 kPictureKeyPrime = 0x100000001B3ULL;
     quint64 m_picture = kPictureKeyBasis;
     QSet<quint64> m_pictures; // every such key met on the page: pictures decoded and drawn once already
+    bool m_pictured = false;  // the block holds a picture met before
     bool m_atBlockStart = true;
     bool m_pendingSpace = false;
     bool m_stopped = false;
@@ -789,21 +792,34 @@ Fonts::Drawn Writer::drawn(char32_t c, bool fixedPitch)
 }
 
 // Counts what shaping a character costs the layout. Text is shaped in runs: a run ends where the script, the
-// direction, the font or the format changes, and around each tab and direction control. A picture new on the page (a
-// character drawn from a colour font, or the tag characters that follow a flag) costs kPictureCost runs. A table lays its cells out twice
+// direction, the font or the format changes, and around each tab and direction control. A picture (a character drawn
+// from a colour font, or the tag characters that follow a flag) costs kPictureCost runs where it is new on the page or
+// not the first picture of its block or table row. A table lays its cells out twice
 // to find its columns, so each table level doubles the cost. Past kMaxShaping the rest of the page is not shown.
 bool Writer::countShaping(char32_t c, bool fixedPitch)
 {
     int cost = 0;
     const bool tag = c >= 0xE0020 && c <= 0xE007F;
     const Fonts::Drawn font = tag ? Fonts::Drawn{m_font, false} : drawn(c, fixedPitch);
-    // A picture is decoded and drawn once for each different one: the layout and the painting keep it. So it costs
-    // kPictureCost where it is new on the page, with the pictures and joiners it follows (flags, skin tones and
-    // joined sequences are pictures of their own), and elsewhere no more than any other change of font.
+    // A picture is decoded once for each different one, and the layout keeps it. So it costs kPictureCost where it is
+    // new on the page, with the pictures and joiners it follows (flags, skin tones and joined sequences are pictures
+    // of their own), and elsewhere no more than any other change of font, as long as it stands alone.
     const bool joiner = c == 0x200D || c == 0x20E3 || (c >= 0xFE00 && c <= 0xFE0F);
     m_picture = font.picture || tag || joiner ? (m_picture ^ c) * kPictureKeyPrime : kPictureKeyBasis;
-    if (font.picture || (tag && !m_inTags)) {
-        if (!m_pictures.contains(m_picture)) {
+    const bool picture = font.picture && !joiner;
+    if (picture || (tag && !m_inTags)) {
+        // Pictures side by side are painted each time the window shows them: one met before is cheap only as the
+        // first picture of its block and of its table row (a bullet, a mark in a column), costly where they crowd.
+        bool crowded = false;
+        if (picture) {
+            const auto row =
+                std::find_if(m_open.rbegin(), m_open.rend(), [](const Open& o) { return o.tag == Out::Tr; });
+            crowded = m_pictured || (row != m_open.rend() && row->pictured);
+            m_pictured = true;
+            if (row != m_open.rend())
+                row->pictured = true;
+        }
+        if (!m_pictures.contains(m_picture) || crowded) {
             m_pictures.insert(m_picture);
             cost = kPictureCost;
         } else if (m_font >= 0 && (m_newRun || font.font != m_font)) {

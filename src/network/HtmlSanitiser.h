@@ -27,10 +27,11 @@
 // characters without a place to break a line (a zero width space is put after kMaxRunChars of them), and the shaping
 // the layout pays for. The layout shapes a block's text in runs, and starts a new one wherever the script, the
 // direction (an explicit embedding, override or isolate control included), the font or the format changes and at
-// each tab; each such place counts one run, each picture new on the page kPictureCost runs (a character drawn from a
-// colour font, with the pictures and joiners just before it: the font decodes it, some 0.2 ms, and the window paints
-// it, some 0.35 ms; both are kept, so the same picture again costs what a change of font does), and each level of
-// tables around them doubles that. Which font draws a
+// each tab; each such place counts one run, each picture kPictureCost runs (a character drawn from a colour font,
+// with the pictures and joiners just before it: the font decodes it, some 0.2 ms, and the window paints it, some 0.35
+// ms), unless the same picture was met before on the page and is the first of its block and of its table row (a
+// bullet, a mark in a column: its decoding is kept, and a page can hold few such on one screen), which costs what a
+// change of font does; and each level of tables around them doubles that. Which font draws a
 // character is the caller's to say (Fonts: the machine's fonts as the view's fallback would pick them); without it,
 // every character counts as drawn by the view's font, none as a picture. A page past the block, cell or shaping
 // bound is shown up to it, where it ends in an ellipsis ("…"); the rest is not shown. The count is a cheap first cut, not the page's bound: the layout

@@ -3,6 +3,10 @@
 #include "texts/Texts.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QtMath>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QVariant>
@@ -10,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <ctime>
 
 namespace pagelayout {
@@ -51,7 +56,55 @@ void endMeasuring()
 
 enum class Kind { Html, PlainText };
 
-qint64 costNs(const QString& page, Kind kind, const Settings& settings)
+// Where the screenful of the page with the most pictures starts: the window paints what it shows, and a picture costs
+// its painting far more than a letter does. The first screenful where the page has no picture.
+qreal densestScreen(const QTextDocument& document, const htmlsanitiser::Fonts* fonts, qreal height)
+{
+    struct Block {
+        qreal top;
+        qreal bottom;
+        int pictures;
+    };
+    std::vector<Block> blocks;
+    if (fonts) {
+        QAbstractTextDocumentLayout* layout = document.documentLayout();
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            int pictures = 0;
+            const QString text = block.text();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                char32_t c = text[i].unicode();
+                if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                    c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+                pictures += fonts->drawn(c, false).picture ? 1 : 0;
+            }
+            if (pictures > 0) {
+                const QRectF bounds = layout->blockBoundingRect(block);
+                blocks.push_back({bounds.top(), bounds.bottom(), pictures});
+            }
+        }
+    }
+    std::sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.top < b.top; });
+    // Blocks are sorted by their tops; a screenful starting at a block's top holds every block from it on that starts
+    // above its end (a table's cells side by side start alike).
+    qreal densest = 0;
+    int most = 0;
+    int held = 0;
+    std::size_t end = 0;
+    for (std::size_t first = 0; first < blocks.size(); ++first) {
+        const qreal top = blocks[first].top;
+        while (end < blocks.size() && blocks[end].top < top + height)
+            held += blocks[end++].pictures;
+        if (held > most) {
+            most = held;
+            densest = top;
+        }
+        held -= blocks[first].pictures;
+    }
+    return densest;
+}
+
+// What laying page out and painting its busiest screenful cost this thread, in nanoseconds.
+qint64 costNs(const QString& page, Kind kind, const Settings& settings, const htmlsanitiser::Fonts* fonts)
 {
     // A font of its own: one shared with a font of the window thread would hand its loaded fonts back and forth.
     QFont font;
@@ -72,6 +125,16 @@ qint64 costNs(const QString& page, Kind kind, const Settings& settings)
         document.setTextWidth(settings.width);
         // The layout is lazy: asking for the whole document's size lays all of it out.
         document.documentLayout()->documentSize();
+        // And the window paints each screenful it shows, so the costliest of them is painted as well.
+        const qreal height = std::max<qreal>(settings.height, 1);
+        const qreal top = densestScreen(document, fonts, height);
+        QImage screen(std::max(1, qCeil(settings.width)), qCeil(height), QImage::Format_ARGB32_Premultiplied);
+        screen.fill(Qt::white);
+        QPainter painter(&screen);
+        painter.translate(0, -top);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, top, settings.width, height);
+        document.documentLayout()->draw(&painter, context);
     }
     const qint64 cost = threadCpuNs() - start;
     // And what it loaded goes now, rather than stay held by this thread until it ends.
@@ -107,7 +170,7 @@ public:
     qint64 measure()
     {
         static const QString html = referenceHtml();
-        m_largest = std::max(m_largest, costNs(html, Kind::Html, m_settings));
+        m_largest = std::max(m_largest, costNs(html, Kind::Html, m_settings, nullptr));
         return m_largest;
     }
     qint64 largest() const { return m_largest; }
@@ -156,7 +219,8 @@ struct Trials {
 // The page that write(allowance, &kept) gives, with allowance of it kept at most, cut until its layout fits: the whole
 // page when it does, else as much of it as fits, found by a few layouts.
 std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance, qsizetype* kept)>& write, Kind kind,
-                                const Settings& settings, double budget, const std::function<bool()>& stop)
+                                const Settings& settings, const htmlsanitiser::Fonts* fonts, double budget,
+                                const std::function<bool()>& stop)
 {
     qsizetype kept = 0;
     QString page = write(htmlsanitiser::kWholePage, &kept);
@@ -171,7 +235,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
             const auto measured = qScopeGuard(&endMeasuring);
             if (trial == 1)
                 yardstick.measure();
-            cost = costNs(page, kind, settings);
+            cost = costNs(page, kind, settings, fonts);
             fits = double(cost) <= budget * double(yardstick.largest()) ||
                    (trial == 1 && double(cost) <= budget * double(yardstick.measure()));
         }
@@ -216,9 +280,9 @@ QVariant PageDocument::loadResource(int, const QUrl&)
     return QVariant();
 }
 
-qint64 layoutCostNs(const QString& page, const Settings& settings)
+qint64 layoutCostNs(const QString& page, const Settings& settings, const htmlsanitiser::Fonts* fonts)
 {
-    return costNs(page, Kind::Html, settings);
+    return costNs(page, Kind::Html, settings, fonts);
 }
 
 qint64 referenceCostNs(const Settings& settings)
@@ -231,7 +295,7 @@ std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts*
 {
     const htmlsanitiser::Parsed parsed(html);
     const auto write = [&](qsizetype allowance, qsizetype* kept) { return parsed.write(fonts, allowance, kept); };
-    return cutToFit(write, Kind::Html, settings, budget, stop);
+    return cutToFit(write, Kind::Html, settings, fonts, budget, stop);
 }
 
 std::optional<QString> boundedPlainText(const QString& text, const htmlsanitiser::Fonts* fonts,
@@ -245,7 +309,7 @@ std::optional<QString> boundedPlainText(const QString& text, const htmlsanitiser
         // Where the text stops before its end, an ellipsis says so.
         return length < text.size() ? text.left(length) + u'\u2026' : text;
     };
-    return cutToFit(write, Kind::PlainText, settings, budget, stop);
+    return cutToFit(write, Kind::PlainText, settings, fonts, budget, stop);
 }
 
 void stopMeasuring(bool waitForRunning)

@@ -1,10 +1,10 @@
 #pragma once
 // What a page of the maker's web server costs the thread that lays it out, measured rather than counted: the
 // server's HTML is rewritten (htmlsanitiser), laid out off the window thread exactly as the page view will lay it
-// out, and the layout timed by the processor time of the thread that does it. That time is judged against a
-// yardstick measured the same way on the same thread at the same moment: the layout of an ordinary page of version
-// notes. A page may cost kBudget of those; one that costs more is written again with less of its content kept, until
-// its layout fits. So what a page keeps depends on neither how fast the machine is nor how busy: a slower or busier
+// out and its busiest screenful painted, timed by the processor time of the thread that does it. That time is judged
+// against a yardstick measured the same way on the same thread at the same moment: an ordinary page of version notes.
+// A page may cost kBudget of those; one that costs more is written again with less of its content kept, until it
+// fits. So what a page keeps depends on neither how fast the machine is nor how busy: a slower or busier
 // machine lays the yardstick out slower too.
 //
 //   const pagelayout::Settings settings{view->document()->defaultFont(), ...};       // on the window thread
@@ -44,12 +44,13 @@ inline constexpr double kBudget = 32;
 inline constexpr int kMaxTrials = 8;
 
 // How the view lays its page out: its document's font, margin and text option, and the width of its text (the
-// view's viewport).
+// view's viewport); and the most of it the view may show at once (the height of its screen).
 struct Settings {
     QFont font;
     qreal documentMargin = 0;
     QTextOption textOption;
     qreal width = 0;
+    qreal height = 0;
 };
 
 // A document that brings nothing along: no images, style sheets or local files are fetched or read for it. The
@@ -62,10 +63,11 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 };
 
-// The processor time this thread takes to build the document of page (rewritten HTML) and lay all of it out as
-// settings say, in nanoseconds, with the fonts the layout needs loaded anew. Not for a thread that may still run
-// while the application goes (see stopMeasuring).
-qint64 layoutCostNs(const QString& page, const Settings& settings);
+// The processor time this thread takes to build the document of page (rewritten HTML), lay all of it out as settings
+// say and paint its costliest screenful (the one with the most pictures drawn by fonts, when given), in nanoseconds,
+// with the fonts the layout needs loaded anew. Not for a thread that may still run while the application goes (see
+// stopMeasuring).
+qint64 layoutCostNs(const QString& page, const Settings& settings, const htmlsanitiser::Fonts* fonts = nullptr);
 // The same for the yardstick.
 qint64 referenceCostNs(const Settings& settings);
 

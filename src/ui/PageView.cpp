@@ -13,6 +13,7 @@
 #include <QFutureWatcher>
 #include <QMutex>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -312,7 +313,8 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
     // measured as this view lays it out.
     const htmlsanitiser::Fonts* fonts = &platform::FontCoverage::of(font());
     const pagelayout::Settings settings{document()->defaultFont(), document()->documentMargin(),
-                                        document()->defaultTextOption(), qreal(viewport()->width())};
+                                        document()->defaultTextOption(), qreal(viewport()->width()),
+                                        qreal(screen()->availableGeometry().height())};
     job->setFuture(QtConcurrent::run(&rewriter(), [text, html, fonts, settings, state = job->state] {
         return rewrite(text, html, *fonts, settings, *state);
     }));

@@ -25,8 +25,9 @@
 
 namespace {
 
-// The page view's width in the web-page windows, less the frame.
+// The page view's width in the web-page windows, less the frame, and the height of a screen.
 constexpr qreal kPageWidth = 896;
+constexpr qreal kScreenHeight = 1000;
 // The longest the window may be held for a page, in processor time at release speed.
 constexpr double kMostSeconds = 1.0;
 #ifdef FUZZ_SANITIZERS
@@ -83,7 +84,7 @@ QString shownPage(const QString& html)
 {
     QTextDocument view; // the document settings the view's page starts from
     const pagelayout::Settings settings{QGuiApplication::font(), view.documentMargin(), view.defaultTextOption(),
-                                        kPageWidth};
+                                        kPageWidth, kScreenHeight};
     return pagelayout::boundedPage(html, g_fonts, settings).value_or(QString());
 }
 

@@ -374,18 +374,25 @@ private slots:
         QTest::newRow("different pictures") << "<p>" + differentPictures(2000) << QString() << 500;
         QTest::newRow("in a table") << table + differentPictures(2000) << QString() << 250;
         QTest::newRow("in a table in a table") << table + table + differentPictures(2000) << QString() << 125;
-        // The first costs 40, each one after it 2: the change to the colour font and back.
+        // In one block each costs 40, and the space after it 1.
         QTest::newRow("the same picture again and again") << "<p>" + QString(flag + ' ').repeated(15000) << flag
-                                                          << 9981;
-        // Each after the black flag is new: 40, the black flag again and the space 1 each.
+                                                          << 487;
+        // The first costs 40, each one after it, alone in its block, nothing: the page stops at 10,000 blocks.
+        QTest::newRow("the same picture, a block each") << QString("<p>" + flag + " x").repeated(15000) << flag
+                                                        << 10000;
+        // In a table each costs 80 but the first of a row, which costs nothing at its cell's start: 8 rows of 32,
+        // and 2 more.
+        QTest::newRow("the same picture, a cell each, 32 a row")
+            << "<table>" + QString("<tr>" + QString("<td>" + flag).repeated(32)).repeated(100) << flag << 258;
+        // Each after the black flag is new: 40.
         QString afterTheFlag;
         for (char32_t c = 0x1F400; c < 0x1F400 + 2000; ++c)
-            afterTheFlag += blackFlag + QString::fromUcs4(&c, 1) + u' ';
-        QTest::newRow("a picture after another is one of its own") << "<p>" + afterTheFlag << QString() << 475;
+            afterTheFlag += "<p>" + blackFlag + QString::fromUcs4(&c, 1);
+        QTest::newRow("a picture after another is one of its own") << afterTheFlag << QString() << 499;
         QTest::newRow("the same keycap again and again") << QString::fromUtf16(u"1\uFE0F\u20E3 ").repeated(2000)
                                                          << QString(QChar(0x20E3)) << 2000;
-        QTest::newRow("the same flag of tag characters again and again")
-            << QString::fromUtf16(u"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F ")
+        QTest::newRow("the same flag of tag characters, a block each")
+            << QString::fromUtf16(u"<p>\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F")
                    .repeated(2000)
             << blackFlag << 2000;
         QTest::newRow("Latin and Hebrew alternating")
@@ -435,8 +442,9 @@ private slots:
         for (char32_t c = 0x1F400; c < 0x1F400 + 2000; ++c)
             lines += QString::fromUcs4(&c, 1) + u'\n';
         QTest::newRow("different pictures, a line each") << lines << 500 * 3;
-        // 9,981 pictures and the 9,980 spaces between them, as in a page.
-        QTest::newRow("the same picture again and again") << QString(flag + ' ').repeated(15000) << 9981 * 2 + 9980;
+        // 487 pictures and the spaces after them, as in a page.
+        QTest::newRow("the same picture again and again") << QString(flag + ' ').repeated(15000) << 487 * 3;
+        QTest::newRow("the same picture, a line each") << QString(flag + '\n').repeated(15000) << 15000 * 3;
     }
     void plainTextShapingIsBounded()
     {
