@@ -53,8 +53,10 @@ struct Settings {
     qreal height = 0;
 };
 
-// A document that brings nothing along: no images, style sheets or local files are fetched or read for it. The
-// rewritten HTML names no resource; the document declines any all the same.
+// A document that brings nothing along: it fetches and reads no resource asked of it (images, style sheets,
+// backgrounds, local files). Qt's image drawing reads an image's name as a file itself when the document has
+// none to give, so what the document holds names no image: the rewritten HTML names no resource, and styled
+// text pasted into a text area loses its images first (pastecopy).
 class PageDocument : public QTextDocument {
 public:
     using QTextDocument::QTextDocument;
