@@ -277,6 +277,14 @@ void Dlg_ExportFormat::_CreateControls0() {
         {Radio_PlainText(), &Dlg_ExportFormat::Radio_PlainText_ValueChanged},
         {Radio_HTML(), &Dlg_ExportFormat::Radio_HTML_ValueChanged},
     };
+    // A row the user picks sets the delimiter, the row the popup already shows included: a pick that changes
+    // no row reports no selection change, and the delimiter may differ from the row shown (Excel or HTML chosen
+    // in between writes TAB and leaves the popup as it was). A pick of another row runs the handler once for
+    // the change and once for the pick; both store the same delimiter.
+    QComboBox* const popup = Popup_Delimiter();
+    connect(popup, &QComboBox::activated, m_events, [this, popup](int row) {
+        m_events->guard(popup, Event::SelectionChanged, [&] { Popup_Delimiter_SelectionChanged(popup, row); });
+    });
     for (const auto& entry : valueChanged) {
         QRadioButton* const button = entry.first;
         const auto handler = entry.second;

@@ -7,12 +7,15 @@
 #include "output/Dlg_ExportFormat.h"
 #include "texts/Texts.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <functional>
@@ -33,6 +36,33 @@ void choose(Dlg_ExportFormat* dialog, const QString& choice) {
         dialog->Radio_HTML()->click();
     else
         dialog->Popup_Delimiter()->setCurrentIndex(choice.toInt());
+}
+
+// Picks a row of the popup as the user does: opens its list, then clicks the row or moves to it with the arrow
+// keys and presses Return.
+void pickFromPopup(QComboBox* popup, int row, bool mouse) {
+    testsupport::AllowModal allowPopup;
+    popup->showPopup();
+    QAbstractItemView* list = popup->view();
+    QTRY_VERIFY(list->isVisible());
+    const QModelIndex index = list->model()->index(row, 0);
+    if (mouse) {
+        // The list takes no release as a pick this soon after it opened: that would be the opening click's.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        const QPoint at = list->visualRect(index).center();
+        QTest::mouseMove(list->viewport(), at);
+        QTRY_COMPARE(list->currentIndex(), index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        for (int at = list->currentIndex().row(); at < row; ++at)
+            QTest::keyClick(list, Qt::Key_Down);
+        for (int at = list->currentIndex().row(); at > row; --at)
+            QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentIndex(), index);
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(popup->currentIndex(), row);
 }
 
 QStringList popupRows(const QComboBox* popup) {
@@ -226,6 +256,66 @@ private slots:
         QCOMPARE(dialog->ST_Delimiter()->isEnabled(), delimiterEnabled);
         QCOMPARE(dialog->Popup_Delimiter()->currentText(), popupShows);
         dialog->reject();
+    }
+
+    // A row the user picks in the popup sets the delimiter, also the row the popup shows already: after "As Plain
+    // Text", a row, then Excel or HTML (which write TAB) and "As Plain Text" again, the popup shows the old row
+    // while the delimiter is TAB, until the user picks a row again.
+    void aPickedRowSetsTheDelimiter_data() {
+        QTest::addColumn<bool>("mouse");
+        QTest::addColumn<QString>("between"); // the format chosen between the two picks
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("delimiter");
+
+        for (const bool mouse : {false, true}) {
+            const char* const way = mouse ? "clicked" : "keyboard";
+            QTest::addRow("%s: comma, excel, comma again", way) << mouse << "xls" << 1 << 1 << ",";
+            QTest::addRow("%s: semicolon, html, semicolon again", way) << mouse << "html" << 3 << 3 << ";";
+            QTest::addRow("%s: colon, excel, comma", way) << mouse << "xls" << 2 << 1 << ",";
+            QTest::addRow("%s: tab, tab again", way) << mouse << "" << 0 << 0 << kTab;
+        }
+    }
+    void aPickedRowSetsTheDelimiter() {
+        QFETCH(bool, mouse);
+        QFETCH(QString, between);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QString, delimiter);
+
+        QPointer<Dlg_ExportFormat> dialog = Dlg_ExportFormat::ImplicitInstance();
+        const auto closed = qScopeGuard([&dialog] {
+            if (dialog && dialog->isVisible())
+                dialog->reject();
+        });
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QComboBox* popup = dialog->Popup_Delimiter();
+        choose(dialog, QStringLiteral("txt"));
+        QVERIFY(popup->isEnabled());
+        pickFromPopup(popup, first, mouse);
+        if (QTest::currentTestFailed())
+            return;
+        const QString firstDelimiter = QStringList{kTab, ",", ":", ";"}.at(first);
+        QCOMPARE(m_app->Prefs_ExportDelimiter, firstDelimiter);
+        if (!between.isEmpty()) {
+            choose(dialog, between);
+            choose(dialog, QStringLiteral("txt"));
+            // The state before the next pick: the popup enabled on the row picked, the delimiter TAB.
+            QVERIFY(popup->isEnabled());
+            QCOMPARE(popup->currentIndex(), first);
+            QCOMPARE(m_app->Prefs_ExportDelimiter, kTab);
+            QCOMPARE(m_app->Prefs_ExportFormat, QStringLiteral("txt"));
+        }
+        pickFromPopup(popup, second, mouse);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(m_app->Prefs_ExportDelimiter, delimiter);
+        QCOMPARE(m_app->Prefs_ExportFormat, QStringLiteral("txt"));
+        pressKey(dialog, Qt::Key_Return);
+        QCOMPARE(m_app->Transfer_Bool_Data, true);
+        QCOMPARE(m_app->Prefs_ExportDelimiter, delimiter);
     }
 
     void leaving_data() {
