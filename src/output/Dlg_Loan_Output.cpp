@@ -71,20 +71,20 @@ void Dlg_Loan::Repayment_PrintList() {
 
 bool Dlg_Loan::_FileExportAsText_Action() {
     Export_Text();
-    return true;
+    return false;
 }
 
 bool Dlg_Loan::_FileExportAsExcelSheet_Action() {
     Export_Excel();
-    return true;
+    return false;
 }
 
 bool Dlg_Loan::_FileExportAsHTML_Action() {
     Export_HTML();
-    return true;
+    return false;
 }
 
 bool Dlg_Loan::_FilePrint_Action() {
     Repayment_PrintList();
-    return true;
+    return false;
 }

@@ -3,6 +3,7 @@
 // enabling table.
 
 #include "support/FakeSeams.h"
+#include "support/FileDialogScript.h"
 #include "support/MessageBoxScript.h"
 #include "support/ModalAnswer.h"
 #include "support/TestMain.h"
@@ -15,6 +16,7 @@
 #include "texts/Texts.h"
 #include "ui/Dlg_Loan.h"
 #include "ui/MenuBar.h"
+#include "ui/MenuItem.h"
 #include "ui/SeparatorLine.h"
 #include "ui/ToolbarItem.h"
 #include "ui/Toolbar_Main.h"
@@ -27,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
@@ -119,6 +122,7 @@ private slots:
     void clearLeavesTheEditedFieldFormatted();
 
     void menuEnabling();
+    void menuActionsAnswer_data();
     void menuActionsAnswer();
 
 private:
@@ -536,14 +540,85 @@ void tst_LoanWindowCommands::menuEnabling()
     QVERIFY(!enabled(QStringLiteral("EditSelectAllMenu")));
 }
 
+void tst_LoanWindowCommands::menuActionsAnswer_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("asks"); // what the command shows, once: "file", "page setup", "preferences"
+
+    QTest::newRow("EditClear") << "EditClear" << false << "";
+    QTest::newRow("EditSelectAllMenu") << "EditSelectAllMenu" << true << "";
+    QTest::newRow("FileSave") << "FileSave" << false << "file";
+    QTest::newRow("FileSaveas") << "FileSaveas" << false << "file";
+    QTest::newRow("FileClose") << "FileClose" << false << "";
+    QTest::newRow("ComputeCompute") << "ComputeCompute" << false << "";
+    QTest::newRow("FileExportAsText") << "FileExportAsText" << false << "file";
+    QTest::newRow("FileExportAsExcelSheet") << "FileExportAsExcelSheet" << false << "file";
+    QTest::newRow("FilePrint") << "FilePrint" << false << "page setup";
+    QTest::newRow("EditPreferences") << "EditPreferences" << false << "preferences";
+    QTest::newRow("FileExportAsHTML") << "FileExportAsHTML" << false << "file";
+    // clang-format on
+}
+
+// Every bound menu action answers False except Select All, which answers True: the window's own actions, not a
+// stand-in's. A command answered False goes on to the application, which has no handler of its own for these
+// items, so that chosen from the menu each runs once: the file dialog, the page set-up or the preferences
+// window comes once (a second file dialog would find no answer and fail the test).
 void tst_LoanWindowCommands::menuActionsAnswer()
 {
-    Dlg_Loan w;
-    QVERIFY(showActive(w));
-    QVERIFY(!w.handleMenuCommand(QStringLiteral("EditClear")));
-    QVERIFY(!w.handleMenuCommand(QStringLiteral("EditPreferences")));
-    QVERIFY(w.handleMenuCommand(QStringLiteral("EditSelectAllMenu")));
-    QCOMPARE(w.ImportePrestadoField()->selectedText(), w.ImportePrestadoField()->text());
+    QFETCH(QString, item);
+    QFETCH(bool, answer);
+    QFETCH(QString, asks);
+
+    int pageSetups = 0;
+    int printDialogs = 0;
+    int preferences = 0;
+    seams::current().pageSetupDialog = [&](QPrinter&) {
+        ++pageSetups;
+        return false;
+    };
+    seams::current().printDialog = [&](QPrinter&) {
+        ++printDialogs;
+        return false;
+    };
+    const auto printing = qScopeGuard([] {
+        seams::current().pageSetupDialog = nullptr;
+        seams::current().printDialog = nullptr;
+    });
+    HookGuard<std::function<void()>> prefsWindow(loanwindow::preferencesWindow(), [&] { ++preferences; });
+    m_app->Prefs_PrinterSettings.clear();
+    const auto shown = [&] {
+        return QStringList{QString::number(pageSetups), QString::number(printDialogs), QString::number(preferences)};
+    };
+    const QStringList once{asks == QLatin1String("page setup") ? "1" : "0", "0",
+                           asks == QLatin1String("preferences") ? "1" : "0"};
+
+    for (const bool fromMenu : {false, true}) {
+        pageSetups = printDialogs = preferences = 0;
+        testsupport::FileDialogScript dialogs;
+        if (asks == QLatin1String("file"))
+            dialogs.answer(QString()); // cancelled
+        QPointer<Dlg_Loan> w = new Dlg_Loan;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        const auto gone = qScopeGuard([&w] { delete w.data(); });
+        QVERIFY(showActive(*w));
+        if (fromMenu) {
+            menus::refreshEnabling();
+            MenuItem* menuItem = menus::item(item);
+            QVERIFY(menuItem);
+            QVERIFY2(menuItem->isEnabled(), qPrintable(item));
+            menuItem->trigger();
+        } else {
+            QCOMPARE(w->handleMenuCommand(item), answer);
+        }
+        QCOMPARE(dialogs.requests().size(), asks == QLatin1String("file") ? 1 : 0);
+        QCOMPARE(shown(), once);
+        if (item == QLatin1String("FileClose"))
+            QVERIFY(!w->isVisible());
+        if (item == QLatin1String("EditSelectAllMenu"))
+            QCOMPARE(w->ImportePrestadoField()->selectedText(), w->ImportePrestadoField()->text());
+    }
 }
 
 VIMBREL_TEST_MAIN(tst_LoanWindowCommands)

@@ -360,7 +360,7 @@ private slots:
         const QString target = path("out" + suggested.mid(suggested.lastIndexOf('.')));
         dialogs.answer(target);
 
-        QVERIFY(window->handleMenuCommand(command));
+        QVERIFY(!window->handleMenuCommand(command)); // every menu action but Select All answers False
 
         QCOMPARE(dialogs.requests().size(), 1);
         QCOMPARE(dialogs.requests()[0].suggestedName, suggested);
@@ -400,7 +400,7 @@ private slots:
         const QString target = path("out.html");
         dialogs.answer(target);
 
-        QVERIFY(window->handleMenuCommand(QStringLiteral("FileExportAsHTML")));
+        QVERIFY(!window->handleMenuCommand(QStringLiteral("FileExportAsHTML")));
 
         const QByteArray page = readFile(target);
         QVERIFY2(page.contains(summary.toUtf8()), page.left(1200).constData());
