@@ -29,6 +29,15 @@ const QRawFont& colourFont() {
     return colour;
 }
 
+// The glyphs the layout draws text with, alone in a line in font.
+QList<QGlyphRun> glyphRuns(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return layout.glyphRuns();
+}
+
 } // namespace
 
 QString colourFontOnlyCharacters(const QFont& font) {
@@ -44,13 +53,17 @@ QString colourFontOnlyCharacters(const QFont& font) {
 }
 
 bool drawnAsPicture(char32_t c, const QFont& font) {
-    QTextLayout layout(QString::fromUcs4(&c, 1), font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
+    const QList<QGlyphRun> runs = glyphRuns(QString::fromUcs4(&c, 1), font);
     return colourFont().isValid() && !runs.isEmpty() &&
            runs.first().rawFont().familyName() == colourFont().familyName();
+}
+
+std::optional<quint32> pictureGlyph(const QString& text, const QFont& font) {
+    const QList<QGlyphRun> runs = glyphRuns(text, font);
+    if (colourFont().isValid() && runs.size() == 1 && runs.first().glyphIndexes().size() == 1 &&
+        runs.first().rawFont().familyName() == colourFont().familyName())
+        return runs.first().glyphIndexes().first();
+    return std::nullopt;
 }
 
 } // namespace testsupport
