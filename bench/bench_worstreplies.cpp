@@ -9,16 +9,15 @@
 // (characters no installed font has, one character from each place of the view's fallback list, four such
 // characters in many formats) and numbers between neutrals after right-to-left text, are then resized to 600 x
 // 500 and to a page 896 wide, scrolled to the end and all selected, and the longest gap of those is printed below
-// their row. A row passes within 1 s, 100 MB and 10 MB. Last, the time from the quit command to the end of the
+// their row. A row passes within 1 s, 100 MB and 10 MB. Then the time from the quit command to the end of the
 // process, with rewrites of the slowest page running and waiting, and while the slowest page to lay out is shown
-// (each within 1 s).
-// Then what honest pages and pictures cost: version notes as a maker writes them (testsupport::honestNotes) of ten
-// sizes up to the reader's cap in the What's New window at its size, each whole or cut, how long the window went
-// without answering, and how long after the request it showed; a plain reply of 1,889 different pictures of the
-// colour font (emoji, skin tones, flags) with the window maximised as it arrives, and how long the window went
-// without answering; and the time a second What's New window waits for a one-line page while the first's 250 KB of
-// pictures is measured (each within 1 s).
-// Run: build-release/bench/bench_worstreplies [--quit | --only TEXT | --honest | --paint | --behind] [--repeat N]
+// (each within 1 s). Last, what honest pages and pictures cost: version notes as a maker writes them
+// (testsupport::honestNotes) of ten sizes up to the reader's cap in the What's New window at its size, each whole
+// or cut (a page passes whole), how long the window went without answering and how long after the request it
+// showed; a plain reply of 1,889 different pictures of the colour font (emoji, skin tones, flags) with the window
+// maximised as it arrives, and how long the window went without answering; and the time a second What's New window
+// waits for a one-line page while the first's 250 KB of pictures is measured (each within 1 s).
+// Run: build-release/bench/bench_worstreplies [--only TEXT | --quit | --honest | --paint | --behind]... [--repeat N]
 // With a desktop's fonts: scripts/desktop-fonts build-release -- build-release/bench/bench_worstreplies
 #include "app/Main.h"
 #include "network/HtmlSanitiser.h"
@@ -52,6 +51,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -466,6 +466,19 @@ Dlg_VersionHistory* newWhatsNew()
                                   QStringLiteral("2.9.2"));
 }
 
+// Shows a page window, which asks for its page; shownMs (when -1) receives the time from then to the page shown.
+void showAndAsk(Dlg_WebPage* page, qint64& shownMs)
+{
+    QElapsedTimer asked;
+    asked.start();
+    QObject::connect(page->HTML_Viewer(), &PageView::documentComplete, page, [asked, &shownMs] {
+        if (shownMs < 0)
+            shownMs = asked.elapsed();
+    });
+    page->Show();            // its activation asks for the page
+    page->Event_Activated(); // the offscreen platform may not activate it
+}
+
 Outcome run(testsupport::TestHttpsServer& server, const Case& c)
 {
     server.clearRoutes();
@@ -490,15 +503,8 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
         window = page;
         view = page->HTML_Viewer();
         bool complete = false;
-        QElapsedTimer asked;
-        QObject::connect(view, &PageView::documentComplete, page, [&] {
-            complete = true;
-            if (outcome.completeMs < 0)
-                outcome.completeMs = asked.elapsed();
-        });
-        asked.start();
-        page->Show();            // its activation asks for the page
-        page->Event_Activated(); // the offscreen platform may not activate it
+        QObject::connect(view, &PageView::documentComplete, page, [&] { complete = true; });
+        showAndAsk(page, outcome.completeMs);
         if (c.maximised)
             page->showMaximized();
         outcome.stallMs = longestStall([&] { return complete; });
@@ -737,15 +743,19 @@ int honestNotesRuns(testsupport::TestHttpsServer& server, int repeat)
     } else {
         QStringList sizes;
         for (const auto& [kb, runs] : cutRuns)
-            sizes.append(QStringLiteral("%1 KB in run%2 %3").arg(kb).arg(runs.size() > 1 ? "s" : "").arg(runs.join(", ")));
-        std::printf("honest notes cut: %s (of %d run%s)\n", qPrintable(sizes.join(QStringLiteral("; "))), repeat,
-                    repeat > 1 ? "s" : "");
+            sizes.append(QString::number(kb) + QStringLiteral(" KB") +
+                         (repeat > 1 ? QStringLiteral(" in run%1 %2 of %3")
+                                           .arg(runs.size() > 1 ? "s" : "", runs.join(QStringLiteral(", ")))
+                                           .arg(repeat)
+                                     : QString()));
+        std::printf("honest notes cut: %s\n", qPrintable(sizes.join(QStringLiteral("; "))));
     }
     return cuts;
 }
 
-// The pictures the installed colour font draws for the application's font, each once: single characters, flags
-// (two regional indicators) and emoji with a skin tone, each drawn as a picture of its own.
+// The pictures of the installed colour font, each once, as it draws them itself: single characters (its symbols),
+// flags (two regional indicators) and emoji with a skin tone, each drawn as a picture of its own. What the view
+// draws of them depends on its fonts: a text font may draw some of the symbols itself.
 struct Pictures {
     QStringList singles;
     QStringList flags;
@@ -756,31 +766,30 @@ const Pictures& colourPictures()
 {
     static const Pictures pictures = [] {
         Pictures found;
-        const QFont font = QApplication::font();
+        const QFont colour(testsupport::colourFontFamily());
         QSet<quint32> glyphs;
         // Appends text to list when the font draws it as one picture that no earlier text has.
         const auto add = [&](QStringList& list, std::initializer_list<char32_t> characters) {
             const QString text = QString::fromUcs4(characters.begin(), qsizetype(characters.size()));
-            const std::optional<quint32> glyph = testsupport::pictureGlyph(text, font);
+            const std::optional<quint32> glyph = testsupport::pictureGlyph(text, colour);
             if (!glyph || glyphs.contains(*glyph))
                 return false;
             glyphs.insert(*glyph);
             list.append(text);
             return true;
         };
-        // Characters that join the one before or after them into a picture do not stand alone.
-        const auto joins = [](char32_t c) {
-            return (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-                   (c >= 0xE0000 && c <= 0xE007F) || c == 0x200D || c == 0x20E3 || QChar::isMark(c) ||
-                   QChar::category(c) == QChar::Other_Format;
-        };
-        for (const char32_t c : testsupport::colourFontOnlyCharacters(font).toUcs4())
-            if (!joins(c) && add(found.singles, {c}))
-                for (char32_t tone = 0x1F3FB; tone <= 0x1F3FF; ++tone)
+        constexpr char32_t kIndicatorA = 0x1F1E6;
+        constexpr char32_t kIndicatorZ = 0x1F1FF;
+        constexpr char32_t kLightTone = 0x1F3FB;
+        constexpr char32_t kDarkTone = 0x1F3FF;
+        for (const char32_t c : testsupport::colourFontCharacters().toUcs4())
+            if (QChar::category(c) == QChar::Symbol_Other && (c < kIndicatorA || c > kIndicatorZ) &&
+                add(found.singles, {c}))
+                for (char32_t tone = kLightTone; tone <= kDarkTone; ++tone)
                     if (!add(found.toned, {c, tone}))
                         break;
-        for (char32_t a = 0x1F1E6; a <= 0x1F1FF; ++a)
-            for (char32_t b = 0x1F1E6; b <= 0x1F1FF; ++b)
+        for (char32_t a = kIndicatorA; a <= kIndicatorZ; ++a)
+            for (char32_t b = kIndicatorA; b <= kIndicatorZ; ++b)
                 add(found.flags, {a, b});
         return found;
     }();
@@ -791,53 +800,59 @@ constexpr int kPaintPictures = 1889;
 constexpr int kPaintPerLine = 70;
 constexpr qint64 kPaintBytes = 10 * 1024;
 
-// kPaintPictures different pictures, kPaintPerLine a line, in about kPaintBytes: single ones, and flags and skin
-// tones (in turn) as often as keeps the reply near that size; fewer when the font has fewer. count receives how
-// many.
-QByteArray paintBody(int* count)
+// kPaintPictures different pictures in about kPaintBytes of text, kPaintPerLine a line: single ones, and flags and
+// skin tones (in turn) as often as keeps the text near that size; fewer when the font has fewer.
+QStringList paintPictures()
 {
     const Pictures& p = colourPictures();
-    QByteArray body;
+    QStringList pictures;
+    const qint64 room = kPaintBytes - (kPaintPictures - 1) / kPaintPerLine; // for the pictures, less the line breaks
+    qint64 bytes = 0;
     qsizetype single = 0;
     qsizetype flag = 0;
     qsizetype toned = 0;
-    int n = 0;
-    for (; n < kPaintPictures; ++n) {
-        const int left = kPaintPictures - n;
-        const qint64 room = kPaintBytes - body.size() - (left - 1) / kPaintPerLine;
+    while (pictures.size() < kPaintPictures) {
+        const qint64 left = kPaintPictures - pictures.size();
         const bool pairsLeft = flag < p.flags.size() || toned < p.toned.size();
-        QString picture;
-        if (pairsLeft && (single >= p.singles.size() || room > 6 * left))
-            picture = toned >= p.toned.size() || (flag < p.flags.size() && flag <= toned) ? p.flags[flag++]
-                                                                                          : p.toned[toned++];
+        // A pair takes 8 bytes, a single picture 3 or 4.
+        if (pairsLeft && (single >= p.singles.size() || room - bytes > 6 * left))
+            pictures.append(toned >= p.toned.size() || (flag < p.flags.size() && flag <= toned) ? p.flags[flag++]
+                                                                                              : p.toned[toned++]);
         else if (single < p.singles.size())
-            picture = p.singles[single++];
+            pictures.append(p.singles[single++]);
         else
             break;
-        if (n > 0 && n % kPaintPerLine == 0)
-            body += '\n';
-        body += picture.toUtf8();
+        bytes += pictures.last().toUtf8().size();
     }
-    *count = n;
-    return body;
+    return pictures;
 }
 
 // The window held by the pictures of a plain reply, maximised as it arrives; answers how many runs held it past
 // kStallLimitMs.
 int paintRuns(testsupport::TestHttpsServer& server, int repeat)
 {
-    int count = 0;
-    const QByteArray body = paintBody(&count);
+    const QStringList pictures = paintPictures();
+    if (pictures.isEmpty()) {
+        std::printf("paint: no colour font is installed\n");
+        return 0;
+    }
+    QByteArray body;
+    for (qsizetype i = 0; i < pictures.size(); ++i)
+        body += (i > 0 && i % kPaintPerLine == 0 ? "\n" : "") + pictures[i].toUtf8();
+    const qsizetype inView = std::count_if(pictures.cbegin(), pictures.cend(), [](const QString& picture) {
+        return testsupport::pictureGlyph(picture, QApplication::font()).has_value();
+    });
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    std::printf("paint: %d different pictures of the colour font (it draws %lld alone, %lld flags, %lld with a skin "
-                "tone), %d a line, %lld bytes of text/plain\n",
-                count, static_cast<long long>(colourPictures().singles.size()),
+    std::printf("paint: %lld different pictures of the colour font (it has %lld alone, %lld flags, %lld with a skin "
+                "tone), %d a line, %lld bytes of text/plain; %lld of them drawn as pictures in the view's font\n",
+                static_cast<long long>(pictures.size()), static_cast<long long>(colourPictures().singles.size()),
                 static_cast<long long>(colourPictures().flags.size()),
                 static_cast<long long>(colourPictures().toned.size()), kPaintPerLine,
-                static_cast<long long>(body.size()));
+                static_cast<long long>(body.size()), static_cast<long long>(inView));
     int failures = 0;
     for (int r = 1; r <= repeat; ++r) {
-        const Outcome o = run(server, Case{"pictures", Window::WhatsNew, body, false, true, true});
+        const Outcome o = run(server, Case{.name = "pictures", .window = Window::WhatsNew, .body = body,
+                                           .plain = true, .maximised = true});
         const bool pass = o.stallMs >= 0 && o.stallMs <= kStallLimitMs;
         failures += pass ? 0 : 1;
         std::printf("paint run %d: window %d x %d, maximised on a %d x %d screen: held %lld ms, shown %lld ms after "
@@ -879,6 +894,10 @@ int behindRuns(testsupport::TestHttpsServer& server, int repeat)
 {
     const QString path = QStringLiteral("/store/getnews.php");
     const QByteArray costly = behindBody();
+    if (costly.isEmpty()) {
+        std::printf("behind: no colour font is installed\n");
+        return 0;
+    }
     std::printf("behind: %lld bytes of text/plain, %d lines of pictures, then a one-line page\n",
                 static_cast<long long>(costly.size()), kBehindLines);
     int failures = 0;
@@ -889,15 +908,9 @@ int behindRuns(testsupport::TestHttpsServer& server, int repeat)
         qint64 firstMs = -1;
         qint64 secondMs = -1;
         QElapsedTimer clock;
-        QElapsedTimer secondClock;
-        QPointer<Dlg_VersionHistory> first = newWhatsNew();
-        QObject::connect(first->HTML_Viewer(), &PageView::documentComplete, first, [&] {
-            if (firstMs < 0)
-                firstMs = clock.elapsed();
-        });
         clock.start();
-        first->Show();
-        first->Event_Activated(); // the offscreen platform may not activate it
+        QPointer<Dlg_VersionHistory> first = newWhatsNew();
+        showAndAsk(first, firstMs);
         // The second window's page comes once the first has all of its own.
         qint64 held = longestStall(
             [&] { return first->HTML_Viewer()->findChildren<network::Reply*>().isEmpty(); }, 120000, 0);
@@ -906,13 +919,7 @@ int behindRuns(testsupport::TestHttpsServer& server, int repeat)
         held = std::max(held, longestStall([&] { return clock.elapsed() >= kBehindAfterMs; }, 120000, 0));
         const qint64 askedAt = clock.elapsed();
         QPointer<Dlg_VersionHistory> second = newWhatsNew();
-        QObject::connect(second->HTML_Viewer(), &PageView::documentComplete, second, [&] {
-            if (secondMs < 0)
-                secondMs = secondClock.elapsed();
-        });
-        secondClock.start();
-        second->Show();
-        second->Event_Activated();
+        showAndAsk(second, secondMs);
         held = std::max(held, longestStall([&] { return firstMs >= 0 && secondMs >= 0; }));
         const bool pass = secondMs >= 0 && secondMs <= kStallLimitMs;
         failures += pass ? 0 : 1;
@@ -1030,12 +1037,6 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
-    if (!m.any() || m.honest)
-        failures += honestNotesRuns(server, m.repeat);
-    if (!m.any() || m.paint)
-        failures += paintRuns(server, m.repeat);
-    if (!m.any() || m.behind)
-        failures += behindRuns(server, m.repeat);
     if (!m.any() || m.quit)
         for (const char* body : {kSlowestRewrite, kSlowestLayout}) {
             const QuitTime quit = quitTime(body);
@@ -1046,6 +1047,12 @@ int main(int argc, char** argv)
                         kQuitWindows, body, quit.when.isEmpty() ? "(never)" : qPrintable(quit.when),
                         static_cast<long long>(quit.ms), quitPasses ? "ok" : "FAIL");
         }
+    if (!m.any() || m.honest)
+        failures += honestNotesRuns(server, m.repeat);
+    if (!m.any() || m.paint)
+        failures += paintRuns(server, m.repeat);
+    if (!m.any() || m.behind)
+        failures += behindRuns(server, m.repeat);
     if (m.bodies() || m.quit)
         std::printf("%s\n", failures ? "Some went past their bounds: a body past 1 s, 100 MB or 10 MB kept, honest "
                                        "notes cut, or the pictures, the page behind another or the quit past 1 s."

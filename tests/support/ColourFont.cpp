@@ -40,14 +40,26 @@ QList<QGlyphRun> glyphRuns(const QString& text, const QFont& font) {
 
 } // namespace
 
-QString colourFontOnlyCharacters(const QFont& font) {
+QString colourFontFamily() {
+    return colourFont().isValid() ? colourFont().familyName() : QString();
+}
+
+QString colourFontCharacters() {
     const QRawFont& colour = colourFont();
     QString characters;
     if (!colour.isValid())
         return characters;
-    const QRawFont text = QRawFont::fromFont(font);
     for (char32_t c = 1; c <= 0x10FFFF; ++c)
-        if (!(c >= 0xD800 && c <= 0xDFFF) && colour.supportsCharacter(c) && !text.supportsCharacter(c))
+        if (!(c >= 0xD800 && c <= 0xDFFF) && colour.supportsCharacter(c))
+            characters += QString::fromUcs4(&c, 1);
+    return characters;
+}
+
+QString colourFontOnlyCharacters(const QFont& font) {
+    const QRawFont text = QRawFont::fromFont(font);
+    QString characters;
+    for (const char32_t c : colourFontCharacters().toUcs4())
+        if (!text.supportsCharacter(c))
             characters += QString::fromUcs4(&c, 1);
     return characters;
 }

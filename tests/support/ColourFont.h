@@ -10,6 +10,13 @@
 
 namespace testsupport {
 
+// The installed colour font's family; empty when no colour font is installed.
+QString colourFontFamily();
+
+// Every character the installed colour font has, once each in code point order; empty when no colour font is
+// installed.
+QString colourFontCharacters();
+
 // Every character the installed colour font has and font has not, once each in code point order; empty when
 // no colour font is installed.
 QString colourFontOnlyCharacters(const QFont& font);
