@@ -939,7 +939,7 @@ int behindRuns(testsupport::TestHttpsServer& server, int repeat)
 
 // What a run measures: everything unless a mode is chosen.
 struct Modes {
-    QString only;       // --only TEXT: the bodies whose name holds TEXT (and the ordinary page), nothing else
+    QString only;       // --only TEXT: the bodies whose name holds TEXT (and the ordinary page)
     bool quit = false;  // --quit: the quit figures
     bool honest = false;
     bool paint = false;
@@ -1004,49 +1004,49 @@ int main(int argc, char** argv)
                     qPrintable(fontprobe::codePoints(noFontPair(), 2)),
                     qPrintable(fontprobe::codePoints(withoutFont(), 4)));
     }
-    int failures = 0;
-    if (m.bodies()) {
+    if (m.bodies())
         std::printf("%-22s %-13s %8s %-12s %9s %9s %10s %9s  %s\n", "body", "window", "KB", "shown as",
                     "stall ms", "again ms", "peak +MB", "kept MB", "verdict");
-        QList<Case> all = cases();
-        if (!m.only.isEmpty())
-            all.removeIf([&](const Case& c) {
-                return !QString::fromUtf8(c.name).contains(m.only) && !QByteArray(c.name).startsWith("ordinary page");
-            });
-        // Once before measuring, so that what the first window of a kind loads once (fonts, TLS, pictures) counts
-        // for no body.
-        for (const Case& c : all)
-            if (QByteArray(c.name).startsWith("ordinary"))
-                run(server, c);
-        double ordinaryPeak = -1;
-        for (const Case& c : all) {
-            const Outcome o = run(server, c);
-            if (ordinaryPeak < 0)
-                ordinaryPeak = o.peakMb;
-            const double above = o.peakMb - ordinaryPeak;
-            const bool pass = o.stallMs >= 0 && o.stallMs <= kStallLimitMs && o.againMs <= kStallLimitMs &&
-                              o.resizeMs <= kStallLimitMs && above <= kPeakLimitMb && o.keptMb <= kKeptLimitMb;
-            failures += pass ? 0 : 1;
-            std::printf("%-22s %-13s %8lld %-12s %9lld %9s %10.1f %9.1f  %s\n", c.name, windowName(c.window),
-                        static_cast<long long>(c.body.size() / 1024), qPrintable(o.shownAs), o.stallMs,
-                        o.againMs < 0 ? "-" : qPrintable(QString::number(o.againMs)), above, o.keptMb,
-                        pass ? "ok" : "FAIL");
-            if (o.resizeMs >= 0)
-                std::printf("%-22s %-13s resized to 600 x 500 and 896 wide, scrolled, all selected: %lld ms\n", "",
-                            "", o.resizeMs);
-            std::fflush(stdout);
-        }
+    QList<Case> all = m.bodies() ? cases() : QList<Case>();
+    if (!m.only.isEmpty())
+        all.removeIf([&](const Case& c) {
+            return !QString::fromUtf8(c.name).contains(m.only) && !QByteArray(c.name).startsWith("ordinary page");
+        });
+    // Once before measuring, so that what the first window of a kind loads once (fonts, TLS, pictures) counts
+    // for no body.
+    for (const Case& c : all)
+        if (QByteArray(c.name).startsWith("ordinary"))
+            run(server, c);
+    double ordinaryPeak = -1;
+    int failures = 0;
+    for (const Case& c : all) {
+        const Outcome o = run(server, c);
+        if (ordinaryPeak < 0)
+            ordinaryPeak = o.peakMb;
+        const double above = o.peakMb - ordinaryPeak;
+        const bool pass = o.stallMs >= 0 && o.stallMs <= kStallLimitMs && o.againMs <= kStallLimitMs &&
+                          o.resizeMs <= kStallLimitMs && above <= kPeakLimitMb && o.keptMb <= kKeptLimitMb;
+        failures += pass ? 0 : 1;
+        std::printf("%-22s %-13s %8lld %-12s %9lld %9s %10.1f %9.1f  %s\n", c.name, windowName(c.window),
+                    static_cast<long long>(c.body.size() / 1024), qPrintable(o.shownAs), o.stallMs,
+                    o.againMs < 0 ? "-" : qPrintable(QString::number(o.againMs)), above, o.keptMb,
+                    pass ? "ok" : "FAIL");
+        if (o.resizeMs >= 0)
+            std::printf("%-22s %-13s resized to 600 x 500 and 896 wide, scrolled, all selected: %lld ms\n", "",
+                        "", o.resizeMs);
+        std::fflush(stdout);
     }
-    if (!m.any() || m.quit)
-        for (const char* body : {kSlowestRewrite, kSlowestLayout}) {
-            const QuitTime quit = quitTime(body);
-            const bool quitPasses = quit.ms >= 0 && quit.ms <= kQuitLimitMs;
-            failures += quitPasses ? 0 : 1;
-            std::printf("Quit with %d windows of \"%s\", given %s: %lld ms from the command to the end of the "
-                        "process  %s\n",
-                        kQuitWindows, body, quit.when.isEmpty() ? "(never)" : qPrintable(quit.when),
-                        static_cast<long long>(quit.ms), quitPasses ? "ok" : "FAIL");
-        }
+    for (const char* body : {kSlowestRewrite, kSlowestLayout}) {
+        if (m.any() && !m.quit)
+            break;
+        const QuitTime quit = quitTime(body);
+        const bool quitPasses = quit.ms >= 0 && quit.ms <= kQuitLimitMs;
+        failures += quitPasses ? 0 : 1;
+        std::printf("Quit with %d windows of \"%s\", given %s: %lld ms from the command to the end of the process"
+                    "  %s\n",
+                    kQuitWindows, body, quit.when.isEmpty() ? "(never)" : qPrintable(quit.when),
+                    static_cast<long long>(quit.ms), quitPasses ? "ok" : "FAIL");
+    }
     if (!m.any() || m.honest)
         failures += honestNotesRuns(server, m.repeat);
     if (!m.any() || m.paint)
