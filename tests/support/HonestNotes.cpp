@@ -254,7 +254,7 @@ QByteArray ticketLink(int v, int item)
 }
 
 // The item-th change of version v in language: its emoji, its sentence, and for every other change its ticket.
-QByteArray item(const Language& language, int v, int item)
+QByteArray listItem(const Language& language, int v, int item)
 {
     const Kind& kind = kKinds[kindOf(v, item)];
     QByteArray sentence = language.sentences[kindOf(v, item)];
@@ -285,7 +285,7 @@ QList<Block> versionBlocks(int v)
                         {}});
     Block changes{"<ul>", {}, "</ul>"};
     for (int i = 0; i < kEnglishItems; ++i)
-        changes.pieces.append(item(kEnglish, v, i));
+        changes.pieces.append(listItem(kEnglish, v, i));
     blocks.append(changes);
     if (v % 5 == 4) {
         Block table{"<h3>Changes in detail</h3><table border=\"1\" cellpadding=\"3\"><tr><th>Change</th>"
@@ -307,7 +307,7 @@ QList<Block> versionBlocks(int v)
                       {},
                       "</ul></div>"};
         for (int i = 0; i < kTranslatedItems; ++i)
-            section.pieces.append(item(language, v, i));
+            section.pieces.append(listItem(language, v, i));
         blocks.append(section);
     }
     return blocks;

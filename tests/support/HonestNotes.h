@@ -13,8 +13,9 @@
 
 namespace testsupport {
 
-// Version notes in UTF-8 HTML, newest version first, of at most bytes and less than a list item short of it (for
-// sizes above a few hundred bytes); the last version is cut after a whole item, its elements closed.
+// Version notes in UTF-8 HTML, newest version first, of at most bytes and short of it by less than one list item or
+// table row with the tags that open and close it (for sizes above a few hundred bytes); the last version ends after
+// a whole item, heading or row, its elements closed.
 QByteArray honestNotes(qint64 bytes);
 
 } // namespace testsupport
