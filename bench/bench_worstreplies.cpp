@@ -9,18 +9,25 @@
 // (characters no installed font has, one character from each place of the view's fallback list, four such
 // characters in many formats) and numbers between neutrals after right-to-left text, are then resized to 600 x
 // 500 and to a page 896 wide, scrolled to the end and all selected, and the longest gap of those is printed below
-// their row. A row passes within 1 s, 100 MB and 10 MB. Last, the time from the quit command to the end of the
+// their row. A row passes within 1 s, 100 MB and 10 MB. Then the time from the quit command to the end of the
 // process, with rewrites of the slowest page running and waiting, and while the slowest page to lay out is shown
-// (each within 1 s).
-// Run: build-release/bench/bench_worstreplies [--quit | --only TEXT]
+// (each within 1 s). Last, what honest pages and pictures cost: version notes as a maker writes them
+// (testsupport::honestNotes) of ten sizes up to the reader's cap in the What's New window at its size, each whole
+// or cut (a page passes whole), how long the window went without answering and how long after the request it
+// showed; a plain reply of 1,889 different pictures of the colour font (emoji, skin tones, flags) with the window
+// maximised as it arrives, and how long the window went without answering; and the time a second What's New window
+// waits for a one-line page while the first's 250 KB of pictures is measured (each within 1 s).
+// Run: build-release/bench/bench_worstreplies [--only TEXT | --quit | --honest | --paint | --behind]... [--repeat N]
 // With a desktop's fonts: scripts/desktop-fonts build-release -- build-release/bench/bench_worstreplies
 #include "app/Main.h"
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
+#include "platform/FontCoverage.h"
 #include "ui/PageView.h"
 #include "FontProbe.h"
 #include "support/ColourFont.h"
 #include "support/Dlg_Tickets.h"
+#include "support/HonestNotes.h"
 #include "support/KnowledgeBaseReply.h"
 #include "support/TestHttpsServer.h"
 #include "ui/MenuItem.h"
@@ -37,15 +44,21 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QScreen>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <optional>
 #include <stop_token>
 #include <thread>
 
@@ -65,6 +78,8 @@ struct Case {
     Window window;
     QByteArray body; // the page's HTML, the list, or the article's HTML (sent in Base64 in its record)
     bool resize = false; // then resized to 600 x 500, scrolled to the end and all selected once shown
+    bool plain = false;     // a page window's reply is text/plain instead of HTML
+    bool maximised = false; // a page window is maximised as soon as it has asked for its page
 };
 
 // VmRSS or VmHWM of this process in MB.
@@ -381,10 +396,10 @@ const char* windowName(Window window)
     return "";
 }
 
-// Runs the event loop until done() holds and the window thread has then been idle (no gap over 50 ms) for a
-// second, or until the time limit; answers the longest gap between two ticks of a 10 ms timer, -1 when done()
+// Runs the event loop until done() holds and the window thread has then been idle (no gap over 50 ms) for
+// quietMs, or until the time limit; answers the longest gap between two ticks of a 10 ms timer, -1 when done()
 // never held.
-qint64 longestStall(const std::function<bool()>& done, int limitMs = 120000)
+qint64 longestStall(const std::function<bool()>& done, int limitMs = 120000, int quietMs = 1000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -404,7 +419,7 @@ qint64 longestStall(const std::function<bool()>& done, int limitMs = 120000)
         }
         if (finished && gap > 50)
             quietSince = clock.elapsed();
-        if ((finished && clock.elapsed() - quietSince >= 1000) || clock.elapsed() > limitMs)
+        if ((finished && clock.elapsed() - quietSince >= quietMs) || clock.elapsed() > limitMs)
             loop.quit();
     });
     tick.start(10);
@@ -439,7 +454,30 @@ struct Outcome {
     double peakMb = 0;
     double keptMb = 0;
     QString shownAs;
+    qint64 completeMs = -1; // from a page window's request to its page shown (documentComplete)
+    QString text;           // the text shown
+    QFont font;             // the view's
+    QSize windowSize;
 };
+
+Dlg_VersionHistory* newWhatsNew()
+{
+    return new Dlg_VersionHistory(QStringLiteral("What's new?"), QStringLiteral("2"), QString(),
+                                  QStringLiteral("2.9.2"));
+}
+
+// Shows a page window, which asks for its page; shownMs (when -1) receives the time from then to the page shown.
+void showAndAsk(Dlg_WebPage* page, qint64& shownMs)
+{
+    QElapsedTimer asked;
+    asked.start();
+    QObject::connect(page->HTML_Viewer(), &PageView::documentComplete, page, [asked, &shownMs] {
+        if (shownMs < 0)
+            shownMs = asked.elapsed();
+    });
+    page->Show();            // its activation asks for the page
+    page->Event_Activated(); // the offscreen platform may not activate it
+}
 
 Outcome run(testsupport::TestHttpsServer& server, const Case& c)
 {
@@ -452,21 +490,23 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
     QPointer<QWidget> window;
     PageView* view = nullptr;
     if (c.window == Window::WhatsNew || c.window == Window::Licence) {
-        const ServerRoute route{.headers = {{"Content-Type", "text/html; charset=utf-8"}}, .body = c.body};
+        const ServerRoute route{
+            .headers = {{"Content-Type", c.plain ? "text/plain; charset=utf-8" : "text/html; charset=utf-8"}},
+            .body = c.body};
         server.setRoute(QStringLiteral("/store/getnews.php"), route);
         server.setRoute(QStringLiteral("/site/support/us/common/license_agreement.php"), route);
         Dlg_WebPage* page = nullptr;
         if (c.window == Window::WhatsNew)
-            page = new Dlg_VersionHistory(QStringLiteral("What's new?"), QStringLiteral("2"), QString(),
-                                          QStringLiteral("2.9.2"));
+            page = newWhatsNew();
         else
             page = new Dlg_LicenseAgreement(QStringLiteral("License Agreement"), QStringLiteral("2"));
         window = page;
         view = page->HTML_Viewer();
         bool complete = false;
         QObject::connect(view, &PageView::documentComplete, page, [&] { complete = true; });
-        page->Show();            // its activation asks for the page
-        page->Event_Activated(); // the offscreen platform may not activate it
+        showAndAsk(page, outcome.completeMs);
+        if (c.maximised)
+            page->showMaximized();
         outcome.stallMs = longestStall([&] { return complete; });
         restMouse(view);
         complete = false;
@@ -505,6 +545,11 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
     }
     if (window && outcome.shownAs.isEmpty())
         outcome.shownAs = QString::number(view->document()->blockCount()) + " blocks";
+    if (window) {
+        outcome.text = view->toPlainText();
+        outcome.font = view->font();
+        outcome.windowSize = window->size();
+    }
     outcome.peakMb = statusMb("VmHWM:");
     if (window)
         window->close();
@@ -571,8 +616,7 @@ int quitChild(int argc, char** argv)
         QList<QPointer<Dlg_VersionHistory>> windows;
         int shown = 0;
         for (int i = 0; i < kQuitWindows; ++i) {
-            auto* page = new Dlg_VersionHistory(QStringLiteral("What's new?"), QStringLiteral("2"), QString(),
-                                                QStringLiteral("2.9.2"));
+            auto* page = newWhatsNew();
             QObject::connect(page->HTML_Viewer(), &PageView::documentComplete, page, [&shown] { ++shown; });
             page->Show();
             page->Event_Activated(); // the offscreen platform may not activate it
@@ -653,7 +697,285 @@ QuitTime quitTime(const char* body)
     return time;
 }
 
+// Honest version notes of these sizes (KB), up to the reader's cap, each in the What's New window at its size.
+constexpr std::array<int, 10> kHonestKb{20, 28, 39, 56, 70, 95, 124, 155, 200, 250};
+
+// The text a page shows when nothing of it is cut: rewritten as the view rewrites it, read into a document. Without
+// fonts the rewriter's count of the shaping sees no pictures, so that first cut keeps the whole of honest notes.
+QString documentText(const QByteArray& html, const htmlsanitiser::Fonts* fonts)
+{
+    QTextDocument document;
+    document.setHtml(htmlsanitiser::sanitise(QString::fromUtf8(html), fonts));
+    return document.toPlainText();
+}
+
+// Each size in each run: its bytes, the characters of the whole page, of what the rewriter's count keeps of it with
+// this machine's fonts and of what the window shows, whole or cut, the longest the window went without answering,
+// and the time from the request to the page shown. Then which sizes were cut in which runs; answers how many pages
+// were cut.
+int honestNotesRuns(testsupport::TestHttpsServer& server, int repeat)
+{
+    std::printf("%-7s %5s %8s %8s %8s %8s  %-5s %8s %10s\n", "honest", "KB", "bytes", "whole", "counted", "shown",
+                "", "held ms", "shown ms");
+    // Once before measuring, so that what the first window loads once (TLS, pictures) counts for no page.
+    run(server, Case{"honest notes", Window::WhatsNew, testsupport::honestNotes(kHonestKb.front() * 1024)});
+    std::map<int, QStringList> cutRuns; // by size
+    int cuts = 0;
+    for (int r = 1; r <= repeat; ++r)
+        for (const int kb : kHonestKb) {
+            const QByteArray html = testsupport::honestNotes(kb * 1024);
+            const Outcome o = run(server, Case{"honest notes", Window::WhatsNew, html});
+            const QString whole = documentText(html, nullptr);
+            const qsizetype counted = documentText(html, &platform::FontCoverage::of(o.font)).size();
+            const bool isWhole = o.text == whole;
+            if (!isWhole) {
+                ++cuts;
+                cutRuns[kb].append(QString::number(r));
+            }
+            std::printf("run %-3d %5d %8lld %8lld %8lld %8lld  %-5s %8lld %10lld\n", r, kb,
+                        static_cast<long long>(html.size()), static_cast<long long>(whole.size()),
+                        static_cast<long long>(counted), static_cast<long long>(o.text.size()),
+                        isWhole ? "WHOLE" : "CUT", o.stallMs, o.completeMs);
+            std::fflush(stdout);
+        }
+    if (cutRuns.empty()) {
+        std::printf("honest notes: all whole in all runs\n");
+    } else {
+        QStringList sizes;
+        for (const auto& [kb, runs] : cutRuns)
+            sizes.append(QString::number(kb) + QStringLiteral(" KB") +
+                         (repeat > 1 ? QStringLiteral(" in run%1 %2 of %3")
+                                           .arg(runs.size() > 1 ? "s" : "", runs.join(QStringLiteral(", ")))
+                                           .arg(repeat)
+                                     : QString()));
+        std::printf("honest notes cut: %s\n", qPrintable(sizes.join(QStringLiteral("; "))));
+    }
+    return cuts;
+}
+
+// The pictures of the installed colour font, each once, as it draws them itself: single characters (its symbols),
+// flags (two regional indicators) and emoji with a skin tone, each drawn as a picture of its own. What the view
+// draws of them depends on its fonts: a text font may draw some of the symbols itself.
+struct Pictures {
+    QStringList singles;
+    QStringList flags;
+    QStringList toned;
+};
+
+const Pictures& colourPictures()
+{
+    static const Pictures pictures = [] {
+        Pictures found;
+        const QFont colour(testsupport::colourFontFamily());
+        QSet<quint32> glyphs;
+        // Appends text to list when the font draws it as one picture that no earlier text has.
+        const auto add = [&](QStringList& list, std::initializer_list<char32_t> characters) {
+            const QString text = QString::fromUcs4(characters.begin(), qsizetype(characters.size()));
+            const std::optional<quint32> glyph = testsupport::pictureGlyph(text, colour);
+            if (!glyph || glyphs.contains(*glyph))
+                return false;
+            glyphs.insert(*glyph);
+            list.append(text);
+            return true;
+        };
+        constexpr char32_t kIndicatorA = 0x1F1E6;
+        constexpr char32_t kIndicatorZ = 0x1F1FF;
+        constexpr char32_t kLightTone = 0x1F3FB;
+        constexpr char32_t kDarkTone = 0x1F3FF;
+        for (const char32_t c : testsupport::colourFontCharacters().toUcs4())
+            if (QChar::category(c) == QChar::Symbol_Other && (c < kIndicatorA || c > kIndicatorZ) &&
+                add(found.singles, {c}))
+                for (char32_t tone = kLightTone; tone <= kDarkTone; ++tone)
+                    if (!add(found.toned, {c, tone}))
+                        break;
+        for (char32_t a = kIndicatorA; a <= kIndicatorZ; ++a)
+            for (char32_t b = kIndicatorA; b <= kIndicatorZ; ++b)
+                add(found.flags, {a, b});
+        return found;
+    }();
+    return pictures;
+}
+
+constexpr int kPaintPictures = 1889;
+constexpr int kPaintPerLine = 70;
+constexpr qint64 kPaintBytes = 10 * 1024;
+
+// kPaintPictures different pictures in about kPaintBytes of text, kPaintPerLine a line: single ones, and flags and
+// skin tones (in turn) as often as keeps the text near that size; fewer when the font has fewer.
+QStringList paintPictures()
+{
+    const Pictures& p = colourPictures();
+    QStringList pictures;
+    const qint64 room = kPaintBytes - (kPaintPictures - 1) / kPaintPerLine; // for the pictures, less the line breaks
+    qint64 bytes = 0;
+    qsizetype single = 0;
+    qsizetype flag = 0;
+    qsizetype toned = 0;
+    while (pictures.size() < kPaintPictures) {
+        const qint64 left = kPaintPictures - pictures.size();
+        const bool pairsLeft = flag < p.flags.size() || toned < p.toned.size();
+        // A pair takes 8 bytes, a single picture 3 or 4.
+        if (pairsLeft && (single >= p.singles.size() || room - bytes > 6 * left))
+            pictures.append(toned >= p.toned.size() || (flag < p.flags.size() && flag <= toned) ? p.flags[flag++]
+                                                                                              : p.toned[toned++]);
+        else if (single < p.singles.size())
+            pictures.append(p.singles[single++]);
+        else
+            break;
+        bytes += pictures.last().toUtf8().size();
+    }
+    return pictures;
+}
+
+// The window held by the pictures of a plain reply, maximised as it arrives; answers how many runs held it past
+// kStallLimitMs.
+int paintRuns(testsupport::TestHttpsServer& server, int repeat)
+{
+    const QStringList pictures = paintPictures();
+    if (pictures.isEmpty()) {
+        std::printf("paint: no colour font is installed\n");
+        return 0;
+    }
+    QByteArray body;
+    for (qsizetype i = 0; i < pictures.size(); ++i)
+        body += (i > 0 && i % kPaintPerLine == 0 ? "\n" : "") + pictures[i].toUtf8();
+    const qsizetype inView = std::count_if(pictures.cbegin(), pictures.cend(), [](const QString& picture) {
+        return testsupport::pictureGlyph(picture, QApplication::font()).has_value();
+    });
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    std::printf("paint: %lld different pictures of the colour font (it has %lld alone, %lld flags, %lld with a skin "
+                "tone), %d a line, %lld bytes of text/plain; %lld of them drawn as pictures in the view's font\n",
+                static_cast<long long>(pictures.size()), static_cast<long long>(colourPictures().singles.size()),
+                static_cast<long long>(colourPictures().flags.size()),
+                static_cast<long long>(colourPictures().toned.size()), kPaintPerLine,
+                static_cast<long long>(body.size()), static_cast<long long>(inView));
+    int failures = 0;
+    for (int r = 1; r <= repeat; ++r) {
+        const Outcome o = run(server, Case{.name = "pictures", .window = Window::WhatsNew, .body = body,
+                                           .plain = true, .maximised = true});
+        const bool pass = o.stallMs >= 0 && o.stallMs <= kStallLimitMs;
+        failures += pass ? 0 : 1;
+        std::printf("paint run %d: window %d x %d, maximised on a %d x %d screen: held %lld ms, shown %lld ms after "
+                    "the request  %s\n",
+                    r, o.windowSize.width(), o.windowSize.height(), screen.width(), screen.height(), o.stallMs,
+                    o.completeMs, pass ? "ok" : "FAIL");
+        std::fflush(stdout);
+    }
+    return failures;
+}
+
+constexpr int kBehindLines = 1415;
+constexpr qint64 kBehindBytes = 250 * 1024;
+constexpr int kBehindAfterMs = 800;
+
+// kBehindLines lines of the colour font's pictures, one after another and again, in about kBehindBytes.
+QByteArray behindBody()
+{
+    const Pictures& p = colourPictures();
+    const QStringList all = p.singles + p.flags + p.toned;
+    QByteArray body;
+    if (all.isEmpty())
+        return body;
+    qsizetype next = 0;
+    for (int line = 0; line < kBehindLines; ++line) {
+        const qint64 end = kBehindBytes * (line + 1) / kBehindLines - 1; // where the line's pictures end
+        for (QByteArray picture = all[next % all.size()].toUtf8(); body.size() + picture.size() <= end;
+             picture = all[++next % all.size()].toUtf8())
+            body += picture;
+        body += '\n';
+    }
+    return body;
+}
+
+// A What's New window shows a costly plain reply; kBehindAfterMs after its request a second one asks for a one-line
+// page. Prints the time from the second request to the second page shown; answers how many runs took longer than
+// kStallLimitMs.
+int behindRuns(testsupport::TestHttpsServer& server, int repeat)
+{
+    const QString path = QStringLiteral("/store/getnews.php");
+    const QByteArray costly = behindBody();
+    if (costly.isEmpty()) {
+        std::printf("behind: no colour font is installed\n");
+        return 0;
+    }
+    std::printf("behind: %lld bytes of text/plain, %d lines of pictures, then a one-line page\n",
+                static_cast<long long>(costly.size()), kBehindLines);
+    int failures = 0;
+    for (int r = 1; r <= repeat; ++r) {
+        server.clearRoutes();
+        settle();
+        server.setRoute(path, ServerRoute{.headers = {{"Content-Type", "text/plain; charset=utf-8"}}, .body = costly});
+        qint64 firstMs = -1;
+        qint64 secondMs = -1;
+        QElapsedTimer clock;
+        clock.start();
+        QPointer<Dlg_VersionHistory> first = newWhatsNew();
+        showAndAsk(first, firstMs);
+        // The second window's page comes once the first has all of its own.
+        qint64 held = longestStall(
+            [&] { return first->HTML_Viewer()->findChildren<network::Reply*>().isEmpty(); }, 120000, 0);
+        server.setRoute(path, ServerRoute{.headers = {{"Content-Type", "text/html; charset=utf-8"}},
+                                          .body = "<p>This version changes nothing you would notice.</p>"});
+        held = std::max(held, longestStall([&] { return clock.elapsed() >= kBehindAfterMs; }, 120000, 0));
+        const qint64 askedAt = clock.elapsed();
+        QPointer<Dlg_VersionHistory> second = newWhatsNew();
+        showAndAsk(second, secondMs);
+        held = std::max(held, longestStall([&] { return firstMs >= 0 && secondMs >= 0; }));
+        const bool pass = secondMs >= 0 && secondMs <= kStallLimitMs;
+        failures += pass ? 0 : 1;
+        std::printf("behind run %d: the second window, asked %lld ms after the first, showed its page %lld ms after "
+                    "its request; the first showed its own after %lld ms; held %lld ms  %s\n",
+                    r, askedAt, secondMs, firstMs, held, pass ? "ok" : "FAIL");
+        std::fflush(stdout);
+        for (const QPointer<Dlg_VersionHistory>& window : {first, second})
+            if (window)
+                window->close();
+        settle();
+    }
+    return failures;
+}
+
 } // namespace
+
+// What a run measures: everything unless a mode is chosen.
+struct Modes {
+    QString only;       // --only TEXT: the bodies whose name holds TEXT (and the ordinary page)
+    bool quit = false;  // --quit: the quit figures
+    bool honest = false;
+    bool paint = false;
+    bool behind = false;
+    int repeat = 1;     // --repeat N: the honest notes, the pictures painted and the page behind, N times each
+
+    bool any() const { return !only.isEmpty() || quit || honest || paint || behind; }
+    bool bodies() const { return !any() || !only.isEmpty(); }
+};
+
+// The modes of the arguments; nullopt (after a message) for an argument it does not know.
+std::optional<Modes> modes(int argc, char** argv)
+{
+    Modes m;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == kOnly && i + 1 < argc)
+            m.only = QString::fromUtf8(argv[++i]);
+        else if (a == kQuitOnly)
+            m.quit = true;
+        else if (a == "--honest")
+            m.honest = true;
+        else if (a == "--paint")
+            m.paint = true;
+        else if (a == "--behind")
+            m.behind = true;
+        else if (a == "--repeat" && i + 1 < argc && QByteArray(argv[i + 1]).toInt() > 0)
+            m.repeat = QByteArray(argv[++i]).toInt();
+        else {
+            std::fprintf(stderr, "usage: %s [--only TEXT | --quit | --honest | --paint | --behind]... [--repeat N]\n",
+                         argv[0]);
+            return std::nullopt;
+        }
+    }
+    return m;
+}
 
 int main(int argc, char** argv)
 {
@@ -661,15 +983,18 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && qstrcmp(argv[1], kQuitChild) == 0)
         return quitChild(argc, argv);
+    const std::optional<Modes> chosen = modes(argc, argv);
+    if (!chosen)
+        return 2;
+    const Modes& m = *chosen;
     QApplication app(argc, argv);
     Program program;
     testsupport::TestHttpsServer& server = program.server;
 
-    const bool quitOnly = argc > 1 && qstrcmp(argv[1], kQuitOnly) == 0;
     std::printf("Caps: page %lld KB, article %lld KB, article list %lld KB, %lld rows\n",
                 network::kPageBodyBytes / 1024, Dlg_Tickets::kArticleReplyBytes / 1024,
                 Dlg_Tickets::kArticleListBytes / 1024, static_cast<long long>(support::kMaxArticleRows));
-    if (!quitOnly) {
+    if (m.bodies() || m.honest || m.paint || m.behind) {
         // What the pages built from the fonts hold on this machine (FONTCONFIG_FILE chooses other fonts).
         const QList<char32_t> places = placeCharacters();
         std::printf("Fonts: %s falls back through %lld families that add characters (the last draws %s); no "
@@ -679,14 +1004,13 @@ int main(int argc, char** argv)
                     qPrintable(fontprobe::codePoints(noFontPair(), 2)),
                     qPrintable(fontprobe::codePoints(withoutFont(), 4)));
     }
-    std::printf("%-22s %-13s %8s %-12s %9s %9s %10s %9s  %s\n", "body", "window", "KB", "shown as",
-                "stall ms", "again ms", "peak +MB", "kept MB", "verdict");
-    // --only TEXT: the bodies whose name holds TEXT (and the ordinary page they are measured against), no quit.
-    const QString only = argc > 2 && qstrcmp(argv[1], kOnly) == 0 ? QString::fromUtf8(argv[2]) : QString();
-    QList<Case> all = quitOnly ? QList<Case>() : cases();
-    if (!only.isEmpty())
+    if (m.bodies())
+        std::printf("%-22s %-13s %8s %-12s %9s %9s %10s %9s  %s\n", "body", "window", "KB", "shown as",
+                    "stall ms", "again ms", "peak +MB", "kept MB", "verdict");
+    QList<Case> all = m.bodies() ? cases() : QList<Case>();
+    if (!m.only.isEmpty())
         all.removeIf([&](const Case& c) {
-            return !QString::fromUtf8(c.name).contains(only) && !QByteArray(c.name).startsWith("ordinary page");
+            return !QString::fromUtf8(c.name).contains(m.only) && !QByteArray(c.name).startsWith("ordinary page");
         });
     // Once before measuring, so that what the first window of a kind loads once (fonts, TLS, pictures) counts
     // for no body.
@@ -713,7 +1037,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     for (const char* body : {kSlowestRewrite, kSlowestLayout}) {
-        if (!only.isEmpty())
+        if (m.any() && !m.quit)
             break;
         const QuitTime quit = quitTime(body);
         const bool quitPasses = quit.ms >= 0 && quit.ms <= kQuitLimitMs;
@@ -723,7 +1047,15 @@ int main(int argc, char** argv)
                     kQuitWindows, body, quit.when.isEmpty() ? "(never)" : qPrintable(quit.when),
                     static_cast<long long>(quit.ms), quitPasses ? "ok" : "FAIL");
     }
-    std::printf("%s\n", failures ? "Some bodies went past 1 s, 100 MB or 10 MB kept, or the quit past 1 s."
-                                  : "Every body within bounds.");
+    if (!m.any() || m.honest)
+        failures += honestNotesRuns(server, m.repeat);
+    if (!m.any() || m.paint)
+        failures += paintRuns(server, m.repeat);
+    if (!m.any() || m.behind)
+        failures += behindRuns(server, m.repeat);
+    if (m.bodies() || m.quit)
+        std::printf("%s\n", failures ? "Some went past their bounds: a body past 1 s, 100 MB or 10 MB kept, honest "
+                                       "notes cut, or the pictures, the page behind another or the quit past 1 s."
+                                     : "Every body within bounds.");
     return failures ? 1 : 0;
 }

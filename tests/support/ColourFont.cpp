@@ -29,28 +29,53 @@ const QRawFont& colourFont() {
     return colour;
 }
 
+// The glyphs the layout draws text with, alone in a line in font.
+QList<QGlyphRun> glyphRuns(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return layout.glyphRuns();
+}
+
 } // namespace
 
-QString colourFontOnlyCharacters(const QFont& font) {
+QString colourFontFamily() {
+    return colourFont().isValid() ? colourFont().familyName() : QString();
+}
+
+QString colourFontCharacters() {
     const QRawFont& colour = colourFont();
     QString characters;
     if (!colour.isValid())
         return characters;
-    const QRawFont text = QRawFont::fromFont(font);
     for (char32_t c = 1; c <= 0x10FFFF; ++c)
-        if (!(c >= 0xD800 && c <= 0xDFFF) && colour.supportsCharacter(c) && !text.supportsCharacter(c))
+        if (!(c >= 0xD800 && c <= 0xDFFF) && colour.supportsCharacter(c))
+            characters += QString::fromUcs4(&c, 1);
+    return characters;
+}
+
+QString colourFontOnlyCharacters(const QFont& font) {
+    const QRawFont text = QRawFont::fromFont(font);
+    QString characters;
+    for (const char32_t c : colourFontCharacters().toUcs4())
+        if (!text.supportsCharacter(c))
             characters += QString::fromUcs4(&c, 1);
     return characters;
 }
 
 bool drawnAsPicture(char32_t c, const QFont& font) {
-    QTextLayout layout(QString::fromUcs4(&c, 1), font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
+    const QList<QGlyphRun> runs = glyphRuns(QString::fromUcs4(&c, 1), font);
     return colourFont().isValid() && !runs.isEmpty() &&
            runs.first().rawFont().familyName() == colourFont().familyName();
+}
+
+std::optional<quint32> pictureGlyph(const QString& text, const QFont& font) {
+    const QList<QGlyphRun> runs = glyphRuns(text, font);
+    if (colourFont().isValid() && runs.size() == 1 && runs.first().glyphIndexes().size() == 1 &&
+        runs.first().rawFont().familyName() == colourFont().familyName())
+        return runs.first().glyphIndexes().first();
+    return std::nullopt;
 }
 
 } // namespace testsupport
