@@ -8,6 +8,7 @@
 #include "platform/FontCoverage.h"
 #include "ui/PageView.h"
 #include "support/ColourFont.h"
+#include "support/HonestNotes.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
 #include "support/TimeLimits.h"
@@ -383,6 +384,30 @@ private slots:
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.showHtml(html, page(QStringLiteral("/news")));
         QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), whole);
+    }
+
+    // Honest version notes up to the reader's cap (headings, links, an emoji on every change, tables, and sections in
+    // nine other languages, three of them right to left) show whole, ending as the page ends, while every core is
+    // busy with other work: what a page may cost is judged against an ordinary page laid out in the same moment.
+    void honestNotesShowWholeWhileEveryCoreIsBusy_data()
+    {
+        QTest::addColumn<int>("kilobytes");
+        QTest::newRow("56 KB") << 56;
+        QTest::newRow("250 KB") << 250;
+    }
+    void honestNotesShowWholeWhileEveryCoreIsBusy()
+    {
+        QFETCH(int, kilobytes);
+        const QString html = QString::fromUtf8(testsupport::honestNotes(kilobytes * 1024));
+        PageView view;
+        view.resize(900, 443);
+        const QString whole = wholeText(html, view.font());
+        QVERIFY(!whole.trimmed().endsWith(u'\u2026')); // the rewriter's count keeps it all
+        const BusyCores busy;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.showHtml(html, page(QStringLiteral("/news")));
+        QVERIFY(complete.wait(120000));
         QCOMPARE(view.toPlainText(), whole);
     }
 
