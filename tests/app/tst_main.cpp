@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
@@ -743,6 +744,10 @@ private slots:
             QThread::msleep(300); // the other program's save ends while this one ends
         }));
         other->start();
+        auto ended = qScopeGuard([&] {
+            waiting.release();
+            other->wait();
+        });
         taken.acquire();
         app.Prefs_Window_Left = 321;
         app.Prefs_Save();
@@ -751,7 +756,6 @@ private slots:
         app.finishPendingPrefsSave();
         QVERIFY(!app.prefsSavePending());
         QVERIFY(readFile(path).contains(lines("\\WindowLeft=\t321\n")));
-        QVERIFY(other->wait());
 
         testsupport::MessageBoxScript script;
         script.answer(1);
