@@ -221,7 +221,15 @@ ParseResult parse(const QByteArray& contents, PrefsRecord& record)
 {
     // The settings a save writes: the integer keys, then the six others below.
     constexpr size_t kIntegerCount = std::size(kIntegerKeys);
-    enum : size_t { FileVersion = kIntegerCount, PrinterSetup, CurrencySymbol, Reviewed, ReviewTitle, ReviewText, All };
+    enum : size_t {
+        FileVersion = kIntegerCount,
+        PrinterSetup,
+        CurrencySymbol,
+        Reviewed,
+        ReviewTitle,
+        ReviewText,
+        All
+    };
     std::bitset<All> seen;
     ParseResult result;
     const QString text = QString::fromUtf8(contents);

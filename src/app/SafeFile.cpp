@@ -246,7 +246,7 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
         return discard(systemReason(errno));
     if (::rename(temporary.constData(), nativeTarget.constData()) != 0)
         return discard(systemReason(errno));
-    // Taken from the file itself, after the rename (which sets its change time): whatever has the name now.
+    // Taken from the written file after the rename, which sets its change time.
     struct stat placed {};
     if (written && ::fstat(heldUntilDone.fd, &placed) == 0)
         *written = stampFrom(placed);
