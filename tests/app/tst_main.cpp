@@ -791,6 +791,10 @@ private slots:
             QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeGroup | QFile::ExeOther));
         int folderLock = -1;
         int fileLock = -1;
+        auto unlocked = qScopeGuard([&] {
+            close(folderLock);
+            close(fileLock);
+        });
         {
             doctest::OrdinaryUser user;
             if (!user.active())
@@ -808,8 +812,6 @@ private slots:
         app.Prefs_Save();
         QVERIFY(!app.prefsSavePending());
         QVERIFY(readFile(preferencesFile()).contains(lines("\\WindowLeft=\t321\n")));
-        close(folderLock);
-        close(fileLock);
     }
 
     void menuBarSelectedShowsRecentEntries()
