@@ -10,7 +10,6 @@
 #include "app/PrefsFolder.h"
 #include "app/PrefsUpdateRule.h"
 #include "app/RuntimeFault.h"
-#include "app/SafeFile.h"
 #include "app/Seams.h"
 #include "documents/FileTypes.h"
 #include "network/Network.h"
@@ -24,9 +23,13 @@
 #include "updates/cVersionChecker.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QIcon>
+#include <QThread>
 #include <QUrl>
+
+#include <cerrno>
 
 namespace {
 
@@ -61,6 +64,10 @@ Main::Main(QObject* parent) : QObject(parent)
         auto* checker = new cVersionChecker();
         checker->Check(kProductId, kProductName, manual);
     };
+    // Another program's save holds the turn for as long as its disk takes to write a small file.
+    m_prefsSaveRetry.setSingleShot(true);
+    m_prefsSaveRetry.setInterval(100);
+    connect(&m_prefsSaveRetry, &QTimer::timeout, this, [this] { savePrefs(); });
 }
 
 Main::~Main()
@@ -229,7 +236,7 @@ void Main::Prefs_Load()
             m_unreadPrefsReason = result.reason;
         m_prefsOnDisk.reset();
         if (result.status == prefs::ReadStatus::Read)
-            m_prefsOnDisk = prefs::Snapshot{*this, result.recentTags, result.contents};
+            m_prefsOnDisk = prefs::Snapshot{*this, result.recentTags, result.contents, result.stamp};
         replaceRecentItems(result.recentTags);
         if (prefs::needsVersionRewrite(result)) {
             Prefs_PrinterSettings.clear();
@@ -256,6 +263,11 @@ QStringList Main::recentTagsOldestFirst() const
 
 void Main::Prefs_Save()
 {
+    savePrefs();
+}
+
+void Main::savePrefs()
+{
     try {
         if (Folder_Prefs.isEmpty())
             throw RuntimeFault(FaultKind::NilObject);
@@ -264,6 +276,8 @@ void Main::Prefs_Save()
             // written.
             const QFileInfo kept(QDir(Folder_Prefs).filePath(QString::fromLatin1(prefs::kFileName)));
             if (kept.exists() || kept.isSymLink()) {
+                m_prefsSavePending = false;
+                m_prefsSaveRetry.stop();
                 if (!std::exchange(m_unreadPrefsReported, true))
                     Interface_ShowFileNotWritten(kept.filePath(),
                                                  *m_unreadPrefsReason + QStringLiteral("\n\n")
@@ -271,53 +285,86 @@ void Main::Prefs_Save()
                 return;
             }
         }
-        const prefs::SaveTurn turn(Folder_Prefs);
-        takeInOtherProgramsSettings();
-        prefs::SaveResult result = prefs::save(Folder_Prefs, *this, recentTagsOldestFirst());
-        if (result.ok)
-            m_prefsOnDisk = prefs::Snapshot{*this, recentTagsOldestFirst(), result.contents};
+        std::optional<prefs::SaveResult> result = savePrefsInTurn();
+        m_prefsSavePending = !result;
+        if (!result) {
+            m_prefsSaveRetry.start();
+            return;
+        }
+        m_prefsSaveRetry.stop();
         // Without its folder the file cannot be written: what kept the start from making the folder is what the
         // user has to mend, not the missing folder.
-        if (!result.ok && m_prefsFolderFailure && !QFileInfo(Folder_Prefs).isDir()) {
-            result.path = m_prefsFolderFailure->path;
-            result.error = m_prefsFolderFailure->reason;
+        if (!result->ok && m_prefsFolderFailure && !QFileInfo(Folder_Prefs).isDir()) {
+            result->path = m_prefsFolderFailure->path;
+            result->error = m_prefsFolderFailure->reason;
         }
         // Settings are saved at many moments (start, every deactivation, quitting): a folder or disk that
         // refuses them is told once, not at each of those moments, until a save succeeds or fails otherwise.
-        if (result.ok) {
+        if (result->ok) {
             m_prefsSaveFailure.reset();
         } else {
-            const QString failure = result.path + QLatin1Char('\n') + result.error;
+            const QString failure = result->path + QLatin1Char('\n') + result->error;
             if (std::exchange(m_prefsSaveFailure, failure) != failure)
-                Interface_ShowFileNotWritten(result.path, result.error);
+                Interface_ShowFileNotWritten(result->path, result->error);
         }
     } catch (const RuntimeFault& fault) {
         showRuntimeFault("[Prefs_Save]", fault.kind);
     }
 }
 
+std::optional<prefs::SaveResult> Main::savePrefsInTurn()
+{
+    // Held while the file is read and written, never while anything is shown.
+    const prefs::SaveTurn turn(Folder_Prefs);
+    if (turn.busy())
+        return std::nullopt;
+    takeInOtherProgramsSettings();
+    prefs::SaveResult result = prefs::save(Folder_Prefs, *this, recentTagsOldestFirst());
+    if (result.ok)
+        m_prefsOnDisk = prefs::Snapshot{*this, recentTagsOldestFirst(), result.contents, result.stamp};
+    return result;
+}
+
+void Main::finishPendingPrefsSave(std::chrono::milliseconds wait)
+{
+    // No window is left to hold up: the wait can be the window thread's. A program of this user holds the turn
+    // only while it saves, so the turn comes unless that program is stuck.
+    const QDeadlineTimer deadline(wait);
+    while (m_prefsSavePending) {
+        savePrefs();
+        if (!m_prefsSavePending)
+            return;
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(20);
+    }
+    if (!m_prefsSavePending)
+        return;
+    m_prefsSaveRetry.stop();
+    m_prefsSavePending = false;
+    // Not silently lost: the settings of this run stay unwritten, as after a failed write.
+    Interface_ShowFileNotWritten(QDir(Folder_Prefs).filePath(QString::fromLatin1(prefs::kFileName)),
+                                 qt_error_string(EWOULDBLOCK));
+}
+
 void Main::takeInOtherProgramsSettings()
 {
     if (!m_prefsOnDisk)
         return;
-    const safefile::ReadResult now =
-        safefile::readRegularFile(QDir(Folder_Prefs).filePath(QString::fromLatin1(prefs::kFileName)),
-                                  prefs::kMaxFileBytes);
-    // Gone (the factory settings restored) or unreadable: nothing to take in, the save writes what it holds.
-    if (now.status != safefile::ReadStatus::Read || now.bytes == m_prefsOnDisk->contents)
+    // Unchanged, gone (the factory settings restored), unreadable or no save of another program (emptied, foreign
+    // text): nothing to take in, the save writes what this program holds.
+    std::optional<prefs::Snapshot> theirs = prefs::otherProgramsSave(Folder_Prefs, *m_prefsOnDisk);
+    if (!theirs)
         return;
-    // A setting the file does not hold stands as this program last saw it.
-    PrefsRecord theirs = m_prefsOnDisk->record;
-    const prefs::ParseResult read = prefs::parse(now.bytes, theirs);
     const QStringList recent = recentTagsOldestFirst();
-    static_cast<PrefsRecord&>(*this) = prefs::merge(m_prefsOnDisk->record, *this, theirs);
-    const QStringList merged = prefs::mergeRecent(m_prefsOnDisk->recentTags, recent, read.recentTags,
+    static_cast<PrefsRecord&>(*this) = prefs::merge(m_prefsOnDisk->record, *this, theirs->record);
+    const QStringList merged = prefs::mergeRecent(m_prefsOnDisk->recentTags, recent, theirs->recentTags,
                                                   documents::kRecentDocumentsLimit);
     if (merged != recent)
         replaceRecentItems(merged);
     // What stands on disk now is what the next save compares with, also when this one fails: the other's
     // settings, taken in once.
-    m_prefsOnDisk = prefs::Snapshot{theirs, read.recentTags, now.bytes};
+    m_prefsOnDisk = std::move(theirs);
 }
 
 void Main::Interface_initIcons()

@@ -18,8 +18,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -88,7 +90,15 @@ public:
     void Interface_UpdateWindowsMenu(const QString& title);
     void Prefs_Load();
     // Rewrites the whole preferences file; a failure is reported once and leaves the previous file as it was.
+    // While another program of this user saves to the same folder, the save waits for its turn without holding
+    // the program up: it is made once the turn comes (prefsSavePending() meanwhile), from the settings then.
     virtual void Prefs_Save();
+    bool prefsSavePending() const { return m_prefsSavePending; }
+    // For the end of the program: a save still waiting for its turn is made, waiting at most `wait` for it. When
+    // the turn does not come (a program holding it is stuck), the user is told that the settings were not
+    // written.
+    static constexpr std::chrono::milliseconds kQuitTurnWait{30000};
+    void finishPendingPrefsSave(std::chrono::milliseconds wait = kQuitTurnWait);
     void Prefs_CreateFolders();
     void Prefs_CopyOldFiles();
     void Interface_initIcons();
@@ -134,6 +144,9 @@ signals:
 private:
     // The Recent Documents tags to store, oldest first, without hidden or empty entries.
     QStringList recentTagsOldestFirst() const;
+    void savePrefs();
+    // Takes in what another program saved and writes the file, in this program's turn; none without the turn.
+    std::optional<prefs::SaveResult> savePrefsInTurn();
     // Takes in what another program on the same preferences folder wrote to the file since this one read or
     // wrote it, under this program's own changes since then.
     void takeInOtherProgramsSettings();
@@ -148,6 +161,9 @@ private:
     std::optional<prefs::FolderFailure> m_prefsFolderFailure;
     // The preferences file as this program last read or wrote it.
     std::optional<prefs::Snapshot> m_prefsOnDisk;
+    // A save waits for its turn, tried again by the timer.
+    bool m_prefsSavePending = false;
+    QTimer m_prefsSaveRetry;
 };
 
 // The application object; null before App_Bootstrap has installed it.

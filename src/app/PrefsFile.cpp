@@ -4,14 +4,13 @@
 
 #include "app/NumberFormat.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <QtNumeric>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -19,6 +18,7 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -219,6 +219,18 @@ QByteArray firstRunContents()
 
 ParseResult parse(const QByteArray& contents, PrefsRecord& record)
 {
+    // The settings a save writes: the integer keys, then the six others below.
+    constexpr size_t kIntegerCount = std::size(kIntegerKeys);
+    enum : size_t {
+        FileVersion = kIntegerCount,
+        PrinterSetup,
+        CurrencySymbol,
+        Reviewed,
+        ReviewTitle,
+        ReviewText,
+        All
+    };
+    std::bitset<All> seen;
     ParseResult result;
     const QString text = QString::fromUtf8(contents);
     qsizetype pos = 0;
@@ -244,33 +256,42 @@ ParseResult parse(const QByteArray& contents, PrefsRecord& record)
             continue;
 
         bool matched = false;
-        for (const IntegerKey& k : kIntegerKeys) {
+        for (size_t i = 0; i < kIntegerCount; ++i) {
+            const IntegerKey& k = kIntegerKeys[i];
             if (key == QLatin1String(k.key)) {
                 record.*k.field = rangeChecked(value, k.min, k.max, k.fallback);
+                seen.set(i);
                 matched = true;
                 break;
             }
         }
         if (matched)
             continue;
-        if (key == QLatin1String("\\FileVersion="))
+        if (key == QLatin1String("\\FileVersion=")) {
             result.fileVersion = rangeChecked(value, kInt64Min, kInt64Max, 0);
-        else if (key == QLatin1String("\\PrinterSetup="))
+            seen.set(FileVersion);
+        } else if (key == QLatin1String("\\PrinterSetup=")) {
             record.Prefs_PrinterSettings = fromBase64(value);
-        else if (key == QLatin1String("\\Numbers_CurrencySymbol="))
+            seen.set(PrinterSetup);
+        } else if (key == QLatin1String("\\Numbers_CurrencySymbol=")) {
             record.Prefs_Numbers_CurrencySymbol = value;
-        else if (key == QLatin1String("\\Reviewed="))
+            seen.set(CurrencySymbol);
+        } else if (key == QLatin1String("\\Reviewed=")) {
             record.Reviewed = value == QLatin1String("1");
-        else if (key == QLatin1String("\\Review_Title="))
+            seen.set(Reviewed);
+        } else if (key == QLatin1String("\\Review_Title=")) {
             record.Review_Title = fromBase64(value);
-        else if (key == QLatin1String("\\Review_Text="))
+            seen.set(ReviewTitle);
+        } else if (key == QLatin1String("\\Review_Text=")) {
             record.Review_Text = fromBase64(value);
-        else if (key == QLatin1String("\\Recent_Document=")) {
+            seen.set(ReviewText);
+        } else if (key == QLatin1String("\\Recent_Document=")) {
             const QString tag = fromBase64(value);
             if (!tag.isEmpty())
                 result.recentTags.append(tag);
         }
     }
+    result.savedWhole = seen.all();
     return result;
 }
 
@@ -307,6 +328,7 @@ LoadResult load(const QString& folder, PrefsRecord& record)
     result.fileVersion = parsed.fileVersion;
     result.recentTags = parsed.recentTags;
     result.contents = read.bytes;
+    result.stamp = read.stamp;
     return result;
 }
 
@@ -321,8 +343,26 @@ SaveResult save(const QString& folder, const PrefsRecord& record, const QStringL
     adoptLegacyIni(folder);
     result.path = filePath(folder, kFileName);
     result.contents = encode(record, recentTagsOldestFirst);
-    result.ok = safefile::writeAtomically(result.path, result.contents, &result.error);
+    result.ok = safefile::writeAtomically(result.path, result.contents, &result.error, &result.stamp);
     return result;
+}
+
+std::optional<Snapshot> otherProgramsSave(const QString& folder, const Snapshot& last)
+{
+    const QString path = filePath(folder, kFileName);
+    // Looked at without opening it: a file as this program left it is not read again.
+    const std::optional<safefile::FileStamp> now = safefile::stampOf(path);
+    if (!now || *now == last.stamp || now->size > kMaxMergeBytes)
+        return std::nullopt;
+    const safefile::ReadResult read = safefile::readRegularFile(path, kMaxMergeBytes);
+    if (read.status != safefile::ReadStatus::Read || read.bytes == last.contents)
+        return std::nullopt;
+    Snapshot theirs{last.record, {}, read.bytes, read.stamp};
+    const ParseResult parsed = parse(read.bytes, theirs.record);
+    if (!parsed.savedWhole)
+        return std::nullopt;
+    theirs.recentTags = parsed.recentTags;
+    return theirs;
 }
 
 PrefsRecord merge(const PrefsRecord& base, const PrefsRecord& mine, const PrefsRecord& theirs)
@@ -402,20 +442,25 @@ QStringList mergeRecent(const QStringList& base, const QStringList& mine, const 
 SaveTurn::SaveTurn(const QString& folder)
 {
 #ifdef Q_OS_UNIX
-    // Another program holds the turn only while it writes a small file.
-    constexpr int kWait = 2000;
-    m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0)
+    const QByteArray path = QFile::encodeName(filePath(folder, kTurnFileName));
+    // Never through a link, and without waiting on whatever stands there.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
         return;
-    const QDeadlineTimer deadline(kWait);
-    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK || deadline.hasExpired()) {
-            ::close(m_fd);
-            m_fd = -1;
-            return;
-        }
-        QThread::msleep(5);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return;
     }
+    // Whoever may open the file can hold the turn.
+    if ((st.st_mode & 077) != 0)
+        ::fchmod(fd, 0600);
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        m_fd = fd;
+        return;
+    }
+    m_busy = errno == EWOULDBLOCK;
+    ::close(fd);
 #else
     Q_UNUSED(folder);
 #endif

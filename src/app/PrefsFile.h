@@ -4,12 +4,14 @@
 // know and takes every value as it stands, apart from the few that would harm the program (see parse()).
 
 #include "app/PrefsRecord.h"
+#include "app/SafeFile.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <limits>
+#include <optional>
 
 namespace prefs {
 
@@ -33,6 +35,7 @@ QByteArray firstRunContents();
 struct ParseResult {
     qint64 fileVersion = 0;  // the version the file declares, 0 when it has none
     QStringList recentTags;  // Recent Documents references in file order (oldest first); empty ones dropped
+    bool savedWhole = false; // every setting that a save writes has its line: the file reads as a save's
 };
 
 // Reads every known key into record; settings without a line keep their value. An integer is the leading
@@ -65,6 +68,7 @@ struct LoadResult {
     QStringList recentTags; // file order
     QString reason;         // Unreadable: why, in the words a failed write of that file would use
     QByteArray contents;    // Read: the file as it was read
+    safefile::FileStamp stamp; // Read: its stamp
 };
 
 // Adopts a legacy file, gives the record its load defaults, writes the first-run file when there is no file,
@@ -80,6 +84,7 @@ struct SaveResult {
     QString path;        // the file that was (to be) written
     QString error;       // what went wrong, for the user
     QByteArray contents; // what was (to be) written
+    safefile::FileStamp stamp; // ok: the stamp of the file written
 };
 
 // Rewrites the whole file through a temporary file; on failure the previous file is left as it was.
@@ -95,7 +100,21 @@ struct Snapshot {
     PrefsRecord record;
     QStringList recentTags; // oldest first
     QByteArray contents;    // the file's bytes
+    safefile::FileStamp stamp;
 };
+
+// The most a save reads of a file that changed since the program read or wrote it. A save of another program of
+// ours holds 25 settings, at most 26 documents and the texts a user typed: a few kilobytes, some megabytes for a
+// pasted review. The loader reads a file of any size (whatever a program wrote must read back at the next start);
+// a save reads on the window thread, while the other programs wait for their turn.
+inline constexpr qint64 kMaxMergeBytes = 4 * 1024 * 1024;
+
+// What another program saved to the file in folder since last: its settings read over last's and its Recent
+// Documents. None when the file is as last left it (its stamp, or else its bytes, unchanged) or when it is no save
+// of another program: gone, unreadable, larger than kMaxMergeBytes, empty, or without a line for every setting a
+// save writes (foreign text, a file cut short, the shorter file of a first start). Such a file holds no other
+// program's settings, and this program's own are written whole over it.
+std::optional<Snapshot> otherProgramsSave(const QString& folder, const Snapshot& last);
 
 // The settings this program changed since base (where mine differs from base) as mine has them, the others as
 // theirs has them; the launches counted on each side since base add up.
@@ -106,8 +125,15 @@ PrefsRecord merge(const PrefsRecord& base, const PrefsRecord& mine, const PrefsR
 // the list since base (cleared it) stays off, unless the other put it on top since.
 QStringList mergeRecent(const QStringList& base, const QStringList& mine, const QStringList& theirs, qsizetype limit);
 
-// Held while a save reads the file and writes it anew: two programs on one folder save in turn. Where the folder
-// cannot be locked, or another program keeps it locked for long, the save goes on without.
+// The file in the preferences folder whose lock is the turn to save. Made for this user alone (read and write for
+// the owner, nothing for anyone else), it stays in the folder: removing it would let two programs lock two files.
+inline constexpr char kTurnFileName[] = "Preferences.lock";
+
+// Held while a save reads the file and writes it anew: programs of this user on one folder save in turn. The turn
+// is a lock on kTurnFileName, which no other user can open, so no other user can take it or hold a save up.
+// Taking it never waits: busy() says that another program of this user has it now, and the save must be made
+// again later. Where no turn can be had at all (a file system without locks, a folder where the file cannot be
+// made, or something there that is not this user's regular file) the save goes on, as a lone program's does.
 class SaveTurn {
 public:
     explicit SaveTurn(const QString& folder);
@@ -115,8 +141,11 @@ public:
     SaveTurn(const SaveTurn&) = delete;
     SaveTurn& operator=(const SaveTurn&) = delete;
 
+    bool busy() const { return m_busy; }
+
 private:
     int m_fd = -1;
+    bool m_busy = false;
 };
 
 } // namespace prefs

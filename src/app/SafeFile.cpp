@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #else
+#include <QDateTime>
 #include <QSaveFile>
 #endif
 
@@ -84,6 +85,17 @@ bool syncFolder(const QString& folder, QString* error)
     return true;
 }
 
+FileStamp stampFrom(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
 // Whether the open file fd is still the one that path names.
 bool stillNamed(int fd, const QByteArray& path)
 {
@@ -121,11 +133,12 @@ void removeLeftovers(const QString& folder, const QString& targetName)
 }
 
 // Marks the temporary file of a write as in use until the write ends (its descriptors are closed). False when
-// another write removed it as a leftover before the lock was had: the write takes another name.
+// another write is removing it as a leftover, or removed it before the lock was had: the write takes another
+// name. Never waits: whoever else can open the file (other users may read it) must not hold the write up.
 bool holdTemporary(int fd, const QByteArray& path)
 {
-    if (::flock(fd, LOCK_EX) != 0)
-        return true; // no such locks here; then no leftover is removed either
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno != EWOULDBLOCK; // no such locks here; then no leftover is removed either
     return stillNamed(fd, path);
 }
 
@@ -152,7 +165,8 @@ QString writeTarget(const QString& path)
 
 #ifdef Q_OS_UNIX
 
-bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error)
+bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error,
+                     FileStamp* written)
 {
     const QString target = writeTarget(path);
     const QFileInfo targetInfo(target);
@@ -232,6 +246,10 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
         return discard(systemReason(errno));
     if (::rename(temporary.constData(), nativeTarget.constData()) != 0)
         return discard(systemReason(errno));
+    // Taken from the written file after the rename, which sets its change time.
+    struct stat placed {};
+    if (written && ::fstat(heldUntilDone.fd, &placed) == 0)
+        *written = stampFrom(placed);
     if (!syncFolder(folder, error))
         return false;
     removeLeftovers(folder, targetName);
@@ -256,6 +274,14 @@ bool makeFolders(const QString& path, QString* error)
     if (makeError == EEXIST && QFileInfo(folder.filePath()).isDir())
         return true;
     return fail(error, systemReason(makeError));
+}
+
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0)
+        return std::nullopt;
+    return stampFrom(st);
 }
 
 ReadResult readRegularFile(const QString& path, qint64 maxBytes)
@@ -291,6 +317,7 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes)
         result.status = ReadStatus::NotRegular;
         return result;
     }
+    result.stamp = stampFrom(st);
     if (st.st_size > maxBytes) {
         result.status = ReadStatus::TooLarge;
         return result;
@@ -340,7 +367,29 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes)
 
 #else
 
-bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error)
+namespace {
+
+FileStamp stampFrom(const QFileInfo& info)
+{
+    FileStamp stamp;
+    stamp.size = info.size();
+    stamp.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    stamp.changed = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
+    return stamp;
+}
+
+} // namespace
+
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    return stampFrom(info);
+}
+
+bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error,
+                     FileStamp* written)
 {
     const QFileInfo target(writeTarget(path));
     if (target.exists() && !target.isFile())
@@ -355,6 +404,8 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
     }
     if (!file.commit())
         return fail(error, file.errorString());
+    if (written)
+        *written = stampFrom(QFileInfo(target.absoluteFilePath()));
     return true;
 }
 
@@ -388,6 +439,7 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes)
         result.reason = file.errorString();
         return result;
     }
+    result.stamp = stampFrom(info);
     result.status = result.bytes.size() > maxBytes ? ReadStatus::TooLarge : ReadStatus::Read;
     if (result.status == ReadStatus::TooLarge)
         result.bytes.clear();
@@ -408,9 +460,9 @@ bool writeWhole(QIODevice& device, const QByteArray& bytes)
     return true;
 }
 
-bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
+bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error, FileStamp* written)
 {
-    return writeAtomically(path, [&](QIODevice& d) { return writeWhole(d, bytes); }, error);
+    return writeAtomically(path, [&](QIODevice& d) { return writeWhole(d, bytes); }, error, written);
 }
 
 } // namespace safefile

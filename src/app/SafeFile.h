@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -35,17 +36,34 @@ QString notRegularFileReason();
 // file does not exist yet), as an absolute path.
 QString writeTarget(const QString& path);
 
+// One state of a file: which file it is (a write through a temporary file makes another one), its size and the
+// times of its last change. Equal stamps: nothing wrote the file in between.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modified = 0; // nanoseconds
+    qint64 changed = 0;  // nanoseconds; also moves when the file is written in place and its time set back
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at path, following symbolic links; none when nothing can be looked at there.
+std::optional<FileStamp> stampOf(const QString& path);
+
 // Writes bytes whole to device, again after a short write: a device may take fewer bytes than offered without
 // failing, and only a write that takes none fails, with its reason (for a file: a full disk, a size limit).
 bool writeWhole(QIODevice& device, const QByteArray& bytes);
 
 // Writes bytes to path; answers false and sets error (the system's reason) on any failure. A path that leads
 // to something other than a regular file (a folder, a device, a pipe, a socket) is refused and left alone.
-bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// written (when given) receives the stamp of the file as the write left it.
+bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                     FileStamp* written = nullptr);
 
 // Lets write fill the file; the file replaces path only when write answers true and everything reached the
 // disk, the folder entry included.
-bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error = nullptr);
+bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error = nullptr,
+                     FileStamp* written = nullptr);
 
 // Makes the folder at path and every missing folder above it. Answers false and sets error (the system's reason
 // for the folder that could not be made) on failure; a folder that is there already is fine.
@@ -63,6 +81,7 @@ enum class ReadStatus {
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
     QByteArray bytes;
+    FileStamp stamp;     // Read: the file as it was when the read began
     int systemError = 0; // the system's error number for Failed
     QString reason;      // the system's text for it
 };

@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "app/PrefsFile.h"
 #include "app/RuntimeFault.h"
+#include "app/SafeFile.h"
 #include "app/Startup.h"
 #include "platform/DocumentHandOver.h"
 #include "ui/Dlg_Loan.h"
@@ -21,12 +22,17 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,6 +108,41 @@ struct StartedWithDocument {
         writePrefs(lines("\\FileVersion=\t2\n\\CheckForUpdatesAtLaunch=\t0\n"));
         app = Program_Startup({"vimbrel", path("First.vimb")});
         return QTest::qWaitFor([] { return openWindows().size() == 1; });
+    }
+};
+
+// The program started on a preferences file that a save wrote: 7 launches, checks at launch off, and five
+// documents D1 (oldest) to D5 as Recent Documents.
+struct StartedWithRecentDocuments {
+    QTemporaryDir docs;
+    QStringList paths; // oldest first
+    std::unique_ptr<Main> app;
+
+    QString path(const QString& name) const { return docs.filePath(name); }
+    bool start()
+    {
+        for (const char* name : {"D1.vimb", "D2.vimb", "D3.vimb", "D4.vimb", "D5.vimb", "Other.vimb"}) {
+            if (!testsupport::writeFile(path(name), QByteArray()))
+                return false;
+            if (paths.size() < 5)
+                paths << path(name);
+        }
+        PrefsRecord saved = prefs::defaultRecord();
+        saved.LaunchCount = 7;
+        saved.Prefs_CheckForUpdatesAtLaunch = 0;
+        writePrefs(prefs::encode(saved, paths));
+        app.reset(App_Bootstrap());
+        app->Event_Opening();
+        return app->LaunchCount == 8 && app->RecentMenuItem.size() == 5;
+    }
+    // The documents of the file's Recent Documents lines, in file order.
+    static QStringList recentInFile()
+    {
+        QStringList out;
+        for (const QByteArray& line : readFile(preferencesFile()).split('\n'))
+            if (line.startsWith("\\Recent_Document=\t"))
+                out << QString::fromUtf8(QByteArray::fromBase64(line.mid(18).trimmed()));
+        return out;
     }
 };
 
@@ -599,6 +640,178 @@ private slots:
         QCOMPARE(app.RecentMenuItem.first()->text(), QStringLiteral("Second"));
         app.Prefs_Save();
         QCOMPARE(readFile(preferencesFile()), saved);
+    }
+
+    // A file that holds no save of another program (emptied, foreign text, the first start's, or far larger than
+    // any save) is not read as one: this program writes its own settings whole, Recent Documents and all. A file
+    // as this program left it is not read again, nor is a huge one.
+    void loneProgramWritesItsOwnSettingsWhole_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("as the program left it") << "none" << false;
+        QTest::newRow("emptied") << "emptied" << true;
+        QTest::newRow("foreign text") << "foreign" << true;
+        QTest::newRow("the first start's file") << "first start" << true;
+        QTest::newRow("200 MB") << "200 MB" << false;
+    }
+    void loneProgramWritesItsOwnSettingsWhole()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, opened);
+        StartedWithRecentDocuments program;
+        QVERIFY(program.start());
+        Main& app = *program.app;
+        const QString path = preferencesFile();
+        // Changed in place, as a shell's redirection does.
+        if (change == "emptied")
+            QVERIFY(QFile::resize(path, 0));
+        else if (change == "foreign")
+            QVERIFY(testsupport::writeFile(path, "[General]\nsize=12\n"));
+        else if (change == "first start")
+            QVERIFY(testsupport::writeFile(path, prefs::firstRunContents()));
+        else if (change == "200 MB")
+            QVERIFY(QFile::resize(path, 0) && QFile::resize(path, 200 * 1024 * 1024));
+
+        testsupport::FileOpens opens(prefsFolder());
+        app.Prefs_Window_Left = 321; // a loan window moved and closed
+        app.Prefs_Save();
+        if (!opened && opens.active())
+            QCOMPARE(opens.count("Preferences.ini"), 0);
+        const QByteArray saved = readFile(path);
+        QVERIFY(saved.startsWith(lines("\\FileVersion=\t2\n\\LaunchCount=\t8\n")));
+        QVERIFY(saved.contains(lines("\\CheckForUpdatesAtLaunch=\t0\n")));
+        QVERIFY(saved.contains(lines("\\WindowLeft=\t321\n")));
+        QCOMPARE(program.recentInFile(), program.paths);
+        QCOMPARE(app.RecentMenuItem.size(), 5);
+        QCOMPARE(app.LaunchCount, qint64(8));
+    }
+
+    // Another program of this user has the turn to save for longer than this one waited before (a slow disk): this
+    // program's save waits for its turn without holding the program up, and is made once the turn comes, with the
+    // other's settings taken in. Neither program's changes are lost.
+    void saveWaitsForTheTurnOfAnotherProgram()
+    {
+        StartedWithRecentDocuments program;
+        QVERIFY(program.start());
+        Main& app = *program.app;
+        const QString path = preferencesFile();
+        QByteArray other;
+        {
+            // The other program has the turn and has read the file.
+            const prefs::SaveTurn turn(prefsFolder());
+            other = readFile(path);
+            // Meanwhile a loan window of this program moved and closed, and a default changed.
+            app.Prefs_Window_Left = 321;
+            app.Prefs_Save();
+            QCOMPARE(readFile(path), other);
+            QVERIFY(app.prefsSavePending());
+            app.Prefs_DefaultInterestType = 1;
+            app.Prefs_Save();
+            // The other program writes what it read with its own changes: a launch, a default, a document.
+            other.replace(lines("\\LaunchCount=\t7\n"), lines("\\LaunchCount=\t8\n"));
+            other.replace(lines("\\DefaultPeriod=\t2\n"), lines("\\DefaultPeriod=\t4\n"));
+            other += "\\Recent_Document=\t" + program.path("Other.vimb").toUtf8().toBase64() + prefs::lineEnd();
+            QVERIFY(safefile::writeAtomically(path, other));
+            QTest::qWait(500); // held while this program tries again
+            QCOMPARE(readFile(path), other);
+            QVERIFY(app.prefsSavePending());
+        }
+        QTRY_VERIFY(!app.prefsSavePending());
+        const QByteArray saved = readFile(path);
+        QVERIFY(saved.contains(lines("\\LaunchCount=\t9\n"))); // 7 read, one launch here, one there
+        QVERIFY(saved.contains(lines("\\WindowLeft=\t321\n")));
+        QVERIFY(saved.contains(lines("\\DefaultPeriod=\t4\n")));
+        QVERIFY(saved.contains(lines("\\DefaultInterestType=\t1\n")));
+        QCOMPARE(program.recentInFile(), program.paths + QStringList{program.path("Other.vimb")});
+        QCOMPARE(app.RecentMenuItem.size(), 6);
+    }
+
+    // A save still waiting for its turn when the program ends is made then: the end waits for the turn. Should it
+    // not come (the program that holds it is stuck), the user is told that the settings were not written.
+    void saveWaitingAtTheEndIsMade()
+    {
+        StartedWithRecentDocuments program;
+        QVERIFY(program.start());
+        Main& app = *program.app;
+        const QString path = preferencesFile();
+        QSemaphore taken;
+        QSemaphore waiting;
+        std::unique_ptr<QThread> other(QThread::create([&] {
+            const prefs::SaveTurn turn(prefsFolder());
+            taken.release();
+            waiting.acquire();
+            QThread::msleep(300); // the other program's save ends while this one ends
+        }));
+        other->start();
+        auto ended = qScopeGuard([&] {
+            waiting.release();
+            other->wait();
+        });
+        taken.acquire();
+        app.Prefs_Window_Left = 321;
+        app.Prefs_Save();
+        QVERIFY(app.prefsSavePending());
+        waiting.release();
+        app.finishPendingPrefsSave();
+        QVERIFY(!app.prefsSavePending());
+        QVERIFY(readFile(path).contains(lines("\\WindowLeft=\t321\n")));
+
+        testsupport::MessageBoxScript script;
+        script.answer(1);
+        const prefs::SaveTurn stuck(prefsFolder());
+        const QByteArray before = readFile(path);
+        app.Prefs_Window_Left = 654;
+        app.Prefs_Save();
+        app.finishPendingPrefsSave(std::chrono::milliseconds(200));
+        QVERIFY(!app.prefsSavePending());
+        QCOMPARE(readFile(path), before);
+        QCOMPARE(script.requests().size(), 1);
+        QCOMPARE(script.requests()[0].explanation, "Error creating file!\n\n" + QDir::toNativeSeparators(path)
+                                                     + "\nResource temporarily unavailable");
+    }
+
+    // The turn to save is a lock on a file that only this user can open: another user who can enter the folder,
+    // and locks the folder and the preferences file, cannot take it or hold a save up.
+    void anotherUserCannotHoldASaveUp()
+    {
+        StartedWithRecentDocuments program;
+        QVERIFY(program.start());
+        Main& app = *program.app;
+        app.Prefs_Save();
+        const QByteArray lock = QFile::encodeName(QDir(prefsFolder()).filePath("Preferences.lock"));
+        struct stat st {};
+        QVERIFY(lstat(lock.constData(), &st) == 0);
+        QCOMPARE(st.st_mode, mode_t(S_IFREG | 0600));
+        QCOMPARE(st.st_uid, geteuid());
+
+        // The other user (who keeps root's group here) may enter the folders on the way.
+        for (QString folder = prefsFolder(); folder != QFileInfo(seams::preferencesBaseFolder()).path();
+             folder = QFileInfo(folder).path())
+            QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeGroup | QFile::ExeOther));
+        int folderLock = -1;
+        int fileLock = -1;
+        auto unlocked = qScopeGuard([&] {
+            close(folderLock);
+            close(fileLock);
+        });
+        {
+            doctest::OrdinaryUser user;
+            if (!user.active())
+                QSKIP("cannot act as another user");
+            errno = 0;
+            QCOMPARE(open(lock.constData(), O_RDONLY | O_NONBLOCK), -1);
+            QCOMPARE(errno, EACCES);
+            folderLock = open(QFile::encodeName(prefsFolder()).constData(), O_RDONLY | O_DIRECTORY);
+            fileLock = open(QFile::encodeName(preferencesFile()).constData(), O_RDONLY);
+
+            QVERIFY2(folderLock >= 0 && fileLock >= 0, strerror(errno));
+            QVERIFY(flock(folderLock, LOCK_EX | LOCK_NB) == 0 && flock(fileLock, LOCK_EX | LOCK_NB) == 0);
+        }
+        app.Prefs_Window_Left = 321;
+        app.Prefs_Save();
+        QVERIFY(!app.prefsSavePending());
+        QVERIFY(readFile(preferencesFile()).contains(lines("\\WindowLeft=\t321\n")));
     }
 
     void menuBarSelectedShowsRecentEntries()

@@ -3,6 +3,7 @@
 
 #include "app/PrefsFile.h"
 #include "app/PrefsFolder.h"
+#include "app/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,11 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -521,6 +526,136 @@ private slots:
         QFETCH(int, limit);
         QFETCH(QStringList, merged);
         QCOMPARE(prefs::mergeRecent(base, mine, theirs, limit), merged);
+    }
+
+    // A save reads the file again only when it changed since this program read or wrote it (last), and takes in
+    // only a save of another program: a file with every setting's line, of at most 4 MiB.
+    void otherProgramsSave_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("as this program left it") << "none" << false << false;
+        QTest::newRow("another program's save") << "save" << true << true;
+        QTest::newRow("another program's save, same size and times") << "same size and times" << true << true;
+        QTest::newRow("the same bytes saved again") << "same bytes" << true << false;
+        QTest::newRow("a setting's line missing") << "line missing" << true << false;
+        QTest::newRow("the file of a first start") << "first start" << true << false;
+        QTest::newRow("a save of 4 MiB") << "4194304" << true << true;
+        QTest::newRow("a save of 4 MiB and a byte") << "4194305" << false << false;
+        QTest::newRow("gone") << "gone" << false << false;
+    }
+    void otherProgramsSave()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(QString, change);
+        QFETCH(bool, opened);
+        QFETCH(bool, taken);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Preferences.ini");
+        PrefsRecord mine = prefs::defaultRecord();
+        mine.LaunchCount = 7;
+        const prefs::SaveResult written = prefs::save(dir.path(), mine, {"/docs/A.vimb"});
+        QVERIFY(written.ok);
+        const prefs::Snapshot last{mine, {"/docs/A.vimb"}, written.contents, written.stamp};
+
+        // The other program counted a launch, changed the default period and opened B: a file of the same size.
+        PrefsRecord theirs = mine;
+        theirs.LaunchCount = 8;
+        theirs.Prefs_DefaultPeriod = 4;
+        QByteArray bytes = prefs::encode(theirs, {"/docs/B.vimb"});
+        QCOMPARE(bytes.size(), written.contents.size());
+        if (change == "same bytes") {
+            bytes = written.contents;
+        } else if (change == "line missing") {
+            bytes.replace(nativeLines("\\Reviewed=\t0\n"), "");
+        } else if (change == "first start") {
+            bytes = prefs::firstRunContents();
+        } else if (change.toLongLong() > 0) {
+            theirs.Prefs_Numbers_CurrencySymbol = QString(change.toLongLong() - bytes.size(), QLatin1Char('x'));
+            bytes = prefs::encode(theirs, {"/docs/B.vimb"});
+            QCOMPARE(bytes.size(), change.toLongLong());
+        }
+        testsupport::FileOpens opens(dir.path());
+        QVERIFY(opens.active());
+        if (change == "gone") {
+            QVERIFY(QFile::remove(path));
+        } else if (change != "none") {
+            QVERIFY(safefile::writeAtomically(path, bytes));
+            if (change == "same size and times") {
+                const timespec times[2] = {{0, UTIME_OMIT},
+                                           {time_t(last.stamp.modified / 1000000000),
+                                            long(last.stamp.modified % 1000000000)}};
+                QVERIFY(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
+                QCOMPARE(safefile::stampOf(path)->size, last.stamp.size);
+                QCOMPARE(safefile::stampOf(path)->modified, last.stamp.modified);
+            }
+        }
+        const int before = opens.count("Preferences.ini");
+
+        const std::optional<prefs::Snapshot> read = prefs::otherProgramsSave(dir.path(), last);
+        QCOMPARE(opens.count("Preferences.ini") > before, opened);
+        QCOMPARE(read.has_value(), taken);
+        if (taken) {
+            QCOMPARE(read->record, theirs);
+            QCOMPARE(read->record.Prefs_DefaultPeriod, qint64(4));
+            QCOMPARE(read->recentTags, QStringList{"/docs/B.vimb"});
+            QCOMPARE(read->contents, bytes);
+            QCOMPARE(read->stamp, *safefile::stampOf(path));
+        }
+#else
+        QSKIP("needs inotify");
+#endif
+    }
+
+    // The turn to save is a lock on a file that only this user can open. Something else in its place is neither
+    // followed nor used: the save then goes on without a turn, as a lone program's does.
+    void saveTurnFile_data()
+    {
+        QTest::addColumn<QString>("there");
+        QTest::addColumn<bool>("turn");    // a second program finds the turn taken while the first holds it
+        QTest::addColumn<uint>("mode");    // of what stands there afterwards
+        QTest::addColumn<uint>("owner");
+        QTest::newRow("nothing") << "nothing" << true << 0100600u << uint(geteuid());
+        QTest::newRow("this user's file that others may open") << "open to others" << true << 0100600u
+                                                                << uint(geteuid());
+        QTest::newRow("a link") << "link" << false << 0120777u << uint(geteuid());
+        QTest::newRow("another user's file") << "another user's" << false << 0100644u << 65534u;
+    }
+    void saveTurnFile()
+    {
+#ifdef Q_OS_UNIX
+        QFETCH(QString, there);
+        QFETCH(bool, turn);
+        QFETCH(uint, mode);
+        QFETCH(uint, owner);
+        QTemporaryDir dir;
+        const QByteArray lock = QFile::encodeName(dir.filePath("Preferences.lock"));
+        const QByteArray target = QFile::encodeName(dir.filePath("target"));
+        if (there == "link") {
+            QVERIFY(writeFile(QString::fromLocal8Bit(target), "kept"));
+            QVERIFY(symlink(target.constData(), lock.constData()) == 0);
+        } else if (there != "nothing") {
+            QVERIFY(writeFile(QString::fromLocal8Bit(lock), QByteArray()));
+            QVERIFY(chmod(lock.constData(), 0644) == 0);
+            if (there == "another user's" && chown(lock.constData(), 65534, 65534) != 0)
+                QSKIP("cannot give a file to another user");
+        }
+        {
+            const prefs::SaveTurn first(dir.path());
+            QVERIFY(!first.busy());
+            QCOMPARE(prefs::SaveTurn(dir.path()).busy(), turn);
+        }
+        QVERIFY(!prefs::SaveTurn(dir.path()).busy());
+        struct stat st {};
+        QVERIFY(lstat(lock.constData(), &st) == 0);
+        QCOMPARE(uint(st.st_mode), mode);
+        QCOMPARE(uint(st.st_uid), owner);
+        if (there == "link")
+            QCOMPARE(readFile(QString::fromLocal8Bit(target)), QByteArray("kept"));
+#else
+        QSKIP("no turn to save here");
+#endif
     }
 
     void saveIntoMissingFolderFails()

@@ -6,6 +6,9 @@
 #include <csignal>
 #include <cstring>
 
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#endif
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -54,6 +57,45 @@ bool makeSpecialFile(const QString& path, SpecialFile kind)
     }
     }
     return false;
+}
+
+FileOpens::FileOpens(const QString& folder)
+{
+#ifdef Q_OS_LINUX
+    m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN) < 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+FileOpens::~FileOpens()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+int FileOpens::count(const QString& name)
+{
+#ifdef Q_OS_LINUX
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = m_fd >= 0 ? read(m_fd, buffer, sizeof buffer) : -1;
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            // The folder's own opens carry no name.
+            if (event->len > 0)
+                m_opened.append(QFile::decodeName(event->name));
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+#endif
+    return int(m_opened.count(name));
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)

@@ -29,6 +29,27 @@ QStringList folderEntries(const QString& folder);
 enum class SpecialFile { Pipe, Socket, ZeroDevice };
 [[nodiscard]] bool makeSpecialFile(const QString& path, SpecialFile kind);
 
+// Counts the opens of each file in a folder while it lives (Linux): a file never opened was never read.
+//
+//     testsupport::FileOpens opens(folder);
+//     ...
+//     QCOMPARE(opens.count("Preferences.ini"), 0);
+class FileOpens {
+public:
+    explicit FileOpens(const QString& folder);
+    ~FileOpens();
+    FileOpens(const FileOpens&) = delete;
+    FileOpens& operator=(const FileOpens&) = delete;
+    // False where opens cannot be watched.
+    bool active() const { return m_fd >= 0; }
+    // The opens of the file of that name in the folder so far.
+    int count(const QString& name);
+
+private:
+    int m_fd = -1;
+    QStringList m_opened; // one entry per open, by name
+};
+
 // While one lives, no file of this process may grow beyond `bytes`: writes past it fail with "File too large"
 // as on a full disk instead of killing the process, which also holds for root.
 class FileSizeLimit {
