@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 #include <ctime>
+#include <vector>
 
 namespace pagelayout {
 namespace {
@@ -62,7 +62,6 @@ qreal densestScreen(const QTextDocument& document, const htmlsanitiser::Fonts* f
 {
     struct Block {
         qreal top;
-        qreal bottom;
         int pictures;
     };
     std::vector<Block> blocks;
@@ -78,8 +77,7 @@ qreal densestScreen(const QTextDocument& document, const htmlsanitiser::Fonts* f
                 pictures += fonts->drawn(c, false).picture ? 1 : 0;
             }
             if (pictures > 0) {
-                const QRectF bounds = layout->blockBoundingRect(block);
-                blocks.push_back({bounds.top(), bounds.bottom(), pictures});
+                blocks.push_back({layout->blockBoundingRect(block).top(), pictures});
             }
         }
     }
@@ -283,11 +281,6 @@ QVariant PageDocument::loadResource(int, const QUrl&)
 qint64 layoutCostNs(const QString& page, const Settings& settings, const htmlsanitiser::Fonts* fonts)
 {
     return costNs(page, Kind::Html, settings, fonts);
-}
-
-qint64 referenceCostNs(const Settings& settings)
-{
-    return Yardstick(settings).measure();
 }
 
 std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts* fonts, const Settings& settings,

@@ -4,8 +4,8 @@
 // out and its busiest screenful painted, timed by the processor time of the thread that does it. That time is judged
 // against a yardstick measured the same way on the same thread at the same moment: an ordinary page of version notes.
 // A page may cost kBudget of those; one that costs more is written again with less of its content kept, until it
-// fits. So what a page keeps depends on neither how fast the machine is nor how busy: a slower or busier
-// machine lays the yardstick out slower too.
+// fits. So what a page keeps depends on neither how fast the machine is nor how busy: a slower or busier machine lays
+// the yardstick out slower too.
 //
 //   const pagelayout::Settings settings{view->document()->defaultFont(), ...};       // on the window thread
 //   std::optional<QString> shown = pagelayout::boundedPage(html, &fonts, settings);  // on a worker thread
@@ -34,10 +34,10 @@ namespace pagelayout {
 // The yardstick: ordinary version notes of this many characters of HTML, some 40 KB.
 inline constexpr qsizetype kReferenceChars = 40 * 1024;
 
-// What a page's layout may cost, in layouts of the yardstick. An honest page at the reader's cap (256 KB of notes in
-// several scripts, with lists, tables and a picture on each line) costs a few of them; at the budget the window
-// thread, which lays the page out again when it shows it and at each resize, is held well under a second on an
-// ordinary desktop.
+// What a page may cost, in layouts of the yardstick. An honest page at the reader's cap (256 KB of notes in ten
+// languages, with lists, tables and a picture on each line) costs some 15 to 22 of them with a desktop's fonts; at
+// the budget the window thread, which lays the page out again when it shows it and at each resize, is held well under
+// a second on an ordinary desktop.
 inline constexpr double kBudget = 32;
 
 // Layouts tried for one page before it is shown cut to nothing but its ellipsis.
@@ -70,8 +70,6 @@ protected:
 // with the fonts the layout needs loaded anew. Not for a thread that may still run while the application goes (see
 // stopMeasuring).
 qint64 layoutCostNs(const QString& page, const Settings& settings, const htmlsanitiser::Fonts* fonts = nullptr);
-// The same for the yardstick.
-qint64 referenceCostNs(const Settings& settings);
 
 // html rewritten as the bounded subset of htmlsanitiser (its shaping counted by fonts, when given), cut to what
 // lays out within budget layouts of the yardstick on this thread: as much of it as fits, found by a few layouts,

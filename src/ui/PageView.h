@@ -17,9 +17,9 @@
 //
 // No page may freeze the window. HTML is rewritten as a bounded subset (htmlsanitiser, its count of the shaping and
 // of the pictures by the fonts that draw the view's text, platform::FontCoverage, a cheap first cut) on a worker
-// thread, and laid out there as this view will lay it out, at its width; a page whose layout takes more of that
-// thread's processor time than pagelayout::kBudget layouts of an ordinary page measured there at the same moment is
-// cut to as much as lays out within it (pagelayout::boundedPage), and ends in an ellipsis. Plain text is cut into
+// thread, and laid out there as this view will lay it out, at its width, and its busiest screenful painted; a page
+// that takes more of that thread's processor time than pagelayout::kBudget ordinary pages measured there at the same
+// moment is cut to as much as fits (pagelayout::boundedPage), and ends in an ellipsis. Plain text is cut into
 // lines of at most kMaxLineChars characters, at most kMaxLines of them, and counted, measured and cut the same way.
 // Only that page reaches the document; it shows, and documentComplete is emitted, once it is measured. The view
 // lays a page out once when it shows it and once at each resize (its vertical scroll bar is always there, so the
