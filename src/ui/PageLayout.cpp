@@ -258,9 +258,11 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
             return trials.fitKept >= 0 ? trials.fitPage : write(0, &kept);
         qsizetype allowance = trials.next(qint64(budget * kAim * double(yardstick.largest())));
         if (trials.fitKept >= 0) {
-            allowance = std::clamp(allowance, trials.fitKept + trials.overKept / kCloseEnough, trials.overKept - 1);
-            if (allowance <= trials.fitKept)
+            // Too little more to be worth a layout (the costs measured near the budget may also not fall with the
+            // page, as a busier moment makes a smaller part cost more).
+            if (allowance < trials.fitKept + trials.overKept / kCloseEnough)
                 return trials.fitPage;
+            allowance = std::min(allowance, trials.overKept - 1);
         } else {
             allowance = std::min(allowance, trials.overKept - 1);
             // The start of the page rather than nothing, if it fits.

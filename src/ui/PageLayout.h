@@ -35,10 +35,10 @@ namespace pagelayout {
 inline constexpr qsizetype kReferenceChars = 40 * 1024;
 
 // What a page may cost, in layouts of the yardstick. An honest page at the reader's cap (256 KB of notes in ten
-// languages, with lists, tables and a picture on each line) costs some 15 to 22 of them with a desktop's fonts; at
+// languages, with lists, tables and a picture on each line) costs some 8 to 11 of them with a desktop's fonts; at
 // the budget the window thread, which lays the page out again when it shows it and at each resize, is held well under
 // a second on an ordinary desktop.
-inline constexpr double kBudget = 32;
+inline constexpr double kBudget = 20;
 
 // Layouts tried for one page before it is shown cut to nothing but its ellipsis.
 inline constexpr int kMaxTrials = 8;
