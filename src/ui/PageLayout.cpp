@@ -158,8 +158,7 @@ QString referenceHtml()
 }
 
 // The yardstick a page is judged by, measured on the same thread as the page, just before its first layout and again
-// when that went past the budget: the larger of the two, so that a moment of a busier machine during the page's
-// layout is no reason to cut it.
+// when that went past the budget: the larger of the two.
 class Yardstick {
 public:
     explicit Yardstick(const Settings& settings) : m_settings(settings) {}
@@ -234,8 +233,15 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
             if (trial == 1)
                 yardstick.measure();
             cost = costNs(page, kind, settings, fonts);
-            fits = double(cost) <= budget * double(yardstick.largest()) ||
-                   (trial == 1 && double(cost) <= budget * double(yardstick.measure()));
+            fits = double(cost) <= budget * double(yardstick.largest());
+            // A whole page is cut only on a second look: the yardstick and the page measured again, the page's least
+            // cost against the yardstick's largest, so that a moment the thread was slowed by other work is not
+            // taken for what the page costs.
+            if (!fits && trial == 1) {
+                yardstick.measure();
+                cost = std::min(cost, costNs(page, kind, settings, fonts));
+                fits = double(cost) <= budget * double(yardstick.largest());
+            }
         }
         if (fits && trial == 1)
             return page;
