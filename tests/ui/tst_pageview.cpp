@@ -286,9 +286,9 @@ private slots:
     // What a page may cost the window is measured by laying it out, whatever its characters: pages whose layout the
     // rewriter's count does not see (numbers between neutrals after right-to-left text start a run at each
     // character; a character no font has is looked for down the whole fallback list), as HTML or as plain text, are
-    // cut to what lays out within the budget, here as long as an ordinary page of some 40 KB takes, many times less
-    // than these pages take on any machine, and end in an ellipsis; given the time they take, the same pages show
-    // whole.
+    // cut to what lays out within the budget, here a tenth of what an ordinary page of some 40 KB takes, many times
+    // less than these pages take on any machine and with any fonts, and end in an ellipsis; given the time they take,
+    // the same pages show whole.
     void aPageIsCutToWhatLaysOutWithinTheBudget_data()
     {
         QTest::addColumn<QString>("html");
@@ -301,11 +301,11 @@ private slots:
         const QString noFont = QString::fromUtf16(u"\U00030000\U0001FFFD").repeated(30000);
         const QString arabicLines =
             QString(QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(499) + u'\n').repeated(200);
-        QTest::newRow("digits after Arabic") << "<p>" + arabic << 1.0 << true << false;
-        QTest::newRow("digits after Arabic in two tables") << tables + arabic << 1.0 << true << false;
-        QTest::newRow("digits and ! after Hebrew in two tables") << tables + hebrew << 1.0 << true << false;
-        QTest::newRow("characters no font has in two tables") << tables + noFont << 1.0 << true << false;
-        QTest::newRow("plain text, digits after Arabic") << arabicLines << 1.0 << true << true;
+        QTest::newRow("digits after Arabic") << "<p>" + arabic << 0.1 << true << false;
+        QTest::newRow("digits after Arabic in two tables") << tables + arabic << 0.1 << true << false;
+        QTest::newRow("digits and ! after Hebrew in two tables") << tables + hebrew << 0.1 << true << false;
+        QTest::newRow("characters no font has in two tables") << tables + noFont << 0.1 << true << false;
+        QTest::newRow("plain text, digits after Arabic") << arabicLines << 0.1 << true << true;
         QTest::newRow("digits after Arabic, given the time") << "<p>" + arabic << 1e6 << false << false;
         QTest::newRow("no font, given the time") << tables + noFont << 1e6 << false << false;
         QTest::newRow("plain text, given the time") << arabicLines << 1e6 << false << true;
