@@ -3,6 +3,7 @@
 #include "texts/Texts.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
@@ -67,6 +68,7 @@ qreal densestScreen(const QTextDocument& document, const htmlsanitiser::Fonts* f
     std::vector<Block> blocks;
     if (fonts) {
         QAbstractTextDocumentLayout* layout = document.documentLayout();
+        QHash<char32_t, bool> known; // the fonts are asked once for each character
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             int pictures = 0;
             const QString text = block.text();
@@ -74,7 +76,10 @@ qreal densestScreen(const QTextDocument& document, const htmlsanitiser::Fonts* f
                 char32_t c = text[i].unicode();
                 if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
                     c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-                pictures += fonts->drawn(c, false).picture ? 1 : 0;
+                auto found = known.constFind(c);
+                if (found == known.cend())
+                    found = known.insert(c, fonts->drawn(c, false).picture);
+                pictures += *found ? 1 : 0;
             }
             if (pictures > 0) {
                 blocks.push_back({layout->blockBoundingRect(block).top(), pictures});
@@ -110,7 +115,8 @@ qint64 costNs(const QString& page, Kind kind, const Settings& settings, const ht
     // The fonts this thread loaded for an earlier page go: the window thread has not loaded them either when it shows
     // this page for the first time, and loading them is part of what the layout costs.
     QFont::cleanup();
-    const qint64 start = threadCpuNs();
+    qint64 start = threadCpuNs();
+    qint64 cost = 0;
     {
         PageDocument document;
         document.setDefaultFont(font);
@@ -123,9 +129,12 @@ qint64 costNs(const QString& page, Kind kind, const Settings& settings, const ht
         document.setTextWidth(settings.width);
         // The layout is lazy: asking for the whole document's size lays all of it out.
         document.documentLayout()->documentSize();
-        // And the window paints each screenful it shows, so the costliest of them is painted as well.
+        // And the window paints each screenful it shows, so the costliest of them is painted as well. Finding it is
+        // this measure's own work, which the window does not do: it is not counted.
+        cost += threadCpuNs() - start;
         const qreal height = std::max<qreal>(settings.height, 1);
         const qreal top = densestScreen(document, fonts, height);
+        start = threadCpuNs();
         QImage screen(std::max(1, qCeil(settings.width)), qCeil(height), QImage::Format_ARGB32_Premultiplied);
         screen.fill(Qt::white);
         QPainter painter(&screen);
@@ -134,7 +143,8 @@ qint64 costNs(const QString& page, Kind kind, const Settings& settings, const ht
         context.clip = QRectF(0, top, settings.width, height);
         document.documentLayout()->draw(&painter, context);
     }
-    const qint64 cost = threadCpuNs() - start;
+    // The document is freed within the measure, as the window frees the page it showed before.
+    cost += threadCpuNs() - start;
     // And what it loaded goes now, rather than stay held by this thread until it ends.
     QFont::cleanup();
     return cost;
