@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QtNumeric>
 
 #include <algorithm>
@@ -14,8 +16,10 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #ifdef Q_OS_UNIX
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -219,18 +223,6 @@ QByteArray firstRunContents()
 
 ParseResult parse(const QByteArray& contents, PrefsRecord& record)
 {
-    // The settings a save writes: the integer keys, then the six others below.
-    constexpr size_t kIntegerCount = std::size(kIntegerKeys);
-    enum : size_t {
-        FileVersion = kIntegerCount,
-        PrinterSetup,
-        CurrencySymbol,
-        Reviewed,
-        ReviewTitle,
-        ReviewText,
-        All
-    };
-    std::bitset<All> seen;
     ParseResult result;
     const QString text = QString::fromUtf8(contents);
     qsizetype pos = 0;
@@ -256,11 +248,9 @@ ParseResult parse(const QByteArray& contents, PrefsRecord& record)
             continue;
 
         bool matched = false;
-        for (size_t i = 0; i < kIntegerCount; ++i) {
-            const IntegerKey& k = kIntegerKeys[i];
+        for (const IntegerKey& k : kIntegerKeys) {
             if (key == QLatin1String(k.key)) {
                 record.*k.field = rangeChecked(value, k.min, k.max, k.fallback);
-                seen.set(i);
                 matched = true;
                 break;
             }
@@ -269,30 +259,201 @@ ParseResult parse(const QByteArray& contents, PrefsRecord& record)
             continue;
         if (key == QLatin1String("\\FileVersion=")) {
             result.fileVersion = rangeChecked(value, kInt64Min, kInt64Max, 0);
-            seen.set(FileVersion);
         } else if (key == QLatin1String("\\PrinterSetup=")) {
             record.Prefs_PrinterSettings = fromBase64(value);
-            seen.set(PrinterSetup);
         } else if (key == QLatin1String("\\Numbers_CurrencySymbol=")) {
             record.Prefs_Numbers_CurrencySymbol = value;
-            seen.set(CurrencySymbol);
         } else if (key == QLatin1String("\\Reviewed=")) {
             record.Reviewed = value == QLatin1String("1");
-            seen.set(Reviewed);
         } else if (key == QLatin1String("\\Review_Title=")) {
             record.Review_Title = fromBase64(value);
-            seen.set(ReviewTitle);
         } else if (key == QLatin1String("\\Review_Text=")) {
             record.Review_Text = fromBase64(value);
-            seen.set(ReviewText);
         } else if (key == QLatin1String("\\Recent_Document=")) {
             const QString tag = fromBase64(value);
             if (!tag.isEmpty())
                 result.recentTags.append(tag);
         }
     }
-    result.savedWhole = seen.all();
     return result;
+}
+
+namespace {
+
+// --- What a save writes, line by line ----------------------------------------------------------------------
+
+enum class ValueForm { Integer, Flag, Base64, Text };
+
+struct SaveLine {
+    QByteArrayView key; // as it stands before the TAB
+    ValueForm form;
+    qint64 min = kInt64Min; // Integer: the values the reader takes
+    qint64 max = kInt64Max;
+    int setting = -1; // which of the settings a save writes; -1 for a Recent Documents line
+};
+
+// Every line a save writes: the 25 settings, then any number of Recent Documents.
+constexpr int kSettingsSaved = int(std::size(kIntegerKeys)) + 6;
+
+const std::vector<SaveLine>& saveLines()
+{
+    static const std::vector<SaveLine> lines = [] {
+        std::vector<SaveLine> out;
+        for (const IntegerKey& k : kIntegerKeys)
+            out.push_back({k.key, ValueForm::Integer, k.min, k.max, int(out.size())});
+        out.push_back({"\\FileVersion=", ValueForm::Integer, kInt64Min, kInt64Max, int(out.size())});
+        out.push_back({"\\Reviewed=", ValueForm::Flag, 0, 0, int(out.size())});
+        out.push_back({"\\Review_Title=", ValueForm::Base64, 0, 0, int(out.size())});
+        out.push_back({"\\Review_Text=", ValueForm::Base64, 0, 0, int(out.size())});
+        out.push_back({"\\PrinterSetup=", ValueForm::Base64, 0, 0, int(out.size())});
+        out.push_back({"\\Numbers_CurrencySymbol=", ValueForm::Text, 0, 0, int(out.size())});
+        Q_ASSERT(int(out.size()) == kSettingsSaved);
+        out.push_back({"\\Recent_Document=", ValueForm::Base64, 0, 0, -1});
+        return out;
+    }();
+    return lines;
+}
+
+const SaveLine* saveLine(QByteArrayView key)
+{
+    for (const SaveLine& line : saveLines())
+        if (line.key == key)
+            return &line;
+    return nullptr;
+}
+
+qsizetype longestKey()
+{
+    static const qsizetype longest = [] {
+        qsizetype n = 0;
+        for (const SaveLine& line : saveLines())
+            n = std::max(n, line.key.size());
+        return n;
+    }();
+    return longest;
+}
+
+bool isUtf8(QByteArrayView bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return true;
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// As Writer::integer writes it: no sign but "-", no leading zero, no "-0"; and a value the reader takes.
+bool isSavedInteger(QByteArrayView value, qint64 min, qint64 max)
+{
+    const QByteArrayView digits = value.startsWith('-') ? value.sliced(1) : value;
+    if (digits.isEmpty() || digits.size() > 19 || (digits.front() == '0' && value.size() > 1))
+        return false;
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    bool ok = false;
+    const qint64 n = value.toLongLong(&ok);
+    return ok && n >= min && n <= max;
+}
+
+// As Writer::base64 writes it: standard Base64, padded, of UTF-8 text.
+bool isSavedBase64(QByteArrayView value)
+{
+    const QByteArray encoded = value.toByteArray();
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    return decoded && decoded.decoded.toBase64() == encoded && isUtf8(decoded.decoded);
+}
+
+// Tells, as a file is read a piece at a time, whether it is a save (see isSave()). A line is looked at once,
+// when its end has been read; the line being read is looked at only as far as its key and, for the short
+// values, their length, so that junk is turned down in its first piece.
+class SaveCheck {
+public:
+    // False as soon as what was read so far cannot be the beginning of a save.
+    bool carryOn(QByteArrayView soFar)
+    {
+        for (;;) {
+            const qsizetype end = soFar.indexOf('\n', std::max(m_next, m_searched));
+            if (end < 0)
+                break;
+            if (!wholeLine(soFar.sliced(m_next, end - m_next)))
+                return false;
+            m_next = end + 1;
+        }
+        m_searched = soFar.size();
+        return lineBegun(soFar.sliced(m_next));
+    }
+    // After the last piece: whether the whole file is a save.
+    bool isSave(QByteArrayView all) { return carryOn(all) && m_next == all.size() && m_seen.all(); }
+
+private:
+    // The line without its "\n".
+    bool wholeLine(QByteArrayView line)
+    {
+        // The line end a save writes on this platform, and no other.
+        const QByteArrayView lineEnd(safefile::kNativeLineEnd);
+        if (lineEnd.size() == 2) {
+            if (!line.endsWith('\r'))
+                return false;
+            line.chop(1);
+        }
+        if (line.contains('\r'))
+            return false;
+        const qsizetype tab = line.indexOf('\t');
+        if (tab < 0)
+            return false;
+        const SaveLine* rule = saveLine(line.first(tab));
+        if (!rule)
+            return false;
+        const QByteArrayView value = line.sliced(tab + 1);
+        bool asSaved = false;
+        switch (rule->form) {
+        case ValueForm::Integer:
+            asSaved = isSavedInteger(value, rule->min, rule->max);
+            break;
+        case ValueForm::Flag:
+            asSaved = value == "0" || value == "1";
+            break;
+        case ValueForm::Base64:
+            asSaved = isSavedBase64(value);
+            break;
+        case ValueForm::Text:
+            asSaved = !value.contains('\t') && isUtf8(value);
+            break;
+        }
+        if (asSaved && rule->setting >= 0)
+            m_seen.set(size_t(rule->setting));
+        return asSaved;
+    }
+
+    // Whether a line begun this way can still become a save's line.
+    bool lineBegun(QByteArrayView line) const
+    {
+        const qsizetype tab = line.first(std::min(line.size(), longestKey() + 1)).indexOf('\t');
+        if (tab < 0) {
+            const auto begins = [&](const SaveLine& rule) { return rule.key.startsWith(line); };
+            return std::any_of(saveLines().begin(), saveLines().end(), begins);
+        }
+        const SaveLine* rule = saveLine(line.first(tab));
+        if (!rule)
+            return false;
+        // The longest integer with its sign, or a flag, and a CR of a CR LF line end.
+        const qsizetype value = line.size() - tab - 1;
+        return rule->form == ValueForm::Integer ? value <= 21 : rule->form != ValueForm::Flag || value <= 2;
+    }
+
+    qsizetype m_next = 0;     // where the first line not yet looked at begins
+    qsizetype m_searched = 0; // how far that line has been searched for its end
+    std::bitset<kSettingsSaved> m_seen;
+};
+
+} // namespace
+
+bool isSave(QByteArrayView contents)
+{
+    SaveCheck check;
+    return check.isSave(contents);
 }
 
 bool adoptLegacyIni(const QString& folder)
@@ -352,16 +513,15 @@ std::optional<Snapshot> otherProgramsSave(const QString& folder, const Snapshot&
     const QString path = filePath(folder, kFileName);
     // Looked at without opening it: a file as this program left it is not read again.
     const std::optional<safefile::FileStamp> now = safefile::stampOf(path);
-    if (!now || *now == last.stamp || now->size > kMaxMergeBytes)
+    if (!now || *now == last.stamp)
         return std::nullopt;
-    const safefile::ReadResult read = safefile::readRegularFile(path, kMaxMergeBytes);
-    if (read.status != safefile::ReadStatus::Read || read.bytes == last.contents)
+    SaveCheck check;
+    const safefile::ReadResult read = safefile::readRegularFile(
+        path, kMaxFileBytes, [&check](QByteArrayView soFar) { return check.carryOn(soFar); });
+    if (read.status != safefile::ReadStatus::Read || !check.isSave(read.bytes) || read.bytes == last.contents)
         return std::nullopt;
     Snapshot theirs{last.record, {}, read.bytes, read.stamp};
-    const ParseResult parsed = parse(read.bytes, theirs.record);
-    if (!parsed.savedWhole)
-        return std::nullopt;
-    theirs.recentTags = parsed.recentTags;
+    theirs.recentTags = parse(read.bytes, theirs.record).recentTags;
     return theirs;
 }
 
@@ -439,28 +599,167 @@ QStringList mergeRecent(const QStringList& base, const QStringList& mine, const 
     return out;
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+
+// A lock file that may serve as the turn: this user's own regular file that only this user can open. A file that
+// others could open may be held open by them, locked or not, whatever its rights now; one of another user can
+// be made open to others at any time.
+bool fitForTurn(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0600;
+}
+
+enum class TurnTry {
+    Taken, // fd holds the lock on the file that path names
+    Busy,  // another program of this user holds it
+    None,  // no turn can be had here
+    Again, // another program changed the file meanwhile: look again
+};
+
+// Locks the open lock file fd; the turn is had when path still names that file afterwards (another program may
+// have put a new one in its place meanwhile).
+TurnTry lockAndConfirm(int fd, const QByteArray& path, int* taken)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int lockError = errno;
+        ::close(fd);
+        return lockError == EWOULDBLOCK ? TurnTry::Busy : TurnTry::None;
+    }
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(fd, &open) != 0 || ::lstat(path.constData(), &named) != 0 || open.st_dev != named.st_dev
+        || open.st_ino != named.st_ino) {
+        ::close(fd);
+        return TurnTry::Again;
+    }
+    *taken = fd;
+    return TurnTry::Taken;
+}
+
+QByteArray replacementName(const QString& folder)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name = QLatin1String(kTurnFileName) + QLatin1String(".new-");
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+    return QFile::encodeName(QDir(folder).filePath(name));
+}
+
+// Puts a new lock file in the place of one unfit for the turn. The new file is made for this user alone and
+// locked before it takes the name, so that no other program can have a turn on it first. Where the system can,
+// it swaps names with what stands there: should that be a file fit for the turn (another program of this user
+// replaced the unfit one a moment before, and may hold it now), it is put back and the turn is looked for again.
+TurnTry replaceUnfit(const QByteArray& path, const QString& folder, int* taken)
+{
+    QByteArray fresh;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        fresh = replacementName(folder);
+        fd = ::open(fresh.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return TurnTry::None;
+    }
+    if (fd < 0)
+        return TurnTry::None;
+    // Whatever the process's mask took away: a file of other rights would be taken for an unfit one.
+    if (::fchmod(fd, 0600) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        ::unlink(fresh.constData());
+        return TurnTry::None;
+    }
+    bool placed = false;
+#ifdef Q_OS_LINUX
+    if (::renameat2(AT_FDCWD, fresh.constData(), AT_FDCWD, path.constData(), RENAME_EXCHANGE) == 0) {
+        placed = true;
+        struct stat old {};
+        if (::lstat(fresh.constData(), &old) == 0 && fitForTurn(old)
+            && ::renameat2(AT_FDCWD, fresh.constData(), AT_FDCWD, path.constData(), RENAME_EXCHANGE) == 0) {
+            ::close(fd);
+            ::unlink(fresh.constData());
+            return TurnTry::Again;
+        }
+        // The unfit file leaves the folder; whoever holds it open holds nothing that counts any more.
+        if (::unlink(fresh.constData()) != 0 && errno == EISDIR)
+            ::rmdir(fresh.constData());
+    } else if (errno == ENOENT) {
+        // Gone meanwhile: the name is free for whoever makes it first.
+        ::close(fd);
+        ::unlink(fresh.constData());
+        return TurnTry::Again;
+    }
+#endif
+    // A system that cannot swap names: the new file takes the name over the old one.
+    if (!placed && ::rename(fresh.constData(), path.constData()) != 0) {
+        ::close(fd);
+        ::unlink(fresh.constData());
+        return TurnTry::None;
+    }
+    // Locked already: the turn is had once the name is confirmed.
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(fd, &open) != 0 || ::lstat(path.constData(), &named) != 0 || open.st_dev != named.st_dev
+        || open.st_ino != named.st_ino) {
+        ::close(fd);
+        return TurnTry::Again;
+    }
+    *taken = fd;
+    return TurnTry::Taken;
+}
+
+TurnTry tryTurn(const QByteArray& path, const QString& folder, int* taken)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return TurnTry::None;
+        // None yet: made for this user alone.
+        const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno == EEXIST ? TurnTry::Again : TurnTry::None;
+        ::fchmod(fd, 0600);
+        return lockAndConfirm(fd, path, taken);
+    }
+    // A folder cannot be put aside whole; the save goes on as a lone program's.
+    if (S_ISDIR(st.st_mode))
+        return TurnTry::None;
+    if (!fitForTurn(st))
+        return replaceUnfit(path, folder, taken);
+    // Never through a link, and without waiting on whatever stands there.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ELOOP ? TurnTry::Again : TurnTry::None;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino
+        || !fitForTurn(opened)) {
+        ::close(fd);
+        return TurnTry::Again;
+    }
+    return lockAndConfirm(fd, path, taken);
+}
+
+} // namespace
+#endif
+
 SaveTurn::SaveTurn(const QString& folder)
 {
 #ifdef Q_OS_UNIX
     const QByteArray path = QFile::encodeName(filePath(folder, kTurnFileName));
-    // Never through a link, and without waiting on whatever stands there.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-        ::close(fd);
-        return;
+    // Programs of this user that change the file at the same moment settle within a few looks; should they not,
+    // the save is made again later.
+    for (int look = 0; look < 16; ++look) {
+        switch (tryTurn(path, folder, &m_fd)) {
+        case TurnTry::Taken:
+        case TurnTry::None:
+            return;
+        case TurnTry::Busy:
+            m_busy = true;
+            return;
+        case TurnTry::Again:
+            break;
+        }
     }
-    // Whoever may open the file can hold the turn.
-    if ((st.st_mode & 077) != 0)
-        ::fchmod(fd, 0600);
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        m_fd = fd;
-        return;
-    }
-    m_busy = errno == EWOULDBLOCK;
-    ::close(fd);
+    m_busy = true;
 #else
     Q_UNUSED(folder);
 #endif

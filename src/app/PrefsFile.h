@@ -7,6 +7,7 @@
 #include "app/SafeFile.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -33,9 +34,8 @@ QByteArray encode(const PrefsRecord& record, const QStringList& recentTagsOldest
 QByteArray firstRunContents();
 
 struct ParseResult {
-    qint64 fileVersion = 0;  // the version the file declares, 0 when it has none
-    QStringList recentTags;  // Recent Documents references in file order (oldest first); empty ones dropped
-    bool savedWhole = false; // every setting that a save writes has its line: the file reads as a save's
+    qint64 fileVersion = 0; // the version the file declares, 0 when it has none
+    QStringList recentTags; // Recent Documents references in file order (oldest first); empty ones dropped
 };
 
 // Reads every known key into record; settings without a line keep their value. An integer is the leading
@@ -103,17 +103,18 @@ struct Snapshot {
     safefile::FileStamp stamp;
 };
 
-// The most a save reads of a file that changed since the program read or wrote it. A save of another program of
-// ours holds 25 settings, at most 26 documents and the texts a user typed: a few kilobytes, some megabytes for a
-// pasted review. The loader reads a file of any size (whatever a program wrote must read back at the next start);
-// a save reads on the window thread, while the other programs wait for their turn.
-inline constexpr qint64 kMaxMergeBytes = 4 * 1024 * 1024;
+// Whether contents are a save of this program, as encode() writes one: a line for every setting it writes, every
+// line one that it writes, with a value in the form it writes (an integer in its shortest decimal form and within
+// what the reader takes, a flag "0" or "1", standard Base64 of UTF-8 text, the currency symbol in UTF-8), each
+// line ended by the platform's line end. A file cut short, inside a line or before a setting's line, is none.
+bool isSave(QByteArrayView contents);
 
 // What another program saved to the file in folder since last: its settings read over last's and its Recent
 // Documents. None when the file is as last left it (its stamp, or else its bytes, unchanged) or when it is no save
-// of another program: gone, unreadable, larger than kMaxMergeBytes, empty, or without a line for every setting a
-// save writes (foreign text, a file cut short, the shorter file of a first start). Such a file holds no other
-// program's settings, and this program's own are written whole over it.
+// (isSave()): gone, unreadable, empty, foreign text or junk, a file cut short, the shorter file of a first start.
+// Such a file holds no other program's settings, and this program's own are written whole over it. A save is read
+// whatever its size, as far as the loader reads (the unsent review is saved whole); anything else is read only
+// until a line shows that it is no save.
 std::optional<Snapshot> otherProgramsSave(const QString& folder, const Snapshot& last);
 
 // The settings this program changed since base (where mine differs from base) as mine has them, the others as
@@ -131,9 +132,11 @@ inline constexpr char kTurnFileName[] = "Preferences.lock";
 
 // Held while a save reads the file and writes it anew: programs of this user on one folder save in turn. The turn
 // is a lock on kTurnFileName, which no other user can open, so no other user can take it or hold a save up.
-// Taking it never waits: busy() says that another program of this user has it now, and the save must be made
-// again later. Where no turn can be had at all (a file system without locks, a folder where the file cannot be
-// made, or something there that is not this user's regular file) the save goes on, as a lone program's does.
+// Whatever stands there that is not this user's own regular file of rights 0600 (a file that was open to others,
+// which they may hold open, another user's file, a link, a pipe) is replaced by a new file first, never reused.
+// Taking the turn never waits: busy() says that another program of this user has it now, and the save must be
+// made again later. Where no turn can be had at all (a file system without locks, a folder where the file cannot
+// be made or replaced, a folder of that name) the save goes on, as a lone program's does.
 class SaveTurn {
 public:
     explicit SaveTurn(const QString& folder);

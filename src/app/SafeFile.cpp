@@ -25,6 +25,9 @@ namespace {
 // Links are followed as far as the system itself would follow them.
 constexpr int kMaxLinkDepth = 40;
 
+// What a checked read takes at a time: small beside what a read may cost, large beside a line of text.
+[[maybe_unused]] constexpr qint64 kReadPiece = 256 * 1024;
+
 QString systemReason(int systemError)
 {
     return qt_error_string(systemError ? systemError : EIO);
@@ -284,7 +287,8 @@ std::optional<FileStamp> stampOf(const QString& path)
     return stampFrom(st);
 }
 
-ReadResult readRegularFile(const QString& path, qint64 maxBytes)
+ReadResult readRegularFile(const QString& path, qint64 maxBytes,
+                           const std::function<bool(QByteArrayView readSoFar)>& carryOn)
 {
     ReadResult result;
     auto failed = [&result](int systemError) {
@@ -345,7 +349,9 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes)
                 return result;
             }
         }
-        const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        // A caller that checks what it reads gets it a piece at a time.
+        const qint64 room = bytes.size() - total;
+        const ssize_t got = ::read(fd, bytes.data() + total, size_t(carryOn ? qMin(room, kReadPiece) : room));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -354,6 +360,10 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes)
         if (got == 0)
             break;
         total += got;
+        if (carryOn && !carryOn(QByteArrayView(bytes.constData(), qMin(total, maxBytes)))) {
+            result.status = ReadStatus::Stopped;
+            return result;
+        }
     }
     if (total > maxBytes) {
         result.status = ReadStatus::TooLarge;
@@ -363,6 +373,11 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes)
     result.status = ReadStatus::Read;
     result.bytes = bytes;
     return result;
+}
+
+ReadResult readRegularFile(const QString& path, qint64 maxBytes)
+{
+    return readRegularFile(path, maxBytes, {});
 }
 
 #else
@@ -443,6 +458,17 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes)
     result.status = result.bytes.size() > maxBytes ? ReadStatus::TooLarge : ReadStatus::Read;
     if (result.status == ReadStatus::TooLarge)
         result.bytes.clear();
+    return result;
+}
+
+ReadResult readRegularFile(const QString& path, qint64 maxBytes,
+                           const std::function<bool(QByteArrayView readSoFar)>& carryOn)
+{
+    ReadResult result = readRegularFile(path, maxBytes);
+    if (result.status == ReadStatus::Read && carryOn && !carryOn(result.bytes)) {
+        result.status = ReadStatus::Stopped;
+        result.bytes.clear();
+    }
     return result;
 }
 

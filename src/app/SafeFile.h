@@ -5,6 +5,7 @@
 // limit, and never by waiting on a pipe or a device.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -76,6 +77,7 @@ enum class ReadStatus {
     TooLarge,   // larger than the caller's limit or the memory to be had (also found while reading a file that
                 // grows)
     Failed,     // the system refused or failed the read: systemError says why
+    Stopped,    // the caller's check turned the bytes read so far down
 };
 
 struct ReadResult {
@@ -88,5 +90,10 @@ struct ReadResult {
 
 // Reads a whole regular file of at most maxBytes bytes, following symbolic links.
 ReadResult readRegularFile(const QString& path, qint64 maxBytes);
+
+// The same, a piece at a time: after each piece carryOn sees every byte read so far, and the read stops as soon
+// as it answers false. A caller that can tell early that a file is not what it wants reads no more of it.
+ReadResult readRegularFile(const QString& path, qint64 maxBytes,
+                           const std::function<bool(QByteArrayView readSoFar)>& carryOn);
 
 } // namespace safefile

@@ -52,6 +52,18 @@ void writePrefs(const QByteArray& bytes)
     f.write(bytes);
 }
 
+// What this process has read from files so far, -1 where the system does not say.
+qint64 bytesReadByThisProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return -1;
+}
+
 QByteArray lines(const char* text)
 {
     QByteArray out(text);
@@ -642,9 +654,9 @@ private slots:
         QCOMPARE(readFile(preferencesFile()), saved);
     }
 
-    // A file that holds no save of another program (emptied, foreign text, the first start's, or far larger than
-    // any save) is not read as one: this program writes its own settings whole, Recent Documents and all. A file
-    // as this program left it is not read again, nor is a huge one.
+    // A file that holds no save of another program (emptied, foreign text, the first start's, or 200 MB of junk)
+    // is not read as one: this program writes its own settings whole, Recent Documents and all. A file as this
+    // program left it is not read again, and of junk no more is read than shows it for what it is.
     void loneProgramWritesItsOwnSettingsWhole_data()
     {
         QTest::addColumn<QString>("change");
@@ -653,12 +665,13 @@ private slots:
         QTest::newRow("emptied") << "emptied" << true;
         QTest::newRow("foreign text") << "foreign" << true;
         QTest::newRow("the first start's file") << "first start" << true;
-        QTest::newRow("200 MB") << "200 MB" << false;
+        QTest::newRow("200 MB") << "200 MB" << true;
     }
     void loneProgramWritesItsOwnSettingsWhole()
     {
         QFETCH(QString, change);
         QFETCH(bool, opened);
+        const qint64 readBefore = bytesReadByThisProcess();
         StartedWithRecentDocuments program;
         QVERIFY(program.start());
         Main& app = *program.app;
@@ -685,6 +698,58 @@ private slots:
         QCOMPARE(program.recentInFile(), program.paths);
         QCOMPARE(app.RecentMenuItem.size(), 5);
         QCOMPARE(app.LaunchCount, qint64(8));
+        if (change == "200 MB" && readBefore >= 0)
+            QVERIFY(bytesReadByThisProcess() - readBefore < 16 * 1024 * 1024);
+    }
+
+    // Another program's save is taken in whatever its size: its unsent review of 5 MB is saved whole, and the
+    // file with it. A file cut inside a line is no save, and nothing of it reaches the settings in memory: they
+    // stay as they were and are written whole.
+    void anotherProgramsSaveOfAnySize_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("a save with a 5 MB review") << false;
+        QTest::newRow("the same cut inside its last setting") << true;
+    }
+    void anotherProgramsSaveOfAnySize()
+    {
+        QFETCH(bool, cut);
+        StartedWithRecentDocuments program;
+        QVERIFY(program.start());
+        Main& app = *program.app;
+        // The other program started after this one (a launch: 9), took a 5 MB review and opened Other.vimb.
+        PrefsRecord other = prefs::defaultRecord();
+        other.LaunchCount = 9;
+        other.Prefs_CheckForUpdatesAtLaunch = 0;
+        other.Review_Text = QString(3750000, QLatin1Char('r')); // 5,000,000 bytes of Base64
+        QByteArray file = prefs::encode(other, program.paths + QStringList{program.path("Other.vimb")});
+        QVERIFY(file.size() > 5000000);
+        if (cut) {
+            const QByteArray key = "\\DefaultCompounding=\t";
+            file.truncate(file.indexOf(key) + key.size());
+        }
+        QVERIFY(safefile::writeAtomically(preferencesFile(), file));
+
+        app.Prefs_Window_Left = 321; // a loan window moved and closed
+        app.Prefs_Save();
+        QVERIFY(!app.prefsSavePending());
+        const QByteArray saved = readFile(preferencesFile());
+        QVERIFY(saved.contains(lines("\\WindowLeft=\t321\n")));
+        QVERIFY(saved.contains(lines("\\DefaultCompounding=\t3\n")));
+        QCOMPARE(app.Prefs_DefaultCompounding, qint64(3));
+        if (cut) {
+            QCOMPARE(app.LaunchCount, qint64(8));
+            QVERIFY(app.Review_Text.isEmpty());
+            QCOMPARE(program.recentInFile(), program.paths);
+            QCOMPARE(app.RecentMenuItem.size(), 5);
+        } else {
+            QCOMPARE(app.LaunchCount, qint64(10)); // 8 here, one more there
+            QCOMPARE(app.Review_Text, other.Review_Text);
+            QCOMPARE(program.recentInFile(), program.paths + QStringList{program.path("Other.vimb")});
+            QCOMPARE(app.RecentMenuItem.size(), 6);
+        }
+        QVERIFY(saved.contains(lines(cut ? "\\LaunchCount=\t8\n" : "\\LaunchCount=\t10\n")));
+        QCOMPARE(saved, prefs::encode(app, program.recentInFile()));
     }
 
     // Another program of this user has the turn to save for longer than this one waited before (a slow disk): this
@@ -812,6 +877,58 @@ private slots:
         app.Prefs_Save();
         QVERIFY(!app.prefsSavePending());
         QVERIFY(readFile(preferencesFile()).contains(lines("\\WindowLeft=\t321\n")));
+    }
+
+    // A lock file that was open to others may be held open by another user, its lock with it, whatever its rights
+    // now: it is replaced by a new file of this user's alone before the turn is taken, and the save is made. The
+    // programs of this user take their turns on the new file.
+    void lockFileOpenToOthersIsReplaced()
+    {
+        StartedWithRecentDocuments program;
+        QVERIFY(program.start());
+        Main& app = *program.app;
+        app.Prefs_Save();
+        const QByteArray lock = QFile::encodeName(QDir(prefsFolder()).filePath("Preferences.lock"));
+        QVERIFY(chmod(lock.constData(), 0666) == 0);
+        struct stat old {};
+        QVERIFY(lstat(lock.constData(), &old) == 0);
+
+        for (QString folder = prefsFolder(); folder != QFileInfo(seams::preferencesBaseFolder()).path();
+             folder = QFileInfo(folder).path())
+            QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeGroup | QFile::ExeOther));
+        int held = -1;
+        auto unlocked = qScopeGuard([&] { close(held); });
+        {
+            doctest::OrdinaryUser user;
+            if (!user.active())
+                QSKIP("cannot act as another user");
+            held = open(lock.constData(), O_RDWR);
+            QVERIFY2(held >= 0, strerror(errno));
+            QVERIFY(flock(held, LOCK_EX | LOCK_NB) == 0);
+        }
+        app.Prefs_Window_Left = 321;
+        app.Prefs_Save();
+        QVERIFY(!app.prefsSavePending());
+        QVERIFY(readFile(preferencesFile()).contains(lines("\\WindowLeft=\t321\n")));
+        struct stat now {};
+        QVERIFY(lstat(lock.constData(), &now) == 0);
+        QVERIFY(now.st_ino != old.st_ino);
+        QCOMPARE(now.st_mode, mode_t(S_IFREG | 0600));
+        QCOMPARE(now.st_uid, geteuid());
+
+        // Another program of this user has its turn on the new file: this one waits for it.
+        {
+            const prefs::SaveTurn other(prefsFolder());
+            QVERIFY(!other.busy());
+            app.Prefs_Window_Left = 654;
+            app.Prefs_Save();
+            QVERIFY(app.prefsSavePending());
+        }
+        QTRY_VERIFY(!app.prefsSavePending());
+        QVERIFY(readFile(preferencesFile()).contains(lines("\\WindowLeft=\t654\n")));
+        struct stat kept {};
+        QVERIFY(lstat(lock.constData(), &kept) == 0);
+        QCOMPARE(kept.st_ino, now.st_ino);
     }
 
     void menuBarSelectedShowsRecentEntries()

@@ -529,26 +529,53 @@ private slots:
     }
 
     // A save reads the file again only when it changed since this program read or wrote it (last), and takes in
-    // only a save of another program: a file with every setting's line, of at most 4 MiB.
+    // only a save of another program, whatever its size: a file with every setting's line, every line as a save
+    // writes it and ended. A file cut inside a line, or with a value that does not read, is none.
     void otherProgramsSave_data()
     {
         QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("from"); // a change of one line of the other program's save
+        QTest::addColumn<QByteArray>("to");
         QTest::addColumn<bool>("opened");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("as this program left it") << "none" << false << false;
-        QTest::newRow("another program's save") << "save" << true << true;
-        QTest::newRow("another program's save, same size and times") << "same size and times" << true << true;
-        QTest::newRow("the same bytes saved again") << "same bytes" << true << false;
-        QTest::newRow("a setting's line missing") << "line missing" << true << false;
-        QTest::newRow("the file of a first start") << "first start" << true << false;
-        QTest::newRow("a save of 4 MiB") << "4194304" << true << true;
-        QTest::newRow("a save of 4 MiB and a byte") << "4194305" << false << false;
-        QTest::newRow("gone") << "gone" << false << false;
+        const QByteArray none;
+        QTest::newRow("as this program left it") << "none" << none << none << false << false;
+        QTest::newRow("another program's save") << "save" << none << none << true << true;
+        QTest::newRow("another program's save, same size and times")
+            << "same size and times" << none << none << true << true;
+        QTest::newRow("the same bytes saved again") << "same bytes" << none << none << true << false;
+        QTest::newRow("a setting's line missing") << "line missing" << none << none << true << false;
+        QTest::newRow("the file of a first start") << "first start" << none << none << true << false;
+        QTest::newRow("a save with a 5 MB review") << "5 MB review" << none << none << true << true;
+        QTest::newRow("gone") << "gone" << none << none << false << false;
+        // Cut short by a full disk or a crash of a program that wrote it in place.
+        QTest::newRow("cut inside its last setting") << "cut after \\DefaultCompounding=\t" << none << none << true
+                                                     << false;
+        QTest::newRow("cut inside a document's line") << "cut 5" << none << none << true << false;
+        QTest::newRow("its last line without a line end") << "cut 1" << none << none << true << false;
+        // Values that would reach the settings as something else than what the other program held.
+        QTest::newRow("an integer without digits") << "line" << QByteArray("\\DefaultCompounding=\t3\n")
+                                                   << QByteArray("\\DefaultCompounding=\t\n") << true << false;
+        QTest::newRow("a popup row that does not exist")
+            << "line" << QByteArray("\\DefaultPeriod=\t4\n") << QByteArray("\\DefaultPeriod=\t11\n") << true << false;
+        QTest::newRow("a flag as a word") << "line" << QByteArray("\\Reviewed=\t0\n")
+                                          << QByteArray("\\Reviewed=\ttrue\n") << true << false;
+        QTest::newRow("broken Base64") << "line" << QByteArray("\\Review_Title=\t\n")
+                                       << QByteArray("\\Review_Title=\tSGk*\n") << true << false;
+        QTest::newRow("Base64 of text that is not UTF-8") << "line" << QByteArray("\\Review_Title=\t\n")
+                                                          << QByteArray("\\Review_Title=\t/w==\n") << true << false;
+        QTest::newRow("a currency symbol that is not UTF-8")
+            << "line" << QByteArray("\\Numbers_CurrencySymbol=\t\n") << QByteArray("\\Numbers_CurrencySymbol=\t\xff\n")
+            << true << false;
+        QTest::newRow("foreign text after the settings") << "line" << QByteArray("\\Reviewed=\t0\n")
+                                                         << QByteArray("\\Reviewed=\t0\nsize=12\n") << true << false;
     }
     void otherProgramsSave()
     {
 #ifdef Q_OS_LINUX
         QFETCH(QString, change);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
         QFETCH(bool, opened);
         QFETCH(bool, taken);
         QTemporaryDir dir;
@@ -571,10 +598,19 @@ private slots:
             bytes.replace(nativeLines("\\Reviewed=\t0\n"), "");
         } else if (change == "first start") {
             bytes = prefs::firstRunContents();
-        } else if (change.toLongLong() > 0) {
-            theirs.Prefs_Numbers_CurrencySymbol = QString(change.toLongLong() - bytes.size(), QLatin1Char('x'));
+        } else if (change == "5 MB review") {
+            // 3,750,000 letters are 5,000,000 bytes of Base64.
+            theirs.Review_Text = QString(3750000, QLatin1Char('r'));
             bytes = prefs::encode(theirs, {"/docs/B.vimb"});
-            QCOMPARE(bytes.size(), change.toLongLong());
+            QVERIFY(bytes.size() > 5000000);
+        } else if (change.startsWith("cut after ")) {
+            const QByteArray cutAfter = change.mid(10).toUtf8();
+            bytes.truncate(bytes.indexOf(cutAfter) + cutAfter.size());
+        } else if (change.startsWith("cut ")) {
+            bytes.chop(change.mid(4).toInt());
+        } else if (change == "line") {
+            QVERIFY(bytes.contains(nativeLines(from.constData())));
+            bytes.replace(nativeLines(from.constData()), nativeLines(to.constData()));
         }
         testsupport::FileOpens opens(dir.path());
         QVERIFY(opens.active());
@@ -608,25 +644,30 @@ private slots:
 #endif
     }
 
-    // The turn to save is a lock on a file that only this user can open. Something else in its place is neither
-    // followed nor used: the save then goes on without a turn, as a lone program's does.
+    // The turn to save is a lock on a file that only this user can open. Anything else in its place (a file that
+    // was open to others, who may hold it open, another user's file, a link) is replaced by a new file, never
+    // followed or reused; a folder there cannot be, and the save then goes on without a turn, as a lone program's.
     void saveTurnFile_data()
     {
         QTest::addColumn<QString>("there");
-        QTest::addColumn<bool>("turn");    // a second program finds the turn taken while the first holds it
-        QTest::addColumn<uint>("mode");    // of what stands there afterwards
+        QTest::addColumn<bool>("turn");     // a second program finds the turn taken while the first holds it
+        QTest::addColumn<bool>("replaced"); // what stood there is another file afterwards
+        QTest::addColumn<uint>("mode");     // of what stands there afterwards
         QTest::addColumn<uint>("owner");
-        QTest::newRow("nothing") << "nothing" << true << 0100600u << uint(geteuid());
-        QTest::newRow("this user's file that others may open") << "open to others" << true << 0100600u
+        QTest::newRow("nothing") << "nothing" << true << false << 0100600u << uint(geteuid());
+        QTest::newRow("this user's own file") << "own" << true << false << 0100600u << uint(geteuid());
+        QTest::newRow("this user's file that others may open") << "open to others" << true << true << 0100600u
                                                                 << uint(geteuid());
-        QTest::newRow("a link") << "link" << false << 0120777u << uint(geteuid());
-        QTest::newRow("another user's file") << "another user's" << false << 0100644u << 65534u;
+        QTest::newRow("a link") << "link" << true << true << 0100600u << uint(geteuid());
+        QTest::newRow("another user's file") << "another user's" << true << true << 0100600u << uint(geteuid());
+        QTest::newRow("a folder") << "folder" << false << false << 040700u << uint(geteuid());
     }
     void saveTurnFile()
     {
 #ifdef Q_OS_UNIX
         QFETCH(QString, there);
         QFETCH(bool, turn);
+        QFETCH(bool, replaced);
         QFETCH(uint, mode);
         QFETCH(uint, owner);
         QTemporaryDir dir;
@@ -635,12 +676,16 @@ private slots:
         if (there == "link") {
             QVERIFY(writeFile(QString::fromLocal8Bit(target), "kept"));
             QVERIFY(symlink(target.constData(), lock.constData()) == 0);
+        } else if (there == "folder") {
+            QVERIFY(mkdir(lock.constData(), 0700) == 0);
         } else if (there != "nothing") {
             QVERIFY(writeFile(QString::fromLocal8Bit(lock), QByteArray()));
-            QVERIFY(chmod(lock.constData(), 0644) == 0);
+            QVERIFY(chmod(lock.constData(), there == "own" ? 0600 : 0644) == 0);
             if (there == "another user's" && chown(lock.constData(), 65534, 65534) != 0)
                 QSKIP("cannot give a file to another user");
         }
+        struct stat before {};
+        const bool existed = lstat(lock.constData(), &before) == 0;
         {
             const prefs::SaveTurn first(dir.path());
             QVERIFY(!first.busy());
@@ -651,8 +696,17 @@ private slots:
         QVERIFY(lstat(lock.constData(), &st) == 0);
         QCOMPARE(uint(st.st_mode), mode);
         QCOMPARE(uint(st.st_uid), owner);
+        if (existed)
+            QCOMPARE(st.st_ino != before.st_ino, replaced);
         if (there == "link")
             QCOMPARE(readFile(QString::fromLocal8Bit(target)), QByteArray("kept"));
+        // Nothing else is left in the folder.
+        QStringList expected{"Preferences.lock"};
+        if (there == "link")
+            expected << "target";
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                            QDir::Name),
+                 expected);
 #else
         QSKIP("no turn to save here");
 #endif
