@@ -707,23 +707,25 @@ private slots:
     // stay as they were and are written whole.
     void anotherProgramsSaveOfAnySize_data()
     {
+        QTest::addColumn<int>("reviewLetters");
         QTest::addColumn<bool>("cut");
-        QTest::newRow("a save with a 5 MB review") << false;
-        QTest::newRow("the same cut inside its last setting") << true;
+        QTest::newRow("a save with a 5 MB review") << 3750000 << false; // 5,000,000 bytes of Base64
+        QTest::newRow("a save cut inside its last setting") << 0 << true;
+        QTest::newRow("a save with a 5 MB review, cut") << 3750000 << true;
     }
     void anotherProgramsSaveOfAnySize()
     {
+        QFETCH(int, reviewLetters);
         QFETCH(bool, cut);
         StartedWithRecentDocuments program;
         QVERIFY(program.start());
         Main& app = *program.app;
-        // The other program started after this one (a launch: 9), took a 5 MB review and opened Other.vimb.
+        // The other program started after this one (a launch: 9), took a review and opened Other.vimb.
         PrefsRecord other = prefs::defaultRecord();
         other.LaunchCount = 9;
         other.Prefs_CheckForUpdatesAtLaunch = 0;
-        other.Review_Text = QString(3750000, QLatin1Char('r')); // 5,000,000 bytes of Base64
+        other.Review_Text = QString(reviewLetters, QLatin1Char('r'));
         QByteArray file = prefs::encode(other, program.paths + QStringList{program.path("Other.vimb")});
-        QVERIFY(file.size() > 5000000);
         if (cut) {
             const QByteArray key = "\\DefaultCompounding=\t";
             file.truncate(file.indexOf(key) + key.size());
