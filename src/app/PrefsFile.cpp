@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 #include <QtNumeric>
 
 #include <algorithm>
@@ -81,9 +80,16 @@ qint64 rangeChecked(const QString& value, qint64 min, qint64 max, qint64 fallbac
     return ok && n >= min && n <= max ? n : fallback;
 }
 
-QString fromBase64(const QString& value)
+// The bytes of a view as a QByteArray, without a copy (a save's review may take megabytes), for as long as the view
+// lives.
+QByteArray unowned(QByteArrayView bytes)
 {
-    return QString::fromUtf8(QByteArray::fromBase64(value.toLatin1()));
+    return QByteArray::fromRawData(bytes.constData(), bytes.size());
+}
+
+QString fromBase64(QByteArrayView value)
+{
+    return QString::fromUtf8(QByteArray::fromBase64(unowned(value)));
 }
 
 QByteArray toBase64(const QString& text)
@@ -224,52 +230,52 @@ QByteArray firstRunContents()
 ParseResult parse(const QByteArray& contents, PrefsRecord& record)
 {
     ParseResult result;
-    const QString text = QString::fromUtf8(contents);
+    // Lines and values are cut from the bytes and only then read as UTF-8: no copy of the whole file as text.
+    const qsizetype size = contents.size();
     qsizetype pos = 0;
-    const qsizetype size = text.size();
     while (pos <= size) {
         // One line, ended by CR LF, LF or CR (or the end of the text).
         qsizetype end = pos;
-        while (end < size && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+        while (end < size && contents[end] != '\n' && contents[end] != '\r')
             ++end;
-        const QString line = text.mid(pos, end - pos);
-        if (end < size && text[end] == QLatin1Char('\r') && end + 1 < size && text[end + 1] == QLatin1Char('\n'))
+        const QByteArrayView line(contents.constData() + pos, end - pos);
+        if (end < size && contents[end] == '\r' && end + 1 < size && contents[end + 1] == '\n')
             ++end;
         pos = end + 1;
 
-        const qsizetype tab1 = line.indexOf(QLatin1Char('\t'));
-        const QString key = tab1 < 0 ? line : line.left(tab1);
-        QString value;
+        const qsizetype tab1 = line.indexOf('\t');
+        const QByteArrayView key = tab1 < 0 ? line : line.first(tab1);
+        QByteArrayView value;
         if (tab1 >= 0) {
-            const qsizetype tab2 = line.indexOf(QLatin1Char('\t'), tab1 + 1);
-            value = tab2 < 0 ? line.mid(tab1 + 1) : line.mid(tab1 + 1, tab2 - tab1 - 1);
+            const qsizetype tab2 = line.indexOf('\t', tab1 + 1);
+            value = tab2 < 0 ? line.sliced(tab1 + 1) : line.sliced(tab1 + 1, tab2 - tab1 - 1);
         }
         if (key.isEmpty())
             continue;
 
         bool matched = false;
         for (const IntegerKey& k : kIntegerKeys) {
-            if (key == QLatin1String(k.key)) {
-                record.*k.field = rangeChecked(value, k.min, k.max, k.fallback);
+            if (key == QByteArrayView(k.key)) {
+                record.*k.field = rangeChecked(QString::fromUtf8(value), k.min, k.max, k.fallback);
                 matched = true;
                 break;
             }
         }
         if (matched)
             continue;
-        if (key == QLatin1String("\\FileVersion=")) {
-            result.fileVersion = rangeChecked(value, kInt64Min, kInt64Max, 0);
-        } else if (key == QLatin1String("\\PrinterSetup=")) {
+        if (key == "\\FileVersion=") {
+            result.fileVersion = rangeChecked(QString::fromUtf8(value), kInt64Min, kInt64Max, 0);
+        } else if (key == "\\PrinterSetup=") {
             record.Prefs_PrinterSettings = fromBase64(value);
-        } else if (key == QLatin1String("\\Numbers_CurrencySymbol=")) {
-            record.Prefs_Numbers_CurrencySymbol = value;
-        } else if (key == QLatin1String("\\Reviewed=")) {
-            record.Reviewed = value == QLatin1String("1");
-        } else if (key == QLatin1String("\\Review_Title=")) {
+        } else if (key == "\\Numbers_CurrencySymbol=") {
+            record.Prefs_Numbers_CurrencySymbol = QString::fromUtf8(value);
+        } else if (key == "\\Reviewed=") {
+            record.Reviewed = value == "1";
+        } else if (key == "\\Review_Title=") {
             record.Review_Title = fromBase64(value);
-        } else if (key == QLatin1String("\\Review_Text=")) {
+        } else if (key == "\\Review_Text=") {
             record.Review_Text = fromBase64(value);
-        } else if (key == QLatin1String("\\Recent_Document=")) {
+        } else if (key == "\\Recent_Document=") {
             const QString tag = fromBase64(value);
             if (!tag.isEmpty())
                 result.recentTags.append(tag);
@@ -333,16 +339,6 @@ qsizetype longestKey()
     return longest;
 }
 
-bool isUtf8(QByteArrayView bytes)
-{
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
-        return true;
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
-}
-
 // As Writer::integer writes it: no sign but "-", no leading zero, no "-0"; and a value the reader takes.
 bool isSavedInteger(QByteArrayView value, qint64 min, qint64 max)
 {
@@ -356,13 +352,24 @@ bool isSavedInteger(QByteArrayView value, qint64 min, qint64 max)
     return ok && n >= min && n <= max;
 }
 
-// As Writer::base64 writes it: standard Base64, padded, of UTF-8 text.
+// As Writer::base64 writes it: standard Base64, padded, of UTF-8 text. Read without copying the value: a review
+// may take megabytes.
 bool isSavedBase64(QByteArrayView value)
 {
-    const QByteArray encoded = value.toByteArray();
+    if (value.size() % 4 != 0)
+        return false;
     const QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
-    return decoded && decoded.decoded.toBase64() == encoded && isUtf8(decoded.decoded);
+        QByteArray::fromBase64Encoding(unowned(value), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return false;
+    // Padding only at the end, and the last group as the encoder writes it (no bits set beyond the bytes).
+    const qsizetype padding = value.endsWith("==") ? 2 : value.endsWith('=') ? 1 : 0;
+    const qsizetype bytes = value.size() / 4 * 3 - padding;
+    if (decoded.decoded.size() != bytes)
+        return false;
+    if (bytes > 0 && decoded.decoded.sliced((value.size() / 4 - 1) * 3).toBase64() != value.last(4))
+        return false;
+    return decoded.decoded.isValidUtf8();
 }
 
 // Tells, as a file is read a piece at a time, whether it is a save (see isSave()). A line is looked at once,
@@ -419,7 +426,7 @@ private:
             asSaved = isSavedBase64(value);
             break;
         case ValueForm::Text:
-            asSaved = !value.contains('\t') && isUtf8(value);
+            asSaved = !value.contains('\t') && value.isValidUtf8();
             break;
         }
         if (asSaved && rule->setting >= 0)

@@ -562,6 +562,8 @@ private slots:
                                           << QByteArray("\\Reviewed=\ttrue\n") << true << false;
         QTest::newRow("broken Base64") << "line" << QByteArray("\\Review_Title=\t\n")
                                        << QByteArray("\\Review_Title=\tSGk*\n") << true << false;
+        QTest::newRow("Base64 without its padding") << "line" << QByteArray("\\Review_Title=\t\n")
+                                                    << QByteArray("\\Review_Title=\tSGk\n") << true << false;
         QTest::newRow("Base64 of text that is not UTF-8") << "line" << QByteArray("\\Review_Title=\t\n")
                                                           << QByteArray("\\Review_Title=\t/w==\n") << true << false;
         QTest::newRow("a currency symbol that is not UTF-8")

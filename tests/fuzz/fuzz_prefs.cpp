@@ -1,6 +1,6 @@
-// The preferences reader on any bytes: whatever it takes in is written back by the writer and read again as
-// the very same settings and Recent Documents references, and the amount display pattern built from the number
-// settings formats numbers.
+// The preferences reader on any bytes: whatever it takes in is written back by the writer (a file that another
+// program takes for a save) and read again as the very same settings and Recent Documents references, and the
+// amount display pattern built from the number settings formats numbers.
 
 #include "FuzzSupport.h"
 
@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::check(reread.recentTags == parsed.recentTags, "recent documents survive a save");
     fuzz::check(reread.fileVersion == prefs::kCurrentFileVersion, "a saved file has the current version");
     fuzz::check(prefs::encode(again, reread.recentTags) == written, "a second save gives the same bytes");
+    // Another program takes in only what is a save: whatever a save writes must be one.
+    fuzz::check(prefs::isSave(written), "a save is taken for one", [&] { return QString::fromUtf8(written); });
 
     const QString pattern = numfmt::generateNumberFormat(
         record.Prefs_Numbers_UseThousandsSeparator, record.Prefs_Numbers_DisplayDecimalPlaces,
