@@ -148,17 +148,22 @@ public:
             if (end.room != room)
                 continue;
             if (text.size() > end.shown.text.size() && text.endsWith(end.shown.text)) {
+                ++end.uses;
                 this->text(edge - end.shown.width, baseline, end.shown.text, Qt::black);
                 return;
             }
             known = &end;
         }
-        const figures::Covering shown = figures::endCovering(text, measure(), room, lengthFor(room));
+        figures::Covering shown = figures::endCovering(text, measure(), room, lengthFor(room));
         if (shown.text.size() < text.size()) {
+            // An end that is likely to serve again is cut to just what the sheet shows, which the cells that
+            // follow then draw: the first one of a column, and one after an end that served.
+            if (!known || known->uses > 0)
+                shown = figures::shortestEndCovering(shown.text, measure(), room);
             if (known)
-                known->shown = shown;
+                *known = {room, shown, 0};
             else
-                m_ends.push_back({room, shown});
+                m_ends.push_back({room, shown, 0});
         }
         this->text(edge - shown.width, baseline, shown.text, Qt::black);
     }
@@ -216,6 +221,7 @@ private:
     struct SheetEnd {
         double room;
         figures::Covering shown;
+        int uses; // by texts other than the one it was found for
     };
 
     QPrinter& m_printer;

@@ -355,6 +355,22 @@ bool fitsWithin(const QString& text, const Measure& measure, qreal width)
     return widthWithin(text, measure, width).has_value();
 }
 
+Covering shortestEndCovering(const QString& text, const Measure& measure, qreal width)
+{
+    const qsizetype k = largestWithin(text.size(), width,
+                                      [&](qsizetype k) { return measure(text.right(endLength(text, k))); });
+    if (k >= text.size())
+        return {text, measure(text)};
+    // The character before the longest end within the width: two units where it is a surrogate pair.
+    const qsizetype kept = endLength(text, k);
+    const qsizetype before = text.size() - kept - 1;
+    const bool pair = before > 0 && text.at(before).isLowSurrogate() && text.at(before - 1).isHighSurrogate();
+    Covering found;
+    found.text = text.right(kept + (pair ? 2 : 1));
+    found.width = measure(found.text);
+    return found;
+}
+
 Covering startCovering(const QString& text, const Measure& measure, qreal width, qsizetype firstLength)
 {
     return covering(text.size(), width, firstLength, [&](qsizetype k) { return text.left(startLength(text, k)); },

@@ -61,6 +61,9 @@ struct Covering {
     QString text;
     qreal width = 0;
 };
+// The shortest end of text at least `width` wide (the longest end within it and the character before that), or
+// all of it when it is narrower: in a number of measurements that grows with the logarithm of its length.
+Covering shortestEndCovering(const QString& text, const Measure& measure, qreal width);
 Covering startCovering(const QString& text, const Measure& measure, qreal width, qsizetype firstLength);
 Covering endCovering(const QString& text, const Measure& measure, qreal width, qsizetype firstLength);
 
