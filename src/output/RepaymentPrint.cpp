@@ -285,6 +285,7 @@ bool printPages(QPrinter& printer, const RepaymentListContent& list, const QStri
 
     int headingsPage = 0;
     const qsizetype rowCount = list.rowAt ? list.rowCount : list.rows.size();
+    ExportRow cells;
     for (qsizetype row = 0; row < rowCount; ++row) {
         if (y > height - kBottomMargin - kRowHeight) {
             if (lastPage <= sheets.page())
@@ -305,7 +306,9 @@ bool printPages(QPrinter& printer, const RepaymentListContent& list, const QStri
         if (row % 2 == 0)
             sheets.fill(QRectF(left, y - kRowHeight / 1.4, width, kRowHeight), kStripe);
         sheets.setFont(10, false);
-        const ExportRow cells = list.rowAt ? list.rowAt(row) : list.rows.at(row);
+        // Assigned over the row before, which is let go only once this one is made: the memory of long cells
+        // is then used again row after row rather than handed back and asked for anew.
+        cells = list.rowAt ? list.rowAt(row) : list.rows.at(row);
         for (int c = 0; c < kExportColumnCount; ++c)
             sheets.rightAligned(edges[c], y, cells[c]);
     }
