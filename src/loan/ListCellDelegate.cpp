@@ -96,7 +96,9 @@ ListCellDelegate::CellText ListCellDelegate::cellText(int column, const QString&
         return margin;
     };
     const std::optional<QFont> fitted =
-        figures::shrinkToFit(font, [&](const QFontMetrics& m) { return m.horizontalAdvance(text) <= available; });
+        figures::shrinkToFit(font, [&](const QFontMetrics& m) {
+            return figures::fitsWithin(text, figures::measureWith(m), available);
+        });
     if (fitted)
         return {*fitted, text, leftEdge(QFontMetrics(*fitted))};
     // Not even the smallest size holds it: its start, and the mark that tells it goes on.

@@ -117,6 +117,13 @@ QList<ScheduleCells> ScheduleModel::displayCells() const
     return out;
 }
 
+std::function<ScheduleCells(int displayRow)> ScheduleModel::cellMaker() const
+{
+    return [rows = m_rows, format = m_format](int displayRow) {
+        return format.cells(rows.at(static_cast<std::size_t>(displayRow)));
+    };
+}
+
 int ScheduleModel::compareValues(const ScheduleRow& a, const ScheduleRow& b, int column)
 {
     if (column == 1) {

@@ -67,6 +67,8 @@ public:
     QString cell(int displayRow, int column) const;
     ScheduleCells cells(int displayRow) const;
     QList<ScheduleCells> displayCells() const;
+    // The rows' seven cell texts made one row at a time, from a copy of the rows as they are now.
+    std::function<ScheduleCells(int displayRow)> cellMaker() const;
 
     // -1, 0 or 1 as the first row's value in the column is below, equal to or above the second's. Dates compare
     // by calendar day (an invalid date comes first), the other columns as numbers (NaN comes first).

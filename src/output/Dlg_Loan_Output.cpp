@@ -22,7 +22,8 @@ Main& application() {
     return *app;
 }
 
-output::RepaymentListContent listContent(const Dlg_Loan& window) {
+// What the window shows, its list's cells read whole where `cellsWhole`, else made row by row when printed.
+output::RepaymentListContent listContent(const Dlg_Loan& window, bool cellsWhole = true) {
     output::RepaymentListContent list;
     list.title = window.documentTitle();
     const QTableView* schedule = window.LB_Payments();
@@ -36,7 +37,12 @@ output::RepaymentListContent listContent(const Dlg_Loan& window) {
     list.frequencyText = described.frequencyText;
     list.interestTypeText = described.interestTypeText;
     list.headings = loan::scheduleHeadings(schedule);
-    list.rows = loan::scheduleDisplayCells(schedule);
+    if (model && !cellsWhole) {
+        list.rowAt = model->cellMaker();
+        list.rowCount = model->rowCount();
+    } else {
+        list.rows = loan::scheduleDisplayCells(schedule);
+    }
     return list;
 }
 
@@ -61,7 +67,7 @@ void Dlg_Loan::Export_HTML() {
 void Dlg_Loan::Repayment_PrintList() {
     try {
         const QString amountPattern = application().Prefs_NumberFormatStr;
-        output::printRepaymentList(listContent(*this), amountPattern);
+        output::printRepaymentList(listContent(*this, false), amountPattern);
     } catch (const RuntimeFault& fault) {
         Interface_ShowMessage(
             -1, QString(), QStringLiteral("[Dlg_Loan] Print (method) ") + faultKindText(fault.kind),

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace output {
 
 struct RepaymentListContent {
@@ -18,6 +20,10 @@ struct RepaymentListContent {
     QString interestTypeText; // the selected interest type
     ExportHeadings headings;  // the list's headings
     ExportRows rows;          // the list's cells, in display order
+    // Where set, the printout reads the cells from here instead, one row at a time, for rowCount rows: a long
+    // list whose amounts carry a long currency symbol is then never held whole.
+    std::function<ExportRow(qsizetype row)> rowAt;
+    qsizetype rowCount = 0;
 };
 
 } // namespace output

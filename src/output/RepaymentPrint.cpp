@@ -6,6 +6,7 @@
 #include "app/Seams.h"
 #include "output/RepaymentSummary.h"
 #include "texts/Texts.h"
+#include "ui/FigureFit.h"
 
 #include <QFontMetricsF>
 #include <QJsonArray>
@@ -18,9 +19,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <optional>
+#include <vector>
 
 namespace output {
 
@@ -101,8 +104,10 @@ QFont helvetica(int size, bool bold) {
 // printed, and the print job starts only with the first page that is printed.
 class Sheets {
 public:
-    Sheets(QPrinter& printer, int firstPage)
+    // paper: the sheet's edges, in the points of the printable area.
+    Sheets(QPrinter& printer, int firstPage, const QRectF& paper)
         : m_printer(printer)
+        , m_paper(paper)
         , m_firstPage(firstPage) {}
 
     int page() const { return m_page; }
@@ -110,13 +115,14 @@ public:
     void setFont(int size, bool bold) {
         if (m_font.pixelSize() == size && m_font.bold() == bold)
             return;
+        m_ends.clear();
         m_font = helvetica(size, bold);
         m_metrics = QFontMetricsF(m_font, &m_printer);
         if (m_painter.isActive())
             m_painter.setFont(m_font);
     }
     void setBold(bool bold) { setFont(m_font.pixelSize(), bold); }
-    double width(const QString& text) const { return m_metrics.horizontalAdvance(text); }
+    double width(const QString& text) const { return measure()(text); }
     double ascent() const { return m_metrics.ascent(); }
 
     void text(double x, double baseline, const QString& text, const QColor& colour) {
@@ -125,8 +131,41 @@ public:
         m_painter.setPen(colour);
         m_painter.drawText(QPointF(x, baseline), text);
     }
+    // A line of text from x on. A text may be far longer than a line (a currency symbol of any length): only
+    // about what reaches the sheet's right edge is measured and drawn.
+    void fromLeft(double x, double baseline, const QString& text, const QColor& colour) {
+        const double room = m_paper.right() - x;
+        this->text(x, baseline, figures::startCovering(text, measure(), room, lengthFor(room)).text, colour);
+    }
+    // A line of text that ends at edge: only about what lies on the sheet is measured and drawn, and shows as
+    // the whole text would.
     void rightAligned(double edge, double baseline, const QString& text) {
-        this->text(edge - width(text), baseline, text, Qt::black);
+        const double room = edge - m_paper.left();
+        // The cells of a column mostly end alike (a long currency symbol after the amounts): an end that covers
+        // the sheet for one covers it for every text that ends with it.
+        SheetEnd* known = nullptr;
+        for (SheetEnd& end : m_ends) {
+            if (end.room != room)
+                continue;
+            if (text.size() > end.shown.text.size() && text.endsWith(end.shown.text)) {
+                ++end.uses;
+                this->text(edge - end.shown.width, baseline, end.shown.text, Qt::black);
+                return;
+            }
+            known = &end;
+        }
+        figures::Covering shown = figures::endCovering(text, measure(), room, lengthFor(room));
+        if (shown.text.size() < text.size()) {
+            // An end that is likely to serve again is cut to just what the sheet shows, which the cells that
+            // follow then draw: the first one of a column, and one after an end that served.
+            if (!known || known->uses > 0)
+                shown = figures::shortestEndCovering(shown.text, measure(), room);
+            if (known)
+                *known = {room, shown, 0};
+            else
+                m_ends.push_back({room, shown, 0});
+        }
+        this->text(edge - shown.width, baseline, shown.text, Qt::black);
     }
     void fill(const QRectF& rect, const QColor& colour) {
         if (begun())
@@ -154,6 +193,13 @@ public:
     }
 
 private:
+    figures::Measure measure() const { return figures::measureWith(m_metrics); }
+    // About as many characters as `room` holds in the current font, and a few more.
+    qsizetype lengthFor(double room) const {
+        const double perCharacter = std::max(1.0, m_metrics.averageCharWidth());
+        return qsizetype(std::clamp(room / perCharacter * 1.25, 0.0, 1e9)) + 8;
+    }
+
     // True when drawing reaches paper: the page is in the chosen range and the job has started.
     bool begun() {
         if (m_failed || m_page < m_firstPage)
@@ -170,7 +216,17 @@ private:
         return true;
     }
 
+    // Ends of texts wider than the sheet, as drawn in the current font: the characters that land on the sheet
+    // (the first of them in part) and their width.
+    struct SheetEnd {
+        double room;
+        figures::Covering shown;
+        int uses; // by texts other than the one it was found for
+    };
+
     QPrinter& m_printer;
+    QRectF m_paper;
+    std::vector<SheetEnd> m_ends;
     QPainter m_painter;
     QFont m_font = helvetica(10, false);
     QFontMetricsF m_metrics{m_font, &m_printer};
@@ -210,7 +266,8 @@ bool printPages(QPrinter& printer, const RepaymentListContent& list, const QStri
             lastPage = printer.toPage();
     }
 
-    Sheets sheets(printer, firstPage);
+    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Point).translated(-area.topLeft());
+    Sheets sheets(printer, firstPage, paper);
     auto drawLabel = [&] {
         sheets.setBold(false);
         const QString label = pageLabel(sheets.page());
@@ -219,15 +276,17 @@ bool printPages(QPrinter& printer, const RepaymentListContent& list, const QStri
 
     sheets.fill(QRectF(left, top, width, kTitleBarHeight), kTitleBar);
     sheets.setFont(18, true);
-    sheets.text(left + 10, top + kTitleBarHeight - (kTitleBarHeight - sheets.ascent()) / 2.0, list.title,
-                Qt::white);
+    sheets.fromLeft(left + 10, top + kTitleBarHeight - (kTitleBarHeight - sheets.ascent()) / 2.0, list.title,
+                    Qt::white);
 
     sheets.setFont(9, true);
     double y = top + kTitleBarHeight + 15;
-    sheets.text(left, y, summary, Qt::black);
+    sheets.fromLeft(left, y, summary, Qt::black);
 
     int headingsPage = 0;
-    for (qsizetype row = 0; row < list.rows.size(); ++row) {
+    const qsizetype rowCount = list.rowAt ? list.rowCount : list.rows.size();
+    ExportRow cells;
+    for (qsizetype row = 0; row < rowCount; ++row) {
         if (y > height - kBottomMargin - kRowHeight) {
             if (lastPage <= sheets.page())
                 break;
@@ -247,7 +306,9 @@ bool printPages(QPrinter& printer, const RepaymentListContent& list, const QStri
         if (row % 2 == 0)
             sheets.fill(QRectF(left, y - kRowHeight / 1.4, width, kRowHeight), kStripe);
         sheets.setFont(10, false);
-        const ExportRow& cells = list.rows.at(row);
+        // Assigned over the row before, which is let go only once this one is made: the memory of long cells
+        // is then used again row after row rather than handed back and asked for anew.
+        cells = list.rowAt ? list.rowAt(row) : list.rows.at(row);
         for (int c = 0; c < kExportColumnCount; ++c)
             sheets.rightAligned(edges[c], y, cells[c]);
     }

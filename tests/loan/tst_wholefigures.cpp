@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "loan/ListCellDelegate.h"
 #include "ui/Dlg_Loan.h"
+#include "ui/FigureFit.h"
 #include "ui/LayoutBuilder.h"
 
 #include <QFontMetrics>
@@ -28,6 +29,16 @@ QFont smallSystemFont()
 int widthIn(const QFont& font, const QString& text)
 {
     return QFontMetrics(font).horizontalAdvance(text);
+}
+
+// A currency symbol of `length` characters, in pieces one can tell apart.
+QString longSymbol(int length)
+{
+    QString symbol;
+    while (symbol.size() < length)
+        symbol += QStringLiteral("Zł%1").arg(symbol.size() / 3 % 10);
+    symbol.truncate(length);
+    return symbol;
 }
 
 // Sets a text into a field as the program does and checks the size it is shown in: "own", "smaller", or "cut"
@@ -58,6 +69,10 @@ private slots:
     void dateFields();
     void cells_data();
     void cells();
+    void cutKeepsTheLongestStartThatFits_data();
+    void cutKeepsTheLongestStartThatFits();
+    void longSymbolIsFittedInFewMeasurements_data();
+    void longSymbolIsFittedInFewMeasurements();
 
 private:
     std::unique_ptr<Main> m_app;
@@ -172,6 +187,100 @@ void tst_WholeFigures::cells()
         QVERIFY2(placed.shown.startsWith(shown), qPrintable(placed.shown));
         QVERIFY2(placed.shown.endsWith(kEllipsis), qPrintable(placed.shown));
     }
+}
+
+void tst_WholeFigures::cutKeepsTheLongestStartThatFits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept"); // the start the room is made for: it and the mark fill the room exactly
+    QTest::addColumn<int>("spare");    // pixels of room beyond that, less than the next character needs
+    QTest::newRow("figure, one digit") << "21,888,308,883,313.03" << "2" << 0;
+    QTest::newRow("figure, its start") << "21,888,308,883,313.03" << "21,888," << 0;
+    QTest::newRow("figure, all but its last digit") << "21,888,308,883,313.03" << "21,888,308,883,313.0" << 0;
+    QTest::newRow("long symbol after the figure") << "1,234.56 " + longSymbol(20000) << "1,234.56 Zł0Z" << 0;
+    QTest::newRow("long symbol before the figure") << longSymbol(20000) + "1,234.56" << "Zł0Zł1Zł2" << 0;
+    const QString euros = QString(20000, QChar(0x20AC));
+    QTest::newRow("long symbol of one character") << "-1,234.56 " + euros << "-1,234.56 €€" << 0;
+    // A character outside the basic plane is two UTF-16 units; a cut never falls between them.
+    QString coins;
+    for (int i = 0; i < 5000; ++i)
+        coins += QStringLiteral("🪙");
+    QTest::newRow("symbol beyond the basic plane") << "1,234.56 " + coins << "1,234.56 🪙" << 1;
+}
+
+// The room holds the kept start and the mark, and not one character more: exactly that start is shown, also
+// where the rest of the text is a currency symbol of 20,000 characters.
+void tst_WholeFigures::cutKeepsTheLongestStartThatFits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    QFETCH(int, spare);
+    const QFont small = figures::smallest(smallSystemFont());
+    const QFontMetrics metrics(small);
+    const int room = metrics.horizontalAdvance(kept + kEllipsis) + spare;
+    const QString longer = text.left(kept.size() + 1);
+    QVERIFY2(metrics.horizontalAdvance(longer + kEllipsis) > room, "the room must hold no more than the start");
+    QCOMPARE(figures::cutToFit(text, metrics, room), kept + kEllipsis);
+}
+
+void tst_WholeFigures::longSymbolIsFittedInFewMeasurements_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("start"); // what shows of it
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("width");
+    for (int length : {2000, 20000}) {
+        const QString symbol = longSymbol(length);
+        const QByteArray n = QByteArray::number(length);
+        QTest::newRow("schedule amount, symbol after, " + n)
+            << "632,068,023.49 " + symbol << "632,068,023.49" << int(Align::Right) << 0 << 77;
+        QTest::newRow("schedule amount, symbol before, " + n)
+            << "-" + symbol + "1,234.56" << "-Zł0" << int(Align::Right) << 0 << 77;
+        QTest::newRow("summary value, symbol after, " + n)
+            << "1,234.56 " + symbol << "1,234.56 Zł0" << int(Align::Decimal) << -30 << 128;
+    }
+}
+
+// A figure with a currency symbol of thousands of characters is cut as one a few characters too long is:
+// the fitting measures a few dozen texts, each about as long as what the cell shows, at every size it tries.
+void tst_WholeFigures::longSymbolIsFittedInFewMeasurements()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, start);
+    QFETCH(int, alignment);
+    QFETCH(int, offset);
+    QFETCH(int, width);
+    QTableView list;
+    loan::ListCellDelegate cells(&list, nullptr);
+    cells.setColumnAlignment(0, Align(alignment));
+    cells.setColumnAlignmentOffset(0, offset);
+    const QFont own = smallSystemFont();
+    constexpr int margin = 3;
+
+    const figures::Measured before = figures::measured();
+    const loan::ListCellDelegate::CellText placed =
+        cells.cellText(0, text, own, width, margin, Qt::AlignLeft, Qt::LeftToRight);
+    const figures::Measured after = figures::measured();
+
+    QVERIFY2(placed.shown.startsWith(start), qPrintable(placed.shown));
+    QVERIFY2(placed.shown.endsWith(kEllipsis), qPrintable(placed.shown));
+    QVERIFY(placed.x + widthIn(placed.font, placed.shown) <= width - margin);
+    // Seven sizes tried (one measurement each: a start wider than the cell) and one cut of a few steps.
+    const qint64 texts = after.texts - before.texts;
+    const qint64 characters = after.characters - before.characters;
+    QVERIFY2(texts > 0 && texts <= 40, qPrintable(QString::number(texts)));
+    // A few times what the cell shows at the smallest size (about 20 characters), never the whole text.
+    QVERIFY2(characters <= 1000, qPrintable(QString::number(characters)));
+
+    // A label drawn with the fitting of one line costs the same.
+    const figures::Measured beforeLine = figures::measured();
+    const figures::Fitted line = figures::fitLine(text, own, width - 2 * margin);
+    const figures::Measured afterLine = figures::measured();
+    QCOMPARE(line.shown, placed.shown);
+    QVERIFY2(afterLine.texts - beforeLine.texts <= 40, qPrintable(QString::number(afterLine.texts - beforeLine.texts)));
+    QVERIFY2(afterLine.characters - beforeLine.characters <= 1000,
+             qPrintable(QString::number(afterLine.characters - beforeLine.characters)));
 }
 
 VIMBREL_TEST_MAIN(tst_WholeFigures)

@@ -8,10 +8,12 @@
 #include "support/TestMain.h"
 
 #include "app/Main.h"
+#include "app/NumberFormat.h"
 #include "app/PrefsFile.h"
 #include "app/Seams.h"
 #include "output/RepaymentPrint.h"
 #include "ui/Dlg_Loan.h"
+#include "ui/FigureFit.h"
 #include "ui/ToolbarItem.h"
 #include "ui/Toolbar_Main.h"
 
@@ -256,6 +258,37 @@ private slots:
         QVERIFY(text.contains(kSummary));
         QCOMPARE(labelsOn(text), QStringList{QStringLiteral("- Page 1 -")});
         QVERIFY2(!text.contains(QStringLiteral("Principal")), "no headings without rows");
+    }
+
+    // A currency symbol of 20,000 characters after every amount: each row's cells still end on their column's
+    // edge, showing the symbol's end, and the summary line shows its start; the pages break where they do
+    // for short amounts. Only what lands on the sheet is measured: a few hundred characters per cell.
+    void longSymbolPrintsWhatLandsOnTheSheet() {
+        PrintScript script;
+        script.pdf = pdfPath();
+        m_app->Prefs_PrinterSettings = setupTextOf(a4WithoutMargins());
+        const QString symbol = QStringLiteral("ABCDEFGHIJ").repeated(1999) + QStringLiteral("KLMNOPQRST");
+        const QString pattern = numfmt::generateNumberFormat(1, 2, 1, symbol, 1);
+        constexpr int rows = 60;
+        RepaymentListContent list = listOf(rows);
+        for (output::ExportRow& cells : list.rows)
+            for (int c = 2; c <= 5; ++c)
+                cells[c] += QLatin1Char(' ') + symbol;
+
+        const figures::Measured before = figures::measured();
+        output::printRepaymentList(list, pattern);
+        const figures::Measured after = figures::measured();
+
+        QCOMPARE(pdfInfo(pdfPath()).pages, 2);
+        const QString first = pageText(pdfPath(), 1);
+        QVERIFY(first.contains(QStringLiteral("for an amount of 200,000.00 ABCDEFGHIJABCDEFGHIJ")));
+        QVERIFY(first.contains(QStringLiteral("KLMNOPQRST")));
+        QCOMPARE(labelsOn(first), QStringList{QStringLiteral("- Page 1 -")});
+        QCOMPARE(labelsOn(pageText(pdfPath(), 2)), QStringList{QStringLiteral("- Page 2 -")});
+        const qint64 characters = after.characters - before.characters;
+        QVERIFY2(after.texts > before.texts, "printing measures through the fitting");
+        // At most about what a line across the sheet holds (a hundred characters) for each cell, never the whole text.
+        QVERIFY2(characters <= rows * 7 * 200, qPrintable(QString::number(characters)));
     }
 
     void pageRanges_data() {
