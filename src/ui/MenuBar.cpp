@@ -449,7 +449,7 @@ void MenuBar::build()
             it->setText(QStringLiteral("-"));
             it->setSeparator(true);
         } else {
-            it->setText(e.text(QString()));
+            it->setText(literalMenuText(e.text(QString())));
         }
         it->setVisible(true);
         if (e.shortcut)
