@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QStyleFactory>
 #include <QTextEdit>
 #include <QTimer>
@@ -318,7 +319,8 @@ protected:
 
 // Qt's menu bar has a keyboard mode (Alt pressed and released, or Escape in a menu opened from it) in which it
 // takes the keyboard focus from the field being worked in, and keeps the next key for itself. The menus here
-// never take the focus, so that mode is off; every item with a shortcut stays reachable by it.
+// never take the focus, so that mode is off; every item with a shortcut stays reachable by it, and F10 opens
+// the first menu (openFirstMenu).
 class FocusKeepingBarStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -341,6 +343,28 @@ QStyle* focusKeepingBarStyle()
         style->setParent(qApp);
     }
     return style;
+}
+
+// F10 opens a window's first menu with its first item chosen, as desktop programs on Linux do; arrows move
+// through it and on to the other menus, Return chooses, Escape closes. The open menu holds the keys, not the
+// bar, so once it closes the field that was being worked in still has the focus and gets the next key.
+void openFirstMenu(QMenuBar* bar)
+{
+    if (!bar || !bar->isVisible() || bar->activeAction())
+        return;
+    for (QAction* title : bar->actions()) {
+        QMenu* menu = title->menu();
+        if (!menu || !title->isVisible() || !title->isEnabled())
+            continue;
+        bar->setActiveAction(title);
+        if (menu->isVisible())
+            for (QAction* a : menu->actions())
+                if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+                    menu->setActiveAction(a);
+                    break;
+                }
+        return;
+    }
 }
 
 void walk(const QList<QAction*>& actions, const std::function<bool(MenuItem*)>& visit)
@@ -464,7 +488,14 @@ void MenuBar::build()
             // Only the Edit menu shows whether the clipboard holds something to paste.
             const Clipboard clipboard =
                 qstrcmp(e.name, "EditMenu") == 0 ? Clipboard::Asked : Clipboard::NotAsked;
-            connect(m, &QMenu::aboutToShow, this, [clipboard] { recompute(clipboard); });
+            connect(m, &QMenu::aboutToShow, this, [this, clipboard] {
+                recompute(clipboard);
+                // Moving from one open menu to the next (arrow keys, or the mouse along the bar) opens it while
+                // the bar holds the focus for a moment: once the field has it back, the enabling is computed
+                // again for it, with what the opening found out of the clipboard.
+                if (qobject_cast<QMenuBar*>(QApplication::focusWidget()))
+                    QTimer::singleShot(0, this, [clipboard] { recompute(clipboard); });
+            });
         }
         if (e.kind == Kind::TopMenu) {
             m_topLevel.append(m_allMenus.last());
@@ -521,6 +552,8 @@ void MenuBar::attach(QMenuBar* bar) const
     bar->setStyle(focusKeepingBarStyle());
     for (QMenu* m : m_topLevel)
         bar->addMenu(m);
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar);
+    QObject::connect(f10, &QShortcut::activated, bar, [bar] { openFirstMenu(bar); });
 }
 
 void MenuBar::dispatch(MenuItem* item)
