@@ -148,6 +148,14 @@ bool Main::handleMenuCommand(const QString& itemName)
     return false;
 }
 
+bool Main::handlesMenuItem(const QString& itemName) const
+{
+    for (const auto& entry : m_menuHandlers)
+        if (entry.first == itemName)
+            return true;
+    return false;
+}
+
 void Main::enableMenuItems()
 {
     Event_MenuBarSelected();

@@ -317,6 +317,46 @@ protected:
     }
 };
 
+// The application's own commands (New, Open, Quit, Help...) answer their keys from every window of the program
+// that is not modal, as from the menu bar and under the same enabling. Only the loan windows show the bar, so
+// each other window is given the application's items that carry a shortcut when it becomes the active
+// window; a window shown modal has them taken away again, as a modal window blocks a menu bar. A window's own
+// items (menus::reachFrom) stay as they are.
+class ApplicationKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType())
+            if (auto* window = static_cast<QWidget*>(watched); window->isWindow())
+                reach(window);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void reach(QWidget* window)
+    {
+        if (!s_shared || s_shared->globalBar() || !s_applicationHost)
+            return;
+        if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
+            window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+            return;
+        const bool modal = window->isModal();
+        for (MenuItem* it : s_shared->items()) {
+            const bool application =
+                qobject_cast<QuitMenuItem*>(it) || s_applicationHost->handlesMenuItem(it->objectName());
+            if (it->shortcut().isEmpty() || !application)
+                continue;
+            if (modal)
+                window->removeAction(it);
+            else if (!window->actions().contains(it))
+                window->addAction(it);
+        }
+    }
+};
+
 // Qt's menu bar has a keyboard mode (Alt pressed and released, or Escape in a menu opened from it) in which it
 // takes the keyboard focus from the field being worked in, and keeps the next key for itself. The menus here
 // never take the focus, so that mode is off; every item with a shortcut stays reachable by it, and F10 opens
@@ -591,6 +631,7 @@ MenuBar& MenuBar_Shared()
     s_shared = bar;
     if (auto* app = QCoreApplication::instance()) {
         app->installEventFilter(new ShortcutEnabler(bar));
+        app->installEventFilter(new ApplicationKeys(bar));
         if (auto* gui = qobject_cast<QApplication*>(app)) {
             QObject::connect(gui, &QApplication::focusChanged, bar, [] { menus::scheduleRefresh(); });
             QObject::connect(gui, &QGuiApplication::focusWindowChanged, bar,
