@@ -136,6 +136,11 @@ EditTarget editTarget()
 {
     EditTarget t;
     QWidget* w = QApplication::focusWidget();
+    // An open menu takes the keyboard focus itself once a key is pressed in it (on X11): what it offers still
+    // acts on the field that has the focus in the window the menu was opened from.
+    if (qobject_cast<QMenu*>(w))
+        if (QWidget* window = QApplication::activeWindow())
+            w = window->focusWidget();
     if (auto* combo = qobject_cast<QComboBox*>(w))
         w = combo->lineEdit();
     t.line = qobject_cast<QLineEdit*>(w);

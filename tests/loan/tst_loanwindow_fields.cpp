@@ -133,6 +133,7 @@ private slots:
     void computeAfterTheMenuBarLeavesTheField_data();
     void computeAfterTheMenuBarLeavesTheField();
     void menuOpenedByF10ChoosesByKeys();
+    void openMenuHoldingTheFocusActsOnTheField();
     void windowSwitchesLeaveTheEditedFieldAlone();
 
     void popupRows();
@@ -787,6 +788,37 @@ void tst_LoanWindowFields::menuOpenedByF10ChoosesByKeys()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
     QCOMPARE(amount->text(), QStringLiteral("25000"));
     QCOMPARE(focusedControl(), amount);
+}
+
+// On X11 an open menu takes the keyboard focus itself once a key is pressed in it; its edit commands still
+// act on the field: Copy stays offered for the field's selected text and copies it.
+void tst_LoanWindowFields::openMenuHoldingTheFocusActsOnTheField()
+{
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    QLineEdit* amount = w.ImportePrestadoField();
+    type(amount, QStringLiteral("1500"));
+    amount->selectAll();
+    QApplication::clipboard()->clear();
+
+    testsupport::AllowModal menuOpen;
+    QMenu* edit = MenuBar_Shared().menu(QStringLiteral("EditMenu"));
+    QMenuBar* bar = w.windowMenuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
+    QTRY_VERIFY(edit->isVisible());
+    edit->setFocus(Qt::PopupFocusReason);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    menus::refreshEnabling();
+    QAction* copy = menus::item(QStringLiteral("EditCopy"));
+    QVERIFY(copy->isEnabled());
+    QVERIFY(menus::item(QStringLiteral("EditUndo"))->isEnabled());
+    for (int i = 0; i < edit->actions().size() && edit->activeAction() != copy; ++i)
+        QTest::keyClick(edit, Qt::Key_Down);
+    QCOMPARE(edit->activeAction(), copy);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!edit->isVisible());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1500"));
+    QCOMPARE(QApplication::focusWidget(), amount);
 }
 
 void tst_LoanWindowFields::windowSwitchesLeaveTheEditedFieldAlone()
