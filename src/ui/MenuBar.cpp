@@ -110,6 +110,9 @@ static_assert(kMenuTable.size() == 45);
 
 MenuBar* s_shared = nullptr;
 MenuHandlerHost* s_applicationHost = nullptr;
+// The last widget other than a menu bar or a menu to have the focus. A menu bar that takes the focus for a
+// moment does so without telling (no focus events), so this is the one it took it from.
+QPointer<QWidget> s_focusOutsideMenus;
 
 MenuItem* createItem(Kind kind, QObject* owner)
 {
@@ -141,6 +144,10 @@ EditTarget editTarget()
     if (qobject_cast<QMenu*>(w))
         if (QWidget* window = QApplication::activeWindow())
             w = window->focusWidget();
+    // Moving from one open menu to the next (arrow keys, or the mouse along the bar) opens it while the bar
+    // holds the focus for a moment; the field it took the focus from is the one worked in.
+    if (qobject_cast<QMenuBar*>(w) && s_focusOutsideMenus && s_focusOutsideMenus->window() == w->window())
+        w = s_focusOutsideMenus;
     if (auto* combo = qobject_cast<QComboBox*>(w))
         w = combo->lineEdit();
     t.line = qobject_cast<QLineEdit*>(w);
@@ -533,14 +540,7 @@ void MenuBar::build()
             // Only the Edit menu shows whether the clipboard holds something to paste.
             const Clipboard clipboard =
                 qstrcmp(e.name, "EditMenu") == 0 ? Clipboard::Asked : Clipboard::NotAsked;
-            connect(m, &QMenu::aboutToShow, this, [this, clipboard] {
-                recompute(clipboard);
-                // Moving from one open menu to the next (arrow keys, or the mouse along the bar) opens it while
-                // the bar holds the focus for a moment: once the field has it back, the enabling is computed
-                // again for it, with what the opening found out of the clipboard.
-                if (qobject_cast<QMenuBar*>(QApplication::focusWidget()))
-                    QTimer::singleShot(0, this, [clipboard] { recompute(clipboard); });
-            });
+            connect(m, &QMenu::aboutToShow, this, [clipboard] { recompute(clipboard); });
         }
         if (e.kind == Kind::TopMenu) {
             m_topLevel.append(m_allMenus.last());
@@ -638,7 +638,11 @@ MenuBar& MenuBar_Shared()
         app->installEventFilter(new ShortcutEnabler(bar));
         app->installEventFilter(new ApplicationKeys(bar));
         if (auto* gui = qobject_cast<QApplication*>(app)) {
-            QObject::connect(gui, &QApplication::focusChanged, bar, [] { menus::scheduleRefresh(); });
+            QObject::connect(gui, &QApplication::focusChanged, bar, [](QWidget*, QWidget* now) {
+                if (now && !qobject_cast<QMenuBar*>(now) && !qobject_cast<QMenu*>(now))
+                    s_focusOutsideMenus = now;
+                menus::scheduleRefresh();
+            });
             QObject::connect(gui, &QGuiApplication::focusWindowChanged, bar,
                              [] { menus::scheduleRefresh(); });
             QObject::connect(gui, &QGuiApplication::applicationStateChanged, bar,

@@ -775,8 +775,10 @@ void tst_LoanWindowFields::menuOpenedByF10ChoosesByKeys()
     QCOMPARE(file->activeAction(), menus::FileNew());
     QTest::keyClick(file, Qt::Key_Right);
     QTRY_VERIFY(edit->isVisible());
+    // Its first item offered for the field's selected text is chosen.
+    QCOMPARE(edit->activeAction(), menus::item(QStringLiteral("EditCut")));
     QAction* paste = menus::item(QStringLiteral("EditPaste"));
-    QTRY_VERIFY(paste->isEnabled());
+    QVERIFY(paste->isEnabled());
     for (int i = 0; i < edit->actions().size() && edit->activeAction() != paste; ++i)
         QTest::keyClick(edit, Qt::Key_Down);
     QCOMPARE(edit->activeAction(), paste);
