@@ -148,6 +148,14 @@ bool Main::handleMenuCommand(const QString& itemName)
     return false;
 }
 
+bool Main::handlesMenuItem(const QString& itemName) const
+{
+    for (const auto& entry : m_menuHandlers)
+        if (entry.first == itemName)
+            return true;
+    return false;
+}
+
 void Main::enableMenuItems()
 {
     Event_MenuBarSelected();
@@ -170,9 +178,12 @@ void Main::Event_Opening()
         Prefs_ExportDelimiter = QStringLiteral("\t");
         Window_Number = -1;
         menus::WindowMenuUntitled(-1)->setVisible(false);
-        menus::AppleAboutMenu()->setText(texts::fill(texts::StandardMenus::kAppleAboutMenu(), {kProductName}));
-        menus::HelpAppMenu()->setText(texts::fill(texts::StandardMenus::kHelpAppHelpMenu(), {kProductName}));
-        menus::HelpHomePageMenu()->setText(texts::fill(texts::StandardMenus::kHelpHomePageMenu(), {kMakerName}));
+        menus::AppleAboutMenu()->setText(
+            literalMenuText(texts::fill(texts::StandardMenus::kAppleAboutMenu(), {kProductName})));
+        menus::HelpAppMenu()->setText(
+            literalMenuText(texts::fill(texts::StandardMenus::kHelpAppHelpMenu(), {kProductName})));
+        menus::HelpHomePageMenu()->setText(
+            literalMenuText(texts::fill(texts::StandardMenus::kHelpHomePageMenu(), {kMakerName})));
         Interface_initIcons();
         Prefs_Load();
         ++LaunchCount;

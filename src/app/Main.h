@@ -126,6 +126,7 @@ public:
     // --- menu commands by item name (bound by App_AddMenuHandlers) --------------------------------------
     void AddMenuHandler(const QString& itemName, bool (Main::*handler)());
     bool handleMenuCommand(const QString& itemName) override;
+    bool handlesMenuItem(const QString& itemName) const override;
     void enableMenuItems() override;
 
     // --- replaceable effects -----------------------------------------------------------------------------

@@ -122,7 +122,7 @@ void retitleWindowEntry(Dlg_Loan& window)
         entry = MenuBar_Shared().item(QStringLiteral("WindowMenuUntitled"));
     }
     if (entry)
-        entry->setText(window.documentTitle());
+        entry->setText(literalMenuText(window.documentTitle()));
 }
 
 // A file chosen for Save or Save As that is itself read only is refused with the caution alert before anything is

@@ -260,7 +260,7 @@ void Main::Interface_UpdateWindowsMenu(const QString& title)
         if (number < 1) {
             cWindowMenuItem* builtIn = menus::WindowMenuUntitled(-1);
             builtIn->setVisible(true);
-            builtIn->setText(window->documentTitle());
+            builtIn->setText(literalMenuText(window->documentTitle()));
             builtIn->setData(QString::number(number));
             builtIn->setAutoEnabled(true);
         } else {
@@ -269,7 +269,7 @@ void Main::Interface_UpdateWindowsMenu(const QString& title)
                 throw RuntimeFault(FaultKind::NilObject);
             auto* entry = new cWindowMenuItem(windowMenu);
             WindowMenuItem[number] = entry;
-            entry->setText(window->documentTitle());
+            entry->setText(literalMenuText(window->documentTitle()));
             entry->setAutoEnabled(true);
             entry->setCheckable(true);
             windowMenu->addAction(entry);
@@ -311,7 +311,7 @@ void Main::Interface_UpdateRecentItemMenu(const QFileInfo& file)
         if (const Picture* icon = pictures::Icon_Menu_TextFile())
             entry->setIcon(icon->icon());
         entry->setAutoEnabled(true);
-        entry->setText(documents::titleFromFileName(file.fileName()));
+        entry->setText(literalMenuText(documents::titleFromFileName(file.fileName())));
         entry->setData(savedFileReference(file));
         submenu->insertAction(submenu->actions().value(0), entry);
 

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QStyleFactory>
 #include <QTextEdit>
 #include <QTimer>
@@ -109,6 +110,9 @@ static_assert(kMenuTable.size() == 45);
 
 MenuBar* s_shared = nullptr;
 MenuHandlerHost* s_applicationHost = nullptr;
+// The last widget other than a menu bar or a menu to have the focus. A menu bar that takes the focus for a
+// moment does so without telling (no focus events), so this is the one it took it from.
+QPointer<QWidget> s_focusOutsideMenus;
 
 MenuItem* createItem(Kind kind, QObject* owner)
 {
@@ -135,6 +139,15 @@ EditTarget editTarget()
 {
     EditTarget t;
     QWidget* w = QApplication::focusWidget();
+    // An open menu takes the keyboard focus itself once a key is pressed in it (on X11): what it offers still
+    // acts on the field that has the focus in the window the menu was opened from.
+    if (qobject_cast<QMenu*>(w))
+        if (QWidget* window = QApplication::activeWindow())
+            w = window->focusWidget();
+    // Moving from one open menu to the next (arrow keys, or the mouse along the bar) opens it while the bar
+    // holds the focus for a moment; the field it took the focus from is the one worked in.
+    if (qobject_cast<QMenuBar*>(w) && s_focusOutsideMenus && s_focusOutsideMenus->window() == w->window())
+        w = s_focusOutsideMenus;
     if (auto* combo = qobject_cast<QComboBox*>(w))
         w = combo->lineEdit();
     t.line = qobject_cast<QLineEdit*>(w);
@@ -316,9 +329,50 @@ protected:
     }
 };
 
+// The application's own commands (New, Open, Quit, Help...) answer their keys from every window of the program
+// that is not modal, as from the menu bar and under the same enabling. Only the loan windows show the bar, so
+// each other window is given the application's items that carry a shortcut when it becomes the active
+// window; a window shown modal has them taken away again, as a modal window blocks a menu bar. A window's own
+// items (menus::reachFrom) stay as they are.
+class ApplicationKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType())
+            if (auto* window = static_cast<QWidget*>(watched); window->isWindow())
+                reach(window);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void reach(QWidget* window)
+    {
+        if (!s_shared || s_shared->globalBar() || !s_applicationHost)
+            return;
+        if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
+            window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+            return;
+        const bool modal = window->isModal();
+        for (MenuItem* it : s_shared->items()) {
+            const bool application =
+                qobject_cast<QuitMenuItem*>(it) || s_applicationHost->handlesMenuItem(it->objectName());
+            if (it->shortcut().isEmpty() || !application)
+                continue;
+            if (modal)
+                window->removeAction(it);
+            else if (!window->actions().contains(it))
+                window->addAction(it);
+        }
+    }
+};
+
 // Qt's menu bar has a keyboard mode (Alt pressed and released, or Escape in a menu opened from it) in which it
 // takes the keyboard focus from the field being worked in, and keeps the next key for itself. The menus here
-// never take the focus, so that mode is off; every item with a shortcut stays reachable by it.
+// never take the focus, so that mode is off; every item with a shortcut stays reachable by it, and F10 opens
+// the first menu (openFirstMenu).
 class FocusKeepingBarStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -341,6 +395,28 @@ QStyle* focusKeepingBarStyle()
         style->setParent(qApp);
     }
     return style;
+}
+
+// F10 opens a window's first menu with its first item chosen, as desktop programs on Linux do; arrows move
+// through it and on to the other menus, Return chooses, Escape closes. The open menu holds the keys, not the
+// bar, so once it closes the field that was being worked in still has the focus and gets the next key.
+void openFirstMenu(QMenuBar* bar)
+{
+    if (!bar || !bar->isVisible() || bar->activeAction())
+        return;
+    for (QAction* title : bar->actions()) {
+        QMenu* menu = title->menu();
+        if (!menu || !title->isVisible() || !title->isEnabled())
+            continue;
+        bar->setActiveAction(title);
+        if (menu->isVisible())
+            for (QAction* a : menu->actions())
+                if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+                    menu->setActiveAction(a);
+                    break;
+                }
+        return;
+    }
 }
 
 void walk(const QList<QAction*>& actions, const std::function<bool(MenuItem*)>& visit)
@@ -449,7 +525,7 @@ void MenuBar::build()
             it->setText(QStringLiteral("-"));
             it->setSeparator(true);
         } else {
-            it->setText(e.text(QString()));
+            it->setText(literalMenuText(e.text(QString())));
         }
         it->setVisible(true);
         if (e.shortcut)
@@ -521,6 +597,8 @@ void MenuBar::attach(QMenuBar* bar) const
     bar->setStyle(focusKeepingBarStyle());
     for (QMenu* m : m_topLevel)
         bar->addMenu(m);
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar);
+    QObject::connect(f10, &QShortcut::activated, bar, [bar] { openFirstMenu(bar); });
 }
 
 void MenuBar::dispatch(MenuItem* item)
@@ -558,8 +636,13 @@ MenuBar& MenuBar_Shared()
     s_shared = bar;
     if (auto* app = QCoreApplication::instance()) {
         app->installEventFilter(new ShortcutEnabler(bar));
+        app->installEventFilter(new ApplicationKeys(bar));
         if (auto* gui = qobject_cast<QApplication*>(app)) {
-            QObject::connect(gui, &QApplication::focusChanged, bar, [] { menus::scheduleRefresh(); });
+            QObject::connect(gui, &QApplication::focusChanged, bar, [](QWidget*, QWidget* now) {
+                if (now && !qobject_cast<QMenuBar*>(now) && !qobject_cast<QMenu*>(now))
+                    s_focusOutsideMenus = now;
+                menus::scheduleRefresh();
+            });
             QObject::connect(gui, &QGuiApplication::focusWindowChanged, bar,
                              [] { menus::scheduleRefresh(); });
             QObject::connect(gui, &QGuiApplication::applicationStateChanged, bar,

@@ -9,6 +9,12 @@ public:
     virtual ~MenuHandlerHost() = default;
     // Runs the handler bound to the item's name; answers whether the item was handled.
     virtual bool handleMenuCommand(const QString& itemName) = 0;
+    // Whether a handler is bound to the item's name.
+    virtual bool handlesMenuItem(const QString& itemName) const
+    {
+        (void)itemName;
+        return false;
+    }
     // Enables the items this host is responsible for (nothing here ever disables an item).
     virtual void enableMenuItems() = 0;
 };

@@ -8,6 +8,14 @@
 #include <QMenu>
 #include <QWidget>
 
+QString literalMenuText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return shown;
+}
+
 MenuItem::MenuItem(QObject* parent)
     : QAction(parent)
 {

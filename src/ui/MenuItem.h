@@ -8,6 +8,11 @@
 #include <functional>
 #include <limits>
 
+// The caption under which a menu shows a text exactly as it stands. Qt reads a menu text as markup: "&" marks
+// the next character as the access key ("&&" stands for one "&") and a tab starts the shortcut column, so a
+// document called "Tom & Jerry" would be listed as "Tom  Jerry". Every caption here is plain text.
+QString literalMenuText(const QString& text);
+
 class MenuItem : public QAction {
     Q_OBJECT
 public:

@@ -82,7 +82,7 @@ int choosePopupRow(const QStringList& rows, const QList<const Picture*>& icons, 
             menu.addSeparator();
             continue;
         }
-        QAction* action = menu.addAction(rows.at(i));
+        QAction* action = menu.addAction(literalMenuText(rows.at(i)));
         action->setData(static_cast<int>(i));
         if (const Picture* icon = icons.value(i))
             action->setIcon(icon->icon());

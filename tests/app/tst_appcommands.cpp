@@ -7,8 +7,11 @@
 #include "app/Main.h"
 #include "app/Seams.h"
 #include "documents/LoanDocument.h"
+#include "loan/LoanWindowStandins.h"
 #include "output/RepaymentPrint.h"
 #include "ui/MenuBar.h"
+#include "prefs_window/Dlg_Prefs.h"
+#include "support/Dlg_Tickets.h"
 #include "updates/Dlg_About.h"
 #include "updates/Dlg_VersionHistory.h"
 
@@ -18,8 +21,10 @@
 #include <QMainWindow>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -55,6 +60,31 @@ std::unique_ptr<Main> runningApp()
     App_AddMenuHandlers();
     app->Startingup = false;
     return app;
+}
+
+// Opens a window of the program that shows no menu bar, or a modal one; the window (null when none came).
+QWidget* openWindowWithoutBar(Main& app, const QString& kind)
+{
+    if (kind == QLatin1String("about")) {
+        app._AppleAboutMenu_Action();
+        return shownWindows<Dlg_About>().value(0);
+    }
+    if (kind == QLatin1String("whats new")) {
+        app._HelpWhatsNewMenu_Action();
+        return shownWindows<Dlg_VersionHistory>().value(0);
+    }
+    if (kind == QLatin1String("preferences")) {
+        loanwindow::preferencesWindow()();
+        return shownWindows<Dlg_Prefs>().value(0);
+    }
+    if (kind == QLatin1String("knowledge base")) {
+        loanwindow::knowledgeBaseWindow()(nullptr);
+        return shownWindows<Dlg_Tickets>().value(0);
+    }
+    auto* modal = new QDialog;
+    modal->setWindowModality(Qt::ApplicationModal);
+    modal->show();
+    return modal;
 }
 
 } // namespace
@@ -263,6 +293,63 @@ private slots:
             QVERIFY(!w->isModal());
         }
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // The application's items answer their keys from every window that is not modal, though only the loan
+    // windows show the menu bar: New, Open and Help act from it, and Quit closes it and ends the program.
+    void applicationKeysFromEveryWindow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("about box") << "about" << true;
+        QTest::newRow("what's new") << "whats new" << true;
+        QTest::newRow("preferences") << "preferences" << true;
+        QTest::newRow("knowledge base") << "knowledge base" << true;
+        QTest::newRow("a modal window") << "modal" << false;
+    }
+    void applicationKeysFromEveryWindow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, answers);
+        testsupport::MessageBoxScript script; // nothing asks or reports anything
+        testsupport::LaunchRecorder launcher(true);
+        int openDialogs = 0;
+        seams::current().fileDialog = [&](const seams::FileDialogRequest&) {
+            ++openDialogs;
+            return QString();
+        };
+        int quits = 0;
+        seams::current().quit = [&] { ++quits; };
+        auto app = runningApp();
+        testsupport::AllowModal modalWindow; // the one this test opens
+        const QPointer<QWidget> window = openWindowWithoutBar(*app, kind);
+        QVERIFY(window);
+        QVERIFY(window->isModal() != answers);
+        const auto press = [&](Qt::Key key) {
+            window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window))
+                return false;
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : window.data(), key, Qt::ControlModifier);
+            return true;
+        };
+
+        QVERIFY(press(Qt::Key_N));
+        QCOMPARE(loanWindows().size(), answers ? 1 : 0);
+        QVERIFY(press(Qt::Key_O));
+        QCOMPARE(openDialogs, answers ? 1 : 0);
+        QVERIFY(press(Qt::Key_Question));
+        QCOMPARE(launcher.urls.size(), answers ? 1 : 0);
+        if (answers)
+            QCOMPARE(launcher.urls.first().fileName(), QStringLiteral("Readme.rtf"));
+        QVERIFY(press(Qt::Key_Q));
+        QCOMPARE(quits, answers ? 1 : 0);
+        if (answers) {
+            QVERIFY(!window || !window->isVisible());
+            QVERIFY(loanWindows().isEmpty());
+        } else {
+            delete window.data();
+        }
     }
 
     // The application's items after a full recomputation: the framework switches the others off, the

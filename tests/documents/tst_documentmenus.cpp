@@ -1,6 +1,6 @@
 // The Window menu (window numbers, titles, entries that bring their window to the front) and the Recent
 // Documents submenu (order, one visible entry per document, superseded entries within the limit of 26, missing
-// files, "Clear Menu").
+// files, "Clear Menu"), and document names shown in both as they stand.
 
 #include "documents/DocumentTestKit.h"
 #include "support/MessageBoxScript.h"
@@ -8,7 +8,9 @@
 
 #include "ui/MenuBar.h"
 
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace doctest;
@@ -33,6 +35,24 @@ QString makeDocument(const QTemporaryDir& dir, const QString& name)
     return path;
 }
 
+// Whether a menu shows an entry's text as the given literal: the entry's text drawn the way a menu draws it
+// (Qt reads "&" as the access-key marker there, and a tab as the start of the shortcut column, so only what
+// stands before a tab is the label) against the literal drawn as plain characters.
+bool shownAs(const QMenu* menu, const QAction* entry, const QString& literal)
+{
+    const auto draw = [menu](const QString& text, int flags) {
+        QImage image(800, 40, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(menu->font());
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), flags | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        return image;
+    };
+    const QString label = entry->text().section(QLatin1Char('\t'), 0, 0);
+    return draw(label, Qt::TextShowMnemonic) == draw(literal, 0);
+}
+
 } // namespace
 
 class tst_DocumentMenus : public QObject {
@@ -45,6 +65,8 @@ private slots:
     void recentOrderAndLimit();
     void recentEntryChosen();
     void clearMenu();
+    void namesShownAsTheyStand_data();
+    void namesShownAsTheyStand();
 };
 
 void tst_DocumentMenus::windowNumbersAndTitles()
@@ -256,6 +278,45 @@ void tst_DocumentMenus::clearMenu()
     app->Event_MenuBarSelected();
     QVERIFY(MenuBar_Shared().item(QStringLiteral("RecentDocumentNoneMenu"))->isVisible());
     QVERIFY(!MenuBar_Shared().item(QStringLiteral("RecentDocumentsClearMenu"))->isVisible());
+}
+
+void tst_DocumentMenus::namesShownAsTheyStand_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("an ampersand between words") << "Tom & Jerry" << "Tom & Jerry";
+    QTest::newRow("two ampersands") << "A && B" << "A && B";
+    QTest::newRow("an ampersand before a letter, and at the end") << "&Plan &" << "&Plan &";
+    QTest::newRow("a tab") << "Rent\tBuy" << "Rent Buy";
+}
+
+// A document's name is listed as it stands in the Window menu (the built-in entry, renamed by a save, and an
+// entry made for a window) and in Recent Documents.
+void tst_DocumentMenus::namesShownAsTheyStand()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    AppUnderTest app;
+    testsupport::MessageBoxScript box; // nothing may be shown
+    FileDialogScript dialogs;
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("other")));
+
+    Dlg_Loan* first = app.newDocument();
+    dialogs.answer(dir.filePath(name + QStringLiteral(".vimb")));
+    first->_FileSave_Action();
+    QCOMPARE(first->documentTitle(), name);
+    Dlg_Loan* second = app.open(makeDocument(dir, QStringLiteral("other/") + name + QStringLiteral(".vimb")));
+    QVERIFY(second);
+    QCOMPARE(second->documentTitle(), name);
+
+    const QList<QAction*> windowEntries = windowMenu()->actions();
+    QCOMPARE(windowEntries.size(), 2);
+    for (const QAction* entry : windowEntries)
+        QVERIFY2(shownAs(windowMenu(), entry, shown), qPrintable(entry->text()));
+    QCOMPARE(app->RecentMenuItem.size(), 2);
+    for (const auto& entry : std::as_const(app->RecentMenuItem))
+        QVERIFY2(shownAs(recentMenu(), entry, shown), qPrintable(entry->text()));
 }
 
 VIMBREL_TEST_MAIN(tst_DocumentMenus)

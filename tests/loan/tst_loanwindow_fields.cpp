@@ -57,8 +57,9 @@ void type(QLineEdit* field, const QString& text)
     QTest::keyClicks(field, text);
 }
 
-// Goes into the menu bar and out again without choosing anything: Alt pressed and released, or the Edit menu
-// opened with the mouse and closed by Escape.
+// Goes into the menu bar and out again without choosing anything: Alt pressed and released; the Edit menu
+// opened with the mouse and closed by Escape; F10, which opens the File menu, then Escape, or Right into the
+// Edit menu and Escape.
 void visitMenuBar(Dlg_Loan& w, const QString& way)
 {
     if (way == QLatin1String("Alt")) {
@@ -67,11 +68,27 @@ void visitMenuBar(Dlg_Loan& w, const QString& way)
     }
     testsupport::AllowModal menuOpen;
     QMenuBar* bar = w.windowMenuBar();
+    QMenu* file = MenuBar_Shared().menu(QStringLiteral("FileMenu"));
     QMenu* edit = MenuBar_Shared().menu(QStringLiteral("EditMenu"));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
-    QTRY_VERIFY(edit->isVisible());
-    QTest::keyClick(edit, Qt::Key_Escape);
-    QTRY_VERIFY(!edit->isVisible());
+    if (way == QLatin1String("Escape")) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
+        QTRY_VERIFY(edit->isVisible());
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTRY_VERIFY(!edit->isVisible());
+        return;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QTRY_VERIFY(file->isVisible());
+    QMenu* open = file;
+    if (way == QLatin1String("F10 Right Escape")) {
+        QTest::keyClick(file, Qt::Key_Right);
+        QTRY_VERIFY(edit->isVisible());
+        QVERIFY(!file->isVisible());
+        open = edit;
+    }
+    QTest::keyClick(open, Qt::Key_Escape);
+    QTRY_VERIFY(!open->isVisible());
+    QVERIFY(!bar->activeAction());
 }
 
 // Records the field being edited whenever the computation starts.
@@ -115,6 +132,8 @@ private slots:
     void menuBarLeavesTheFocusInTheField();
     void computeAfterTheMenuBarLeavesTheField_data();
     void computeAfterTheMenuBarLeavesTheField();
+    void menuOpenedByF10ChoosesByKeys();
+    void openMenuHoldingTheFocusActsOnTheField();
     void windowSwitchesLeaveTheEditedFieldAlone();
 
     void popupRows();
@@ -685,6 +704,8 @@ void tst_LoanWindowFields::menuBarLeavesTheFocusInTheField_data()
     QTest::addColumn<QString>("way");
     QTest::newRow("Alt pressed and released") << "Alt";
     QTest::newRow("menu opened with the mouse, closed by Escape") << "Escape";
+    QTest::newRow("F10, then Escape") << "F10 Escape";
+    QTest::newRow("F10, Right into the next menu, then Escape") << "F10 Right Escape";
 }
 
 void tst_LoanWindowFields::menuBarLeavesTheFocusInTheField()
@@ -732,6 +753,74 @@ void tst_LoanWindowFields::computeAfterTheMenuBarLeavesTheField()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(payment->text(), QStringLiteral("1,198.12"));
     QCOMPARE(w.LB_Results()->model()->index(2, 3).data().toString(), QStringLiteral("142,663.70"));
+}
+
+// F10 opens the File menu with its first item chosen; the arrows move through the menus (Paste offered in the
+// Edit menu reached from the File menu, as in one opened directly), Return chooses, and the field being typed
+// in keeps the focus and the next key.
+void tst_LoanWindowFields::menuOpenedByF10ChoosesByKeys()
+{
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    QLineEdit* amount = w.ImportePrestadoField();
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QCOMPARE(amount->selectedText(), QStringLiteral("0.00"));
+    QApplication::clipboard()->setText(QStringLiteral("2500"));
+
+    testsupport::AllowModal menuOpen;
+    QMenu* file = MenuBar_Shared().menu(QStringLiteral("FileMenu"));
+    QMenu* edit = MenuBar_Shared().menu(QStringLiteral("EditMenu"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QTRY_VERIFY(file->isVisible());
+    QCOMPARE(file->activeAction(), menus::FileNew());
+    QTest::keyClick(file, Qt::Key_Right);
+    QTRY_VERIFY(edit->isVisible());
+    // Its first item offered for the field's selected text is chosen.
+    QCOMPARE(edit->activeAction(), menus::item(QStringLiteral("EditCut")));
+    QAction* paste = menus::item(QStringLiteral("EditPaste"));
+    QVERIFY(paste->isEnabled());
+    for (int i = 0; i < edit->actions().size() && edit->activeAction() != paste; ++i)
+        QTest::keyClick(edit, Qt::Key_Down);
+    QCOMPARE(edit->activeAction(), paste);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!edit->isVisible());
+
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QCOMPARE(amount->text(), QStringLiteral("2500"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+    QCOMPARE(amount->text(), QStringLiteral("25000"));
+    QCOMPARE(focusedControl(), amount);
+}
+
+// On X11 an open menu takes the keyboard focus itself once a key is pressed in it; its edit commands still
+// act on the field: Copy stays offered for the field's selected text and copies it.
+void tst_LoanWindowFields::openMenuHoldingTheFocusActsOnTheField()
+{
+    Dlg_Loan w;
+    QVERIFY(showActive(w));
+    QLineEdit* amount = w.ImportePrestadoField();
+    type(amount, QStringLiteral("1500"));
+    amount->selectAll();
+    QApplication::clipboard()->clear();
+
+    testsupport::AllowModal menuOpen;
+    QMenu* edit = MenuBar_Shared().menu(QStringLiteral("EditMenu"));
+    QMenuBar* bar = w.windowMenuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
+    QTRY_VERIFY(edit->isVisible());
+    edit->setFocus(Qt::PopupFocusReason);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    menus::refreshEnabling();
+    QAction* copy = menus::item(QStringLiteral("EditCopy"));
+    QVERIFY(copy->isEnabled());
+    QVERIFY(menus::item(QStringLiteral("EditUndo"))->isEnabled());
+    for (int i = 0; i < edit->actions().size() && edit->activeAction() != copy; ++i)
+        QTest::keyClick(edit, Qt::Key_Down);
+    QCOMPARE(edit->activeAction(), copy);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!edit->isVisible());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1500"));
+    QCOMPARE(QApplication::focusWidget(), amount);
 }
 
 void tst_LoanWindowFields::windowSwitchesLeaveTheEditedFieldAlone()
