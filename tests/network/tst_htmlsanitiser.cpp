@@ -541,7 +541,8 @@ private slots:
         const QString end = last.match(page).captured(1);
         QVERIFY(!end.isEmpty());
         QVERIFY2(text.trimmed().endsWith(end), qPrintable(text.right(200)));
-        QCOMPARE(testsupport::tableShape(document).cells, int(page.count(QStringLiteral("<td")) + page.count(QStringLiteral("<th"))));
+        QCOMPARE(testsupport::tableShape(document).cells,
+                 int(page.count(QStringLiteral("<td")) + page.count(QStringLiteral("<th"))));
     }
 
     // QTextDocument's work for a list grows with the square of its items: a long list goes on as new lists.

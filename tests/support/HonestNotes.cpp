@@ -499,8 +499,8 @@ QList<Block> articleBlocks(const ArticleText& text, int s)
         const char* cell = r == 0 ? "th" : "td";
         QByteArray row = "<tr>";
         for (int c = 0; c < 3; ++c)
-            row += '<' + QByteArray(cell) + '>' + QByteArray(text.table[std::size_t(r * 3 + c)]).replace("{n}", number) +
-                   "</" + cell + '>';
+            row += '<' + QByteArray(cell) + '>' +
+                   QByteArray(text.table[std::size_t(r * 3 + c)]).replace("{n}", number) + "</" + cell + '>';
         table.pieces.append(row + "</tr>");
     }
     blocks.append(table);
