@@ -277,7 +277,8 @@ QList<Case> cases()
     };
     const QByteArray cells =
         "<table>" +
-        ("<tr>" + QByteArray("<td>" + QByteArray(44, 'a') + "</td>").repeated(8) + "</tr>")
+        ("<tr>" + QByteArray("<td>" + QByteArray(page / htmlsanitiser::kMaxCells - 10, 'a') + "</td>").repeated(8) +
+         "</tr>")
             .repeated(htmlsanitiser::kMaxCells / 8) +
         "</table>";
     QByteArray deep;
@@ -321,7 +322,7 @@ QList<Case> cases()
         {"x<br> lines", Window::WhatsNew, lineBreaks},
         {"paragraphs of 20,000", Window::WhatsNew, longParagraphs},
         {"10,000 blocks", Window::WhatsNew, blocks(page)},
-        {"4,000 table cells", Window::WhatsNew, cells},
+        {"8,000 table cells", Window::WhatsNew, cells},
         {"lists at depth bound", Window::WhatsNew, deepLists},
         {"tables 17,000 deep", Window::WhatsNew, deepTables},
         {"tables 20 deep", Window::WhatsNew, tables20},

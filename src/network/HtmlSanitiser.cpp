@@ -341,6 +341,7 @@ private:
         m_newRun = false;
         m_picture = kPictureKeyBasis;
         m_pictured = false;
+        m_afterPicture = false;
     }
     bool countItem();
     void stop();
@@ -358,6 +359,7 @@ private:
     QString attributesOf(const xmlNode* node, Out tag, int span = 1) const;
     Fonts::Drawn drawn(char32_t c, bool fixedPitch);
     bool countShaping(char32_t c, bool fixedPitch);
+    bool spaceJoins(char32_t next, bool fixedPitch);
     void put(QStringView text);
     void putChar(char32_t c);
 
@@ -386,6 +388,7 @@ private:
     int m_font = -1;        // the font of the block's last character (as Fonts::Drawn); -1 at its start
     bool m_newRun = false;  // the next character starts a run: after a change of format, a tab or a direction control
     bool m_inTags = false;  // the last character was a tag character (of an emoji flag)
+    bool m_afterPicture = false; // the last character was a picture, a tag character or a joiner
     // The pictures and their joiners since the last other character, as a key (FNV-1a over the characters).
     static constexpr quint64 kPictureKeyBasis = 0xCBF29CE484222325ULL;
     static constexpr quint64 kPictureKeyPrime = 0x100000001B3ULL;
@@ -859,12 +862,27 @@ bool Writer::countShaping(char32_t c, bool fixedPitch)
     m_newRun = apart;
     m_font = font.font;
     m_inTags = tag;
+    m_afterPicture = font.picture || tag || joiner;
     if (cost == 0)
         return true;
     m_shaping += cost << count(Out::Table);
     if (m_shaping > kMaxShaping)
         stop();
     return !m_stopped;
+}
+
+// Whether a space between the last character and next is shaped in their run. The layout draws a run of a script
+// that the view's font lacks in the fallback font it takes for the script, spaces included, so a space between two
+// words of such a script starts no run. Han is the exception: the layout finds its characters in a fallback font one
+// by one, and draws the space between them in the view's font.
+bool Writer::spaceJoins(char32_t next, bool fixedPitch)
+{
+    if (m_font <= 0 || m_afterPicture || m_newRun)
+        return false;
+    const Fonts::Drawn font = drawn(next, fixedPitch);
+    const QChar::Script script = QChar::script(next);
+    return !font.picture && font.font == m_font && script == m_script && script > QChar::Script_Common &&
+           script != QChar::Script_Han;
 }
 
 void Writer::put(QStringView text)
@@ -943,9 +961,10 @@ void Writer::text(QStringView text)
         if (!placed && !(placed = placeContent()))
             return;
         reopenLink();
-        // The space before the character is drawn in a font too: between characters of a fallback font it
-        // ends their run.
-        if ((m_pendingSpace && !countShaping(u' ', fixedPitch)) || !countShaping(c, fixedPitch) || !spend())
+        // The space before the character is drawn in a font too: unless it joins the run of the characters around
+        // it, it is a run of its own.
+        const bool spaceApart = m_pendingSpace && !spaceJoins(c, fixedPitch);
+        if ((spaceApart && !countShaping(u' ', fixedPitch)) || !countShaping(c, fixedPitch) || !spend())
             return;
         if (m_pendingSpace) {
             m_out += u' ';

@@ -27,13 +27,14 @@
 // characters without a place to break a line (a zero width space is put after kMaxRunChars of them), and the shaping
 // the layout pays for. The layout shapes a block's text in runs, and starts a new one wherever the script, the
 // direction (an explicit embedding, override or isolate control included), the font or the format changes and at
-// each tab; each such place counts one run, each picture kPictureCost runs (a character drawn from a colour font,
-// with the pictures and joiners just before it: the font decodes it, some 0.2 ms, and the window paints it, some 0.35
-// ms), unless the same picture was met before on the page and is the first of its block and of its table row (a
-// bullet, a mark in a column: its decoding is kept, and a page can hold few such on one screen), which costs what a
-// change of font does; and each level of tables around them doubles that. Which font draws a
-// character is the caller's to say (Fonts: the machine's fonts as the view's fallback would pick them); without it,
-// every character counts as drawn by the view's font, none as a picture. A page past the block, cell or shaping
+// each tab (a space between two characters of a script the view's font lacks, Han apart, is drawn in their fallback
+// font and changes nothing); each such place counts one run, each picture kPictureCost runs (a character drawn from a
+// colour font, with the pictures and joiners just before it: the font decodes it, some 0.2 ms, and the window paints
+// it, some 0.35 ms), unless the same picture was met before on the page and is the first of its block and of its
+// table row (a bullet, a mark in a column: its decoding is kept, and a page can hold few such on one screen), which
+// costs what a change of font does; and each level of tables around them doubles that. Which font draws a character
+// is the caller's to say (Fonts: the machine's fonts as the view's fallback would pick them); without it, every
+// character counts as drawn by the view's font, none as a picture. A page past the block, cell or shaping
 // bound is shown up to it, where it ends in an ellipsis ("…"); the rest is not shown. The count is a cheap first cut, not the page's bound: the layout
 // has more cases than it follows (neutrals between numbers after right-to-left text, characters found far down
 // the fonts' fallback or in none), so the page view lays the result out and cuts it further by the time that takes
@@ -54,17 +55,20 @@ struct _xmlDoc;
 
 namespace htmlsanitiser {
 
+// The counts of cells and shaping stop only what no honest page up to the reader's cap comes near (articles and notes
+// in any script, with lists, tables, links and a picture a line, count under half the runs and two thirds of the
+// cells); a hostile page at either costs some 4 to 24 layouts of the page layout's yardstick, which then judges it.
 inline constexpr int kMaxDepth = 24;        // elements open at once, implied list items and cells included
 inline constexpr int kMaxTableDepth = 2;    // a table inside a table, no deeper
-inline constexpr int kMaxCells = 4000;      // table cells of the whole page, each row as wide as its table
+inline constexpr int kMaxCells = 8000;      // table cells of the whole page, each row as wide as its table
 inline constexpr int kMaxRowCells = 32;     // cells of one row
 inline constexpr int kMaxBlocks = 10000;    // blocks, line breaks and lines of preformatted text
 inline constexpr int kMaxListItems = 1000;  // items of one list; a longer one goes on as a new list
 inline constexpr int kMaxInlines = 500;     // inline elements within one block
 inline constexpr int kMaxRunChars = 1000;   // characters without a place to break the line
 inline constexpr int kMaxMarks = 30;        // combining marks on one character
-inline constexpr int kMaxShaping = 20000;   // runs of text shaped apart, weighted by table level (see above)
-inline constexpr int kPictureCost = 40;     // runs a picture new on the page costs
+inline constexpr int kMaxShaping = 80000;   // runs of text shaped apart, weighted by table level (see above)
+inline constexpr int kPictureCost = 160;    // runs a picture new on the page costs
 inline constexpr int kMaxHrefChars = 2048;  // characters of a link's address
 inline constexpr int kMaxNameChars = 64;    // characters of an anchor's name
 inline constexpr int kMaxRelinkChars = 64 * 1024; // characters of addresses written again in blocks a link spans

@@ -193,8 +193,9 @@ QString PageView::boundedPlainText(const QString& text)
         cut = from < end;
         start = end + 1;
     }
-    // Where the text stops before its end, an ellipsis says so.
-    if (cut || start <= text.size())
+    // Where the text stops before its end, an ellipsis says so; the empty line after a last line end leaves nothing
+    // out.
+    if (cut || start < text.size())
         shown += u'\u2026';
     return shown;
 }

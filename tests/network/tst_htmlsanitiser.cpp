@@ -5,12 +5,14 @@
 
 #include "network/HtmlSanitiser.h"
 #include "support/DocumentShape.h"
+#include "support/HonestNotes.h"
 #include "support/TestMain.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
+#include <QRegularExpression>
 #include <QTextTable>
 
 #include <algorithm>
@@ -52,6 +54,32 @@ public:
     {
         const bool picture = (c >= 0x1F1E6 && c <= 0x1F1FF) || c == 0x20E3 || (c >= 0x1F300 && c <= 0x1FBFF);
         return picture ? Drawn{1, true} : Drawn{0, false};
+    }
+};
+
+// A desktop's fonts as fontconfig sorts them for its text font: the text font draws Latin, Greek, Cyrillic, digits and
+// the common punctuation and spaces; each other script comes from a fallback font of its own (CJK punctuation and
+// full-width forms from the CJK font), emoji from a colour font, as pictures.
+class DesktopFonts : public htmlsanitiser::Fonts {
+public:
+    Drawn drawn(char32_t c, bool) const override
+    {
+        const auto in = [c](char32_t first, char32_t last) { return c >= first && c <= last; };
+        if (in(0x1F300, 0x1FAFF) || in(0x2600, 0x27BF) || c == 0xFE0F)
+            return Drawn{9, true};
+        if (in(0x0590, 0x05FF))
+            return Drawn{1, false};
+        if (in(0x0600, 0x06FF))
+            return Drawn{2, false};
+        if (in(0x0900, 0x097F))
+            return Drawn{3, false};
+        if (in(0x0E00, 0x0E7F))
+            return Drawn{4, false};
+        if (in(0x1100, 0x11FF) || in(0xAC00, 0xD7AF))
+            return Drawn{5, false};
+        if (in(0x3000, 0x30FF) || in(0x4E00, 0x9FFF) || in(0xFF00, 0xFFEF))
+            return Drawn{6, false};
+        return Drawn{0, false};
     }
 };
 
@@ -159,8 +187,8 @@ private slots:
         QTest::newRow("style sheet") << "<style>" + rules + "</style>" + QStringLiteral("<p class=c1><b>z</b></p>")
                                      << QStringLiteral("z");
         QTest::newRow("many images") << QStringLiteral("<img>").repeated(52000) + "end" << QStringLiteral("end");
-        QTest::newRow("4,001 cells")
-            << "<table>" + QString("<tr>" + QStringLiteral("<td>c").repeated(20)).repeated(201)
+        QTest::newRow("8,001 cells")
+            << "<table>" + QString("<tr>" + QStringLiteral("<td>c").repeated(20)).repeated(401)
             << QStringLiteral("c");
         QTest::newRow("cells of one wide row") << "<table><tr>" + QStringLiteral("<td>w").repeated(500)
                                                << QStringLiteral("w");
@@ -360,7 +388,7 @@ private slots:
     // A picture new on the page costs the layout and the window a picture each (with the pictures and joiners just
     // before it: a flag, a skin tone, a joined sequence are pictures of their own), the same picture again a change
     // of font; each change of script or direction, each tab and direction control and the character after it a run
-    // of its own; the page is shown up to 20,000 runs, a new picture counting 40, doubled by each table level.
+    // of its own; the page is shown up to 80,000 runs, a new picture counting 160, doubled by each table level.
     void shapingIsBounded_data()
     {
         QTest::addColumn<QString>("html");
@@ -374,17 +402,17 @@ private slots:
         QTest::newRow("different pictures") << "<p>" + differentPictures(2000) << QString() << 500;
         QTest::newRow("in a table") << table + differentPictures(2000) << QString() << 250;
         QTest::newRow("in a table in a table") << table + table + differentPictures(2000) << QString() << 125;
-        // In one block each costs 40, and the space after it 1.
+        // In one block each costs 160, and the space after it 1.
         QTest::newRow("the same picture again and again") << "<p>" + QString(flag + ' ').repeated(15000) << flag
-                                                          << 487;
-        // The first costs 40, each one after it, alone in its block, nothing: the page stops at 10,000 blocks.
+                                                          << 496;
+        // The first costs 160, each one after it, alone in its block, nothing: the page stops at 10,000 blocks.
         QTest::newRow("the same picture, a block each") << QString("<p>" + flag + " x").repeated(15000) << flag
                                                         << 10000;
-        // In a table each costs 80 but the first of a row, which costs nothing at its cell's start: 8 rows of 32,
+        // In a table each costs 320 but the first of a row, which costs nothing at its cell's start: 8 rows of 32,
         // and 2 more.
         QTest::newRow("the same picture, a cell each, 32 a row")
             << "<table>" + QString("<tr>" + QString("<td>" + flag).repeated(32)).repeated(100) << flag << 258;
-        // Each after the black flag is new: 40.
+        // Each after the black flag is new: 160.
         QString afterTheFlag;
         for (char32_t c = 0x1F400; c < 0x1F400 + 2000; ++c)
             afterTheFlag += "<p>" + blackFlag + QString::fromUcs4(&c, 1);
@@ -396,23 +424,23 @@ private slots:
                    .repeated(2000)
             << blackFlag << 2000;
         QTest::newRow("Latin and Hebrew alternating")
-            << "<p>a" + QString::fromUtf16(u"\u05D0a").repeated(15000) << QStringLiteral("a") << 10001;
+            << "<p>a" + QString::fromUtf16(u"\u05D0a").repeated(50000) << QStringLiteral("a") << 40001;
         QTest::newRow("Hebrew and digits alternating")
-            << "<p>" + QString::fromUtf16(u"\u05D01").repeated(15000) << QStringLiteral("1") << 10000;
+            << "<p>" + QString::fromUtf16(u"\u05D01").repeated(50000) << QStringLiteral("1") << 40000;
         QTest::newRow("changes in new blocks start anew")
             << QString::fromUtf16(u"<p>\u05D0").repeated(15000) << QString(QChar(0x05D0)) << 10000;
         // Inside two tables a run counts 4: a tab and the letter after it 8, each of four controls and letters 4.
         QTest::newRow("tab and letter in pre in two tables")
-            << table + table + "<pre>" + QStringLiteral("\ta").repeated(20000) << QStringLiteral("\t") << 2500;
+            << table + table + "<pre>" + QStringLiteral("\ta").repeated(20000) << QStringLiteral("\t") << 10000;
         QTest::newRow("tabs in pre in two tables")
-            << table + table + "<pre>" + QString(20000, u'\t') << QStringLiteral("\t") << 5000;
+            << table + table + "<pre>" + QString(40000, u'\t') << QStringLiteral("\t") << 20000;
         QTest::newRow("tab and Arabic in pre in two tables")
             << table + table + "<pre>" + QString::fromUtf16(u"\t\u0628").repeated(20000) << QStringLiteral("\t")
-            << 2500;
+            << 10000;
         QTest::newRow("isolates in two tables")
-            << table + table + QString::fromUtf16(u"a\u2067b\u2069").repeated(20000) << QStringLiteral("b") << 1250;
-        QTest::newRow("overrides") << "<p>" + QString::fromUtf16(u"a\u202Eb\u202C").repeated(20000)
-                                   << QStringLiteral("b") << 5000;
+            << table + table + QString::fromUtf16(u"a\u2067b\u2069").repeated(20000) << QStringLiteral("b") << 5000;
+        QTest::newRow("overrides") << "<p>" + QString::fromUtf16(u"a\u202Eb\u202C").repeated(40000)
+                                   << QStringLiteral("b") << 20000;
     }
     void shapingIsBounded()
     {
@@ -429,6 +457,31 @@ private slots:
         QCOMPARE(text.trimmed().endsWith(u'\u2026'), shown < inPage);
     }
 
+    // The layout shapes a run of a script the view's font lacks in the fallback font it takes for the script, spaces
+    // included; Han it finds character by character, and the space between comes from the view's font.
+    void aSpaceBetweenWordsOfAFallbackFontIsShapedWithThem_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("counted");
+        QTest::addColumn<int>("shown");
+        const QString hangul = QString::fromUtf16(u"\uD55C");
+        const QString han = QString::fromUtf16(u"\u65E5");
+        QTest::newRow("Hangul words: one run") << "<p>" + QString(hangul + ' ').repeated(100000) << hangul << 100000;
+        // The first costs nothing, each space and character after it 1: 40,000 after the first.
+        QTest::newRow("Han words: a run a character and a space")
+            << "<p>" + QString(han + ' ').repeated(50000) << han << 40001;
+    }
+    void aSpaceBetweenWordsOfAFallbackFontIsShapedWithThem()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, counted);
+        QFETCH(int, shown);
+        const DesktopFonts fonts;
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html, &fonts));
+        QCOMPARE(int(document.toPlainText().count(counted)), shown);
+    }
+
     // Plain text is counted as a page is, each line a block: the start of it within the bound, never half a
     // character.
     void plainTextShapingIsBounded_data()
@@ -442,8 +495,8 @@ private slots:
         for (char32_t c = 0x1F400; c < 0x1F400 + 2000; ++c)
             lines += QString::fromUcs4(&c, 1) + u'\n';
         QTest::newRow("different pictures, a line each") << lines << 500 * 3;
-        // 487 pictures and the spaces after them, as in a page.
-        QTest::newRow("the same picture again and again") << QString(flag + ' ').repeated(15000) << 487 * 3;
+        // 496 pictures and the spaces after them, as in a page.
+        QTest::newRow("the same picture again and again") << QString(flag + ' ').repeated(15000) << 496 * 3;
         QTest::newRow("the same picture, a line each") << QString(flag + '\n').repeated(15000) << 15000 * 3;
     }
     void plainTextShapingIsBounded()
@@ -452,6 +505,44 @@ private slots:
         QFETCH(int, kept);
         const PictureFont fonts;
         QCOMPARE(htmlsanitiser::plainTextWithinShaping(text, &fonts), qsizetype(kept));
+    }
+
+    // The counts stop only what no honest page comes near: articles and version notes up to the reader's cap, in
+    // scripts the text font lacks, with lists, tables, links and a picture a line, are shown whole.
+    void honestPagesAreShownWhole_data()
+    {
+        using testsupport::ArticleLanguage;
+        QTest::addColumn<QByteArray>("html");
+        constexpr qint64 cap = 256 * 1024;
+        QTest::newRow("Japanese article") << testsupport::honestArticle(ArticleLanguage::Japanese, cap);
+        QTest::newRow("Arabic article, numbers in digits")
+            << testsupport::honestArticle(ArticleLanguage::ArabicWithDigits, cap);
+        QTest::newRow("Arabic article, numbers in words")
+            << testsupport::honestArticle(ArticleLanguage::ArabicWithoutDigits, cap);
+        QTest::newRow("Hindi article") << testsupport::honestArticle(ArticleLanguage::Hindi, cap);
+        QTest::newRow("Chinese article") << testsupport::honestArticle(ArticleLanguage::Chinese, cap);
+        QTest::newRow("Korean article") << testsupport::honestArticle(ArticleLanguage::Korean, cap);
+        QTest::newRow("Hebrew article") << testsupport::honestArticle(ArticleLanguage::Hebrew, cap);
+        QTest::newRow("Thai article") << testsupport::honestArticle(ArticleLanguage::Thai, cap);
+        QTest::newRow("notes with a table a version") << testsupport::honestTabledNotes(cap);
+        QTest::newRow("notes in ten languages") << testsupport::honestNotes(cap);
+    }
+    void honestPagesAreShownWhole()
+    {
+        QFETCH(QByteArray, html);
+        const QString page = QString::fromUtf8(html);
+        const DesktopFonts fonts;
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(page, &fonts));
+        const QString text = document.toPlainText();
+        QVERIFY(!text.contains(u'\u2026'));
+        // It ends as the page does, and keeps every table cell.
+        const QRegularExpression last(QStringLiteral("([^<>]+)(</[a-z0-9]+>)+\\s*$"));
+        const QString end = last.match(page).captured(1);
+        QVERIFY(!end.isEmpty());
+        QVERIFY2(text.trimmed().endsWith(end), qPrintable(text.right(200)));
+        QCOMPARE(testsupport::tableShape(document).cells,
+                 int(page.count(QStringLiteral("<td")) + page.count(QStringLiteral("<th"))));
     }
 
     // QTextDocument's work for a list grows with the square of its items: a long list goes on as new lists.

@@ -313,17 +313,14 @@ QList<Block> versionBlocks(int v)
     return blocks;
 }
 
-} // namespace
-
-QByteArray honestNotes(qint64 bytes)
+// The page: head, then the blocks of part 0, 1, 2, ... as long as they fit in bytes (see honestNotes).
+template<typename Parts>
+QByteArray filled(QByteArray html, qint64 bytes, Parts parts)
 {
-    QByteArray html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>What's new</title></head><body>"
-                      "<h1>What's new</h1><p>The changes of each version, newest first. Earlier versions are on "
-                      "<a href=\"https://www.example.com/notes/\">the website</a>.</p>";
     const QByteArray tail = "</body></html>\n";
     const qint64 limit = bytes - tail.size();
     for (int v = 0;; ++v)
-        for (const Block& block : versionBlocks(v)) {
+        for (const Block& block : parts(v)) {
             // As many of the block's pieces as fit, with its opening and closing; none at all when none fits.
             QByteArray part = block.open;
             qsizetype fitted = 0;
@@ -338,6 +335,201 @@ QByteArray honestNotes(qint64 bytes)
             if (fitted < block.pieces.size())
                 return html + tail;
         }
+}
+
+QByteArray notesHead()
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>What's new</title></head><body>"
+           "<h1>What's new</h1><p>The changes of each version, newest first. Earlier versions are on "
+           "<a href=\"https://www.example.com/notes/\">the website</a>.</p>";
+}
+
+QList<Block> tabledVersionBlocks(int v)
+{
+    const QByteArray name = versionName(v);
+    QList<Block> blocks;
+    blocks.append(Block{{}, {"<h2>Version " + name + "</h2><p>Released on " + releaseDate(v) + ".</p>"}, {}});
+    Block changes{"<ul>", {}, "</ul>"};
+    for (int i = 0; i < 3; ++i)
+        changes.pieces.append(listItem(kEnglish, v, i));
+    blocks.append(changes);
+    Block table{"<table border=\"1\"><tr><th>Change</th><th>Area</th><th>Status</th></tr>", {}, "</table>"};
+    for (int i = 0; i < kEnglishItems; ++i) {
+        const Kind& kind = kKinds[kindOf(v, i)];
+        table.pieces.append(QByteArray("<tr><td>") + kind.change + "</td><td>" + kind.area + "</td><td>" +
+                            kind.status + "</td></tr>");
+    }
+    blocks.append(table);
+    return blocks;
+}
+
+// An article's language: the words of its sections. {n} in a sentence or cell is a number, written in digits
+// unless the language writes its numbers in words (numbers, one for each section in turn).
+struct ArticleText {
+    const char* code;
+    bool rightToLeft;
+    QList<QByteArray> headings;
+    QList<QByteArray> sentences;
+    std::array<const char*, 9> table; // a heading row and two rows, three cells each
+    const char* related;
+    QList<QByteArray> numbers; // empty: digits
+};
+
+const ArticleText& articleText(ArticleLanguage language)
+{
+    static const ArticleText japanese{"ja", false,
+        {"返済予定表の作り方", "繰上げ返済について", "印刷と書き出し", "よくある質問"},
+        {"返済予定表は、借入金額、金利、返済回数を入力すると自動的に作成されます。",
+         "繰上げ返済を追加すると、残りの返済期間と支払う利息の合計が再計算されます。",
+         "金利は小数点以下{n}桁まで入力でき、入力した値はそのまま保存されます。",
+         "印刷する前に、ファイルメニューの印刷プレビューでページの向きと余白を確認してください。",
+         "書き出したファイルは、ほとんどの表計算ソフトでそのまま開くことができます。",
+         "支払日が月末に当たる場合は、その月の最終営業日に調整されます。",
+         "複数のローンを比較するには、それぞれを別のウィンドウで開いて並べて表示します。",
+         "設定はユーザーごとに保存され、次回起動したときにも引き継がれます。"},
+        {"項目", "説明", "既定値", "金利", "年利（％）", "3.875", "返済回数", "月単位の回数", "{n}"},
+        "関連する記事を見る", {}};
+    static const ArticleText arabicDigits{"ar", true,
+        {"كيفية إنشاء جدول السداد", "الدفعات الإضافية", "الطباعة والتصدير", "أسئلة شائعة"},
+        {"يُنشأ جدول السداد تلقائيًا عند إدخال مبلغ القرض وسعر الفائدة وعدد الدفعات.",
+         "عند إضافة دفعة إضافية يُعاد حساب المدة المتبقية ومجموع الفائدة المدفوعة.",
+         "يمكن إدخال سعر الفائدة بما يصل إلى {n} منازل عشرية، ويُحفظ كما كُتب.",
+         "قبل الطباعة، تحقق من اتجاه الصفحة والهوامش في معاينة الطباعة من قائمة الملف.",
+         "يمكن فتح الملفات المصدّرة مباشرة في معظم برامج جداول البيانات.",
+         "إذا وقع موعد الدفع في آخر الشهر، فإنه يُنقل إلى آخر يوم عمل في ذلك الشهر.",
+         "لمقارنة عدة قروض، افتح كل قرض في نافذة مستقلة وضعها جنبًا إلى جنب.",
+         "تُحفظ الإعدادات لكل مستخدم وتبقى كما هي عند تشغيل البرنامج في المرة التالية، حتى بعد {n} أشهر."},
+        {"البند", "الوصف", "القيمة الافتراضية", "سعر الفائدة", "نسبة سنوية", "3.875 %", "عدد الدفعات",
+         "بالأشهر", "{n}"},
+        "اقرأ المقالات ذات الصلة", {}};
+    static const ArticleText arabicWords = [] {
+        ArticleText text = arabicDigits;
+        text.table[5] = "ثلاثة وسبعة أثمان بالمئة";
+        text.numbers = {"أربع", "ثلاثمائة وستين", "اثنتي عشرة", "مائة وعشرين", "ست", "مائتين وأربعين"};
+        return text;
+    }();
+    static const ArticleText hindi{"hi", false,
+        {"भुगतान अनुसूची कैसे बनाएँ", "अतिरिक्त भुगतान", "छपाई और निर्यात", "अक्सर पूछे जाने वाले प्रश्न"},
+        {"ऋण राशि, ब्याज दर और किस्तों की संख्या दर्ज करने पर भुगतान अनुसूची अपने आप बन जाती है।",
+         "अतिरिक्त भुगतान जोड़ने पर शेष अवधि और कुल ब्याज फिर से गणना किए जाते हैं।",
+         "ब्याज दर दशमलव के बाद {n} अंकों तक दर्ज की जा सकती है और वैसे ही सहेजी जाती है।",
+         "छापने से पहले फ़ाइल मेनू के प्रिंट पूर्वावलोकन में पृष्ठ की दिशा और हाशिये जाँच लें।",
+         "निर्यात की गई फ़ाइलें अधिकांश स्प्रेडशीट प्रोग्रामों में सीधे खोली जा सकती हैं।",
+         "यदि भुगतान की तारीख महीने के अंत में पड़ती है, तो उसे उस महीने के अंतिम कार्यदिवस पर रखा जाता है।",
+         "कई ऋणों की तुलना करने के लिए हर ऋण को अलग विंडो में खोलें और उन्हें साथ-साथ रखें।",
+         "सेटिंग्स हर उपयोगकर्ता के लिए सहेजी जाती हैं और अगली बार प्रोग्राम शुरू करने पर भी बनी रहती हैं।"},
+        {"मद", "विवरण", "डिफ़ॉल्ट", "ब्याज दर", "वार्षिक प्रतिशत", "3.875", "किस्तें", "महीनों में", "{n}"},
+        "संबंधित लेख पढ़ें", {}};
+    static const ArticleText chinese{"zh", false,
+        {"如何生成还款计划", "关于提前还款", "打印与导出", "常见问题"},
+        {"输入贷款金额、利率和还款期数后，还款计划会自动生成。",
+         "添加提前还款后，剩余期限和应付利息总额会重新计算。",
+         "利率最多可以输入小数点后{n}位，并按输入的值保存。",
+         "打印之前，请在文件菜单的打印预览中检查页面方向和页边距。",
+         "导出的文件可以直接在大多数电子表格软件中打开。",
+         "如果还款日是月末，会调整到当月的最后一个工作日。"},
+        {"项目", "说明", "默认值", "利率", "年利率（％）", "3.875", "还款期数", "按月计算", "{n}"},
+        "查看相关文章", {}};
+    static const ArticleText korean{"ko", false,
+        {"상환 일정 만들기", "중도 상환 안내", "인쇄와 내보내기", "자주 묻는 질문"},
+        {"대출 금액, 금리, 상환 횟수를 입력하면 상환 일정이 자동으로 만들어집니다.",
+         "중도 상환을 추가하면 남은 기간과 내야 할 이자의 합계가 다시 계산됩니다.",
+         "금리는 소수점 아래 {n}자리까지 입력할 수 있으며 입력한 값 그대로 저장됩니다.",
+         "인쇄하기 전에 파일 메뉴의 인쇄 미리 보기에서 용지 방향과 여백을 확인하세요.",
+         "내보낸 파일은 대부분의 스프레드시트 프로그램에서 바로 열 수 있습니다.",
+         "납입일이 월말이면 그 달의 마지막 영업일로 조정됩니다."},
+        {"항목", "설명", "기본값", "금리", "연 이율(%)", "3.875", "상환 횟수", "월 단위", "{n}"},
+        "관련 문서 보기", {}};
+    static const ArticleText hebrew{"he", true,
+        {"איך יוצרים לוח סילוקין", "תשלומים נוספים", "הדפסה וייצוא", "שאלות נפוצות"},
+        {"לוח הסילוקין נוצר אוטומטית כשמזינים את סכום ההלוואה, הריבית ומספר התשלומים.",
+         "הוספת תשלום נוסף מחשבת מחדש את התקופה שנותרה ואת סך הריבית.",
+         "אפשר להזין ריבית עם עד {n} ספרות אחרי הנקודה, והיא נשמרת כפי שהוקלדה.",
+         "לפני ההדפסה כדאי לבדוק את כיוון העמוד והשוליים בתצוגה המקדימה.",
+         "את הקבצים המיוצאים אפשר לפתוח ישירות ברוב תוכנות הגיליונות האלקטרוניים.",
+         "אם מועד התשלום חל בסוף החודש, הוא מועבר ליום העסקים האחרון של אותו חודש."},
+        {"פריט", "תיאור", "ברירת מחדל", "ריבית", "אחוז שנתי", "3.875", "תשלומים", "בחודשים", "{n}"},
+        "קראו מאמרים קשורים", {}};
+    static const ArticleText thai{"th", false,
+        {"วิธีสร้างตารางผ่อนชำระ", "การชำระเงินเพิ่มเติม", "การพิมพ์และการส่งออก", "คำถามที่พบบ่อย"},
+        {"ตารางผ่อนชำระจะสร้างขึ้นโดยอัตโนมัติเมื่อกรอกจำนวนเงินกู้ อัตราดอกเบี้ย และจำนวนงวด",
+         "เมื่อเพิ่มการชำระเงินเพิ่มเติม ระยะเวลาที่เหลือและดอกเบี้ยรวมจะถูกคำนวณใหม่",
+         "อัตราดอกเบี้ยกรอกทศนิยมได้สูงสุด {n} ตำแหน่ง และจะบันทึกตามที่กรอกไว้",
+         "ก่อนพิมพ์ ให้ตรวจสอบแนวกระดาษและระยะขอบในตัวอย่างก่อนพิมพ์จากเมนูไฟล์",
+         "ไฟล์ที่ส่งออกสามารถเปิดได้ทันทีในโปรแกรมตารางคำนวณส่วนใหญ่",
+         "หากวันชำระตรงกับสิ้นเดือน ระบบจะเลื่อนไปเป็นวันทำการสุดท้ายของเดือนนั้น"},
+        {"รายการ", "คำอธิบาย", "ค่าเริ่มต้น", "อัตราดอกเบี้ย", "ร้อยละต่อปี", "3.875", "จำนวนงวด", "เป็นเดือน", "{n}"},
+        "อ่านบทความที่เกี่ยวข้อง", {}};
+    switch (language) {
+    case ArticleLanguage::Japanese: return japanese;
+    case ArticleLanguage::ArabicWithDigits: return arabicDigits;
+    case ArticleLanguage::ArabicWithoutDigits: return arabicWords;
+    case ArticleLanguage::Hindi: return hindi;
+    case ArticleLanguage::Chinese: return chinese;
+    case ArticleLanguage::Korean: return korean;
+    case ArticleLanguage::Hebrew: return hebrew;
+    case ArticleLanguage::Thai: return thai;
+    }
+    return japanese;
+}
+
+QList<Block> articleBlocks(const ArticleText& text, int s)
+{
+    const QByteArray number = text.numbers.isEmpty() ? QByteArray::number(4 + s % 9 * 40)
+                                                     : text.numbers[s % text.numbers.size()];
+    const auto sentence = [&](int i) {
+        return QByteArray(text.sentences[(s * 3 + i) % text.sentences.size()]).replace("{n}", number);
+    };
+    QList<Block> blocks;
+    // A heading numbered as the section, in digits only where the language writes numbers so.
+    blocks.append(Block{{},
+                        {"<h2>" + (text.numbers.isEmpty() ? QByteArray::number(s + 1) + ". " : QByteArray()) +
+                         text.headings[s % text.headings.size()] + "</h2>"},
+                        {}});
+    for (int p = 0; p < 3; ++p)
+        blocks.append(Block{{}, {"<p>" + sentence(p * 2) + ' ' + sentence(p * 2 + 1) + ' ' + sentence(p + 5) +
+                                 "</p>"}, {}});
+    static const std::array<const char*, 4> kMarks{"📌", "💡", "✅", "⚠️"};
+    Block list{"<ul>", {}, "</ul>"};
+    for (int i = 0; i < 4; ++i)
+        list.pieces.append("<li>" + QByteArray(kMarks[std::size_t(i)]) + ' ' + sentence(i + 2) + "</li>");
+    blocks.append(list);
+    Block table{"<table border=\"1\">", {}, "</table>"};
+    for (int r = 0; r < 3; ++r) {
+        const char* cell = r == 0 ? "th" : "td";
+        QByteArray row = "<tr>";
+        for (int c = 0; c < 3; ++c)
+            row += '<' + QByteArray(cell) + '>' +
+                   QByteArray(text.table[std::size_t(r * 3 + c)]).replace("{n}", number) + "</" + cell + '>';
+        table.pieces.append(row + "</tr>");
+    }
+    blocks.append(table);
+    blocks.append(Block{{},
+                        {"<p><a href=\"https://www.example.com/kb/" + QByteArray(text.code) + '/' +
+                         QByteArray::number(1000 + s) + "\">" + text.related + "</a></p>"},
+                        {}});
+    return blocks;
+}
+
+} // namespace
+
+QByteArray honestNotes(qint64 bytes)
+{
+    return filled(notesHead(), bytes, versionBlocks);
+}
+
+QByteArray honestTabledNotes(qint64 bytes)
+{
+    return filled(notesHead(), bytes, tabledVersionBlocks);
+}
+
+QByteArray honestArticle(ArticleLanguage language, qint64 bytes)
+{
+    const ArticleText& text = articleText(language);
+    const QByteArray head = "<!DOCTYPE html><html lang=\"" + QByteArray(text.code) + "\"" +
+                            (text.rightToLeft ? " dir=\"rtl\"" : "") +
+                            "><head><meta charset=\"utf-8\"></head><body><h1>" + text.headings[0] + "</h1>";
+    return filled(head, bytes, [&text](int s) { return articleBlocks(text, s); });
 }
 
 } // namespace testsupport

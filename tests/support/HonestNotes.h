@@ -18,4 +18,17 @@ namespace testsupport {
 // a whole item, heading or row, its elements closed.
 QByteArray honestNotes(qint64 bytes);
 
+// Version notes of another maker's habit: for each version a heading, its release date and a table of its changes
+// in 7 rows (a heading row and six changes) and 3 columns, and nothing else; 248 versions fit in 250 KB. Sized as
+// honestNotes is.
+QByteArray honestTabledNotes(qint64 bytes);
+
+// The languages of honestArticle. Arabic is written with its numbers in digits or in words.
+enum class ArticleLanguage { Japanese, ArabicWithDigits, ArabicWithoutDigits, Hindi, Chinese, Korean, Hebrew, Thai };
+
+// A knowledge-base article in one language as a maker writes it: numbered sections, each a heading, paragraphs of
+// ordinary sentences, a list whose items each begin with an emoji, a small table (3 x 3) and a link to related
+// articles, repeated to the size. Sized as honestNotes is; the same on every call.
+QByteArray honestArticle(ArticleLanguage language, qint64 bytes);
+
 } // namespace testsupport

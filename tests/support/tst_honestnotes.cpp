@@ -30,6 +30,82 @@ private slots:
         QCOMPARE(testsupport::honestNotes(bytes), notes);
     }
 
+    // The articles and the tabled notes are sized as the notes are (the longest piece of an article, a paragraph of
+    // three Hindi sentences, is under 1,500 bytes), with every element closed.
+    void articlesAndTabledNotesFitTheirSize_data()
+    {
+        using testsupport::ArticleLanguage;
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<qint64>("bytes");
+        for (const qint64 bytes : {qint64(20 * 1024), qint64(256 * 1024)}) {
+            const QByteArray size = QByteArray::number(bytes / 1024) + " KB";
+            QTest::newRow("tabled notes, " + size) << testsupport::honestTabledNotes(bytes) << bytes;
+            QTest::newRow("Japanese, " + size) << testsupport::honestArticle(ArticleLanguage::Japanese, bytes) << bytes;
+            QTest::newRow("Arabic, " + size) << testsupport::honestArticle(ArticleLanguage::ArabicWithDigits, bytes)
+                                             << bytes;
+            QTest::newRow("Hindi, " + size) << testsupport::honestArticle(ArticleLanguage::Hindi, bytes) << bytes;
+            QTest::newRow("Thai, " + size) << testsupport::honestArticle(ArticleLanguage::Thai, bytes) << bytes;
+        }
+    }
+    void articlesAndTabledNotesFitTheirSize()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(qint64, bytes);
+        QVERIFY2(page.size() <= bytes && page.size() > bytes - 1500, qPrintable(QString::number(page.size())));
+        QVERIFY(page.endsWith("</body></html>\n"));
+        for (const char* element : {"ul", "li", "table", "tr", "td", "th", "h2", "p", "a"})
+            QCOMPARE(page.count("<" + QByteArray(element) + ">") + page.count("<" + QByteArray(element) + " "),
+                     page.count("</" + QByteArray(element) + ">"));
+    }
+
+    // Tabled notes: for each version a table of 7 rows and 3 columns, 248 versions in 250 KB.
+    void tabledNotesHoldATableAVersion()
+    {
+        QByteArray notes = testsupport::honestTabledNotes(250 * 1024);
+        notes.truncate(notes.lastIndexOf("<h2>")); // the versions that came whole
+        const qsizetype tables = notes.count("<table");
+        QVERIFY2(tables >= 248, qPrintable(QString::number(tables)));
+        QCOMPARE(notes.count("<h2>"), tables);
+        QCOMPARE(notes.count("<tr>"), 7 * tables);
+        QCOMPARE(notes.count("<td>") + notes.count("<th>"), 21 * tables);
+    }
+
+    // An article: sections of a heading, paragraphs, a list whose items begin with an emoji, a table of 3 x 3 and a
+    // link; Arabic with its numbers in digits or in words only.
+    void articlesHoldWhatArticlesHold_data()
+    {
+        using testsupport::ArticleLanguage;
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("digits");
+        QTest::newRow("Japanese") << int(ArticleLanguage::Japanese) << true;
+        QTest::newRow("Arabic with digits") << int(ArticleLanguage::ArabicWithDigits) << true;
+        QTest::newRow("Arabic without digits") << int(ArticleLanguage::ArabicWithoutDigits) << false;
+        QTest::newRow("Hindi") << int(ArticleLanguage::Hindi) << true;
+        QTest::newRow("Chinese") << int(ArticleLanguage::Chinese) << true;
+        QTest::newRow("Korean") << int(ArticleLanguage::Korean) << true;
+        QTest::newRow("Hebrew") << int(ArticleLanguage::Hebrew) << true;
+        QTest::newRow("Thai") << int(ArticleLanguage::Thai) << true;
+    }
+    void articlesHoldWhatArticlesHold()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, digits);
+        QString article =
+            QString::fromUtf8(testsupport::honestArticle(testsupport::ArticleLanguage(language), 60 * 1024));
+        article.truncate(article.lastIndexOf(QStringLiteral("<h2>"))); // the sections that came whole
+        const qsizetype sections = article.count(QStringLiteral("<h2>"));
+        QVERIFY(sections > 10);
+        QCOMPARE(article.count(QStringLiteral("<table")), sections);
+        QCOMPARE(article.count(QStringLiteral("<td>")) + article.count(QStringLiteral("<th>")), 9 * sections);
+        QCOMPARE(article.count(QStringLiteral("<ul>")), sections);
+        QCOMPARE(article.count(QStringLiteral("<a href=\"https://")), sections);
+        QCOMPARE(article.count(QRegularExpression(QStringLiteral("<li>[\\x{1F4CC}\\x{1F4A1}\\x{2705}\\x{26A0}]"))),
+                 4 * sections);
+        QString text = article;
+        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        QCOMPARE(text.contains(QRegularExpression(QStringLiteral("\\d"))), digits);
+    }
+
     // What version notes hold: every version's changes in a list, each change led by one emoji; the other
     // languages, the right-to-left ones marked so; a table of five columns; links.
     void holdWhatVersionNotesHold()

@@ -629,6 +629,8 @@ private slots:
             << a.repeated(999) + face + "b" << a.repeated(999) + "\n" + face + "b";
         QTest::newRow("10,000 lines") << QStringLiteral("x\n").repeated(9999) + "x"
                                       << QStringLiteral("x\n").repeated(9999) + "x";
+        QTest::newRow("10,000 lines, the last ended") << QStringLiteral("x\n").repeated(10000)
+                                                     << QStringLiteral("x\n").repeated(9999) + "x";
         QTest::newRow("10,001 lines")
             << QStringLiteral("x\n").repeated(10001) << QStringLiteral("x\n").repeated(9999) + "x\u2026";
         QTest::newRow("long lines stop at 10,000 lines too")
