@@ -624,15 +624,10 @@ enum class TurnTry {
     Again, // another program changed the file meanwhile: look again
 };
 
-// Locks the open lock file fd; the turn is had when path still names that file afterwards (another program may
-// have put a new one in its place meanwhile).
-TurnTry lockAndConfirm(int fd, const QByteArray& path, int* taken)
+// The turn on the locked lock file fd is had when path still names that file (another program may have put a
+// new one in its place meanwhile).
+TurnTry confirmTurn(int fd, const QByteArray& path, int* taken)
 {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int lockError = errno;
-        ::close(fd);
-        return lockError == EWOULDBLOCK ? TurnTry::Busy : TurnTry::None;
-    }
     struct stat open {};
     struct stat named {};
     if (::fstat(fd, &open) != 0 || ::lstat(path.constData(), &named) != 0 || open.st_dev != named.st_dev
@@ -642,6 +637,17 @@ TurnTry lockAndConfirm(int fd, const QByteArray& path, int* taken)
     }
     *taken = fd;
     return TurnTry::Taken;
+}
+
+// Locks the open lock file fd; the turn is had when path still names that file afterwards.
+TurnTry lockAndConfirm(int fd, const QByteArray& path, int* taken)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int lockError = errno;
+        ::close(fd);
+        return lockError == EWOULDBLOCK ? TurnTry::Busy : TurnTry::None;
+    }
+    return confirmTurn(fd, path, taken);
 }
 
 QByteArray replacementName(const QString& folder)
@@ -703,15 +709,7 @@ TurnTry replaceUnfit(const QByteArray& path, const QString& folder, int* taken)
         return TurnTry::None;
     }
     // Locked already: the turn is had once the name is confirmed.
-    struct stat open {};
-    struct stat named {};
-    if (::fstat(fd, &open) != 0 || ::lstat(path.constData(), &named) != 0 || open.st_dev != named.st_dev
-        || open.st_ino != named.st_ino) {
-        ::close(fd);
-        return TurnTry::Again;
-    }
-    *taken = fd;
-    return TurnTry::Taken;
+    return confirmTurn(fd, path, taken);
 }
 
 TurnTry tryTurn(const QByteArray& path, const QString& folder, int* taken)
