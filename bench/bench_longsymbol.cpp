@@ -3,8 +3,8 @@
 // Compute of a 12-row and of a 4,680-row loan, a resize, scrolling to the end, sorting on a column, printing
 // the 4,680 rows to a PDF file, and reading the rows for an export and writing them as delimited text.
 #include "BenchSupport.h"
+#include "PdfPrinting.h"
 
-#include "app/Seams.h"
 #include "loan/LoanTables.h"
 #include "loan/ScheduleModel.h"
 #include "output/ExportText.h"
@@ -21,9 +21,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -203,16 +200,7 @@ bool setUp()
     if (!g_folder->isValid())
         return false;
     g_pdf = g_folder->filePath(QStringLiteral("schedule.pdf"));
-    QPrinter a4(QPrinter::HighResolution);
-    a4.setOutputFormat(QPrinter::PdfFormat);
-    a4.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                 QPageLayout::Millimeter));
-    App()->Prefs_PrinterSettings = output::printerSetupText(a4);
-    seams::current().printDialog = [](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(g_pdf);
-        return true;
-    };
+    bench::printIntoPdf(g_pdf);
 
     g_window = new Dlg_Loan;
     g_window->ED_StartDay()->setText(QStringLiteral("15"));

@@ -1,14 +1,11 @@
 // Printing a 90-year weekly schedule (4,680 rows, 89 A4 pages) to a PDF file: from the list's texts to the
 // closed file, with the stored page set-up and the printer dialog answered at once.
 #include "BenchSupport.h"
+#include "PdfPrinting.h"
 
-#include "app/Seams.h"
 #include "output/RepaymentPrint.h"
 
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -44,19 +41,7 @@ bool setUp()
     if (!g_folder->isValid() || !makeList())
         return false;
     g_pdf = g_folder->filePath(QStringLiteral("schedule.pdf"));
-
-    // A stored A4 set-up, so that no page set-up dialog is asked for; the printer dialog sends the printout to
-    // the PDF file.
-    QPrinter a4(QPrinter::HighResolution);
-    a4.setOutputFormat(QPrinter::PdfFormat);
-    a4.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                 QPageLayout::Millimeter));
-    App()->Prefs_PrinterSettings = output::printerSetupText(a4);
-    seams::current().printDialog = [](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(g_pdf);
-        return true;
-    };
+    bench::printIntoPdf(g_pdf);
     return true;
 }
 
