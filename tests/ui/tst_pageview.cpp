@@ -17,6 +17,8 @@
 
 #include "app/Seams.h"
 
+#include <QDeadlineTimer>
+#include <QFutureWatcher>
 #include <QHelpEvent>
 #include <QMutex>
 #include <QScopeGuard>
@@ -28,10 +30,12 @@
 #include <QThread>
 #include <QToolTip>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -642,6 +646,44 @@ private slots:
         QVERIFY(costly.isLoading());
         m_gate.release();
         QTRY_COMPARE_WITH_TIMEOUT(costly.toPlainText(), QStringLiteral("held"), testsupport::kReplyWaitMs);
+    }
+
+    // Pages whose rewrites end at once are shown one at a turn of the event loop: what came meanwhile (input, say) is
+    // answered between one page's layout and the next, not after all of them.
+    void pagesRewrittenAtOnceAreShownInTurn()
+    {
+        countRewrites();
+        std::array<PageView, PageView::kSideBySide> views;
+        QStringList order;
+        for (PageView& view : views) {
+            connect(&view, &PageView::documentComplete, this, [this, &order] {
+                order.append(QStringLiteral("shown"));
+                QMetaObject::invokeMethod(
+                    this, [&order] { order.append(QStringLiteral("answered")); }, Qt::QueuedConnection);
+            });
+            view.showHtml(kHeld, page(QStringLiteral("/held")));
+        }
+        QTRY_COMPARE(started(), QStringList(PageView::kSideBySide, kHeld));
+        m_gate.release(PageView::kSideBySide);
+        // Every rewrite ends while the window thread is busy.
+        const int wait = testsupport::pageWaitMs(testsupport::rewriteWork(1), views[0]);
+        QDeadlineTimer deadline(wait);
+        const auto finished = [&views] {
+            return std::all_of(views.begin(), views.end(), [](const PageView& view) {
+                const auto* watcher = view.findChild<QFutureWatcherBase*>();
+                return watcher && static_cast<const QFutureWatcher<std::optional<QString>>*>(watcher)
+                                      ->future()
+                                      .isFinished();
+            });
+        };
+        while (!finished() && !deadline.hasExpired())
+            QThread::msleep(10);
+        QThread::msleep(50);
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2 * PageView::kSideBySide, wait);
+        QStringList expected;
+        for (int i = 0; i < PageView::kSideBySide; ++i)
+            expected << QStringLiteral("shown") << QStringLiteral("answered");
+        QCOMPARE(order, expected);
     }
 
     // A rewrite running when its view lets go of it cannot be stopped; the page a view asks for next does not wait
