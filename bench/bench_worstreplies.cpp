@@ -1063,7 +1063,8 @@ int main(int argc, char** argv)
             std::printf("%-22s %-13s window thread %lld ms of processor at most in a step; measured %.0f ms "
                         "(%.1f yardsticks of %.0f ms), the rewriting thread %.0f ms in %d layouts, shown %lld ms "
                         "after the request\n",
-                        "", "", o.windowCpuMs, m.pageNs / 1e6, double(m.pageNs) / double(std::max<qint64>(m.yardstickNs, 1)),
+                        "", "", o.windowCpuMs, m.pageNs / 1e6,
+                        double(m.pageNs) / double(std::max<qint64>(m.yardstickNs, 1)),
                         m.yardstickNs / 1e6, m.spentNs / 1e6, m.layouts, o.completeMs);
         }
         std::fflush(stdout);

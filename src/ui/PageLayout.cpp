@@ -267,10 +267,6 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         const qint64 cost = costNs(page, kind, settings, fonts, false);
         spent += cost;
         ++layouts;
-        if (qEnvironmentVariableIsSet("TRACE_LAYOUT"))
-            qDebug("layout %d: %lld of %lld units, %.1f ms, yardstick %.1f ms least, %.2f yardsticks", layouts,
-                   (long long)page.size(), (long long)total, cost / 1e6, yardstick.least() / 1e6,
-                   double(cost) / double(yardstick.least()));
         return cost;
     };
     // Another look at part, after the yardstick's: its least cost.
@@ -381,7 +377,8 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         }
         qsizetype allowance = 0;
         if (fit) {
-            const double share = (kAim * most - double(fit->cost)) / double(std::max<qint64>(over->cost - fit->cost, 1));
+            const double share =
+                (kAim * most - double(fit->cost)) / double(std::max<qint64>(over->cost - fit->cost, 1));
             allowance = fit->kept + qsizetype(std::clamp(share, 0.0, 1.0) * double(over->kept - fit->kept));
             allowance = std::min(allowance, over->kept - 1);
         } else {

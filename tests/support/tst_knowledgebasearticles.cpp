@@ -42,6 +42,12 @@ QByteArray articleReply(const QByteArray& html)
     return "1\t2\t3\t4\t" + html.toBase64() + "\r\n";
 }
 
+// As long as rewriting an article of a few lines may take on this machine now.
+int smallArticleWaitMs(Dlg_Tickets* w)
+{
+    return testsupport::pageWaitMs(testsupport::rewriteWork(1), *w->HTMLViewer_Ticket());
+}
+
 QString cellText(const QTableView* list, int row, int column)
 {
     return list->model()->index(row, column).data().toString();
@@ -233,7 +239,8 @@ private slots:
         QVERIFY(!titleBold(list, 0));
         QVERIFY(titleBold(list, 1));
         QVERIFY(w->Progress_Bar()->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("How to print"), testsupport::pageWaitMs(testsupport::rewriteWork(1), *w->HTMLViewer_Ticket()));
+        QTRY_COMPARE_WITH_TIMEOUT(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("How to print"),
+                                  smallArticleWaitMs(w));
         QVERIFY(!w->Progress_Bar()->isVisible());
         QCOMPARE(articleRequests().size(), 1);
         QCOMPARE(articleRequests().at(0).rawQuery, QByteArray("id=17"));
@@ -281,7 +288,7 @@ private slots:
         QTRY_VERIFY(!w->Progress_Bar()->isVisible());
         m_server->setRoute(kPath, ServerRoute{.body = articleReply("<p>x</p>")});
         w->LB_KnowledgeBase()->selectRow(1);
-        QTRY_COMPARE_WITH_TIMEOUT(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("x"), testsupport::pageWaitMs(testsupport::rewriteWork(1), *w->HTMLViewer_Ticket()));
+        QTRY_COMPARE_WITH_TIMEOUT(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("x"), smallArticleWaitMs(w));
         w->LB_KnowledgeBase()->clearSelection();
         QCOMPARE(m_beeps, 1);
         QVERIFY(!w->Progress_Bar()->isVisible());
@@ -301,7 +308,7 @@ private slots:
         w->LB_KnowledgeBase()->selectRow(0);
         QTRY_COMPARE(articleRequests().size(), 1);
         w->LB_KnowledgeBase()->selectRow(1);
-        QTRY_COMPARE_WITH_TIMEOUT(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("fast"), testsupport::pageWaitMs(testsupport::rewriteWork(1), *w->HTMLViewer_Ticket()));
+        QTRY_COMPARE_WITH_TIMEOUT(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("fast"), smallArticleWaitMs(w));
         QVERIFY(testsupport::waitPastServerDelay(*m_server, 800)); // past the moment the slow one is sent
         QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("fast"));
         QVERIFY(!w->Progress_Bar()->isVisible());
@@ -381,7 +388,8 @@ private slots:
                                 + "/style.css\"><img src=\"local.png\">";
         m_server->setRoute(kPath, ServerRoute{.body = articleReply(html)});
         w->LB_KnowledgeBase()->selectRow(0);
-        QTRY_COMPARE_WITH_TIMEOUT(w->HTMLViewer_Ticket()->toPlainText().left(8), QStringLiteral("pictures"), testsupport::pageWaitMs(testsupport::rewriteWork(1), *w->HTMLViewer_Ticket()));
+        QTRY_COMPARE_WITH_TIMEOUT(w->HTMLViewer_Ticket()->toPlainText().left(8), QStringLiteral("pictures"),
+                                  smallArticleWaitMs(w));
         QTest::qWait(200);
         QCOMPARE(m_server->requestCount(QStringLiteral("/remote.png")), 0);
         QCOMPARE(m_server->requestCount(QStringLiteral("/style.css")), 0);

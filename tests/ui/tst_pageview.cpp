@@ -42,6 +42,10 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+using testsupport::layoutYardsticks;
+using testsupport::pageWaitMs;
+using testsupport::parseYardsticks;
+using testsupport::rewriteWork;
 using testsupport::ServerRoute;
 
 namespace {
@@ -141,7 +145,8 @@ private slots:
         m_gate.release(100);
         if (PageView::rewriteRunning()) {
             const PageView view;
-            QTRY_VERIFY_WITH_TIMEOUT(!PageView::rewriteRunning(), testsupport::pageWaitMs(testsupport::rewriteWork(pagelayout::kBudget), view));
+            QTRY_VERIFY_WITH_TIMEOUT(!PageView::rewriteRunning(),
+                                     pageWaitMs(rewriteWork(pagelayout::kBudget), view));
         }
         PageView::setRewriteProbe(nullptr);
         PageView::setLayoutBudget(0);
@@ -271,7 +276,7 @@ private slots:
         // Four times as many pictures as are shown.
         const qsizetype repeats = 4 * most / characters.size() + 1;
         const QString body = start + characters.repeated(repeats);
-        const int wait = testsupport::pageWaitMs(testsupport::rewriteWork(testsupport::layoutYardsticks(body, plain, view)), view);
+        const int wait = pageWaitMs(rewriteWork(layoutYardsticks(body, plain, view)), view);
         if (plain) {
             m_server.setRoute(QStringLiteral("/symbols"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
                                                                       .body = body.toUtf8()});
@@ -339,11 +344,11 @@ private slots:
         PageView view;
         const QString whole = plain ? PageView::boundedPlainText(html) : wholeText(html, view.font());
         QVERIFY(!whole.trimmed().endsWith(u'\u2026')); // the count keeps it all, or the lines of plain text
-        const double cost = testsupport::layoutYardsticks(html, plain, view);
+        const double cost = layoutYardsticks(html, plain, view);
         const double budget = cut ? cost / 4 : cost * 20;
         qDebug("The page costs %.1f layouts of the yardstick; the budget is %.1f", cost, budget);
         PageView::setLayoutBudget(budget);
-        const int wait = testsupport::pageWaitMs(testsupport::rewriteWork(cost, budget), view);
+        const int wait = pageWaitMs(rewriteWork(cost, budget), view);
         pagelayout::setClockRate([rate](bool) { return rate; });
         QSignalSpy complete(&view, &PageView::documentComplete);
         if (plain) {
@@ -391,9 +396,9 @@ private slots:
         const QString html = "<p>" + QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(8000);
         PageView view;
         const QString whole = wholeText(html, view.font());
-        const double cost = testsupport::layoutYardsticks(html, false, view);
+        const double cost = layoutYardsticks(html, false, view);
         PageView::setLayoutBudget(cost / share);
-        const int wait = testsupport::pageWaitMs(testsupport::rewriteWork(cost, cost / share), view);
+        const int wait = pageWaitMs(rewriteWork(cost, cost / share), view);
         auto layouts = std::make_shared<std::atomic<int>>(0);
         pagelayout::setClockRate([yardstick, layouts](bool ofYardstick) {
             return ofYardstick == yardstick && (*layouts)++ == 0 ? 10.0 : 1.0;
@@ -444,7 +449,8 @@ private slots:
         const QString whole = wholeText(html, view.font());
         QCOMPARE(whole.count(emoji.at(0)), 20);
         // Every core busy: a thread gets a share of a core, and the wait is as many times longer.
-        const int wait = testsupport::pageWaitMs(testsupport::rewriteWork(testsupport::layoutYardsticks(html, false, view)), view) * QThread::idealThreadCount();
+        const int wait =
+            pageWaitMs(rewriteWork(layoutYardsticks(html, false, view)), view) * QThread::idealThreadCount();
         const BusyCores busy;
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.showHtml(html, page(QStringLiteral("/news")));
@@ -469,7 +475,8 @@ private slots:
         view.resize(900, 443);
         const QString whole = wholeText(html, view.font());
         QVERIFY(!whole.trimmed().endsWith(u'\u2026')); // the rewriter's count keeps it all
-        const int wait = testsupport::pageWaitMs(testsupport::rewriteWork(testsupport::layoutYardsticks(html, false, view)), view) * QThread::idealThreadCount();
+        const int wait =
+            pageWaitMs(rewriteWork(layoutYardsticks(html, false, view)), view) * QThread::idealThreadCount();
         const BusyCores busy;
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.showHtml(html, page(QStringLiteral("/news")));
@@ -487,7 +494,7 @@ private slots:
         for (int i = 0; slow.size() < 40 * 1024; ++i)
             slow += QStringLiteral(" a") + QString::number(i, 36);
         slow += QStringLiteral(">after</p><table><tr><td>x</table>");
-        const int wait = testsupport::pageWaitMs(testsupport::rewriteWork(testsupport::parseYardsticks(slow, view)), view);
+        const int wait = pageWaitMs(rewriteWork(parseYardsticks(slow, view)), view);
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.showHtml(slow, page(QStringLiteral("/b")));
         QVERIFY(view.isLoading());
@@ -509,7 +516,7 @@ private slots:
         slow += QStringLiteral(">old</p>");
         PageView view;
         // The old page's rewrite, which the new one may wait for.
-        const int wait = testsupport::pageWaitMs(testsupport::rewriteWork(testsupport::parseYardsticks(slow, view)), view);
+        const int wait = pageWaitMs(rewriteWork(parseYardsticks(slow, view)), view);
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.showHtml(slow, page(QStringLiteral("/old")));
         view.loadUrl(page(QStringLiteral("/p")));
@@ -666,7 +673,7 @@ private slots:
         QTRY_COMPARE(started(), QStringList(PageView::kSideBySide, kHeld));
         m_gate.release(PageView::kSideBySide);
         // Every rewrite ends while the window thread is busy.
-        const int wait = testsupport::pageWaitMs(testsupport::rewriteWork(1), views[0]);
+        const int wait = pageWaitMs(rewriteWork(1), views[0]);
         QDeadlineTimer deadline(wait);
         const auto finished = [&views] {
             return std::all_of(views.begin(), views.end(), [](const PageView& view) {
