@@ -28,8 +28,10 @@ constexpr qsizetype kCloseEnough = 20;
 // A page whose layout costs up to a quarter of the budget passes on one look; a part that costs more than that is
 // seen twice before it is shown.
 constexpr double kProbeDear = 4;
-// A page foretold to cost more than this many budgets is cut without its whole layout.
-constexpr double kFarOver = 2;
+// A page foretold to cost more than this many budgets is cut without its whole layout; one whose whole layout cost
+// more than kClearlyOver budgets is not laid out whole again.
+constexpr double kFarOver = 1.5;
+constexpr double kClearlyOver = 3;
 // The parts laid out to foretell the whole: each kProbeGrowth times the one before, up to a kProbeGrowth-th of the
 // page, none smaller than kLeastProbe (of the rewriter's units of content), at most kMostProbes.
 constexpr qsizetype kProbeGrowth = 4;
@@ -331,8 +333,9 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         all.cost = *cost;
         all.looks = 1;
         // A page that costs a quarter of the budget passes on one look; one that costs more passes or is cut only on a
-        // second, the yardstick measured again: the page's least cost against the yardstick's least.
-        if (double(all.cost) > limit() / kProbeDear && !lookAgain(all))
+        // second, the yardstick measured again: the page's least cost against the yardstick's least. (One that cost
+        // many times the budget on its first look is not laid out whole again.)
+        if (double(all.cost) > limit() / kProbeDear && double(all.cost) <= kClearlyOver * limit() && !lookAgain(all))
             return std::nullopt;
         if (double(all.cost) <= limit())
             return done(std::move(all.page), all.cost);
