@@ -35,10 +35,11 @@ constexpr double kClearlyOver = 3;
 // The parts laid out to foretell the whole: each kProbeGrowth times the one before, up to a kProbeGrowth-th of the
 // page, none smaller than kLeastProbe (of the rewriter's units of content), at most kMostProbes.
 constexpr qsizetype kProbeGrowth = 4;
-constexpr qsizetype kLeastProbe = 2048;
+constexpr qsizetype kLeastProbe = 512;
 constexpr std::size_t kMostProbes = 3;
-// Cutting a page stops once its layouts have cost this many budgets: the largest part seen to fit is shown.
-constexpr double kMostSpent = 4;
+// Cutting a page stops once its layouts have cost this many budgets in all: the largest part seen to fit is shown,
+// or the ellipsis alone.
+constexpr double kMostSpent = 5;
 
 qint64 threadCpuNs()
 {
@@ -250,7 +251,8 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
     qsizetype total = 0;
     QString whole = write(htmlsanitiser::kWholePage, &total);
     Yardstick yardstick(settings);
-    qint64 spent = 0;
+    qint64 spent = 0;       // by every layout, the yardstick's included
+    qint64 spentOnPage = 0; // by the page's layouts
     int layouts = 0;
     bool measuredYardstick = false;
     const auto limit = [&] { return budget * double(yardstick.least()); };
@@ -268,6 +270,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         measuredYardstick = true;
         const qint64 cost = costNs(page, kind, settings, fonts, false);
         spent += cost;
+        spentOnPage += cost;
         ++layouts;
         return cost;
     };
@@ -304,6 +307,15 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
             part.cost = *cost;
             part.looks = 1;
             probes.push_back(std::move(part));
+            // A part over the budget by itself, on a second look too: the whole is over.
+            if (double(probes.back().cost) > limit()) {
+                if (probes.back().looks < 2 && !lookAgain(probes.back()))
+                    return std::nullopt;
+                if (double(probes.back().cost) > limit()) {
+                    foretold = std::max(foretell(probes, total), double(probes.back().cost));
+                    break;
+                }
+            }
             // The whole foretold near the budget or under: it is laid out next.
             if (foretell(probes, total) <= kFarOver * limit())
                 break;
@@ -345,7 +357,6 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         parts.push_back(Part{total, qint64(foretold), 0, QString()});
     }
 
-    const qint64 spentBeforeCuts = spent;
     for (int trial = 0;; ++trial) {
         // The largest part that fits and the smallest that does not, by the yardstick's least cost so far.
         const double most = limit();
@@ -368,7 +379,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         }
         // Enough layouts, or close enough to the largest part that fits: a few per cent of the page more are not
         // worth another layout.
-        const bool enough = trial >= kMaxTrials || double(spent - spentBeforeCuts) > kMostSpent * most;
+        const bool enough = trial >= kMaxTrials || double(spentOnPage) > kMostSpent * most;
         if (!over) {
             // The whole page, laid out in the end, fits.
             Part& chosen = const_cast<Part&>(*fit);
