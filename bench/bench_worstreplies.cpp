@@ -9,7 +9,10 @@
 // (characters no installed font has, one character from each place of the view's fallback list, four such
 // characters in many formats) and numbers between neutrals after right-to-left text, are then resized to 600 x
 // 500 and to a page 896 wide, scrolled to the end and all selected, and the longest gap of those is printed below
-// their row. A row passes within 1 s, 100 MB and 10 MB. Then the time from the quit command to the end of the
+// their row. Below that, for each page: the most processor time the window thread spent in one of those steps
+// (showing, showing again, resizing, scrolling, selecting), beside what the rewriting thread measured the page shown
+// to cost (in milliseconds and in layouts of the yardstick), all it spent on the page, and the time from the request
+// to the page shown. A row passes within 1 s (of stall and of the window thread's processor time), 100 MB and 10 MB. Then the time from the quit command to the end of the
 // process, with rewrites of the slowest page running and waiting, and while the slowest page to lay out is shown
 // (each within 1 s). Last, what honest pages and pictures cost: version notes as a maker writes them
 // (testsupport::honestNotes) of ten sizes up to the reader's cap in the What's New window at its size, each whole
