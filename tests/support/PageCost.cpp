@@ -14,15 +14,15 @@
 
 namespace testsupport {
 
-double yardstickMs(const PageView& view)
+double yardstickMs(const PageView& view, int layouts)
 {
     qint64 least = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < layouts; ++i)
         least = std::min(least, pagelayout::yardstickCostNs(view.layoutSettings()));
     return double(least) / 1e6;
 }
 
-double layoutYardsticks(const QString& text, bool plain, const PageView& view)
+double layoutYardsticks(const QString& text, bool plain, const PageView& view, int rounds)
 {
     const htmlsanitiser::Fonts* fonts = &platform::FontCoverage::of(view.font());
     const QString page = plain ? PageView::boundedPlainText(text) : htmlsanitiser::sanitise(text, fonts);
@@ -31,7 +31,7 @@ double layoutYardsticks(const QString& text, bool plain, const PageView& view)
     qint64 leastYardstick = std::numeric_limits<qint64>::max();
     // A QThread, as the view's rewriting threads are: a layout starts timers.
     const std::unique_ptr<QThread> thread(QThread::create([&] {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < rounds; ++i) {
             leastYardstick = std::min(leastYardstick, pagelayout::yardstickCostNs(settings));
             leastPage = std::min(leastPage, pagelayout::layoutCostNs(page, settings, fonts, plain));
         }
@@ -46,7 +46,7 @@ double parseYardsticks(const QString& html, const PageView& view)
     QElapsedTimer clock;
     clock.start();
     htmlsanitiser::sanitise(html);
-    return double(clock.nsecsElapsed()) / 1e6 / yardstickMs(view);
+    return double(clock.nsecsElapsed()) / 1e6 / yardstickMs(view, 1);
 }
 
 double rewriteWork(double cost, double budget)
@@ -56,7 +56,8 @@ double rewriteWork(double cost, double budget)
 
 int pageWaitMs(double work, const PageView& view)
 {
-    return kReplyWaitMs + int(20 * work * yardstickMs(view));
+    // One layout of the yardstick: the wait is many times longer than the work in any case.
+    return kReplyWaitMs + int(20 * work * yardstickMs(view, 1));
 }
 
 } // namespace testsupport

@@ -14,13 +14,13 @@ class PageView;
 
 namespace testsupport {
 
-// The least of a few layouts of the yardstick, in milliseconds: what the machine takes now for the work the budget
-// is counted in.
-double yardstickMs(const PageView& view);
+// The least of layouts of the yardstick, in milliseconds: what the machine takes now for the work the budget is
+// counted in.
+double yardstickMs(const PageView& view, int layouts = 3);
 
 // What a page (HTML, or plain text) costs to lay out in view, as rewritten for it, in layouts of the yardstick:
-// measured as the view measures it, on a thread of its own, the least of a few layouts of each in turn.
-double layoutYardsticks(const QString& text, bool plain, const PageView& view);
+// measured as the view measures it, on a thread of its own, the least of rounds layouts of each in turn.
+double layoutYardsticks(const QString& text, bool plain, const PageView& view, int rounds = 2);
 
 // What rewriting html costs without its layout (its parse, mostly), in layouts of the yardstick.
 double parseYardsticks(const QString& html, const PageView& view);

@@ -342,7 +342,7 @@ private slots:
         const QList<QByteArray> fields = body.split('\t');
         const QString html = QString::fromUtf8(QByteArray::fromBase64(fields.value(4)));
         const int wait = testsupport::pageWaitMs(
-            testsupport::rewriteWork(testsupport::layoutYardsticks(html, false, *w->HTMLViewer_Ticket())),
+            testsupport::rewriteWork(testsupport::layoutYardsticks(html, false, *w->HTMLViewer_Ticket(), 1)),
             *w->HTMLViewer_Ticket());
         w->LB_KnowledgeBase()->selectRow(2);
         QTRY_COMPARE(articleRequests().size(), 1);
