@@ -457,8 +457,8 @@ private slots:
         QCOMPARE(view.toPlainText(), whole);
     }
 
-    // Honest version notes up to the reader's cap (headings, links, an emoji on every change, tables, and sections in
-    // nine other languages, three of them right to left), given three times what they cost on the machine as it is
+    // Honest version notes (headings, links, an emoji on every change, tables, and sections in nine other languages,
+    // three of them right to left), given three times what they cost on the machine as it is
     // (the sanitizers make some work dearer than the ordinary page), show whole, ending as the page ends, while every
     // core is busy with other work: what a page may cost is judged against an ordinary page laid out in the same
     // moment.
