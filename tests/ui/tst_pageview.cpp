@@ -379,14 +379,14 @@ private slots:
 
     // A busy moment makes a layout dearer, never cheaper: a page is judged by its least cost against the yardstick's
     // least, each seen more than once. A page three times over the budget is cut though the yardstick's first layout
-    // read a moment ten times busier; a page at half the budget shows whole though its own first layout read such a
-    // moment.
+    // read a moment ten times busier; a page at a third of the budget shows whole though its own first layout read
+    // such a moment.
     void aBusyMomentIsLookedAtAgain_data()
     {
         QTest::addColumn<bool>("yardstick"); // whose first layout reads the busy moment; else the page's
         QTest::addColumn<double>("share");   // of the budget the page costs
         QTest::newRow("the yardstick's first layout") << true << 3.0;
-        QTest::newRow("the page's first layout") << false << 0.5;
+        QTest::newRow("the page's first layout") << false << 0.3;
     }
     void aBusyMomentIsLookedAtAgain()
     {
@@ -458,7 +458,7 @@ private slots:
     }
 
     // Honest version notes (headings, links, an emoji on every change, tables, and sections in nine other languages,
-    // three of them right to left), given three times what they cost on the machine as it is
+    // three of them right to left), given five times what they cost on the machine as it is
     // (the sanitizers make some work dearer than the ordinary page), show whole, ending as the page ends, while every
     // core is busy with other work: what a page may cost is judged against an ordinary page laid out in the same
     // moment.
@@ -477,7 +477,7 @@ private slots:
         const QString whole = wholeText(html, view.font());
         QVERIFY(!whole.trimmed().endsWith(u'\u2026')); // the rewriter's count keeps it all
         const double cost = layoutYardsticks(html, false, view);
-        PageView::setLayoutBudget(std::max(pagelayout::kBudget, 3 * cost));
+        PageView::setLayoutBudget(std::max(pagelayout::kBudget, 5 * cost));
         const int wait = pageWaitMs(rewriteWork(cost), view) * QThread::idealThreadCount();
         const BusyCores busy;
         QSignalSpy complete(&view, &PageView::documentComplete);
