@@ -9,7 +9,10 @@
 // (characters no installed font has, one character from each place of the view's fallback list, four such
 // characters in many formats) and numbers between neutrals after right-to-left text, are then resized to 600 x
 // 500 and to a page 896 wide, scrolled to the end and all selected, and the longest gap of those is printed below
-// their row. A row passes within 1 s, 100 MB and 10 MB. Then the time from the quit command to the end of the
+// their row. Below that, for each page: the most processor time the window thread spent in one of those steps
+// (showing, showing again, resizing, scrolling, selecting), beside what the rewriting thread measured the page shown
+// to cost (in milliseconds and in layouts of the yardstick), all it spent on the page, and the time from the request
+// to the page shown. A row passes within 1 s (of stall and of the window thread's processor time), 100 MB and 10 MB. Then the time from the quit command to the end of the
 // process, with rewrites of the slowest page running and waiting, and while the slowest page to lay out is shown
 // (each within 1 s). Last, what honest pages and pictures cost: version notes as a maker writes them
 // (testsupport::honestNotes) of ten sizes up to the reader's cap in the What's New window at its size, each whole
@@ -23,6 +26,7 @@
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
 #include "platform/FontCoverage.h"
+#include "ui/PageLayout.h"
 #include "ui/PageView.h"
 #include "FontProbe.h"
 #include "support/ColourFont.h"
@@ -43,6 +47,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QScreen>
 #include <QSet>
@@ -61,6 +66,8 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
+
+#include <ctime>
 
 namespace {
 
@@ -400,8 +407,22 @@ const char* windowName(Window window)
 // Runs the event loop until done() holds and the window thread has then been idle (no gap over 50 ms) for
 // quietMs, or until the time limit; answers the longest gap between two ticks of a 10 ms timer, -1 when done()
 // never held.
+// The processor time of the window thread, in milliseconds.
+qint64 windowCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The most processor time the window thread spent in one longestStall() since this was last reset.
+qint64 g_mostWindowCpuMs = 0;
+
 qint64 longestStall(const std::function<bool()>& done, int limitMs = 120000, int quietMs = 1000)
 {
+    const qint64 cpuAtStart = windowCpuMs();
+    const auto countCpu = qScopeGuard(
+        [cpuAtStart] { g_mostWindowCpuMs = std::max(g_mostWindowCpuMs, windowCpuMs() - cpuAtStart); });
     QElapsedTimer clock;
     clock.start();
     QElapsedTimer sinceTick;
@@ -456,6 +477,8 @@ struct Outcome {
     double keptMb = 0;
     QString shownAs;
     qint64 completeMs = -1; // from a page window's request to its page shown (documentComplete)
+    qint64 windowCpuMs = -1; // the window thread's processor time in its costliest step (showing, again, resizing...)
+    pagelayout::Measured measured; // what the last page measured cost the rewriting thread
     QString text;           // the text shown
     QFont font;             // the view's
     QSize windowSize;
@@ -490,6 +513,7 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
     Outcome outcome;
     QPointer<QWidget> window;
     PageView* view = nullptr;
+    g_mostWindowCpuMs = 0;
     if (c.window == Window::WhatsNew || c.window == Window::Licence) {
         const ServerRoute route{
             .headers = {{"Content-Type", c.plain ? "text/plain; charset=utf-8" : "text/html; charset=utf-8"}},
@@ -544,6 +568,8 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
         view->selectAll();
         outcome.resizeMs = std::max(outcome.resizeMs, longestStall([] { return true; }));
     }
+    outcome.windowCpuMs = g_mostWindowCpuMs;
+    outcome.measured = pagelayout::lastMeasured();
     if (window && outcome.shownAs.isEmpty())
         outcome.shownAs = QString::number(view->document()->blockCount()) + " blocks";
     if (window) {
@@ -1026,6 +1052,7 @@ int main(int argc, char** argv)
             ordinaryPeak = o.peakMb;
         const double above = o.peakMb - ordinaryPeak;
         const bool pass = o.stallMs >= 0 && o.stallMs <= kStallLimitMs && o.againMs <= kStallLimitMs &&
+                          o.windowCpuMs <= kStallLimitMs &&
                           o.resizeMs <= kStallLimitMs && above <= kPeakLimitMb && o.keptMb <= kKeptLimitMb;
         failures += pass ? 0 : 1;
         std::printf("%-22s %-13s %8lld %-12s %9lld %9s %10.1f %9.1f  %s\n", c.name, windowName(c.window),
@@ -1035,6 +1062,15 @@ int main(int argc, char** argv)
         if (o.resizeMs >= 0)
             std::printf("%-22s %-13s resized to 600 x 500 and 896 wide, scrolled, all selected: %lld ms\n", "",
                         "", o.resizeMs);
+        if (c.window != Window::List) {
+            const pagelayout::Measured& m = o.measured;
+            std::printf("%-22s %-13s window thread %lld ms of processor at most in a step; measured %.0f ms "
+                        "(%.1f yardsticks of %.0f ms), the rewriting thread %.0f ms in %d layouts, shown %lld ms "
+                        "after the request\n",
+                        "", "", o.windowCpuMs, m.pageNs / 1e6,
+                        double(m.pageNs) / double(std::max<qint64>(m.yardstickNs, 1)),
+                        m.yardstickNs / 1e6, m.spentNs / 1e6, m.layouts, o.completeMs);
+        }
         std::fflush(stdout);
     }
     for (const char* body : {kSlowestRewrite, kSlowestLayout}) {

@@ -25,6 +25,21 @@ namespace {
 constexpr double kAim = 0.9;
 // A page cut to within 1/kCloseEnough of the smallest part found not to fit is as much as fits.
 constexpr qsizetype kCloseEnough = 20;
+// A page whose layout costs up to a quarter of the budget passes on one look; a part that costs more than that is
+// seen twice before it is shown.
+constexpr double kProbeDear = 4;
+// A page foretold to cost more than this many budgets is cut without its whole layout; one whose whole layout cost
+// more than kClearlyOver budgets is not laid out whole again.
+constexpr double kFarOver = 1.5;
+constexpr double kClearlyOver = 3;
+// The parts laid out to foretell the whole: each kProbeGrowth times the one before, up to a kProbeGrowth-th of the
+// page, none smaller than kLeastProbe (of the rewriter's units of content), at most kMostProbes.
+constexpr qsizetype kProbeGrowth = 4;
+constexpr qsizetype kLeastProbe = 512;
+constexpr std::size_t kMostProbes = 3;
+// Cutting a page stops once its layouts have cost this many budgets in all: the largest part seen to fit is shown,
+// or the ellipsis alone.
+constexpr double kMostSpent = 5;
 
 qint64 threadCpuNs()
 {
@@ -32,6 +47,14 @@ qint64 threadCpuNs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000 * 1000 * 1000 + now.tv_nsec;
 }
+
+// How fast the measuring thread's clock runs, for tests.
+QMutex g_rateLock;
+std::function<double(bool yardstick)> g_rate;
+
+// What the last page cost, for benchmarks.
+QMutex g_lastLock;
+Measured g_last;
 
 // Layouts being measured, and whether measuring has stopped for good.
 QMutex g_gateLock;
@@ -107,8 +130,15 @@ qreal densestScreen(const QTextDocument& document, const htmlsanitiser::Fonts* f
 }
 
 // What laying page out and painting its busiest screenful cost this thread, in nanoseconds.
-qint64 costNs(const QString& page, Kind kind, const Settings& settings, const htmlsanitiser::Fonts* fonts)
+qint64 costNs(const QString& page, Kind kind, const Settings& settings, const htmlsanitiser::Fonts* fonts,
+              bool yardstick)
 {
+    double rate = 1;
+    {
+        const QMutexLocker lock(&g_rateLock);
+        if (g_rate)
+            rate = g_rate(yardstick);
+    }
     // A font of its own: one shared with a font of the window thread would hand its loaded fonts back and forth.
     QFont font;
     font.fromString(settings.font.toString());
@@ -147,7 +177,7 @@ qint64 costNs(const QString& page, Kind kind, const Settings& settings, const ht
     cost += threadCpuNs() - start;
     // And what it loaded goes now, rather than stay held by this thread until it ends.
     QFont::cleanup();
-    return cost;
+    return qint64(double(cost) * rate);
 }
 
 // Ordinary version notes, as the server sends them: headings, lists of changes and a link, in the view's own font.
@@ -167,61 +197,50 @@ QString referenceHtml()
     return html + QStringLiteral("</body></html>");
 }
 
-// The yardstick a page is judged by, measured on the same thread as the page, just before its first layout and again
-// when that went past the budget: the larger of the two.
+// The yardstick a page is judged by, measured on the same thread as the page: first with the page's first layout,
+// and again before each second look. A busy moment only ever makes a layout dearer, so the least of its costs is the
+// one that tells what it costs.
 class Yardstick {
 public:
     explicit Yardstick(const Settings& settings) : m_settings(settings) {}
 
-    // Measures the yardstick now; answers the largest of its costs so far, in nanoseconds.
+    // Measures the yardstick now; answers what that cost, in nanoseconds.
     qint64 measure()
     {
         static const QString html = referenceHtml();
-        m_largest = std::max(m_largest, costNs(html, Kind::Html, m_settings, nullptr));
-        return m_largest;
+        const qint64 cost = costNs(html, Kind::Html, m_settings, nullptr, true);
+        m_least = m_least < 0 ? cost : std::min(m_least, cost);
+        return cost;
     }
-    qint64 largest() const { return m_largest; }
+    qint64 least() const { return std::max<qint64>(m_least, 1); }
 
 private:
     const Settings& m_settings;
-    qint64 m_largest = 0;
+    qint64 m_least = -1;
 };
 
-// The layouts of one page and what they cost: the largest part of the page that fits so far, and the smallest that
-// does not.
-struct Trials {
-    qsizetype fitKept = -1;
-    qint64 fitCost = 0;
-    QString fitPage;
-    qsizetype overKept = -1;
-    qint64 overCost = 0;
-    qsizetype overKeptBefore = -1; // the smallest that did not fit before that one, to see how the cost falls
-    qint64 overCostBefore = 0;
-
-    // How much to keep next for a layout that costs aim: between what fits and what does not, on the line through
-    // the two; below everything tried so far, where the cost fell when less was kept, or in proportion to it.
-    qsizetype next(qint64 aim) const
-    {
-        const double target = double(aim);
-        if (fitKept >= 0) {
-            const double share = (target - double(fitCost)) / double(std::max<qint64>(overCost - fitCost, 1));
-            return fitKept + qsizetype(std::clamp(share, 0.0, 1.0) * double(overKept - fitKept));
-        }
-        const double proportion = target / double(overCost);
-        qsizetype kept = qsizetype(double(overKept) * proportion);
-        if (overKeptBefore > overKept) {
-            const double perUnit = double(overCostBefore - overCost) / double(overKeptBefore - overKept);
-            // A cut that took much less off the cost than off the page met a cost held early in the page (the fonts
-            // of many scripts, say, each looked for once): the next cut goes much deeper.
-            if (perUnit * double(overKept) < 0.5 * double(overCost))
-                kept = std::min({kept, qsizetype(double(overKept) * proportion * proportion),
-                                 qsizetype(std::sqrt(double(overKept)))});
-            else
-                kept = std::max<qsizetype>(0, overKept - qsizetype((double(overCost) - target) / perUnit));
-        }
-        return kept;
-    }
+// A part of the page laid out: how much of it was kept, the least of what its layouts cost and how many there were.
+struct Part {
+    qsizetype kept = 0;
+    qint64 cost = 0;
+    int looks = 0;
+    QString page;
 };
+
+// The cost foretold for the whole page (total kept) from the parts laid out, on the line through the last two (so
+// that what a layout costs whatever its length, the fonts it loads, is not multiplied), or in proportion to one.
+double foretell(const std::vector<Part>& probes, qsizetype total)
+{
+    const Part& last = probes.back();
+    const double proportional = double(last.cost) * double(total) / double(std::max<qsizetype>(last.kept, 1));
+    if (probes.size() < 2)
+        return proportional;
+    const Part& before = probes[probes.size() - 2];
+    if (last.kept <= before.kept)
+        return proportional;
+    const double slope = double(last.cost - before.cost) / double(last.kept - before.kept);
+    return std::max(double(last.cost), double(last.cost) + slope * double(total - last.kept));
+}
 
 // The page that write(allowance, &kept) gives, with allowance of it kept at most, cut until its layout fits: the whole
 // page when it does, else as much of it as fits, found by a few layouts.
@@ -229,63 +248,201 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
                                 const Settings& settings, const htmlsanitiser::Fonts* fonts, double budget,
                                 const std::function<bool()>& stop)
 {
-    qsizetype kept = 0;
-    QString page = write(htmlsanitiser::kWholePage, &kept);
+    qsizetype total = 0;
+    QString whole = write(htmlsanitiser::kWholePage, &total);
     Yardstick yardstick(settings);
-    Trials trials;
-    for (int trial = 1;; ++trial) {
+    qint64 spent = 0;       // by every layout, the yardstick's included
+    qint64 spentOnPage = 0; // by the page's layouts
+    int layouts = 0;
+    bool measuredYardstick = false;
+    const auto limit = [&] { return budget * double(yardstick.least()); };
+    // One layout of page (after the yardstick's, when withYardstick or before the first); nothing when measuring
+    // stops or the page is no longer wanted.
+    const auto measure = [&](const QString& page, bool withYardstick) -> std::optional<qint64> {
         if ((stop && stop()) || !beginMeasuring())
             return std::nullopt;
-        qint64 cost = 0;
-        bool fits = false;
-        {
-            const auto measured = qScopeGuard(&endMeasuring);
-            if (trial == 1)
-                yardstick.measure();
-            cost = costNs(page, kind, settings, fonts);
-            fits = double(cost) <= budget * double(yardstick.largest());
-            // A whole page is cut only on a second look: the yardstick and the page measured again, the page's least
-            // cost against the yardstick's largest, so that a moment the thread was slowed by other work is not
-            // taken for what the page costs.
-            if (!fits && trial == 1) {
-                yardstick.measure();
-                cost = std::min(cost, costNs(page, kind, settings, fonts));
-                fits = double(cost) <= budget * double(yardstick.largest());
+        const auto measured = qScopeGuard(&endMeasuring);
+        // Twice before the first layout, so that no page passes on one look against a yardstick that read a busy
+        // moment alone.
+        const int samples = measuredYardstick ? (withYardstick ? 1 : 0) : 2;
+        for (int i = 0; i < samples; ++i)
+            spent += yardstick.measure();
+        measuredYardstick = true;
+        const qint64 cost = costNs(page, kind, settings, fonts, false);
+        spent += cost;
+        spentOnPage += cost;
+        ++layouts;
+        return cost;
+    };
+    // Another look at part, after the yardstick's: its least cost.
+    const auto lookAgain = [&](Part& part) {
+        const std::optional<qint64> cost = measure(part.page, true);
+        if (!cost)
+            return false;
+        part.cost = std::min(part.cost, *cost);
+        ++part.looks;
+        return true;
+    };
+    const auto done = [&](QString page, qint64 cost) {
+        const QMutexLocker lock(&g_lastLock);
+        g_last = Measured{cost, yardstick.least(), spent, layouts};
+        return std::optional<QString>(std::move(page));
+    };
+
+    // Parts of the page first, each four times the one before, while they are cheap: a page that will be cut is found
+    // out from a part of it, before its whole layout is paid for.
+    std::vector<Part> probes;
+    double foretold = -1; // the whole page's cost, when a part told it is far over the budget
+    {
+        std::vector<qsizetype> parts;
+        for (qsizetype part = total / kProbeGrowth; part >= kLeastProbe && parts.size() < kMostProbes;
+             part /= kProbeGrowth)
+            parts.insert(parts.begin(), part);
+        for (const qsizetype allowance : parts) {
+            Part part;
+            part.page = write(allowance, &part.kept);
+            const std::optional<qint64> cost = measure(part.page, false);
+            if (!cost)
+                return std::nullopt;
+            part.cost = *cost;
+            part.looks = 1;
+            probes.push_back(std::move(part));
+            // A part over the budget by itself, on a second look too: the whole is over.
+            if (double(probes.back().cost) > limit()) {
+                if (probes.back().looks < 2 && !lookAgain(probes.back()))
+                    return std::nullopt;
+                if (double(probes.back().cost) > limit()) {
+                    foretold = std::max(foretell(probes, total), double(probes.back().cost));
+                    break;
+                }
+            }
+            // The whole foretold near the budget or under: it is laid out next.
+            if (foretell(probes, total) <= kFarOver * limit())
+                break;
+            // Far over, told by one part (which bears alone what any layout costs, the fonts it loads), or by a part
+            // too cheap to tell it surely: a larger part.
+            if (probes.size() < 2 || double(probes.back().cost) <= limit() / (2 * kProbeDear))
+                continue;
+            // Far over on one look: a second, the yardstick measured again, before the page is cut unseen.
+            if (!lookAgain(probes.back()))
+                return std::nullopt;
+            const double whole = foretell(probes, total);
+            if (whole > kFarOver * limit()) {
+                foretold = whole;
+                break;
             }
         }
-        if (fits && trial == 1)
-            return page;
-        if (kept == 0)
-            return page;
-        if (fits) {
-            trials.fitKept = kept;
-            trials.fitCost = cost;
-            trials.fitPage = std::move(page);
-        } else {
-            trials.overKeptBefore = trials.overKept;
-            trials.overCostBefore = trials.overCost;
-            trials.overKept = kept;
-            trials.overCost = cost;
+    }
+
+    std::vector<Part> parts; // measured, each with its least cost
+    for (Part& probe : probes)
+        parts.push_back(std::move(probe));
+    if (foretold < 0) {
+        Part all{total, 0, 0, whole};
+        const std::optional<qint64> cost = measure(all.page, false);
+        if (!cost)
+            return std::nullopt;
+        all.cost = *cost;
+        all.looks = 1;
+        // A page that costs a quarter of the budget passes on one look; one that costs more passes or is cut only on a
+        // second, the yardstick measured again: the page's least cost against the yardstick's least. (One that cost
+        // many times the budget on its first look is not laid out whole again.)
+        if (double(all.cost) > limit() / kProbeDear && double(all.cost) <= kClearlyOver * limit() && !lookAgain(all))
+            return std::nullopt;
+        if (double(all.cost) <= limit())
+            return done(std::move(all.page), all.cost);
+        all.page.clear();
+        parts.push_back(std::move(all));
+    } else {
+        parts.push_back(Part{total, qint64(foretold), 0, QString()});
+    }
+
+    for (int trial = 0;; ++trial) {
+        // The largest part that fits and the smallest that does not, by the yardstick's least cost so far.
+        const double most = limit();
+        const Part* fit = nullptr;
+        const Part* over = nullptr;
+        const Part* overBefore = nullptr; // the next smallest that does not fit, to see how the cost falls
+        for (const Part& part : parts)
+            if (double(part.cost) <= most && (!fit || part.kept > fit->kept))
+                fit = &part;
+        // (A part that did not fit, smaller than one that did, read a busy moment.)
+        for (const Part& part : parts) {
+            if (double(part.cost) <= most || (fit && part.kept <= fit->kept))
+                continue;
+            if (!over || part.kept < over->kept) {
+                overBefore = over;
+                over = &part;
+            } else if (!overBefore || part.kept < overBefore->kept) {
+                overBefore = &part;
+            }
         }
-        // Close enough to the largest part that fits: a few per cent of the page more are not worth another layout.
-        if (trials.fitKept >= 0 && trials.overKept - trials.fitKept <= trials.overKept / kCloseEnough)
-            return trials.fitPage;
-        if (trial == kMaxTrials)
-            return trials.fitKept >= 0 ? trials.fitPage : write(0, &kept);
-        qsizetype allowance = trials.next(qint64(budget * kAim * double(yardstick.largest())));
-        if (trials.fitKept >= 0) {
-            // Too little more to be worth a layout (the costs measured near the budget may also not fall with the
-            // page, as a busier moment makes a smaller part cost more).
-            if (allowance < trials.fitKept + trials.overKept / kCloseEnough)
-                return trials.fitPage;
-            allowance = std::min(allowance, trials.overKept - 1);
+        // Enough layouts, or close enough to the largest part that fits: a few per cent of the page more are not
+        // worth another layout.
+        const bool enough = trial >= kMaxTrials || double(spentOnPage) > kMostSpent * most;
+        if (!over) {
+            // The whole page, laid out in the end, fits.
+            Part& chosen = const_cast<Part&>(*fit);
+            if (chosen.looks >= 2 || double(chosen.cost) <= most / kProbeDear)
+                return done(chosen.page, chosen.cost);
+            if (!lookAgain(chosen))
+                return std::nullopt;
+            continue;
+        }
+        qsizetype allowance = 0;
+        if (fit) {
+            const double share =
+                (kAim * most - double(fit->cost)) / double(std::max<qint64>(over->cost - fit->cost, 1));
+            allowance = fit->kept + qsizetype(std::clamp(share, 0.0, 1.0) * double(over->kept - fit->kept));
+            allowance = std::min(allowance, over->kept - 1);
         } else {
-            allowance = std::min(allowance, trials.overKept - 1);
+            const double proportion = kAim * most / double(over->cost);
+            allowance = qsizetype(double(over->kept) * proportion);
+            if (overBefore && overBefore->kept > over->kept && overBefore->looks > 0) {
+                const double perUnit =
+                    double(overBefore->cost - over->cost) / double(overBefore->kept - over->kept);
+                // A cut that took much less off the cost than off the page met a cost held early in the page (the
+                // fonts of many scripts, say, each looked for once): the next cut goes much deeper.
+                if (perUnit * double(over->kept) < 0.5 * double(over->cost))
+                    allowance = std::min({allowance, qsizetype(double(over->kept) * proportion * proportion),
+                                          qsizetype(std::sqrt(double(over->kept)))});
+                else
+                    allowance = std::max<qsizetype>(0, over->kept - qsizetype((double(over->cost) - kAim * most) /
+                                                                               perUnit));
+            }
+            allowance = std::min(allowance, over->kept - 1);
             // The start of the page rather than nothing, if it fits.
-            if (trials.overKept > 1)
+            if (over->kept > 1)
                 allowance = std::max<qsizetype>(allowance, 1);
         }
-        page = write(allowance, &kept);
+        if (fit && (enough || allowance < fit->kept + over->kept / kCloseEnough)) {
+            Part& chosen = const_cast<Part&>(*fit);
+            // What is shown costs a quarter of the budget, or was seen to fit on a second look.
+            if (chosen.looks >= 2 || double(chosen.cost) <= most / kProbeDear)
+                return done(chosen.page, chosen.cost);
+            if (!lookAgain(chosen))
+                return std::nullopt;
+            continue;
+        }
+        if (enough || allowance <= 0 || over->kept <= 1) {
+            qsizetype kept = 0;
+            return done(write(0, &kept), 0);
+        }
+        Part part;
+        if (over->looks == 0 && allowance + over->kept / kCloseEnough >= over->kept) {
+            // Near the whole, whose cost was only foretold: the whole itself is laid out.
+            parts.erase(parts.begin() + (over - parts.data()));
+            part.kept = total;
+            part.page = whole;
+        } else {
+            part.page = write(allowance, &part.kept);
+        }
+        const std::optional<qint64> cost = measure(part.page, false);
+        if (!cost)
+            return std::nullopt;
+        part.cost = *cost;
+        part.looks = 1;
+        parts.push_back(std::move(part));
     }
 }
 
@@ -296,9 +453,26 @@ QVariant PageDocument::loadResource(int, const QUrl&)
     return QVariant();
 }
 
-qint64 layoutCostNs(const QString& page, const Settings& settings, const htmlsanitiser::Fonts* fonts)
+qint64 layoutCostNs(const QString& page, const Settings& settings, const htmlsanitiser::Fonts* fonts, bool plainText)
 {
-    return costNs(page, Kind::Html, settings, fonts);
+    return costNs(page, plainText ? Kind::PlainText : Kind::Html, settings, fonts, false);
+}
+
+qint64 yardstickCostNs(const Settings& settings)
+{
+    return costNs(referenceHtml(), Kind::Html, settings, nullptr, true);
+}
+
+Measured lastMeasured()
+{
+    const QMutexLocker lock(&g_lastLock);
+    return g_last;
+}
+
+void setClockRate(std::function<double(bool yardstick)> rate)
+{
+    const QMutexLocker lock(&g_rateLock);
+    g_rate = std::move(rate);
 }
 
 std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts* fonts, const Settings& settings,

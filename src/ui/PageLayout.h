@@ -5,7 +5,10 @@
 // against a yardstick measured the same way on the same thread at the same moment: an ordinary page of version notes.
 // A page may cost kBudget of those; one that costs more is written again with less of its content kept, until it
 // fits. So what a page keeps depends on neither how fast the machine is nor how busy: a slower or busier machine lays
-// the yardstick out slower too.
+// the yardstick out slower too. A busy moment only ever makes a layout dearer, never cheaper: a page that costs more
+// than a quarter of the budget is shown, or cut, only on a second look, its least cost against the yardstick's
+// least. A page is first laid out in small parts, each four times the one before; one that they tell is far over
+// the budget is cut without its whole layout, so that no page costs the thread more than a few budgets in all.
 //
 //   const pagelayout::Settings settings{view->document()->defaultFont(), ...};       // on the window thread
 //   std::optional<QString> shown = pagelayout::boundedPage(html, &fonts, settings);  // on a worker thread
@@ -40,7 +43,8 @@ inline constexpr qsizetype kReferenceChars = 40 * 1024;
 // a second on an ordinary desktop.
 inline constexpr double kBudget = 20;
 
-// Layouts tried for one page before it is shown cut to nothing but its ellipsis.
+// Layouts tried to cut one page (after the parts and the whole that tell its cost) before it is shown cut to nothing
+// but its ellipsis, or to the largest part seen to fit.
 inline constexpr int kMaxTrials = 8;
 
 // How the view lays its page out: its document's font, margin and text option, and the width of its text (the
@@ -67,9 +71,26 @@ protected:
 
 // The processor time this thread takes to build the document of page (rewritten HTML), lay all of it out as settings
 // say and paint its costliest screenful (the one with the most pictures drawn by fonts, when given), in nanoseconds,
-// with the fonts the layout needs loaded anew. Not for a thread that may still run while the application goes (see
-// stopMeasuring).
-qint64 layoutCostNs(const QString& page, const Settings& settings, const htmlsanitiser::Fonts* fonts = nullptr);
+// with the fonts the layout needs loaded anew. Page is plain text when plainText says so. Not for a thread that may
+// still run while the application goes (see stopMeasuring).
+qint64 layoutCostNs(const QString& page, const Settings& settings, const htmlsanitiser::Fonts* fonts = nullptr,
+                    bool plainText = false);
+// The same for the yardstick.
+qint64 yardstickCostNs(const Settings& settings);
+
+// What the page last bounded cost: the least cost of what is shown (0 for its ellipsis alone), the yardstick's
+// least, and all the layouts of it (the yardstick's included), in nanoseconds of the thread's processor time.
+struct Measured {
+    qint64 pageNs = 0;
+    qint64 yardstickNs = 0;
+    qint64 spentNs = 0;
+    int layouts = 0;
+};
+Measured lastMeasured();
+
+// For tests: the measuring thread's clock runs rate(yardstick) times as fast as its processor time for the layout
+// about to be measured (of the yardstick, or of a page); as fast, without a rate. Set it while nothing is measured.
+void setClockRate(std::function<double(bool yardstick)> rate);
 
 // html rewritten as the bounded subset of htmlsanitiser (its shaping counted by fonts, when given), cut to what
 // lays out within budget layouts of the yardstick on this thread: as much of it as fits, found by a few layouts,

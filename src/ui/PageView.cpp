@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -115,6 +116,10 @@ std::optional<QString> rewrite(const QString& text, bool html, const htmlsanitis
 }
 
 int g_views = 0; // page views in being, all on the window thread
+
+// Views whose page is rewritten, in the order their rewrites ended, and whether their turn is asked for.
+QList<QPointer<PageView>> g_toShow;
+bool g_turnAsked = false;
 
 // What a closed view's page held (its document, the layout) is freed just after the view: give it back to the
 // system then, rather than keep it for a page that may never come. One request for however many views go at once.
@@ -300,25 +305,67 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
     auto* job = new Rewrite(this, url, html, std::move(shown));
     m_rewrite = job;
     connect(job, &QFutureWatcherBase::finished, this, [this, job] {
-        job->deleteLater();
         m_unwanted.removeOne(job);
-        if (job != m_rewrite)
+        if (job != m_rewrite) {
+            job->deleteLater();
             return;
-        m_rewrite = nullptr;
-        const std::optional<QString> page = job->result();
-        // Without a page (memory ran out) the view stays as it was, as after a failed load.
-        if (page)
-            display(*page, job->html, job->url, job->digest);
+        }
+        showInTurn(this);
     });
     // The rewriter's count of the shaping is by the fonts that will draw the page in this view, and the page is
     // measured as this view lays it out.
     const htmlsanitiser::Fonts* fonts = &platform::FontCoverage::of(font());
-    const pagelayout::Settings settings{document()->defaultFont(), document()->documentMargin(),
-                                        document()->defaultTextOption(), qreal(viewport()->width()),
-                                        qreal(screen()->availableGeometry().height())};
+    const pagelayout::Settings settings = layoutSettings();
     job->setFuture(QtConcurrent::run(&rewriter(), [text, html, fonts, settings, state = job->state] {
         return rewrite(text, html, *fonts, settings, *state);
     }));
+}
+
+pagelayout::Settings PageView::layoutSettings() const
+{
+    return pagelayout::Settings{document()->defaultFont(), document()->documentMargin(),
+                                document()->defaultTextOption(), qreal(viewport()->width()),
+                                qreal(screen()->availableGeometry().height())};
+}
+
+void PageView::showInTurn(PageView* view)
+{
+    g_toShow.append(view);
+    nextTurn();
+}
+
+void PageView::nextTurn()
+{
+    if (g_turnAsked || g_toShow.isEmpty())
+        return;
+    g_turnAsked = true;
+    // Pages rewritten at once are shown one a turn of the event loop: the input that came meanwhile is answered
+    // between one page's layout and the next. A timer rather than a posted call (which a zero timer is), so that what
+    // the window system has sent meanwhile comes first.
+    QTimer::singleShot(1, QCoreApplication::instance(), [] {
+        g_turnAsked = false;
+        while (!g_toShow.isEmpty()) {
+            const QPointer<PageView> view = g_toShow.takeFirst();
+            if (view && view->showRewritten())
+                break;
+        }
+        nextTurn();
+    });
+}
+
+bool PageView::showRewritten()
+{
+    Rewrite* job = m_rewrite;
+    if (!job || !job->isFinished())
+        return false;
+    m_rewrite = nullptr;
+    job->deleteLater();
+    const std::optional<QString> page = job->result();
+    // Without a page (memory ran out) the view stays as it was, as after a failed load.
+    if (!page)
+        return false;
+    display(*page, job->html, job->url, job->digest);
+    return true;
 }
 
 void PageView::dropRewrite()
@@ -326,6 +373,11 @@ void PageView::dropRewrite()
     Rewrite* job = std::exchange(m_rewrite, nullptr);
     if (!job)
         return;
+    // Rewritten, waiting for its turn to be shown.
+    if (job->isFinished()) {
+        job->deleteLater();
+        return;
+    }
     int waiting = Waiting;
     if (job->state->compare_exchange_strong(waiting, Dropped)) {
         job->deleteLater();

@@ -34,6 +34,8 @@
 // it is laid out, with the reader's place in it, instead of laying it out anew.
 // Once no page view is left, the fonts Qt loaded for the pages go (QFont::cleanup()).
 
+#include "ui/PageLayout.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
@@ -81,6 +83,9 @@ public:
     // For tests: called with the HTML on the rewriting thread as each rewrite starts (it may throw as an
     // allocation can). Set it while no rewrite runs or waits.
     static void setRewriteProbe(std::function<void(const QString& html)> probe);
+    // How this view lays its page out, as its page is measured.
+    pagelayout::Settings layoutSettings() const;
+
     // For tests: what a page's layout may take, in layouts of the yardstick (pagelayout::kBudget when 0). Set it while
     // no rewrite runs or waits.
     static void setLayoutBudget(double budget);
@@ -94,6 +99,12 @@ private:
     // rewritten and measured.
     void present(const QString& text, bool html, const QUrl& url);
     void display(const QString& text, bool html, const QUrl& url, QByteArray digest);
+    // Shows the page of m_rewrite, rewritten, once the pages rewritten before it have had their turn; one page is
+    // shown in a turn of the event loop.
+    static void showInTurn(PageView* view);
+    static void nextTurn();
+    // Shows the page of m_rewrite if it is rewritten; whether a page was shown.
+    bool showRewritten();
     // The view no longer wants the page of m_rewrite: a rewrite not yet started never will, a running one is
     // kept in m_unwanted until it ends.
     void dropRewrite();

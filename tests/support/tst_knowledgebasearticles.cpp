@@ -2,6 +2,7 @@
 // rows, the cells' painting, a selection into the exact article request, the article's HTML into the viewer,
 // replies that arrive late or fail, and nothing fetched from inside an article.
 
+#include "support/PageCost.h"
 #include "support/TestMain.h"
 #include "support/TimeLimits.h"
 
@@ -39,6 +40,12 @@ const QByteArray kList = "17\t\t3\tPrinting\t2\n4\tx\t0\tSetup\t1\n9\t\t5\tOther
 QByteArray articleReply(const QByteArray& html)
 {
     return "1\t2\t3\t4\t" + html.toBase64() + "\r\n";
+}
+
+// As long as rewriting an article of a few lines may take on this machine now.
+int smallArticleWaitMs(Dlg_Tickets* w)
+{
+    return testsupport::pageWaitMs(testsupport::rewriteWork(1), *w->HTMLViewer_Ticket());
 }
 
 QString cellText(const QTableView* list, int row, int column)
@@ -232,7 +239,8 @@ private slots:
         QVERIFY(!titleBold(list, 0));
         QVERIFY(titleBold(list, 1));
         QVERIFY(w->Progress_Bar()->isVisible());
-        QTRY_COMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("How to print"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("How to print"),
+                                  smallArticleWaitMs(w));
         QVERIFY(!w->Progress_Bar()->isVisible());
         QCOMPARE(articleRequests().size(), 1);
         QCOMPARE(articleRequests().at(0).rawQuery, QByteArray("id=17"));
@@ -280,7 +288,7 @@ private slots:
         QTRY_VERIFY(!w->Progress_Bar()->isVisible());
         m_server->setRoute(kPath, ServerRoute{.body = articleReply("<p>x</p>")});
         w->LB_KnowledgeBase()->selectRow(1);
-        QTRY_COMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("x"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("x"), smallArticleWaitMs(w));
         w->LB_KnowledgeBase()->clearSelection();
         QCOMPARE(m_beeps, 1);
         QVERIFY(!w->Progress_Bar()->isVisible());
@@ -300,7 +308,7 @@ private slots:
         w->LB_KnowledgeBase()->selectRow(0);
         QTRY_COMPARE(articleRequests().size(), 1);
         w->LB_KnowledgeBase()->selectRow(1);
-        QTRY_COMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("fast"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("fast"), smallArticleWaitMs(w));
         QVERIFY(testsupport::waitPastServerDelay(*m_server, 800)); // past the moment the slow one is sent
         QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("fast"));
         QVERIFY(!w->Progress_Bar()->isVisible());
@@ -330,10 +338,16 @@ private slots:
         QVERIFY(w);
         w->HTMLViewer_Ticket()->showHtml(QStringLiteral("<p>before</p>"), QUrl());
         m_server->setRoute(kPath, ServerRoute{.status = status, .body = body});
+        // As long as the article's rewriting may take on this machine now.
+        const QList<QByteArray> fields = body.split('\t');
+        const QString html = QString::fromUtf8(QByteArray::fromBase64(fields.value(4)));
+        const int wait = testsupport::pageWaitMs(
+            testsupport::rewriteWork(testsupport::layoutYardsticks(html, false, *w->HTMLViewer_Ticket(), 1)),
+            *w->HTMLViewer_Ticket());
         w->LB_KnowledgeBase()->selectRow(2);
         QTRY_COMPARE(articleRequests().size(), 1);
         // The article's HTML is rewritten off the window thread and shows once that is done.
-        QTRY_VERIFY(!w->Progress_Bar()->isVisible() && !w->HTMLViewer_Ticket()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Progress_Bar()->isVisible() && !w->HTMLViewer_Ticket()->isLoading(), wait);
         QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), shown);
     }
 
@@ -374,7 +388,8 @@ private slots:
                                 + "/style.css\"><img src=\"local.png\">";
         m_server->setRoute(kPath, ServerRoute{.body = articleReply(html)});
         w->LB_KnowledgeBase()->selectRow(0);
-        QTRY_COMPARE(w->HTMLViewer_Ticket()->toPlainText().left(8), QStringLiteral("pictures"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->HTMLViewer_Ticket()->toPlainText().left(8), QStringLiteral("pictures"),
+                                  smallArticleWaitMs(w));
         QTest::qWait(200);
         QCOMPARE(m_server->requestCount(QStringLiteral("/remote.png")), 0);
         QCOMPARE(m_server->requestCount(QStringLiteral("/style.css")), 0);

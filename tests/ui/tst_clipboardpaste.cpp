@@ -287,6 +287,41 @@ private slots:
         for (const char* named : {"<img", "title=", "background", "secret", "fifo"})
             QVERIFY2(!shown.contains(QLatin1String(named)), named);
     }
+
+    // The ticket message's own document reads nothing it is asked for, whatever brought the name into it (the
+    // rewrite of what is pasted aside): a background naming a local file, as a file: address and as a path, is
+    // neither opened while the text is shown nor given when asked for.
+    void theMessageDocumentDeclinesWhatItIsAskedFor()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+        {
+            QFile file(secret);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("secret\n");
+        }
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(secret).constData(), IN_OPEN | IN_ACCESS) >= 0);
+
+        auto* edit = qobject_cast<QTextEdit*>(Dlg_NewTicket::ImplicitInstance()->ED_Message());
+        QVERIFY(edit);
+        const QUrl url = QUrl::fromLocalFile(secret);
+        edit->document()->setHtml(QStringLiteral("<table background=\"%1\"><tr><td background=\"%2\">cell</td>"
+                                                 "</tr></table><p style=\"background-image:url(%1)\">text</p>")
+                                      .arg(url.toString(), secret));
+        QWidget* window = edit->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        edit->viewport()->repaint();
+        QVERIFY(!edit->document()->resource(QTextDocument::ImageResource, url).isValid());
+        QVERIFY(!edit->document()->resource(QTextDocument::StyleSheetResource, url).isValid());
+        char events[4096];
+        QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1)); // the file was never opened
+        edit->clear();
+    }
 };
 
 VIMBREL_TEST_MAIN(tst_ClipboardPaste)

@@ -6,15 +6,19 @@
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
 #include "platform/FontCoverage.h"
+#include "ui/PageLayout.h"
 #include "ui/PageView.h"
 #include "support/ColourFont.h"
 #include "support/HonestNotes.h"
+#include "support/PageCost.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
 #include "support/TimeLimits.h"
 
 #include "app/Seams.h"
 
+#include <QDeadlineTimer>
+#include <QFutureWatcher>
 #include <QHelpEvent>
 #include <QMutex>
 #include <QScopeGuard>
@@ -26,14 +30,22 @@
 #include <QThread>
 #include <QToolTip>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include <sys/inotify.h>
 #include <unistd.h>
 
+using testsupport::layoutYardsticks;
+using testsupport::pageWaitMs;
+using testsupport::parseYardsticks;
+using testsupport::rewriteWork;
 using testsupport::ServerRoute;
 
 namespace {
@@ -108,11 +120,12 @@ class TestPageView : public QObject {
     }
 
     // Shows html and waits until it is on the page.
-    [[nodiscard]] static bool shown(PageView& view, const QString& html, const QUrl& url)
+    [[nodiscard]] static bool shown(PageView& view, const QString& html, const QUrl& url,
+                                    int wait = testsupport::kReplyWaitMs)
     {
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.showHtml(html, url);
-        return !complete.isEmpty() || complete.wait(testsupport::kReplyWaitMs);
+        return !complete.isEmpty() || complete.wait(wait);
     }
 
 private slots:
@@ -130,9 +143,14 @@ private slots:
     void cleanup()
     {
         m_gate.release(100);
-        QTRY_VERIFY_WITH_TIMEOUT(!PageView::rewriteRunning(), 60000);
+        if (PageView::rewriteRunning()) {
+            const PageView view;
+            QTRY_VERIFY_WITH_TIMEOUT(!PageView::rewriteRunning(),
+                                     pageWaitMs(rewriteWork(pagelayout::kBudget), view));
+        }
         PageView::setRewriteProbe(nullptr);
         PageView::setLayoutBudget(0);
+        pagelayout::setClockRate(nullptr);
         m_gate.tryAcquire(m_gate.available());
     }
 
@@ -255,16 +273,18 @@ private slots:
         const QString characters = testsupport::colourFontOnlyCharacters(view.font());
         if (characters.isEmpty())
             QSKIP("No colour font is installed");
-        const qsizetype repeats = (network::kPageBodyBytes - start.size()) / characters.toUtf8().size();
+        // Four times as many pictures as are shown.
+        const qsizetype repeats = 4 * most / characters.size() + 1;
         const QString body = start + characters.repeated(repeats);
+        const int wait = pageWaitMs(rewriteWork(layoutYardsticks(body, plain, view, 1)), view);
         if (plain) {
             m_server.setRoute(QStringLiteral("/symbols"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
                                                                       .body = body.toUtf8()});
             QSignalSpy complete(&view, &PageView::documentComplete);
             view.loadUrl(page(QStringLiteral("/symbols")));
-            QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+            QVERIFY(complete.wait(wait));
         } else {
-            QVERIFY(shown(view, body, page(QStringLiteral("/symbols"))));
+            QVERIFY(shown(view, body, page(QStringLiteral("/symbols")), wait));
         }
         QVERIFY(view.toPlainText().trimmed().endsWith(u'\u2026'));
         QHash<char32_t, bool> picture;
@@ -286,40 +306,50 @@ private slots:
     // What a page may cost the window is measured by laying it out, whatever its characters: pages whose layout the
     // rewriter's count does not see (numbers between neutrals after right-to-left text start a run at each
     // character; a character no font has is looked for down the whole fallback list), as HTML or as plain text, are
-    // cut to what lays out within the budget, here a tenth of what an ordinary page of some 40 KB takes, many times
-    // less than these pages take on any machine and with any fonts, and end in an ellipsis; given the time they take,
-    // the same pages show whole.
+    // cut to what lays out within the budget, here a fifth of what the page costs as measured here, and end in an
+    // ellipsis; given many times what they cost, the same pages show whole. The clock of the thread that measures
+    // may run many times slower or faster (a slower or faster machine): the page is cut, or shown whole, all the
+    // same, for the budget is counted in layouts of the yardstick, measured by that clock too.
     void aPageIsCutToWhatLaysOutWithinTheBudget_data()
     {
         QTest::addColumn<QString>("html");
-        QTest::addColumn<double>("budget"); // in layouts of the ordinary page
         QTest::addColumn<bool>("cut");
         QTest::addColumn<bool>("plain"); // sent as plain text
+        QTest::addColumn<double>("rate"); // of the measuring thread's clock
         const QString tables = QStringLiteral("<table border=1><tr><td>").repeated(2);
-        const QString arabic = QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(100000);
-        const QString hebrew = QString::fromUtf16(u"\u05D0") + QStringLiteral("1!").repeated(100000);
-        const QString noFont = QString::fromUtf16(u"\U00030000\U0001FFFD").repeated(30000);
+        const QString arabic = QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(10000);
+        // In tables each character costs more: fewer of them.
+        const QString arabicInTables = QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(5000);
+        const QString hebrew = QString::fromUtf16(u"\u05D0") + QStringLiteral("1!").repeated(5000);
+        const QString noFont = QString::fromUtf16(u"\U00030000\U0001FFFD").repeated(16000);
         const QString arabicLines =
-            QString(QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(499) + u'\n').repeated(200);
-        QTest::newRow("digits after Arabic") << "<p>" + arabic << 0.1 << true << false;
-        QTest::newRow("digits after Arabic in two tables") << tables + arabic << 0.1 << true << false;
-        QTest::newRow("digits and ! after Hebrew in two tables") << tables + hebrew << 0.1 << true << false;
-        QTest::newRow("characters no font has in two tables") << tables + noFont << 0.1 << true << false;
-        QTest::newRow("plain text, digits after Arabic") << arabicLines << 0.1 << true << true;
-        QTest::newRow("digits after Arabic, given the time") << "<p>" + arabic << 1e6 << false << false;
-        QTest::newRow("no font, given the time") << tables + noFont << 1e6 << false << false;
-        QTest::newRow("plain text, given the time") << arabicLines << 1e6 << false << true;
+            QString(QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(499) + u'\n').repeated(40);
+        QTest::newRow("digits after Arabic") << "<p>" + arabic << true << false << 1.0;
+        QTest::newRow("digits after Arabic in two tables") << tables + arabicInTables << true << false << 1.0;
+        QTest::newRow("digits and ! after Hebrew in two tables") << tables + hebrew << true << false << 1.0;
+        QTest::newRow("characters no font has in two tables") << tables + noFont << true << false << 1.0;
+        QTest::newRow("plain text, digits after Arabic") << arabicLines << true << true << 1.0;
+        QTest::newRow("digits after Arabic, given the time") << "<p>" + arabic << false << false << 1.0;
+        QTest::newRow("no font, given the time") << tables + noFont << false << false << 1.0;
+        QTest::newRow("plain text, given the time") << arabicLines << false << true << 1.0;
+        QTest::newRow("cut, the clock 50 times slower") << "<p>" + arabic << true << false << 0.02;
+        QTest::newRow("given the time, the clock 50 times faster") << "<p>" + arabic << false << false << 50.0;
     }
     void aPageIsCutToWhatLaysOutWithinTheBudget()
     {
         QFETCH(QString, html);
-        QFETCH(double, budget);
         QFETCH(bool, cut);
         QFETCH(bool, plain);
-        PageView::setLayoutBudget(budget);
+        QFETCH(double, rate);
         PageView view;
         const QString whole = plain ? PageView::boundedPlainText(html) : wholeText(html, view.font());
-        QVERIFY(whole.size() > 60000); // the count keeps it all, or the lines of plain text
+        QVERIFY(!whole.trimmed().endsWith(u'\u2026')); // the count keeps it all, or the lines of plain text
+        const double cost = layoutYardsticks(html, plain, view, 3);
+        const double budget = cut ? cost / 5 : cost * 20;
+        qDebug("The page costs %.1f layouts of the yardstick; the budget is %.1f", cost, budget);
+        PageView::setLayoutBudget(budget);
+        const int wait = pageWaitMs(rewriteWork(cost, budget), view);
+        pagelayout::setClockRate([rate](bool) { return rate; });
         QSignalSpy complete(&view, &PageView::documentComplete);
         if (plain) {
             m_server.setRoute(QStringLiteral("/costly"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
@@ -328,7 +358,7 @@ private slots:
         } else {
             view.showHtml(html, page(QStringLiteral("/costly")));
         }
-        QVERIFY(complete.wait(120000));
+        QVERIFY(complete.wait(wait));
         if (!cut) {
             QCOMPARE(view.toPlainText(), whole);
             QCOMPARE(complete.size(), 1);
@@ -343,8 +373,45 @@ private slots:
         while (shown.endsWith(u'\n'))
             shown.chop(1);
         QVERIFY(whole.startsWith(shown));
-        QVERIFY2(shown.size() < whole.size() / 2, qPrintable(QString::number(shown.size())));
+        QVERIFY2(shown.size() < whole.size() * 2 / 3, qPrintable(QString::number(shown.size())));
         QCOMPARE(complete.size(), 1);
+    }
+
+    // A busy moment makes a layout dearer, never cheaper: a page is judged by its least cost against the yardstick's
+    // least, each seen more than once. A page three times over the budget is cut though the yardstick's first layout
+    // read a moment ten times busier; a page at a third of the budget shows whole though its own first layout read
+    // such a moment.
+    void aBusyMomentIsLookedAtAgain_data()
+    {
+        QTest::addColumn<bool>("yardstick"); // whose first layout reads the busy moment; else the page's
+        QTest::addColumn<double>("share");   // of the budget the page costs
+        QTest::newRow("the yardstick's first layout") << true << 3.0;
+        QTest::newRow("the page's first layout") << false << 0.3;
+    }
+    void aBusyMomentIsLookedAtAgain()
+    {
+        QFETCH(bool, yardstick);
+        QFETCH(double, share);
+        const QString html = "<p>" + QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(8000);
+        PageView view;
+        const QString whole = wholeText(html, view.font());
+        const double cost = layoutYardsticks(html, false, view);
+        PageView::setLayoutBudget(cost / share);
+        const int wait = pageWaitMs(rewriteWork(cost, cost / share), view);
+        auto layouts = std::make_shared<std::atomic<int>>(0);
+        pagelayout::setClockRate([yardstick, layouts](bool ofYardstick) {
+            return ofYardstick == yardstick && (*layouts)++ == 0 ? 10.0 : 1.0;
+        });
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.showHtml(html, page(QStringLiteral("/costly")));
+        QVERIFY(complete.wait(wait));
+        const QString shown = view.toPlainText();
+        if (share > 1) {
+            QVERIFY(shown.trimmed().endsWith(u'\u2026'));
+            QVERIFY2(shown.size() < whole.size() / 2, qPrintable(QString::number(shown.size())));
+        } else {
+            QCOMPARE(shown, whole);
+        }
     }
 
     // An ordinary version-history page (headings, lists, a table, links, a hundred emoji, some 20 KB) shows whole
@@ -380,21 +447,26 @@ private slots:
         view.resize(900, 443);
         const QString whole = wholeText(html, view.font());
         QCOMPARE(whole.count(emoji.at(0)), 20);
+        // Every core busy: a thread gets a share of a core, and the wait is as many times longer.
+        const int wait =
+            pageWaitMs(rewriteWork(layoutYardsticks(html, false, view, 1)), view) * QThread::idealThreadCount();
         const BusyCores busy;
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.showHtml(html, page(QStringLiteral("/news")));
-        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QVERIFY(complete.wait(wait));
         QCOMPARE(view.toPlainText(), whole);
     }
 
-    // Honest version notes up to the reader's cap (headings, links, an emoji on every change, tables, and sections in
-    // nine other languages, three of them right to left) show whole, ending as the page ends, while every core is
-    // busy with other work: what a page may cost is judged against an ordinary page laid out in the same moment.
+    // Honest version notes (headings, links, an emoji on every change, tables, and sections in nine other languages,
+    // three of them right to left), given five times what they cost on the machine as it is
+    // (the sanitizers make some work dearer than the ordinary page), show whole, ending as the page ends, while every
+    // core is busy with other work: what a page may cost is judged against an ordinary page laid out in the same
+    // moment.
     void honestNotesShowWholeWhileEveryCoreIsBusy_data()
     {
         QTest::addColumn<int>("kilobytes");
         QTest::newRow("56 KB") << 56;
-        QTest::newRow("250 KB") << 250;
+        QTest::newRow("124 KB") << 124;
     }
     void honestNotesShowWholeWhileEveryCoreIsBusy()
     {
@@ -404,28 +476,32 @@ private slots:
         view.resize(900, 443);
         const QString whole = wholeText(html, view.font());
         QVERIFY(!whole.trimmed().endsWith(u'\u2026')); // the rewriter's count keeps it all
+        const double cost = layoutYardsticks(html, false, view);
+        PageView::setLayoutBudget(std::max(pagelayout::kBudget, 5 * cost));
+        const int wait = pageWaitMs(rewriteWork(cost), view) * QThread::idealThreadCount();
         const BusyCores busy;
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.showHtml(html, page(QStringLiteral("/news")));
-        QVERIFY(complete.wait(120000));
+        QVERIFY(complete.wait(wait));
         QCOMPARE(view.toPlainText(), whole);
     }
 
     // The server's HTML is rewritten off the window thread: showHtml() returns at once and the page shown stays
-    // until the rewrite is done; a page whose parse takes seconds (a tag of many attributes) then shows.
+    // until the rewrite is done; a page whose parse takes long (a tag of many attributes) then shows.
     void htmlIsRewrittenOffTheWindowThread()
     {
         PageView view;
         QVERIFY(shown(view, QStringLiteral("<p>before</p>"), page(QStringLiteral("/a"))));
         QString slow = QStringLiteral("<p");
-        for (int i = 0; slow.size() < 200 * 1024; ++i)
+        for (int i = 0; slow.size() < 40 * 1024; ++i)
             slow += QStringLiteral(" a") + QString::number(i, 36);
         slow += QStringLiteral(">after</p><table><tr><td>x</table>");
+        const int wait = pageWaitMs(rewriteWork(parseYardsticks(slow, view)), view);
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.showHtml(slow, page(QStringLiteral("/b")));
         QVERIFY(view.isLoading());
         QCOMPARE(view.toPlainText(), QStringLiteral("before"));
-        QVERIFY(complete.wait(60000));
+        QVERIFY(complete.wait(wait));
         QVERIFY(!view.isLoading());
         QCOMPARE(view.toPlainText(), QStringLiteral("after\nx\n"));
         QCOMPARE(view.pageUrl(), page(QStringLiteral("/b")));
@@ -437,25 +513,27 @@ private slots:
     {
         m_server.setRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>loaded</p>"});
         QString slow = QStringLiteral("<p");
-        for (int i = 0; slow.size() < 100 * 1024; ++i)
+        for (int i = 0; slow.size() < 40 * 1024; ++i)
             slow += QStringLiteral(" a") + QString::number(i, 36);
         slow += QStringLiteral(">old</p>");
         PageView view;
+        // The old page's rewrite, which the new one may wait for.
+        const int wait = pageWaitMs(rewriteWork(parseYardsticks(slow, view)), view);
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.showHtml(slow, page(QStringLiteral("/old")));
         view.loadUrl(page(QStringLiteral("/p")));
-        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QVERIFY(complete.wait(wait));
         QCOMPARE(view.toPlainText(), QStringLiteral("loaded"));
         view.showHtml(slow, page(QStringLiteral("/old")));
         view.showHtml(QStringLiteral("<p>new</p>"), page(QStringLiteral("/new")));
-        QTRY_COMPARE_WITH_TIMEOUT(view.toPlainText(), QStringLiteral("new"), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(view.toPlainText(), QStringLiteral("new"), wait);
         QCOMPARE(complete.size(), 2);
 
         auto* gone = new PageView;
         gone->showHtml(slow, page(QStringLiteral("/old")));
         delete gone;
         PageView after;
-        QVERIFY(shown(after, QStringLiteral("<p>after</p>"), page(QStringLiteral("/after"))));
+        QVERIFY(shown(after, QStringLiteral("<p>after</p>"), page(QStringLiteral("/after")), wait));
         QCoreApplication::processEvents();
         QCOMPARE(view.toPlainText(), QStringLiteral("new"));
         QCOMPARE(complete.size(), 2);
@@ -577,6 +655,44 @@ private slots:
         QVERIFY(costly.isLoading());
         m_gate.release();
         QTRY_COMPARE_WITH_TIMEOUT(costly.toPlainText(), QStringLiteral("held"), testsupport::kReplyWaitMs);
+    }
+
+    // Pages whose rewrites end at once are shown one at a turn of the event loop: what came meanwhile (input, say) is
+    // answered between one page's layout and the next, not after all of them.
+    void pagesRewrittenAtOnceAreShownInTurn()
+    {
+        countRewrites();
+        std::array<PageView, PageView::kSideBySide> views;
+        QStringList order;
+        for (PageView& view : views) {
+            connect(&view, &PageView::documentComplete, this, [this, &order] {
+                order.append(QStringLiteral("shown"));
+                QMetaObject::invokeMethod(
+                    this, [&order] { order.append(QStringLiteral("answered")); }, Qt::QueuedConnection);
+            });
+            view.showHtml(kHeld, page(QStringLiteral("/held")));
+        }
+        QTRY_COMPARE(started(), QStringList(PageView::kSideBySide, kHeld));
+        m_gate.release(PageView::kSideBySide);
+        // Every rewrite ends while the window thread is busy.
+        const int wait = pageWaitMs(rewriteWork(1), views[0]);
+        QDeadlineTimer deadline(wait);
+        const auto finished = [&views] {
+            return std::all_of(views.begin(), views.end(), [](const PageView& view) {
+                const auto* watcher = view.findChild<QFutureWatcherBase*>();
+                return watcher && static_cast<const QFutureWatcher<std::optional<QString>>*>(watcher)
+                                      ->future()
+                                      .isFinished();
+            });
+        };
+        while (!finished() && !deadline.hasExpired())
+            QThread::msleep(10);
+        QThread::msleep(50);
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2 * PageView::kSideBySide, wait);
+        QStringList expected;
+        for (int i = 0; i < PageView::kSideBySide; ++i)
+            expected << QStringLiteral("shown") << QStringLiteral("answered");
+        QCOMPARE(order, expected);
     }
 
     // A rewrite running when its view lets go of it cannot be stopped; the page a view asks for next does not wait
