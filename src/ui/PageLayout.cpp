@@ -274,6 +274,15 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         ++layouts;
         return cost;
     };
+    // The first look at part.
+    const auto firstLook = [&](Part& part) {
+        const std::optional<qint64> cost = measure(part.page, false);
+        if (!cost)
+            return false;
+        part.cost = *cost;
+        part.looks = 1;
+        return true;
+    };
     // Another look at part, after the yardstick's: its least cost.
     const auto lookAgain = [&](Part& part) {
         const std::optional<qint64> cost = measure(part.page, true);
@@ -301,11 +310,8 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         for (const qsizetype allowance : parts) {
             Part part;
             part.page = write(allowance, &part.kept);
-            const std::optional<qint64> cost = measure(part.page, false);
-            if (!cost)
+            if (!firstLook(part))
                 return std::nullopt;
-            part.cost = *cost;
-            part.looks = 1;
             probes.push_back(std::move(part));
             // A part over the budget by itself, on a second look too: the whole is over.
             if (double(probes.back().cost) > limit()) {
@@ -437,11 +443,8 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         } else {
             part.page = write(allowance, &part.kept);
         }
-        const std::optional<qint64> cost = measure(part.page, false);
-        if (!cost)
+        if (!firstLook(part))
             return std::nullopt;
-        part.cost = *cost;
-        part.looks = 1;
         parts.push_back(std::move(part));
     }
 }
