@@ -29,8 +29,10 @@ constexpr qsizetype kCloseEnough = 20;
 // seen twice before it is shown.
 constexpr double kProbeDear = 4;
 // A page foretold to cost more than this many budgets is cut without its whole layout; one whose whole layout cost
-// more than kClearlyOver budgets is not laid out whole again.
-constexpr double kFarOver = 1.5;
+// more than kClearlyOver budgets is not laid out whole again. The foretelling is a line through two parts, and an
+// honest page that meets another script's fonts between them is foretold some times what it costs: only a page
+// foretold far over is cut unseen.
+constexpr double kFarOver = 4;
 constexpr double kClearlyOver = 3;
 // The parts laid out to foretell the whole: each kProbeGrowth times the one before, up to a kProbeGrowth-th of the
 // page, none smaller than kLeastProbe (of the rewriter's units of content), at most kMostProbes.
