@@ -388,22 +388,13 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         // Enough layouts, or close enough to the largest part that fits: a few per cent of the page more are not
         // worth another layout.
         const bool enough = trial >= kMaxTrials || double(spentOnPage) > kMostSpent * most;
-        if (!over) {
-            // The whole page, laid out in the end, fits.
-            Part& chosen = const_cast<Part&>(*fit);
-            if (chosen.looks >= 2 || double(chosen.cost) <= most / kProbeDear)
-                return done(chosen.page, chosen.cost);
-            if (!lookAgain(chosen))
-                return std::nullopt;
-            continue;
-        }
         qsizetype allowance = 0;
-        if (fit) {
+        if (over && fit) {
             const double share =
                 (kAim * most - double(fit->cost)) / double(std::max<qint64>(over->cost - fit->cost, 1));
             allowance = fit->kept + qsizetype(std::clamp(share, 0.0, 1.0) * double(over->kept - fit->kept));
             allowance = std::min(allowance, over->kept - 1);
-        } else {
+        } else if (over) {
             const double proportion = kAim * most / double(over->cost);
             allowance = qsizetype(double(over->kept) * proportion);
             if (overBefore && overBefore->kept > over->kept && overBefore->looks > 0) {
@@ -423,7 +414,8 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
             if (over->kept > 1)
                 allowance = std::max<qsizetype>(allowance, 1);
         }
-        if (fit && (enough || allowance < fit->kept + over->kept / kCloseEnough)) {
+        // The whole page, laid out in the end, fits; or the largest part that fits is as much as fits.
+        if (!over || (fit && (enough || allowance < fit->kept + over->kept / kCloseEnough))) {
             Part& chosen = const_cast<Part&>(*fit);
             // What is shown costs a quarter of the budget, or was seen to fit on a second look.
             if (chosen.looks >= 2 || double(chosen.cost) <= most / kProbeDear)
