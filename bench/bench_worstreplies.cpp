@@ -12,12 +12,12 @@
 // their row. Below that, for each page: the most processor time the window thread spent in one of those steps
 // (showing, showing again, resizing, scrolling, selecting), beside what the rewriting thread measured the page shown
 // to cost (in milliseconds and in layouts of the yardstick), all it spent on the page, and the time from the request
-// to the page shown. A row passes within 1 s (of stall and of the window thread's processor time), 100 MB and 10 MB. Then the time from the quit command to the end of the
+// to the page shown, and the layouts it made. A row passes within 1 s (of stall and of the window thread's processor time), 100 MB and 10 MB. Then the time from the quit command to the end of the
 // process, with rewrites of the slowest page running and waiting, and while the slowest page to lay out is shown
 // (each within 1 s). Last, what honest pages and pictures cost: version notes as a maker writes them
 // (testsupport::honestNotes) of ten sizes up to the reader's cap in the What's New window at its size, each whole
 // or cut (a page passes whole), how long the window went without answering and how long after the request it
-// showed; a plain reply of 1,889 different pictures of the colour font (emoji, skin tones, flags) with the window
+// showed (and for a cut page, the layouts that cut it); a plain reply of 1,889 different pictures of the colour font (emoji, skin tones, flags) with the window
 // maximised as it arrives, and how long the window went without answering; and the time a second What's New window
 // waits for a one-line page while the first's 250 KB of pictures is measured (each within 1 s).
 // Run: build-release/bench/bench_worstreplies [--only TEXT | --quit | --honest | --paint | --behind]... [--repeat N]
@@ -727,6 +727,18 @@ QuitTime quitTime(const char* body)
 // Honest version notes of these sizes (KB), up to the reader's cap, each in the What's New window at its size.
 constexpr std::array<int, 10> kHonestKb{20, 28, 39, 56, 70, 95, 124, 155, 200, 250};
 
+// The layouts the rewriting thread made of the last page, in order, in milliseconds: "y" the yardstick's, and each
+// part of the page as its units kept of the whole's.
+QString layoutSteps(const pagelayout::Measured& m)
+{
+    QStringList steps;
+    for (const pagelayout::Layout& step : m.steps)
+        steps.append(step.yardstick ? QStringLiteral("y %1").arg(step.costNs / 1e6, 0, 'f', 0)
+                                    : QStringLiteral("%1/%2 %3").arg(step.kept).arg(m.total).arg(
+                                          step.costNs / 1e6, 0, 'f', 0));
+    return steps.join(QStringLiteral(", "));
+}
+
 // The text a page shows when nothing of it is cut: rewritten as the view rewrites it, read into a document. Without
 // fonts the rewriter's count of the shaping sees no pictures, so that first cut keeps the whole of honest notes.
 QString documentText(const QByteArray& html, const htmlsanitiser::Fonts* fonts)
@@ -763,6 +775,8 @@ int honestNotesRuns(testsupport::TestHttpsServer& server, int repeat)
                         static_cast<long long>(html.size()), static_cast<long long>(whole.size()),
                         static_cast<long long>(counted), static_cast<long long>(o.text.size()),
                         isWhole ? "WHOLE" : "CUT", o.stallMs, o.completeMs);
+            if (!isWhole)
+                std::printf("        layouts (ms): %s\n", qPrintable(layoutSteps(o.measured)));
             std::fflush(stdout);
         }
     if (cutRuns.empty()) {
@@ -1070,6 +1084,7 @@ int main(int argc, char** argv)
                         "", "", o.windowCpuMs, m.pageNs / 1e6,
                         double(m.pageNs) / double(std::max<qint64>(m.yardstickNs, 1)),
                         m.yardstickNs / 1e6, m.spentNs / 1e6, m.layouts, o.completeMs);
+            std::printf("%-22s %-13s layouts (ms): %s\n", "", "", qPrintable(layoutSteps(m)));
         }
         std::fflush(stdout);
     }

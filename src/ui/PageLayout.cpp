@@ -21,15 +21,16 @@
 namespace pagelayout {
 namespace {
 
-// A cut aims this far under the budget, so that the layout after it fits rather than passing the budget by a little.
+// A cut aims this far under the budget, so that the layout after it fits rather than passing the budget by a little
+// (when the layouts left pay for the second look that a cut so dear needs).
 constexpr double kAim = 0.9;
 // A page cut to within 1/kCloseEnough of the smallest part found not to fit is as much as fits.
 constexpr qsizetype kCloseEnough = 20;
 // A page whose layout costs up to a quarter of the budget passes on one look; a part that costs more than that is
 // seen twice before it is shown.
 constexpr double kProbeDear = 4;
-// A page foretold to cost more than this many budgets is cut without its whole layout; one whose whole layout cost
-// more than kClearlyOver budgets is not laid out whole again. The foretelling is a line through two parts, and an
+// A page foretold to cost more than this many budgets is cut without its whole layout; a part or a whole whose layout
+// cost more than kClearlyOver budgets is not laid out again. The foretelling is a line through two parts, and an
 // honest page that meets another script's fonts between them is foretold some times what it costs: only a page
 // foretold far over is cut unseen.
 constexpr double kFarOver = 4;
@@ -37,10 +38,11 @@ constexpr double kClearlyOver = 3;
 // The parts laid out to foretell the whole: each kProbeGrowth times the one before, up to a kProbeGrowth-th of the
 // page, none smaller than kLeastProbe (of the rewriter's units of content), at most kMostProbes.
 constexpr qsizetype kProbeGrowth = 4;
-constexpr qsizetype kLeastProbe = 512;
+constexpr qsizetype kLeastProbe = 256;
 constexpr std::size_t kMostProbes = 3;
-// Cutting a page stops once its layouts have cost this many budgets in all: the largest part seen to fit is shown,
-// or the ellipsis alone.
+// A page's layouts cost this many budgets at most in all, so that even a page whose every part is dear shows within
+// a few seconds: no layout is begun that would be expected to pass it (a second look at a part costs what its first
+// did, a cut what it aims at). Then the largest part seen to fit is shown, or the ellipsis alone.
 constexpr double kMostSpent = 5;
 
 qint64 threadCpuNs()
@@ -256,21 +258,36 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
     qint64 spent = 0;       // by every layout, the yardstick's included
     qint64 spentOnPage = 0; // by the page's layouts
     int layouts = 0;
+    std::vector<Layout> steps;
     bool measuredYardstick = false;
     const auto limit = [&] { return budget * double(yardstick.least()); };
-    // One layout of page (after the yardstick's, when withYardstick or before the first); nothing when measuring
+    // A part that costs a quarter of the budget, or was seen on a second look to fit.
+    const auto seenToFit = [&](const Part& part) {
+        return double(part.cost) <= limit() && (part.looks >= 2 || double(part.cost) <= limit() / kProbeDear);
+    };
+    // Whether a layout expected to cost expected still keeps the page's layouts within kMostSpent budgets.
+    const auto affords = [&](double expected) { return double(spentOnPage) + expected <= kMostSpent * limit(); };
+    // Whether a second look at part, after a first look over a quarter of the budget, is both worth it and affordable.
+    const auto worthAnotherLook = [&](const Part& part) {
+        return double(part.cost) <= kClearlyOver * limit() && affords(double(part.cost));
+    };
+    // One layout of part (after the yardstick's, when withYardstick or before the first); nothing when measuring
     // stops or the page is no longer wanted.
-    const auto measure = [&](const QString& page, bool withYardstick) -> std::optional<qint64> {
+    const auto measure = [&](const Part& part, bool withYardstick) -> std::optional<qint64> {
         if ((stop && stop()) || !beginMeasuring())
             return std::nullopt;
         const auto measured = qScopeGuard(&endMeasuring);
-        // Twice before the first layout, so that no page passes on one look against a yardstick that read a busy
-        // moment alone.
-        const int samples = measuredYardstick ? (withYardstick ? 1 : 0) : 2;
-        for (int i = 0; i < samples; ++i)
-            spent += yardstick.measure();
+        // Three times before the first layout, so that no page passes on one look against a yardstick that read a busy
+        // moment alone, and none is cut against one that did.
+        const int samples = measuredYardstick ? (withYardstick ? 1 : 0) : 3;
+        for (int i = 0; i < samples; ++i) {
+            const qint64 cost = yardstick.measure();
+            spent += cost;
+            steps.push_back(Layout{true, 0, cost});
+        }
         measuredYardstick = true;
-        const qint64 cost = costNs(page, kind, settings, fonts, false);
+        const qint64 cost = costNs(part.page, kind, settings, fonts, false);
+        steps.push_back(Layout{false, part.kept, cost});
         spent += cost;
         spentOnPage += cost;
         ++layouts;
@@ -278,7 +295,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
     };
     // The first look at part.
     const auto firstLook = [&](Part& part) {
-        const std::optional<qint64> cost = measure(part.page, false);
+        const std::optional<qint64> cost = measure(part, false);
         if (!cost)
             return false;
         part.cost = *cost;
@@ -287,7 +304,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
     };
     // Another look at part, after the yardstick's: its least cost.
     const auto lookAgain = [&](Part& part) {
-        const std::optional<qint64> cost = measure(part.page, true);
+        const std::optional<qint64> cost = measure(part, true);
         if (!cost)
             return false;
         part.cost = std::min(part.cost, *cost);
@@ -296,7 +313,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
     };
     const auto done = [&](QString page, qint64 cost) {
         const QMutexLocker lock(&g_lastLock);
-        g_last = Measured{cost, yardstick.least(), spent, layouts};
+        g_last = Measured{cost, yardstick.least(), spent, layouts, total, steps};
         return std::optional<QString>(std::move(page));
     };
 
@@ -315,9 +332,9 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
             if (!firstLook(part))
                 return std::nullopt;
             probes.push_back(std::move(part));
-            // A part over the budget by itself, on a second look too: the whole is over.
+            // A part over the budget by itself, on a second look too (unless it was clearly over): the whole is over.
             if (double(probes.back().cost) > limit()) {
-                if (probes.back().looks < 2 && !lookAgain(probes.back()))
+                if (probes.back().looks < 2 && worthAnotherLook(probes.back()) && !lookAgain(probes.back()))
                     return std::nullopt;
                 if (double(probes.back().cost) > limit()) {
                     foretold = std::max(foretell(probes, total), double(probes.back().cost));
@@ -332,7 +349,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
             if (probes.size() < 2 || double(probes.back().cost) <= limit() / (2 * kProbeDear))
                 continue;
             // Far over on one look: a second, the yardstick measured again, before the page is cut unseen.
-            if (!lookAgain(probes.back()))
+            if (affords(double(probes.back().cost)) && !lookAgain(probes.back()))
                 return std::nullopt;
             const double whole = foretell(probes, total);
             if (whole > kFarOver * limit()) {
@@ -347,19 +364,21 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         parts.push_back(std::move(probe));
     if (foretold < 0) {
         Part all{total, 0, 0, whole};
-        const std::optional<qint64> cost = measure(all.page, false);
+        const std::optional<qint64> cost = measure(all, false);
         if (!cost)
             return std::nullopt;
         all.cost = *cost;
         all.looks = 1;
         // A page that costs a quarter of the budget passes on one look; one that costs more passes or is cut only on a
         // second, the yardstick measured again: the page's least cost against the yardstick's least. (One that cost
-        // many times the budget on its first look is not laid out whole again.)
-        if (double(all.cost) > limit() / kProbeDear && double(all.cost) <= kClearlyOver * limit() && !lookAgain(all))
+        // many times the budget on its first look is not laid out whole again, nor one whose second look would leave
+        // nothing to cut it with.)
+        if (double(all.cost) > limit() / kProbeDear && worthAnotherLook(all) && !lookAgain(all))
             return std::nullopt;
-        if (double(all.cost) <= limit())
+        if (seenToFit(all))
             return done(std::move(all.page), all.cost);
-        all.page.clear();
+        if (double(all.cost) > limit())
+            all.page.clear();
         parts.push_back(std::move(all));
     } else {
         parts.push_back(Part{total, qint64(foretold), 0, QString()});
@@ -385,17 +404,25 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
                 overBefore = &part;
             }
         }
+        // A cut aims a little under the budget, and lower when the layouts left would not pay for the second look it
+        // then needs: at a quarter of the budget it passes on one look.
+        const double left = kMostSpent * most - double(spentOnPage);
+        double aim = kAim * std::min(most, left / 2);
+        if (aim < most / kProbeDear)
+            aim = std::min(most / kProbeDear, left);
         // Enough layouts, or close enough to the largest part that fits: a few per cent of the page more are not
-        // worth another layout.
-        const bool enough = trial >= kMaxTrials || double(spentOnPage) > kMostSpent * most;
+        // worth another layout. A cut between a part that fits and one that does not costs about what it aims at; one
+        // below every part measured may cost as much as the smallest of them did (what they cost may all be the fonts
+        // that their first characters load).
+        const bool enough = trial >= kMaxTrials || aim <= 0 || (!fit && over && double(over->cost) > left);
         qsizetype allowance = 0;
         if (over && fit) {
             const double share =
-                (kAim * most - double(fit->cost)) / double(std::max<qint64>(over->cost - fit->cost, 1));
+                (aim - double(fit->cost)) / double(std::max<qint64>(over->cost - fit->cost, 1));
             allowance = fit->kept + qsizetype(std::clamp(share, 0.0, 1.0) * double(over->kept - fit->kept));
             allowance = std::min(allowance, over->kept - 1);
         } else if (over) {
-            const double proportion = kAim * most / double(over->cost);
+            const double proportion = aim / double(over->cost);
             allowance = qsizetype(double(over->kept) * proportion);
             if (overBefore && overBefore->kept > over->kept && overBefore->looks > 0) {
                 const double perUnit =
@@ -406,8 +433,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
                     allowance = std::min({allowance, qsizetype(double(over->kept) * proportion * proportion),
                                           qsizetype(std::sqrt(double(over->kept)))});
                 else
-                    allowance = std::max<qsizetype>(0, over->kept - qsizetype((double(over->cost) - kAim * most) /
-                                                                               perUnit));
+                    allowance = std::max<qsizetype>(0, over->kept - qsizetype((double(over->cost) - aim) / perUnit));
             }
             allowance = std::min(allowance, over->kept - 1);
             // The start of the page rather than nothing, if it fits.
@@ -418,11 +444,22 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         if (!over || (fit && (enough || allowance < fit->kept + over->kept / kCloseEnough))) {
             Part& chosen = const_cast<Part&>(*fit);
             // What is shown costs a quarter of the budget, or was seen to fit on a second look.
-            if (chosen.looks >= 2 || double(chosen.cost) <= most / kProbeDear)
+            if (seenToFit(chosen))
                 return done(chosen.page, chosen.cost);
-            if (!lookAgain(chosen))
-                return std::nullopt;
-            continue;
+            if (affords(double(chosen.cost))) {
+                if (!lookAgain(chosen))
+                    return std::nullopt;
+                continue;
+            }
+            // No layouts left for a second look: the largest part that was seen to fit, or the ellipsis alone.
+            const Part* seen = nullptr;
+            for (const Part& part : parts)
+                if (seenToFit(part) && (!seen || part.kept > seen->kept))
+                    seen = &part;
+            if (seen)
+                return done(seen->page, seen->cost);
+            qsizetype kept = 0;
+            return done(write(0, &kept), 0);
         }
         if (enough || allowance <= 0 || over->kept <= 1) {
             qsizetype kept = 0;

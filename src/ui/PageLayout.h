@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace pagelayout {
 
@@ -78,13 +79,24 @@ qint64 layoutCostNs(const QString& page, const Settings& settings, const htmlsan
 // The same for the yardstick.
 qint64 yardstickCostNs(const Settings& settings);
 
+// One layout measured in bounding a page: of the yardstick, or of a part of the page (kept of its total units), and
+// what it cost, in nanoseconds of the thread's processor time.
+struct Layout {
+    bool yardstick = false;
+    qsizetype kept = 0;
+    qint64 costNs = 0;
+};
+
 // What the page last bounded cost: the least cost of what is shown (0 for its ellipsis alone), the yardstick's
-// least, and all the layouts of it (the yardstick's included), in nanoseconds of the thread's processor time.
+// least, and all the layouts of it (the yardstick's included), in nanoseconds of the thread's processor time; the
+// page's total units, and each layout in the order they were made, for benchmarks to tell why a page was cut.
 struct Measured {
     qint64 pageNs = 0;
     qint64 yardstickNs = 0;
     qint64 spentNs = 0;
     int layouts = 0;
+    qsizetype total = 0;
+    std::vector<Layout> steps;
 };
 Measured lastMeasured();
 

@@ -414,6 +414,25 @@ private slots:
         }
     }
 
+    // A page whose every part reads far over the budget (the fonts its first characters load, say) costs the worker
+    // one layout: no second look and no cut, which would each cost as much, before its ellipsis shows.
+    void aPageFarOverTheBudgetIsLaidOutOnce()
+    {
+        const QString html = QStringLiteral("<p>A line of the page.</p>").repeated(400);
+        PageView view;
+        const double cost = layoutYardsticks(html, false, view);
+        PageView::setLayoutBudget(pagelayout::kBudget);
+        const int wait = pageWaitMs(rewriteWork(cost, pagelayout::kBudget), view);
+        // The whole reads 100 budgets, so its largest part (a quarter of it) 25 at least.
+        const double rate = 100 * pagelayout::kBudget / cost;
+        pagelayout::setClockRate([rate](bool ofYardstick) { return ofYardstick ? 1.0 : rate; });
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.showHtml(html, page(QStringLiteral("/dear")));
+        QVERIFY(complete.wait(wait));
+        QCOMPARE(view.toPlainText().trimmed(), QStringLiteral("\u2026"));
+        QCOMPARE(pagelayout::lastMeasured().layouts, 1);
+    }
+
     // An ordinary version-history page (headings, lists, a table, links, a hundred emoji, some 20 KB) shows whole
     // while every core is busy with other work: the layout is timed by the processor time of the thread that does
     // it, not by the clock.
