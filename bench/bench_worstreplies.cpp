@@ -21,6 +21,9 @@
 // maximised as it arrives, and how long the window went without answering; and the time a second What's New window
 // waits for a one-line page while the first's 250 KB of pictures is measured (each within 1 s).
 // Run: build-release/bench/bench_worstreplies [--only TEXT | --quit | --honest | --paint | --behind]... [--repeat N]
+// With --keep DIR the bodies are shown --repeat times and each page shown is written to DIR; --judge DIR later (on a
+// quiet machine, say) measures each page of DIR as the view lays it out, the least of three layouts against the least
+// of three of the yardstick, and prints the most of them in yardsticks.
 // With a desktop's fonts: scripts/desktop-fonts build-release -- build-release/bench/bench_worstreplies
 #include "app/Main.h"
 #include "network/HtmlSanitiser.h"
@@ -40,6 +43,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
@@ -47,6 +51,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QScreen>
@@ -62,6 +67,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stop_token>
@@ -481,6 +487,7 @@ struct Outcome {
     pagelayout::Measured measured; // what the last page measured cost the rewriting thread
     QString text;           // the text shown
     QFont font;             // the view's
+    pagelayout::Settings settings; // how the view lays its page out
     QSize windowSize;
 };
 
@@ -575,6 +582,7 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
     if (window) {
         outcome.text = view->toPlainText();
         outcome.font = view->font();
+        outcome.settings = view->layoutSettings();
         outcome.windowSize = window->size();
     }
     outcome.peakMb = statusMb("VmHWM:");
@@ -985,9 +993,12 @@ struct Modes {
     bool honest = false;
     bool paint = false;
     bool behind = false;
-    int repeat = 1;     // --repeat N: the honest notes, the pictures painted and the page behind, N times each
+    int repeat = 1;     // --repeat N: the honest notes, the pictures painted and the page behind, N times each;
+                        // with --keep, the bodies too
+    QString keep;       // --keep DIR: each page shown is written to DIR, to be judged later
+    QString judge;      // --judge DIR: the pages of DIR measured, the least of three layouts each
 
-    bool any() const { return !only.isEmpty() || quit || honest || paint || behind; }
+    bool any() const { return !only.isEmpty() || quit || honest || paint || behind || !judge.isEmpty(); }
     bool bodies() const { return !any() || !only.isEmpty(); }
 };
 
@@ -999,6 +1010,10 @@ std::optional<Modes> modes(int argc, char** argv)
         const QByteArray a = argv[i];
         if (a == kOnly && i + 1 < argc)
             m.only = QString::fromUtf8(argv[++i]);
+        else if (a == "--keep" && i + 1 < argc)
+            m.keep = QString::fromUtf8(argv[++i]);
+        else if (a == "--judge" && i + 1 < argc)
+            m.judge = QString::fromUtf8(argv[++i]);
         else if (a == kQuitOnly)
             m.quit = true;
         else if (a == "--honest")
@@ -1010,12 +1025,59 @@ std::optional<Modes> modes(int argc, char** argv)
         else if (a == "--repeat" && i + 1 < argc && QByteArray(argv[i + 1]).toInt() > 0)
             m.repeat = QByteArray(argv[++i]).toInt();
         else {
-            std::fprintf(stderr, "usage: %s [--only TEXT | --quit | --honest | --paint | --behind]... [--repeat N]\n",
-                         argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--only TEXT | --quit | --honest | --paint | --behind]... [--repeat N] "
+                         "[--keep DIR]\n       %s --judge DIR\n",
+                         argv[0], argv[0]);
             return std::nullopt;
         }
     }
     return m;
+}
+
+// Writes page (as shown) to dir, named by its number and body.
+void keepPage(const QString& dir, int number, const char* name, const QString& page)
+{
+    QDir().mkpath(dir);
+    QString file = QString::fromUtf8(name);
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+    QFile out(dir + QStringLiteral("/%1-%2.html").arg(number, 3, 10, QLatin1Char('0')).arg(file));
+    if (!out.open(QIODevice::WriteOnly) || out.write(page.toUtf8()) < 0)
+        std::fprintf(stderr, "could not write %s\n", qPrintable(out.fileName()));
+}
+
+// Each page kept in dir, laid out as the What's New window's view lays it out: the least of three layouts against
+// the least of three of the yardstick, measured in turn. Answers how many cost more than the budget.
+int judgeKept(testsupport::TestHttpsServer& server, const QString& dir)
+{
+    const Outcome ordinary = run(server, Case{"ordinary page", Window::WhatsNew, ordinaryPage(network::kPageBodyBytes)});
+    const pagelayout::Settings& settings = ordinary.settings;
+    const htmlsanitiser::Fonts& fonts = platform::FontCoverage::of(ordinary.font);
+    const QStringList files = QDir(dir).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    double most = 0;
+    int over = 0;
+    for (const QString& name : files) {
+        QFile in(dir + u'/' + name);
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        const QString page = QString::fromUtf8(in.readAll());
+        qint64 pageNs = std::numeric_limits<qint64>::max();
+        qint64 yardstickNs = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 3; ++i) {
+            yardstickNs = std::min(yardstickNs, pagelayout::yardstickCostNs(settings));
+            pageNs = std::min(pageNs, pagelayout::layoutCostNs(page, settings, &fonts));
+        }
+        const double yardsticks = double(pageNs) / double(std::max<qint64>(yardstickNs, 1));
+        most = std::max(most, yardsticks);
+        over += yardsticks > pagelayout::kBudget ? 1 : 0;
+        std::printf("%-40s %8lld chars %8.0f ms  yardstick %5.1f ms  %5.1f yardsticks%s\n", qPrintable(name),
+                    static_cast<long long>(page.size()), pageNs / 1e6, yardstickNs / 1e6, yardsticks,
+                    yardsticks > pagelayout::kBudget ? "  OVER" : "");
+        std::fflush(stdout);
+    }
+    std::printf("%lld pages judged, the dearest %.1f yardsticks; %d over the budget of %.0f\n",
+                static_cast<long long>(files.size()), most, over, pagelayout::kBudget);
+    return over;
 }
 
 int main(int argc, char** argv)
@@ -1031,6 +1093,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Program program;
     testsupport::TestHttpsServer& server = program.server;
+    if (!m.judge.isEmpty())
+        return judgeKept(server, m.judge) == 0 ? 0 : 1;
 
     std::printf("Caps: page %lld KB, article %lld KB, article list %lld KB, %lld rows\n",
                 network::kPageBodyBytes / 1024, Dlg_Tickets::kArticleReplyBytes / 1024,
@@ -1058,10 +1122,17 @@ int main(int argc, char** argv)
     for (const Case& c : all)
         if (QByteArray(c.name).startsWith("ordinary"))
             run(server, c);
+    // Pages to keep: the bodies shown --repeat times.
+    if (!m.keep.isEmpty())
+        for (const QList<Case> once = all; all.size() < once.size() * m.repeat;)
+            all += once;
     double ordinaryPeak = -1;
     int failures = 0;
+    int kept = 0;
     for (const Case& c : all) {
         const Outcome o = run(server, c);
+        if (!m.keep.isEmpty() && c.window != Window::List && !o.measured.page.isEmpty())
+            keepPage(m.keep, ++kept, c.name, o.measured.page);
         if (ordinaryPeak < 0)
             ordinaryPeak = o.peakMb;
         const double above = o.peakMb - ordinaryPeak;

@@ -40,6 +40,8 @@ constexpr double kClearlyOver = 3;
 constexpr qsizetype kProbeGrowth = 4;
 constexpr qsizetype kLeastProbe = 256;
 constexpr std::size_t kMostProbes = 3;
+// A part foretold to cost up to this many budgets is laid out before a page foretold far over is cut unseen.
+constexpr double kNextPart = 1.5;
 // A page's layouts cost this many budgets at most in all, so that even a page whose every part is dear shows within
 // a few seconds: no layout is begun that would be expected to pass it (a second look at a part costs what its first
 // did, a cut what it aims at). Then the largest part seen to fit is shown, or the ellipsis alone.
@@ -313,7 +315,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
     };
     const auto done = [&](QString page, qint64 cost) {
         const QMutexLocker lock(&g_lastLock);
-        g_last = Measured{cost, yardstick.least(), spent, layouts, total, steps};
+        g_last = Measured{cost, yardstick.least(), spent, layouts, total, steps, page};
         return std::optional<QString>(std::move(page));
     };
 
@@ -326,9 +328,9 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         for (qsizetype part = total / kProbeGrowth; part >= kLeastProbe && parts.size() < kMostProbes;
              part /= kProbeGrowth)
             parts.insert(parts.begin(), part);
-        for (const qsizetype allowance : parts) {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
             Part part;
-            part.page = write(allowance, &part.kept);
+            part.page = write(parts[i], &part.kept);
             if (!firstLook(part))
                 return std::nullopt;
             probes.push_back(std::move(part));
@@ -347,6 +349,11 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
             // Far over, told by one part (which bears alone what any layout costs, the fonts it loads), or by a part
             // too cheap to tell it surely: a larger part.
             if (probes.size() < 2 || double(probes.back().cost) <= limit() / (2 * kProbeDear))
+                continue;
+            // Far over, told by two parts: the next part first, when it is foretold to cost not much more than the
+            // budget. The fonts of the scripts that the second part met and the first did not are told as a slope;
+            // the next part, which meets few new ones, tells it anew (and one that fits is where a cut starts).
+            if (i + 1 < parts.size() && foretell(probes, parts[i + 1]) <= kNextPart * limit())
                 continue;
             // Far over on one look: a second, the yardstick measured again, before the page is cut unseen.
             if (affords(double(probes.back().cost)) && !lookAgain(probes.back()))

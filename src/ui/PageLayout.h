@@ -89,7 +89,8 @@ struct Layout {
 
 // What the page last bounded cost: the least cost of what is shown (0 for its ellipsis alone), the yardstick's
 // least, and all the layouts of it (the yardstick's included), in nanoseconds of the thread's processor time; the
-// page's total units, and each layout in the order they were made, for benchmarks to tell why a page was cut.
+// page's total units, and each layout in the order they were made, for benchmarks to tell why a page was cut; and
+// the page shown, to measure it again.
 struct Measured {
     qint64 pageNs = 0;
     qint64 yardstickNs = 0;
@@ -97,6 +98,7 @@ struct Measured {
     int layouts = 0;
     qsizetype total = 0;
     std::vector<Layout> steps;
+    QString page;
 };
 Measured lastMeasured();
 
