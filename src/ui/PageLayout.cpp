@@ -24,6 +24,10 @@ namespace {
 // A cut aims this far under the budget, so that the layout after it fits rather than passing the budget by a little
 // (when the layouts left pay for the second look that a cut so dear needs).
 constexpr double kAim = 0.9;
+// A part of a page cut may cost this share of the budget: a page that must be cut is a dear one, and a machine busy
+// with other work makes some pages dearer than others (a page of characters that fontconfig looks for far, say,
+// less than the yardstick), so a cut keeps some of the budget in hand. A whole page may cost all of it.
+constexpr double kCutRoom = 0.85;
 // A page cut to within 1/kCloseEnough of the smallest part found not to fit is as much as fits.
 constexpr qsizetype kCloseEnough = 20;
 // A page whose layout costs up to a quarter of the budget passes on one look; a part that costs more than that is
@@ -263,9 +267,9 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
     std::vector<Layout> steps;
     bool measuredYardstick = false;
     const auto limit = [&] { return budget * double(yardstick.least()); };
-    // A part that costs a quarter of the budget, or was seen on a second look to fit.
-    const auto seenToFit = [&](const Part& part) {
-        return double(part.cost) <= limit() && (part.looks >= 2 || double(part.cost) <= limit() / kProbeDear);
+    // A part that costs a quarter of the budget, or was seen on a second look to cost at most most.
+    const auto seenToFit = [&](const Part& part, double most) {
+        return double(part.cost) <= most && (part.looks >= 2 || double(part.cost) <= limit() / kProbeDear);
     };
     // Whether a layout expected to cost expected still keeps the page's layouts within kMostSpent budgets.
     const auto affords = [&](double expected) { return double(spentOnPage) + expected <= kMostSpent * limit(); };
@@ -382,7 +386,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         // nothing to cut it with.)
         if (double(all.cost) > limit() / kProbeDear && worthAnotherLook(all) && !lookAgain(all))
             return std::nullopt;
-        if (seenToFit(all))
+        if (seenToFit(all, limit()))
             return done(std::move(all.page), all.cost);
         if (double(all.cost) > limit())
             all.page.clear();
@@ -393,7 +397,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
 
     for (int trial = 0;; ++trial) {
         // The largest part that fits and the smallest that does not, by the yardstick's least cost so far.
-        const double most = limit();
+        const double most = kCutRoom * limit();
         const Part* fit = nullptr;
         const Part* over = nullptr;
         const Part* overBefore = nullptr; // the next smallest that does not fit, to see how the cost falls
@@ -411,9 +415,9 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
                 overBefore = &part;
             }
         }
-        // A cut aims a little under the budget, and lower when the layouts left would not pay for the second look it
-        // then needs: at a quarter of the budget it passes on one look.
-        const double left = kMostSpent * most - double(spentOnPage);
+        // A cut aims a little under what a cut may cost, and lower when the layouts left would not pay for the second
+        // look it then needs: at a quarter of that it passes on one look.
+        const double left = kMostSpent * limit() - double(spentOnPage);
         double aim = kAim * std::min(most, left / 2);
         if (aim < most / kProbeDear)
             aim = std::min(most / kProbeDear, left);
@@ -451,7 +455,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         if (!over || (fit && (enough || allowance < fit->kept + over->kept / kCloseEnough))) {
             Part& chosen = const_cast<Part&>(*fit);
             // What is shown costs a quarter of the budget, or was seen to fit on a second look.
-            if (seenToFit(chosen))
+            if (seenToFit(chosen, most))
                 return done(chosen.page, chosen.cost);
             if (affords(double(chosen.cost))) {
                 if (!lookAgain(chosen))
@@ -461,7 +465,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
             // No layouts left for a second look: the largest part that was seen to fit, or the ellipsis alone.
             const Part* seen = nullptr;
             for (const Part& part : parts)
-                if (seenToFit(part) && (!seen || part.kept > seen->kept))
+                if (seenToFit(part, most) && (!seen || part.kept > seen->kept))
                     seen = &part;
             if (seen)
                 return done(seen->page, seen->cost);
