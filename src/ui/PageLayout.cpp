@@ -428,9 +428,24 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
         const bool enough = trial >= kMaxTrials || aim <= 0 || (!fit && over && double(over->cost) > left);
         qsizetype allowance = 0;
         if (over && fit) {
-            const double share =
-                (aim - double(fit->cost)) / double(std::max<qint64>(over->cost - fit->cost, 1));
-            allowance = fit->kept + qsizetype(std::clamp(share, 0.0, 1.0) * double(over->kept - fit->kept));
+            // Below a whole whose cost was only foretold, two parts that fit tell where the aim lies better than the
+            // foretelling does (which may have taken the fonts of scripts met early for a cost of every part).
+            const Part* below = nullptr;
+            if (over->looks == 0)
+                for (const Part& part : parts)
+                    if (part.looks > 0 && double(part.cost) <= most && part.kept < fit->kept &&
+                        (!below || part.kept > below->kept))
+                        below = &part;
+            if (below) {
+                const double slope = double(fit->cost - below->cost) / double(fit->kept - below->kept);
+                const double more = double(over->kept - fit->kept);
+                allowance = fit->kept +
+                            qsizetype(slope <= 0 ? more : std::clamp((aim - double(fit->cost)) / slope, 0.0, more));
+            } else {
+                const double share =
+                    (aim - double(fit->cost)) / double(std::max<qint64>(over->cost - fit->cost, 1));
+                allowance = fit->kept + qsizetype(std::clamp(share, 0.0, 1.0) * double(over->kept - fit->kept));
+            }
             allowance = std::min(allowance, over->kept - 1);
         } else if (over) {
             const double proportion = aim / double(over->cost);
