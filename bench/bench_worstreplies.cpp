@@ -1123,6 +1123,7 @@ int main(int argc, char** argv)
         if (QByteArray(c.name).startsWith("ordinary"))
             run(server, c);
     // Pages to keep: the bodies shown --repeat times.
+    pagelayout::keepShownPage(!m.keep.isEmpty());
     if (!m.keep.isEmpty())
         for (const QList<Case> once = all; all.size() < once.size() * m.repeat;)
             all += once;

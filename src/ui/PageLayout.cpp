@@ -62,9 +62,10 @@ qint64 threadCpuNs()
 QMutex g_rateLock;
 std::function<double(bool yardstick)> g_rate;
 
-// What the last page cost, for benchmarks.
+// What the last page cost, for benchmarks, and whether it holds the page.
 QMutex g_lastLock;
 Measured g_last;
+bool g_keepPage = false;
 
 // Layouts being measured, and whether measuring has stopped for good.
 QMutex g_gateLock;
@@ -319,7 +320,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
     };
     const auto done = [&](QString page, qint64 cost) {
         const QMutexLocker lock(&g_lastLock);
-        g_last = Measured{cost, yardstick.least(), spent, layouts, total, steps, page};
+        g_last = Measured{cost, yardstick.least(), spent, layouts, total, steps, g_keepPage ? page : QString()};
         return std::optional<QString>(std::move(page));
     };
 
@@ -527,6 +528,12 @@ Measured lastMeasured()
 {
     const QMutexLocker lock(&g_lastLock);
     return g_last;
+}
+
+void keepShownPage(bool keep)
+{
+    const QMutexLocker lock(&g_lastLock);
+    g_keepPage = keep;
 }
 
 void setClockRate(std::function<double(bool yardstick)> rate)

@@ -90,7 +90,7 @@ struct Layout {
 // What the page last bounded cost: the least cost of what is shown (0 for its ellipsis alone), the yardstick's
 // least, and all the layouts of it (the yardstick's included), in nanoseconds of the thread's processor time; the
 // page's total units, and each layout in the order they were made, for benchmarks to tell why a page was cut; and
-// the page shown, to measure it again.
+// the page shown, to measure it again, when keepShownPage(true) asked for it (else it is not held).
 struct Measured {
     qint64 pageNs = 0;
     qint64 yardstickNs = 0;
@@ -101,6 +101,8 @@ struct Measured {
     QString page;
 };
 Measured lastMeasured();
+// For benchmarks: whether lastMeasured() holds the page shown.
+void keepShownPage(bool keep);
 
 // For tests: the measuring thread's clock runs rate(yardstick) times as fast as its processor time for the layout
 // about to be measured (of the yardstick, or of a page); as fast, without a rate. Set it while nothing is measured.

@@ -21,6 +21,26 @@ using Align = loan::ListCellDelegate::Alignment;
 
 const QString kEllipsis = QString(QChar(0x2026));
 
+// The first column of a list, aligned as alignment and offset say, and where its cells place a text.
+class AlignedColumn {
+public:
+    static constexpr int kMargin = 3;
+
+    AlignedColumn(int alignment, int offset) : m_cells(&m_list, nullptr)
+    {
+        m_cells.setColumnAlignment(0, Align(alignment));
+        m_cells.setColumnAlignmentOffset(0, offset);
+    }
+    loan::ListCellDelegate::CellText place(const QString& text, const QFont& font, int width) const
+    {
+        return m_cells.cellText(0, text, font, width, kMargin, Qt::AlignLeft, Qt::LeftToRight);
+    }
+
+private:
+    QTableView m_list;
+    loan::ListCellDelegate m_cells;
+};
+
 QFont smallSystemFont()
 {
     return layout::fontFor(layout::FontName::SmallSystem, 0, false, false, false);
@@ -168,15 +188,11 @@ void tst_WholeFigures::cells()
     QFETCH(QString, text);
     QFETCH(bool, smaller);
     QFETCH(QString, shown);
-    QTableView list;
-    loan::ListCellDelegate cells(&list, nullptr);
-    cells.setColumnAlignment(0, Align(alignment));
-    cells.setColumnAlignmentOffset(0, offset);
+    const AlignedColumn column(alignment, offset);
     const QFont own = smallSystemFont();
-    constexpr int margin = 3;
+    constexpr int margin = AlignedColumn::kMargin;
 
-    const loan::ListCellDelegate::CellText placed =
-        cells.cellText(0, text, own, width, margin, Qt::AlignLeft, Qt::LeftToRight);
+    const loan::ListCellDelegate::CellText placed = column.place(text, own, width);
     // Whatever is shown lies wholly inside the cell.
     QVERIFY(placed.x >= margin);
     QVERIFY(placed.x + widthIn(placed.font, placed.shown) <= width - margin);
@@ -251,16 +267,12 @@ void tst_WholeFigures::longSymbolIsFittedInFewMeasurements()
     QFETCH(int, alignment);
     QFETCH(int, offset);
     QFETCH(int, width);
-    QTableView list;
-    loan::ListCellDelegate cells(&list, nullptr);
-    cells.setColumnAlignment(0, Align(alignment));
-    cells.setColumnAlignmentOffset(0, offset);
+    const AlignedColumn column(alignment, offset);
     const QFont own = smallSystemFont();
-    constexpr int margin = 3;
+    constexpr int margin = AlignedColumn::kMargin;
 
     const figures::Measured before = figures::measured();
-    const loan::ListCellDelegate::CellText placed =
-        cells.cellText(0, text, own, width, margin, Qt::AlignLeft, Qt::LeftToRight);
+    const loan::ListCellDelegate::CellText placed = column.place(text, own, width);
     const figures::Measured after = figures::measured();
 
     QVERIFY2(placed.shown.startsWith(start), qPrintable(placed.shown));
