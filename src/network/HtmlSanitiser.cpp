@@ -288,6 +288,8 @@ public:
     }
     bool stopped() const { return m_stopped; }
     qsizetype kept() const { return m_kept; }
+    // The rest of the page is not shown; it ends in an ellipsis.
+    void stop();
 
     // Plain text, counted as the view shapes it: each line a block of its own in the view's font. Answers whether
     // c is still within the shaping bound.
@@ -344,7 +346,6 @@ private:
         m_afterPicture = false;
     }
     bool countItem();
-    void stop();
     void openImplied(Out tag);
     void closeTop();
     void closeThrough(quint32 serial);
@@ -598,6 +599,14 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
     // An item ends the item or cell opened for content before it.
     while (isItem(tag) && !m_open.empty() && m_open.back().implied)
         closeTop();
+    // And an item of a list ends the item of that list it stands in (with nothing but plain blocks between), as a
+    // browser reads it: a page that leaves its items' bold or italic open nests each item in the one before.
+    if (tag == Out::Li || tag == Out::Dt || tag == Out::Dd) {
+        const Out item = tag == Out::Li ? Out::Li : Out::Dd;
+        const auto open = std::find_if(m_open.rbegin(), m_open.rend(), [](const Open& o) { return o.tag != Out::Div; });
+        if (open != m_open.rend() && open->tag == item)
+            closeThrough(open->serial);
+    }
     // A flag beside a plain value rather than std::optional: GCC 12 at -O2 takes the optional's value for
     // uninitialised once this is inlined.
     const bool hasParent = !m_open.empty();
@@ -636,6 +645,11 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
     }
     if (tag == Out::Hr && hasParent && holdsOnlyItems(parent))
         return std::nullopt;
+    // Past the depth bound a block stands beside the plain block it would stand in: a page that leaves a <div> open
+    // at each entry shows every entry on a line of its own.
+    while (!isItem(tag) && tag != Out::Hr && m_open.size() + 1 > std::size_t(kMaxDepth) &&
+           (top() == Out::Div || top() == Out::Blockquote))
+        closeTop();
     if (m_open.size() + (tag == Out::Hr ? 0 : 1) > std::size_t(kMaxDepth) || !countBlock())
         return std::nullopt;
     return tag;
@@ -981,7 +995,13 @@ void Writer::text(QStringView text)
     }
 }
 
-const int kParseOptions = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC;
+// XML_PARSE_HUGE lifts the parser's limit of 256 elements open at once, at which it would stop reading the page
+// without a word: hand-written pages leave inline tags open (a <font> at the start of every paragraph), and libxml2
+// keeps each open, nesting the rest of the page ever deeper, where a browser reads on. The tree is walked without
+// recursion and the writer keeps kMaxDepth levels, so depth costs a node's memory and no stack; what a deep page costs
+// the parse grows with its depth times its end tags, bounded by the reply's cap like a tag's many attributes.
+const int kParseOptions =
+    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
 
 } // namespace
 
@@ -993,8 +1013,18 @@ Parsed::Parsed(QStringView html)
     // The parser reads bytes; a NUL would end its reading early, so it reads as the replacement character.
     QByteArray bytes = html.toUtf8();
     bytes.replace(QByteArrayView("\0", 1), QByteArrayView("\xEF\xBF\xBD"));
-    m_doc = htmlReadMemory(bytes.constData(), int(std::min<qsizetype>(bytes.size(), INT_MAX)), nullptr, "UTF-8",
-                           kParseOptions);
+    const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> context(htmlNewParserCtxt(),
+                                                                                &htmlFreeParserCtxt);
+    if (!context) {
+        m_readToEnd = false;
+        return;
+    }
+    m_doc = htmlCtxtReadMemory(context.get(), bytes.constData(), int(std::min<qsizetype>(bytes.size(), INT_MAX)),
+                               nullptr, "UTF-8", kParseOptions);
+    // A parser that stops (memory ran out, a limit of its own) halts with its handlers off, or leaves input unread.
+    const xmlParserInput* input = context->input;
+    m_readToEnd = context->disableSAX == 0 && input && input->cur && input->cur >= input->end &&
+                  bytes.size() <= INT_MAX;
 }
 
 Parsed::~Parsed()
@@ -1007,11 +1037,11 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
 {
     if (kept)
         *kept = 0;
-    if (!m_doc)
+    if (!m_doc && m_readToEnd)
         return QString();
-    // The tree is walked without recursion: libxml2 bounds its depth, but not to what a stack would hold.
+    // The tree is walked without recursion, however deep the page nests.
     Writer writer(fonts, allowance);
-    const xmlNode* node = m_doc->children;
+    const xmlNode* node = m_doc ? m_doc->children : nullptr;
     while (node != nullptr && !writer.stopped()) {
         bool descend = false;
         if (node->type == XML_ELEMENT_NODE)
@@ -1037,6 +1067,9 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
             }
         }
     }
+    // What the parser did not read is not shown: the page ends where its reading stopped, as a cut page does.
+    if (!m_readToEnd)
+        writer.stop();
     if (kept)
         *kept = writer.kept();
     return writer.result();

@@ -6,7 +6,9 @@
 //   document->setHtml(shown);
 //
 // The server's HTML is read by libxml2's HTML parser, and the tree it builds is written out anew: every tag and
-// attribute in the result is one this rewriter wrote, and all text is escaped. What is kept:
+// attribute in the result is one this rewriter wrote, and all text is escaped. Tags left open nest the rest of the
+// page inside them, however deep, and it is read on to its end; should the parser stop early all the same (memory
+// running out), the page is shown up to there and ends in an ellipsis, as a page cut by the bounds below. What is kept:
 // - block elements: p, div, h1-h6, pre, blockquote, ul, ol, li, dl, dt, dd, hr, br and simple tables (table, tr,
 //   td, th); sectioning and other block containers (section, article, header, center, ...) become div;
 // - inline elements: a, b, strong, i, em, u, s, strike, del, ins, code, tt, kbd, samp, var, sub, sup, small,
@@ -43,8 +45,8 @@
 // elements never hold blocks, and characters that QTextDocument reads as structure
 // (paragraph and frame marks, object replacement) or that are no characters never appear in text.
 //
-// The parse of a hostile page can take seconds (libxml2 compares each attribute of a tag with every earlier one),
-// so callers with a window run this off the window thread.
+// The parse of a hostile page can take seconds (libxml2 compares each attribute of a tag with every earlier one, and
+// an end tag with every element open), so callers with a window run this off the window thread.
 
 #include <QString>
 #include <QStringView>
@@ -104,6 +106,7 @@ public:
 
 private:
     _xmlDoc* m_doc = nullptr;
+    bool m_readToEnd = true; // false: the parser stopped before the page's end, which then ends in an ellipsis
 };
 
 // How much of the start of plain text (in UTF-16 units, never half a character) stays within the shaping bound

@@ -15,7 +15,12 @@
 #include <QRegularExpression>
 #include <QTextTable>
 
+#include <libxml/xmlerror.h>
+#include <libxml/xmlmemory.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -104,12 +109,53 @@ QString deepTables(int levels)
     return QStringLiteral("<table><tr><td>").repeated(levels);
 }
 
+// libxml2's allocations with one of them failing, as when memory runs out: the n-th from now on (the first is 0).
+// Only new blocks fail, never a block grown: libxml2 2.9 reads freed memory after a failed growth of its input.
+class FailingXmlAllocation {
+public:
+    explicit FailingXmlAllocation(int n)
+    {
+        s_failed = false;
+        s_left = n;
+    }
+    ~FailingXmlAllocation() { disarm(); }
+    FailingXmlAllocation(const FailingXmlAllocation&) = delete;
+    FailingXmlAllocation& operator=(const FailingXmlAllocation&) = delete;
+
+    void disarm() { s_left = -1; }
+    bool failed() const { return s_failed; }
+
+    // Before libxml2 allocates anything through its own functions (they are the C library's, as these are).
+    static void install()
+    {
+        xmlMemSetup(&free, &allocate, &realloc, &duplicate);
+        xmlSetGenericErrorFunc(nullptr, &quiet); // what it says of the memory it lacked
+    }
+
+private:
+    static bool granted()
+    {
+        if (s_left < 0 || s_left-- > 0)
+            return true;
+        s_failed = true;
+        return false;
+    }
+    static void* allocate(size_t size) { return granted() ? malloc(size) : nullptr; }
+    static char* duplicate(const char* text) { return granted() ? strdup(text) : nullptr; }
+    static void quiet(void*, const char*, ...) {}
+
+    inline static int s_left = -1;
+    inline static bool s_failed = false;
+};
+
 } // namespace
 
 class TestHtmlSanitiser : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { FailingXmlAllocation::install(); }
+
     void anOrdinaryPageKeepsItsLook()
     {
         QTextDocument document;
@@ -543,6 +589,86 @@ private slots:
         QVERIFY2(text.trimmed().endsWith(end), qPrintable(text.right(200)));
         QCOMPARE(testsupport::tableShape(document).cells,
                  int(page.count(QStringLiteral("<td")) + page.count(QStringLiteral("<th"))));
+    }
+
+    // Pages that leave tags open, which libxml2 keeps open and nests the rest of the page in, are read to their end
+    // as a browser reads them: every paragraph, item and entry on a line of its own, and the page's last paragraph.
+    void tagsLeftOpenAreReadToTheEnd_data()
+    {
+        QTest::addColumn<QString>("each");  // written for every entry, %1 its number
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("lines");    // each entry on a line of its own; else all in one paragraph
+        QTest::addColumn<bool>("listed");   // each entry an item of one list
+        QTest::newRow("400 paragraphs, each opening a <font>")
+            << QStringLiteral("<p><font face='Arial' size=2>Version 2.%1: the rounding mended.") << 400 << true << false;
+        QTest::newRow("300 items, each opening <b><i>") << QStringLiteral("<li><b><i>Item %1") << 300 << true << true;
+        QTest::newRow("400 entries, each opening a <div>") << QStringLiteral("<div>Entry %1") << 400 << true << false;
+        QTest::newRow("300 paragraphs, each opening a <span>") << QStringLiteral("<p><span>Paragraph %1") << 300 << true
+                                                               << false;
+        QTest::newRow("300 nested <b> around a word each") << QStringLiteral("<b>w%1 ") << 300 << false << false;
+    }
+    void tagsLeftOpenAreReadToTheEnd()
+    {
+        QFETCH(QString, each);
+        QFETCH(int, entries);
+        QFETCH(bool, lines);
+        QFETCH(bool, listed);
+        QString html;
+        QStringList texts;
+        for (int i = 1; i <= entries; ++i) {
+            html += each.arg(i);
+            QTextDocument entry;
+            entry.setHtml(each.arg(i));
+            texts << entry.toPlainText().trimmed();
+        }
+        if (listed)
+            html = "<ul>" + html + "</ul>";
+        html += QStringLiteral("<p>The last paragraph.</p>");
+        QStringList expected = lines ? texts : QStringList{texts.join(u' ')};
+        expected << QStringLiteral("The last paragraph.");
+
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        QCOMPARE(document.toPlainText().split(u'\n'), expected);
+        if (listed) {
+            const QTextList* list = document.begin().textList();
+            QVERIFY(list);
+            QCOMPARE(list->count(), entries);
+        }
+    }
+
+    // A parse that stops before the page's end (here memory running out at one allocation after another) shows the
+    // page up to where it stopped, ending in an ellipsis as a cut page does; never a shorter page as if it were whole.
+    void aPageThatStopsTheParserEndsInAnEllipsis()
+    {
+        QString html;
+        for (int i = 1; i <= 40; ++i)
+            html += QStringLiteral("<p>Paragraph %1</p>").arg(i);
+        const QString whole = htmlsanitiser::sanitise(html);
+        QVERIFY(whole.endsWith(QStringLiteral("<p>Paragraph 40</p>")));
+        QTextDocument wholeDocument;
+        wholeDocument.setHtml(whole);
+        const QString wholeText = wholeDocument.toPlainText();
+        int cut = 0;
+        for (int failing = 0;; ++failing) {
+            FailingXmlAllocation failure(failing);
+            const htmlsanitiser::Parsed parsed(html);
+            const bool failed = failure.failed();
+            failure.disarm();
+            if (!failed)
+                break; // the parse needs no more allocations than this
+            const QString shown = parsed.write();
+            if (shown == whole)
+                continue; // one that libxml2 does without
+            ++cut;
+            QTextDocument document;
+            document.setHtml(shown);
+            QString text = document.toPlainText();
+            QVERIFY2(text.endsWith(u'\u2026'), qPrintable(QString::number(failing) + ": " + shown));
+            text.chop(1);
+            QVERIFY2(wholeText.startsWith(text.trimmed()), qPrintable(shown));
+        }
+        QVERIFY(cut > 40); // at each paragraph's allocations at least
     }
 
     // QTextDocument's work for a list grows with the square of its items: a long list goes on as new lists.
