@@ -1,6 +1,7 @@
 // A figure too wide for its field or list cell is never shown as another figure: it is shown whole in a smaller
 // size of its font, or, when not even the smallest readable size holds it, from its start with a cut mark.
 
+#include "support/ShapedText.h"
 #include "support/TestMain.h"
 
 #include "app/Main.h"
@@ -272,7 +273,9 @@ void tst_WholeFigures::longSymbolIsFittedInFewMeasurements()
     constexpr int margin = AlignedColumn::kMargin;
 
     const figures::Measured before = figures::measured();
+    const testsupport::ShapedText placing;
     const loan::ListCellDelegate::CellText placed = column.place(text, own, width);
+    const qint64 shaped = placing.characters();
     const figures::Measured after = figures::measured();
 
     QVERIFY2(placed.shown.startsWith(start), qPrintable(placed.shown));
@@ -284,15 +287,21 @@ void tst_WholeFigures::longSymbolIsFittedInFewMeasurements()
     QVERIFY2(texts > 0 && texts <= 40, qPrintable(QString::number(texts)));
     // A few times what the cell shows at the smallest size (about 20 characters), never the whole text.
     QVERIFY2(characters <= 1000, qPrintable(QString::number(characters)));
+    // And no more is laid out for the cell by anything, through the fitting or around it: a text measured whole
+    // anywhere would cost the thousands of characters of the symbol.
+    QVERIFY2(shaped > 0 && shaped <= 1000, qPrintable(QString::number(shaped)));
 
     // A label drawn with the fitting of one line costs the same.
     const figures::Measured beforeLine = figures::measured();
+    const testsupport::ShapedText fitting;
     const figures::Fitted line = figures::fitLine(text, own, width - 2 * margin);
+    const qint64 shapedLine = fitting.characters();
     const figures::Measured afterLine = figures::measured();
     QCOMPARE(line.shown, placed.shown);
     QVERIFY2(afterLine.texts - beforeLine.texts <= 40, qPrintable(QString::number(afterLine.texts - beforeLine.texts)));
     QVERIFY2(afterLine.characters - beforeLine.characters <= 1000,
              qPrintable(QString::number(afterLine.characters - beforeLine.characters)));
+    QVERIFY2(shapedLine > 0 && shapedLine <= 1000, qPrintable(QString::number(shapedLine)));
 }
 
 VIMBREL_TEST_MAIN(tst_WholeFigures)

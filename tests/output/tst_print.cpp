@@ -5,6 +5,7 @@
 
 #include "support/MessageBoxScript.h"
 #include "support/ModalAnswer.h"
+#include "support/ShapedText.h"
 #include "support/TestMain.h"
 
 #include "app/Main.h"
@@ -276,7 +277,10 @@ private slots:
                 cells[c] += QLatin1Char(' ') + symbol;
 
         const figures::Measured before = figures::measured();
+        const testsupport::ShapedText printing;
         output::printRepaymentList(list, pattern);
+        const qint64 shaped = printing.characters();
+        const qint64 longestRun = printing.longestRun();
         const figures::Measured after = figures::measured();
 
         QCOMPARE(pdfInfo(pdfPath()).pages, 2);
@@ -289,6 +293,16 @@ private slots:
         QVERIFY2(after.texts > before.texts, "printing measures through the fitting");
         // At most about what a line across the sheet holds (a hundred characters) for each cell, never the whole text.
         QVERIFY2(characters <= rows * 7 * 200, qPrintable(QString::number(characters)));
+        // What is laid out for the sheet by anything, measured or drawn, through the fitting or around it. A cell
+        // draws its text from the sheet's left edge to its column's edge, and the columns end at 6, 20, 35, 50, 65,
+        // 85 and 100 % of the sheet: a row draws less than four lines across it, and a line across it holds about
+        // a hundred characters at these sizes. So a hundred a cell leaves room for the finding of each column's
+        // end, the title, summary, headings and labels, and one symbol measured or drawn whole in every cell costs
+        // two hundred times that.
+        QVERIFY2(shaped <= rows * 7 * 100, qPrintable(QString::number(shaped)));
+        // Nothing is laid out at once that is much longer than a line across the sheet: a text measured or drawn
+        // whole is laid out in runs of thousands of characters, even once.
+        QVERIFY2(longestRun <= 400, qPrintable(QString::number(longestRun)));
     }
 
     void pageRanges_data() {
