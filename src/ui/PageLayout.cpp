@@ -58,9 +58,16 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000 * 1000 * 1000 + now.tv_nsec;
 }
 
-// How fast the measuring thread's clock runs, for tests.
-QMutex g_rateLock;
-std::function<double(bool yardstick)> g_rate;
+// What the measuring thread's clock reads, for tests.
+QMutex g_clockLock;
+std::function<qint64(const Layout& measured, qsizetype total)> g_clock;
+
+// The time a layout is taken to have cost: its processor time, unless a test's clock reads otherwise.
+qint64 clocked(const Layout& measured, qsizetype total)
+{
+    const QMutexLocker lock(&g_clockLock);
+    return g_clock ? g_clock(measured, total) : measured.costNs;
+}
 
 // What the last page cost, for benchmarks, and whether it holds the page.
 QMutex g_lastLock;
@@ -141,15 +148,8 @@ qreal densestScreen(const QTextDocument& document, const htmlsanitiser::Fonts* f
 }
 
 // What laying page out and painting its busiest screenful cost this thread, in nanoseconds.
-qint64 costNs(const QString& page, Kind kind, const Settings& settings, const htmlsanitiser::Fonts* fonts,
-              bool yardstick)
+qint64 costNs(const QString& page, Kind kind, const Settings& settings, const htmlsanitiser::Fonts* fonts)
 {
-    double rate = 1;
-    {
-        const QMutexLocker lock(&g_rateLock);
-        if (g_rate)
-            rate = g_rate(yardstick);
-    }
     // A font of its own: one shared with a font of the window thread would hand its loaded fonts back and forth.
     QFont font;
     font.fromString(settings.font.toString());
@@ -188,7 +188,7 @@ qint64 costNs(const QString& page, Kind kind, const Settings& settings, const ht
     cost += threadCpuNs() - start;
     // And what it loaded goes now, rather than stay held by this thread until it ends.
     QFont::cleanup();
-    return qint64(double(cost) * rate);
+    return cost;
 }
 
 // Ordinary version notes, as the server sends them: headings, lists of changes and a link, in the view's own font.
@@ -219,7 +219,7 @@ public:
     qint64 measure()
     {
         static const QString html = referenceHtml();
-        const qint64 cost = costNs(html, Kind::Html, m_settings, nullptr, true);
+        const qint64 cost = clocked(Layout{true, 0, costNs(html, Kind::Html, m_settings, nullptr)}, 0);
         m_least = m_least < 0 ? cost : std::min(m_least, cost);
         return cost;
     }
@@ -293,7 +293,7 @@ std::optional<QString> cutToFit(const std::function<QString(qsizetype allowance,
             steps.push_back(Layout{true, 0, cost});
         }
         measuredYardstick = true;
-        const qint64 cost = costNs(part.page, kind, settings, fonts, false);
+        const qint64 cost = clocked(Layout{false, part.kept, costNs(part.page, kind, settings, fonts)}, total);
         steps.push_back(Layout{false, part.kept, cost});
         spent += cost;
         spentOnPage += cost;
@@ -516,12 +516,12 @@ QVariant PageDocument::loadResource(int, const QUrl&)
 
 qint64 layoutCostNs(const QString& page, const Settings& settings, const htmlsanitiser::Fonts* fonts, bool plainText)
 {
-    return costNs(page, plainText ? Kind::PlainText : Kind::Html, settings, fonts, false);
+    return costNs(page, plainText ? Kind::PlainText : Kind::Html, settings, fonts);
 }
 
 qint64 yardstickCostNs(const Settings& settings)
 {
-    return costNs(referenceHtml(), Kind::Html, settings, nullptr, true);
+    return costNs(referenceHtml(), Kind::Html, settings, nullptr);
 }
 
 Measured lastMeasured()
@@ -536,10 +536,10 @@ void keepShownPage(bool keep)
     g_keepPage = keep;
 }
 
-void setClockRate(std::function<double(bool yardstick)> rate)
+void setClock(std::function<qint64(const Layout& measured, qsizetype total)> clock)
 {
-    const QMutexLocker lock(&g_rateLock);
-    g_rate = std::move(rate);
+    const QMutexLocker lock(&g_clockLock);
+    g_clock = std::move(clock);
 }
 
 std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts* fonts, const Settings& settings,

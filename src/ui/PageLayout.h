@@ -104,9 +104,10 @@ Measured lastMeasured();
 // For benchmarks: whether lastMeasured() holds the page shown.
 void keepShownPage(bool keep);
 
-// For tests: the measuring thread's clock runs rate(yardstick) times as fast as its processor time for the layout
-// about to be measured (of the yardstick, or of a page); as fast, without a rate. Set it while nothing is measured.
-void setClockRate(std::function<double(bool yardstick)> rate);
+// For tests: what the clock of the thread that bounds a page reads for each layout it measures (of the yardstick, or of
+// a part of the page: kept of total units), given the processor time that layout took (measured.costNs); without a
+// clock, that time. Set it while nothing is measured.
+void setClock(std::function<qint64(const Layout& measured, qsizetype total)> clock);
 
 // html rewritten as the bounded subset of htmlsanitiser (its shaping counted by fonts, when given), cut to what
 // lays out within budget layouts of the yardstick on this thread: as much of it as fits, found by a few layouts,

@@ -1,16 +1,15 @@
 // The page view against the local HTTPS test server: loading and decoding, a slow older reply never replacing
 // a newer page, failed loads (also too large or too slow ones) leaving the page alone, the rewrite of HTML off
-// the window thread, pages cut by the time their layout takes, rewrites no view wants never starting, nothing
-// fetched or opened for a page, and where links go.
+// the window thread, rewrites no view wants never starting, nothing fetched or opened for a page, and where links
+// go. What a page may cost is tested in tst_pagecut (pages cut to the budget) and tst_pagebusy (busy moments).
 
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
 #include "platform/FontCoverage.h"
 #include "ui/PageLayout.h"
 #include "ui/PageView.h"
-#include "support/ColourFont.h"
-#include "support/HonestNotes.h"
 #include "support/PageCost.h"
+#include "support/PageTests.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
 #include "support/TimeLimits.h"
@@ -32,59 +31,18 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include <sys/inotify.h>
 #include <unistd.h>
 
-using testsupport::layoutYardsticks;
 using testsupport::pageWaitMs;
 using testsupport::parseYardsticks;
 using testsupport::rewriteWork;
 using testsupport::ServerRoute;
-
-namespace {
-
-// Every core busy with other work for as long as it lives.
-class BusyCores {
-public:
-    BusyCores()
-    {
-        for (int i = 0; i < QThread::idealThreadCount(); ++i)
-            m_threads.emplace_back([this] {
-                unsigned long long spin = 0;
-                while (!m_stop.load(std::memory_order_relaxed))
-                    spin = spin * 6364136223846793005ULL + 1;
-                m_sink += spin;
-            });
-    }
-    ~BusyCores()
-    {
-        m_stop = true;
-        for (std::thread& thread : m_threads)
-            thread.join();
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<unsigned long long> m_sink{0};
-    std::vector<std::thread> m_threads;
-};
-
-// The text a page shows when nothing of it is cut but what the rewriter's own bounds cut.
-QString wholeText(const QString& html, const QFont& font)
-{
-    QTextDocument document;
-    document.setHtml(htmlsanitiser::sanitise(html, &platform::FontCoverage::of(font)));
-    return document.toPlainText();
-}
-
-} // namespace
 
 class TestPageView : public QObject {
     Q_OBJECT
@@ -123,9 +81,7 @@ class TestPageView : public QObject {
     [[nodiscard]] static bool shown(PageView& view, const QString& html, const QUrl& url,
                                     int wait = testsupport::kReplyWaitMs)
     {
-        QSignalSpy complete(&view, &PageView::documentComplete);
-        view.showHtml(html, url);
-        return !complete.isEmpty() || complete.wait(wait);
+        return testsupport::shown(view, html, url, wait);
     }
 
 private slots:
@@ -143,14 +99,7 @@ private slots:
     void cleanup()
     {
         m_gate.release(100);
-        if (PageView::rewriteRunning()) {
-            const PageView view;
-            QTRY_VERIFY_WITH_TIMEOUT(!PageView::rewriteRunning(),
-                                     pageWaitMs(rewriteWork(pagelayout::kBudget), view));
-        }
-        PageView::setRewriteProbe(nullptr);
-        PageView::setLayoutBudget(0);
-        pagelayout::setClockRate(nullptr);
+        testsupport::endPageTest();
         m_gate.tryAcquire(m_gate.available());
     }
 
@@ -249,262 +198,6 @@ private slots:
         view.loadUrl(page(QStringLiteral("/full")));
         QVERIFY(complete.wait(testsupport::kReplyWaitMs));
         QCOMPARE(view.toPlainText(), QStringLiteral("full"));
-    }
-
-    // A page of the characters only the colour font draws (read from the installed fonts, not from a list), as
-    // large as a reply may be, as HTML or as plain text: the layout decodes and the window paints a picture for each
-    // different one, so the view shows at most 500 of them, 125 inside two tables, and ends in an ellipsis. Each is
-    // counted as the layout draws it; the tag characters of a sequence make one picture.
-    void aPageOfColourFontCharactersIsCut_data()
-    {
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<int>("most");
-        QTest::addColumn<bool>("plain"); // sent as plain text
-        QTest::newRow("in a paragraph") << QStringLiteral("<p>") << 500 << false;
-        QTest::newRow("in two tables") << QStringLiteral("<table border=1><tr><td>").repeated(2) << 125 << false;
-        QTest::newRow("as plain text") << QString() << 500 << true;
-    }
-    void aPageOfColourFontCharactersIsCut()
-    {
-        QFETCH(QString, start);
-        QFETCH(int, most);
-        QFETCH(bool, plain);
-        PageView view;
-        const QString characters = testsupport::colourFontOnlyCharacters(view.font());
-        if (characters.isEmpty())
-            QSKIP("No colour font is installed");
-        // Four times as many pictures as are shown.
-        const qsizetype repeats = 4 * most / characters.size() + 1;
-        const QString body = start + characters.repeated(repeats);
-        const int wait = pageWaitMs(rewriteWork(layoutYardsticks(body, plain, view, 1)), view);
-        if (plain) {
-            m_server.setRoute(QStringLiteral("/symbols"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
-                                                                      .body = body.toUtf8()});
-            QSignalSpy complete(&view, &PageView::documentComplete);
-            view.loadUrl(page(QStringLiteral("/symbols")));
-            QVERIFY(complete.wait(wait));
-        } else {
-            QVERIFY(shown(view, body, page(QStringLiteral("/symbols")), wait));
-        }
-        QVERIFY(view.toPlainText().trimmed().endsWith(u'\u2026'));
-        QHash<char32_t, bool> picture;
-        int pictures = 0;
-        bool afterTag = false;
-        for (const char32_t c : view.toPlainText().toUcs4()) {
-            const bool tag = c >= 0xE0020 && c <= 0xE007F;
-            const auto known = picture.constFind(c);
-            const bool drawn = known != picture.cend()
-                                   ? *known
-                                   : *picture.insert(c, testsupport::drawnAsPicture(c, view.font()));
-            pictures += drawn && !(tag && afterTag) ? 1 : 0;
-            afterTag = tag;
-        }
-        QVERIFY2(pictures <= most, qPrintable(QString::number(pictures)));
-        QVERIFY2(pictures > most / 2, qPrintable(QString::number(pictures)));
-    }
-
-    // What a page may cost the window is measured by laying it out, whatever its characters: pages whose layout the
-    // rewriter's count does not see (numbers between neutrals after right-to-left text start a run at each
-    // character; a character no font has is looked for down the whole fallback list), as HTML or as plain text, are
-    // cut to what lays out within the budget, here a fifth of what the page costs as measured here, and end in an
-    // ellipsis; given many times what they cost, the same pages show whole. The clock of the thread that measures
-    // may run many times slower or faster (a slower or faster machine): the page is cut, or shown whole, all the
-    // same, for the budget is counted in layouts of the yardstick, measured by that clock too.
-    void aPageIsCutToWhatLaysOutWithinTheBudget_data()
-    {
-        QTest::addColumn<QString>("html");
-        QTest::addColumn<bool>("cut");
-        QTest::addColumn<bool>("plain"); // sent as plain text
-        QTest::addColumn<double>("rate"); // of the measuring thread's clock
-        const QString tables = QStringLiteral("<table border=1><tr><td>").repeated(2);
-        const QString arabic = QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(10000);
-        // In tables each character costs more: fewer of them.
-        const QString arabicInTables = QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(5000);
-        const QString hebrew = QString::fromUtf16(u"\u05D0") + QStringLiteral("1!").repeated(5000);
-        const QString noFont = QString::fromUtf16(u"\U00030000\U0001FFFD").repeated(16000);
-        const QString arabicLines =
-            QString(QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(499) + u'\n').repeated(40);
-        QTest::newRow("digits after Arabic") << "<p>" + arabic << true << false << 1.0;
-        QTest::newRow("digits after Arabic in two tables") << tables + arabicInTables << true << false << 1.0;
-        QTest::newRow("digits and ! after Hebrew in two tables") << tables + hebrew << true << false << 1.0;
-        QTest::newRow("characters no font has in two tables") << tables + noFont << true << false << 1.0;
-        QTest::newRow("plain text, digits after Arabic") << arabicLines << true << true << 1.0;
-        QTest::newRow("digits after Arabic, given the time") << "<p>" + arabic << false << false << 1.0;
-        QTest::newRow("no font, given the time") << tables + noFont << false << false << 1.0;
-        QTest::newRow("plain text, given the time") << arabicLines << false << true << 1.0;
-        QTest::newRow("cut, the clock 50 times slower") << "<p>" + arabic << true << false << 0.02;
-        QTest::newRow("given the time, the clock 50 times faster") << "<p>" + arabic << false << false << 50.0;
-    }
-    void aPageIsCutToWhatLaysOutWithinTheBudget()
-    {
-        QFETCH(QString, html);
-        QFETCH(bool, cut);
-        QFETCH(bool, plain);
-        QFETCH(double, rate);
-        PageView view;
-        const QString whole = plain ? PageView::boundedPlainText(html) : wholeText(html, view.font());
-        QVERIFY(!whole.trimmed().endsWith(u'\u2026')); // the count keeps it all, or the lines of plain text
-        const double cost = layoutYardsticks(html, plain, view, 3);
-        const double budget = cut ? cost / 5 : cost * 20;
-        qDebug("The page costs %.1f layouts of the yardstick; the budget is %.1f", cost, budget);
-        PageView::setLayoutBudget(budget);
-        const int wait = pageWaitMs(rewriteWork(cost, budget), view);
-        pagelayout::setClockRate([rate](bool) { return rate; });
-        QSignalSpy complete(&view, &PageView::documentComplete);
-        if (plain) {
-            m_server.setRoute(QStringLiteral("/costly"), ServerRoute{.headers = {{"Content-Type", "text/plain"}},
-                                                                     .body = html.toUtf8()});
-            view.loadUrl(page(QStringLiteral("/costly")));
-        } else {
-            view.showHtml(html, page(QStringLiteral("/costly")));
-        }
-        QVERIFY(complete.wait(wait));
-        if (!cut) {
-            QCOMPARE(view.toPlainText(), whole);
-            QCOMPARE(complete.size(), 1);
-            return;
-        }
-        QString shown = view.toPlainText();
-        // The start of the page, its tables closed, and an ellipsis where it stops.
-        while (shown.endsWith(u'\n'))
-            shown.chop(1);
-        QVERIFY(shown.endsWith(u'\u2026'));
-        shown.chop(1);
-        while (shown.endsWith(u'\n'))
-            shown.chop(1);
-        QVERIFY(whole.startsWith(shown));
-        QVERIFY2(shown.size() < whole.size() * 2 / 3, qPrintable(QString::number(shown.size())));
-        QCOMPARE(complete.size(), 1);
-    }
-
-    // A busy moment makes a layout dearer, never cheaper: a page is judged by its least cost against the yardstick's
-    // least, each seen more than once. A page three times over the budget is cut though the yardstick's first layout
-    // read a moment ten times busier; a page at a third of the budget shows whole though its own first layout read
-    // such a moment.
-    void aBusyMomentIsLookedAtAgain_data()
-    {
-        QTest::addColumn<bool>("yardstick"); // whose first layout reads the busy moment; else the page's
-        QTest::addColumn<double>("share");   // of the budget the page costs
-        QTest::newRow("the yardstick's first layout") << true << 3.0;
-        QTest::newRow("the page's first layout") << false << 0.3;
-    }
-    void aBusyMomentIsLookedAtAgain()
-    {
-        QFETCH(bool, yardstick);
-        QFETCH(double, share);
-        const QString html = "<p>" + QString::fromUtf16(u"\u0628") + QStringLiteral("1 ").repeated(8000);
-        PageView view;
-        const QString whole = wholeText(html, view.font());
-        const double cost = layoutYardsticks(html, false, view);
-        PageView::setLayoutBudget(cost / share);
-        const int wait = pageWaitMs(rewriteWork(cost, cost / share), view);
-        auto layouts = std::make_shared<std::atomic<int>>(0);
-        pagelayout::setClockRate([yardstick, layouts](bool ofYardstick) {
-            return ofYardstick == yardstick && (*layouts)++ == 0 ? 10.0 : 1.0;
-        });
-        QSignalSpy complete(&view, &PageView::documentComplete);
-        view.showHtml(html, page(QStringLiteral("/costly")));
-        QVERIFY(complete.wait(wait));
-        const QString shown = view.toPlainText();
-        if (share > 1) {
-            // Cut, not shown whole as the busy yardstick would let it: how much is kept depends on how alike the
-            // page and the yardstick are slowed down on a machine busy with other work.
-            QVERIFY(shown.trimmed().endsWith(u'\u2026'));
-            QVERIFY2(shown.size() < whole.size() * 3 / 4, qPrintable(QString::number(shown.size())));
-        } else {
-            QCOMPARE(shown, whole);
-        }
-    }
-
-    // A page whose every part reads far over the budget (the fonts its first characters load, say) costs the worker
-    // one layout: no second look and no cut, which would each cost as much, before its ellipsis shows.
-    void aPageFarOverTheBudgetIsLaidOutOnce()
-    {
-        const QString html = QStringLiteral("<p>A line of the page.</p>").repeated(400);
-        PageView view;
-        const double cost = layoutYardsticks(html, false, view);
-        PageView::setLayoutBudget(pagelayout::kBudget);
-        const int wait = pageWaitMs(rewriteWork(cost, pagelayout::kBudget), view);
-        // The whole reads 100 budgets, so its largest part (a quarter of it) 25 at least.
-        const double rate = 100 * pagelayout::kBudget / cost;
-        pagelayout::setClockRate([rate](bool ofYardstick) { return ofYardstick ? 1.0 : rate; });
-        QSignalSpy complete(&view, &PageView::documentComplete);
-        view.showHtml(html, page(QStringLiteral("/dear")));
-        QVERIFY(complete.wait(wait));
-        QCOMPARE(view.toPlainText().trimmed(), QStringLiteral("\u2026"));
-        QCOMPARE(pagelayout::lastMeasured().layouts, 1);
-    }
-
-    // An ordinary version-history page (headings, lists, a table, links, a hundred emoji, some 20 KB) shows whole
-    // while every core is busy with other work: the layout is timed by the processor time of the thread that does
-    // it, not by the clock.
-    void anOrdinaryPageShowsWholeWhileEveryCoreIsBusy()
-    {
-        const QStringList emoji{QString::fromUtf16(u"\U0001F389"), QString::fromUtf16(u"\U0001F41B"),
-                                QString::fromUtf16(u"\u2728"), QString::fromUtf16(u"\U0001F680"),
-                                QString::fromUtf16(u"\u2705")};
-        QString html = QStringLiteral("<html><head><title>What's new</title></head><body><h1>What's new</h1>");
-        int pictures = 0;
-        for (int version = 0; pictures < 100; ++version) {
-            html += QStringLiteral("<h2>Version 2.%1 %2</h2><p>Released in <b>March</b>; see the "
-                                   "<a href=\"https://example.com/notes/%1\">full notes</a>.</p><ul>")
-                        .arg(version)
-                        .arg(emoji.at(pictures++ % emoji.size()));
-            for (int item = 0; item < 4; ++item)
-                html += QStringLiteral("<li>%1 Fixed the rounding of the <i>last payment</i> when a schedule has "
-                                       "%2 periods, and made the export of long loans to a spreadsheet faster "
-                                       "for everyone who prints them.</li>")
-                            .arg(emoji.at(pictures++ % emoji.size()))
-                            .arg(item + 2);
-            html += QStringLiteral("</ul><p>The schedule now starts on the day the loan is paid out, and the "
-                                   "summary shows the interest of the first year beside the total.</p>");
-            if (version == 2)
-                html += QStringLiteral("<table border=1><tr><th>Payments<th>A year<tr><td>Weekly<td>52"
-                                       "<tr><td>Monthly<td>12</table>");
-        }
-        html += QStringLiteral("</body></html>");
-        QVERIFY(html.toUtf8().size() > 19 * 1024);
-        PageView view;
-        view.resize(900, 443);
-        const QString whole = wholeText(html, view.font());
-        QCOMPARE(whole.count(emoji.at(0)), 20);
-        // Every core busy: a thread gets a share of a core, and the wait is as many times longer.
-        const int wait =
-            pageWaitMs(rewriteWork(layoutYardsticks(html, false, view, 1)), view) * QThread::idealThreadCount();
-        const BusyCores busy;
-        QSignalSpy complete(&view, &PageView::documentComplete);
-        view.showHtml(html, page(QStringLiteral("/news")));
-        QVERIFY(complete.wait(wait));
-        QCOMPARE(view.toPlainText(), whole);
-    }
-
-    // Honest version notes (headings, links, an emoji on every change, tables, and sections in nine other languages,
-    // three of them right to left), given five times what they cost on the machine as it is
-    // (the sanitizers make some work dearer than the ordinary page), show whole, ending as the page ends, while every
-    // core is busy with other work: what a page may cost is judged against an ordinary page laid out in the same
-    // moment.
-    void honestNotesShowWholeWhileEveryCoreIsBusy_data()
-    {
-        QTest::addColumn<int>("kilobytes");
-        QTest::newRow("56 KB") << 56;
-        QTest::newRow("124 KB") << 124;
-    }
-    void honestNotesShowWholeWhileEveryCoreIsBusy()
-    {
-        QFETCH(int, kilobytes);
-        const QString html = QString::fromUtf8(testsupport::honestNotes(kilobytes * 1024));
-        PageView view;
-        view.resize(900, 443);
-        const QString whole = wholeText(html, view.font());
-        QVERIFY(!whole.trimmed().endsWith(u'\u2026')); // the rewriter's count keeps it all
-        const double cost = layoutYardsticks(html, false, view);
-        PageView::setLayoutBudget(std::max(pagelayout::kBudget, 5 * cost));
-        const int wait = pageWaitMs(rewriteWork(cost), view) * QThread::idealThreadCount();
-        const BusyCores busy;
-        QSignalSpy complete(&view, &PageView::documentComplete);
-        view.showHtml(html, page(QStringLiteral("/news")));
-        QVERIFY(complete.wait(wait));
-        QCOMPARE(view.toPlainText(), whole);
     }
 
     // The server's HTML is rewritten off the window thread: showHtml() returns at once and the page shown stays

@@ -1,0 +1,59 @@
+#include "support/PageTests.h"
+
+#include "network/HtmlSanitiser.h"
+#include "platform/FontCoverage.h"
+#include "support/PageCost.h"
+#include "ui/PageLayout.h"
+#include "ui/PageView.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+#include <QThread>
+
+namespace testsupport {
+
+BusyCores::BusyCores()
+{
+    for (int i = 0; i < QThread::idealThreadCount(); ++i)
+        m_threads.emplace_back([this] {
+            unsigned long long spin = 0;
+            while (!m_stop.load(std::memory_order_relaxed))
+                spin = spin * 6364136223846793005ULL + 1;
+            m_sink += spin;
+        });
+}
+
+BusyCores::~BusyCores()
+{
+    m_stop = true;
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+QString wholeText(const QString& html, const QFont& font)
+{
+    QTextDocument document;
+    document.setHtml(htmlsanitiser::sanitise(html, &platform::FontCoverage::of(font)));
+    return document.toPlainText();
+}
+
+bool shown(PageView& view, const QString& html, const QUrl& url, int wait)
+{
+    QSignalSpy complete(&view, &PageView::documentComplete);
+    view.showHtml(html, url);
+    return !complete.isEmpty() || complete.wait(wait);
+}
+
+void endPageTest()
+{
+    if (PageView::rewriteRunning()) {
+        const PageView view;
+        QTRY_VERIFY_WITH_TIMEOUT(!PageView::rewriteRunning(), pageWaitMs(rewriteWork(pagelayout::kBudget), view));
+    }
+    PageView::setRewriteProbe(nullptr);
+    PageView::setLayoutBudget(0);
+    pagelayout::setClock(nullptr);
+}
+
+} // namespace testsupport
