@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QtNumeric>
 
 #include <algorithm>
@@ -628,10 +627,7 @@ enum class TurnTry {
 // new one in its place meanwhile).
 TurnTry confirmTurn(int fd, const QByteArray& path, int* taken)
 {
-    struct stat open {};
-    struct stat named {};
-    if (::fstat(fd, &open) != 0 || ::lstat(path.constData(), &named) != 0 || open.st_dev != named.st_dev
-        || open.st_ino != named.st_ino) {
+    if (!safefile::stillNamed(fd, path)) {
         ::close(fd);
         return TurnTry::Again;
     }
@@ -650,13 +646,18 @@ TurnTry lockAndConfirm(int fd, const QByteArray& path, int* taken)
     return confirmTurn(fd, path, taken);
 }
 
-QByteArray replacementName(const QString& folder)
+// A new lock file is made beside the lock file under this name and six random letters or digits, until it takes
+// the lock file's place. A program killed in between leaves it behind, or the old file put aside under its name.
+QString replacementStem()
 {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString name = QLatin1String(kTurnFileName) + QLatin1String(".new-");
-    for (int i = 0; i < 6; ++i)
-        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-    return QFile::encodeName(QDir(folder).filePath(name));
+    return QLatin1String(kTurnFileName) + QLatin1String(".new-");
+}
+
+// Removes what a replacement put aside: never through a link, a folder only while it is empty.
+void removeAside(const QByteArray& path)
+{
+    if (::unlink(path.constData()) != 0 && errno == EISDIR)
+        ::rmdir(path.constData());
 }
 
 // Puts a new lock file in the place of one unfit for the turn. The new file is made for this user alone and
@@ -668,19 +669,39 @@ TurnTry replaceUnfit(const QByteArray& path, const QString& folder, int* taken)
     QByteArray fresh;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        fresh = replacementName(folder);
+        fresh = QFile::encodeName(QDir(folder).filePath(safefile::withRandomLetters(replacementStem())));
         fd = ::open(fresh.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return TurnTry::None;
+            continue;
+        }
+        // Whatever the process's mask took away: a file of other rights would be taken for an unfit one, and
+        // removed as a leftover however it is held.
+        if (::fchmod(fd, 0600) != 0) {
+            ::close(fd);
+            ::unlink(fresh.constData());
             return TurnTry::None;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int lockError = errno;
+            ::close(fd);
+            fd = -1;
+            // Another program's cleanup took the file for a leftover between its making and the lock, and
+            // removes it.
+            if (lockError == EWOULDBLOCK)
+                continue;
+            ::unlink(fresh.constData());
+            return TurnTry::None;
+        }
+        // Or removed it already.
+        if (!safefile::stillNamed(fd, fresh)) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0)
         return TurnTry::None;
-    // Whatever the process's mask took away: a file of other rights would be taken for an unfit one.
-    if (::fchmod(fd, 0600) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        ::unlink(fresh.constData());
-        return TurnTry::None;
-    }
     bool placed = false;
 #ifdef Q_OS_LINUX
     if (::renameat2(AT_FDCWD, fresh.constData(), AT_FDCWD, path.constData(), RENAME_EXCHANGE) == 0) {
@@ -693,8 +714,7 @@ TurnTry replaceUnfit(const QByteArray& path, const QString& folder, int* taken)
             return TurnTry::Again;
         }
         // The unfit file leaves the folder; whoever holds it open holds nothing that counts any more.
-        if (::unlink(fresh.constData()) != 0 && errno == EISDIR)
-            ::rmdir(fresh.constData());
+        removeAside(fresh);
     } else if (errno == ENOENT) {
         // Gone meanwhile: the name is free for whoever makes it first.
         ::close(fd);
@@ -743,6 +763,36 @@ TurnTry tryTurn(const QByteArray& path, const QString& folder, int* taken)
     return lockAndConfirm(fd, path, taken);
 }
 
+// What replacements of programs that were killed left in folder. A new file that another program holds is about
+// to take the lock file's place and stays; it is removed only while this program holds it and it still has the
+// name, so that its maker, once it has its lock, finds it gone or held and makes another. Anything else under
+// such a name is an old file put aside, which no program takes a turn on any more.
+void removeLeftoverReplacements(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString stem = replacementStem();
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QString& name : names) {
+        if (!safefile::hasRandomLetters(name, stem))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0)
+            continue;
+        if (!fitForTurn(st)) {
+            removeAside(path);
+            continue;
+        }
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && safefile::stillNamed(fd, path))
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
 } // namespace
 #endif
 
@@ -755,6 +805,8 @@ SaveTurn::SaveTurn(const QString& folder)
     for (int look = 0; look < 16; ++look) {
         switch (tryTurn(path, folder, &m_fd)) {
         case TurnTry::Taken:
+            removeLeftoverReplacements(folder);
+            return;
         case TurnTry::None:
             return;
         case TurnTry::Busy:

@@ -42,29 +42,15 @@ bool fail(QString* error, const QString& reason)
 
 #ifdef Q_OS_UNIX
 
-constexpr int kTemporaryLetters = 6;
-
 // Whether name is "<targetName><kTemporaryMark>" followed by six letters or digits.
 bool isTemporaryOf(const QString& name, const QString& targetName)
 {
-    const QString prefix = targetName + QLatin1String(kTemporaryMark);
-    if (name.size() != prefix.size() + kTemporaryLetters || !name.startsWith(prefix))
-        return false;
-    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
-        const char16_t c = name.at(i).unicode();
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return false;
-    }
-    return true;
+    return hasRandomLetters(name, targetName + QLatin1String(kTemporaryMark));
 }
 
 QString temporaryName(const QString& targetName)
 {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString name = targetName + QLatin1String(kTemporaryMark);
-    for (int i = 0; i < kTemporaryLetters; ++i)
-        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-    return name;
+    return withRandomLetters(targetName + QLatin1String(kTemporaryMark));
 }
 
 QByteArray native(const QString& path)
@@ -97,15 +83,6 @@ FileStamp stampFrom(const struct stat& st)
     stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return stamp;
-}
-
-// Whether the open file fd is still the one that path names.
-bool stillNamed(int fd, const QByteArray& path)
-{
-    struct stat open {};
-    struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
-           && open.st_ino == named.st_ino;
 }
 
 // Temporary files of earlier writes of the same target that never reached their rename. A write that still runs
@@ -148,6 +125,37 @@ bool holdTemporary(int fd, const QByteArray& path)
 #endif
 
 } // namespace
+
+QString withRandomLetters(const QString& stem)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name = stem;
+    for (int i = 0; i < kRandomLetters; ++i)
+        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+    return name;
+}
+
+bool hasRandomLetters(const QString& name, const QString& stem)
+{
+    if (name.size() != stem.size() + kRandomLetters || !name.startsWith(stem))
+        return false;
+    for (qsizetype i = stem.size(); i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
+#ifdef Q_OS_UNIX
+bool stillNamed(int fd, const QByteArray& path)
+{
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
+           && open.st_ino == named.st_ino;
+}
+#endif
 
 QString notRegularFileReason()
 {

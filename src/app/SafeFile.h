@@ -30,6 +30,23 @@ inline constexpr char kNativeLineEnd[] =
 // program's write of the same file).
 inline constexpr char kTemporaryMark[] = ".vimbrel-save-";
 
+// Files the program makes for a moment beside another one (the temporary file of a write, a new lock file) take a
+// name of their own: a stem and six random letters or digits. A program killed meanwhile leaves such a file,
+// which a later program tells by its name.
+inline constexpr int kRandomLetters = 6;
+
+// stem followed by kRandomLetters letters or digits chosen at random.
+QString withRandomLetters(const QString& stem);
+
+// Whether name is stem followed by kRandomLetters letters or digits, and nothing else.
+bool hasRandomLetters(const QString& name, const QString& stem);
+
+#ifdef Q_OS_UNIX
+// Whether the open file fd is still the one that path names (a link at path is not followed): another program may
+// have removed the file or put another in its place.
+bool stillNamed(int fd, const QByteArray& path);
+#endif
+
 // The reason given when a write or read finds something other than a regular file at the path.
 QString notRegularFileReason();
 

@@ -7,10 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <utility>
+
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
+#include <climits>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -20,6 +26,7 @@
 
 namespace {
 
+using testsupport::folderEntries;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -75,7 +82,65 @@ PrefsRecord everySettingSet(int variant)
     return record;
 }
 
+// What another program's cleanup of leftover lock files did to the new lock file a replacement just made, by the
+// time the replacement asks for its lock on it: it holds the file (and removes it), or it removed it already.
+enum class Cleanup { None, Holding, Removed };
+
 } // namespace
+
+#ifdef Q_OS_UNIX
+namespace {
+
+Cleanup s_cleanup = Cleanup::None; // set by a test for the next lock on a new lock file only
+int s_cleanups = 0;
+
+int realFlock(int fd, int operation)
+{
+    using Real = int (*)(int, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "flock"));
+    return real(fd, operation);
+}
+
+QByteArray pathOf(int fd)
+{
+    char target[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t size = readlink(link.constData(), target, sizeof target);
+    return QByteArray(target, size > 0 ? size : 0);
+}
+
+} // namespace
+
+// The code under test reaches flock through this definition, which hands the call on, and plays the other
+// program's cleanup first when a test asks for it.
+extern "C" int flock(int fd, int operation) noexcept
+{
+    if (s_cleanup == Cleanup::None)
+        return realFlock(fd, operation);
+    const QByteArray path = pathOf(fd);
+    if (!path.contains("/Preferences.lock.new-"))
+        return realFlock(fd, operation);
+    const Cleanup cleanup = std::exchange(s_cleanup, Cleanup::None);
+    ++s_cleanups;
+    const int other = open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (other < 0 || realFlock(other, LOCK_EX | LOCK_NB) != 0)
+        qFatal("the cleanup could not take %s", path.constData());
+    int result = 0;
+    int lockError = 0;
+    if (cleanup == Cleanup::Holding) {
+        result = realFlock(fd, operation);
+        lockError = errno;
+    }
+    unlink(path.constData());
+    close(other);
+    if (cleanup == Cleanup::Removed) {
+        result = realFlock(fd, operation);
+        lockError = errno;
+    }
+    errno = lockError;
+    return result;
+}
+#endif
 
 class TestPrefsFile : public QObject {
     Q_OBJECT
@@ -660,6 +725,8 @@ private slots:
         QTest::newRow("this user's own file") << "own" << true << false << 0100600u << uint(geteuid());
         QTest::newRow("this user's file that others may open") << "open to others" << true << true << 0100600u
                                                                 << uint(geteuid());
+        QTest::newRow("this user's file that others may write") << "writable by others" << true << true << 0100600u
+                                                                 << uint(geteuid());
         QTest::newRow("a link") << "link" << true << true << 0100600u << uint(geteuid());
         QTest::newRow("another user's file") << "another user's" << true << true << 0100600u << uint(geteuid());
         QTest::newRow("a folder") << "folder" << false << false << 040700u << uint(geteuid());
@@ -682,7 +749,8 @@ private slots:
             QVERIFY(mkdir(lock.constData(), 0700) == 0);
         } else if (there != "nothing") {
             QVERIFY(writeFile(QString::fromLocal8Bit(lock), QByteArray()));
-            QVERIFY(chmod(lock.constData(), there == "own" ? 0600 : 0644) == 0);
+            const mode_t made = there == "own" ? 0600 : there == "writable by others" ? 0666 : 0644;
+            QVERIFY(chmod(lock.constData(), made) == 0);
             if (there == "another user's" && chown(lock.constData(), 65534, 65534) != 0)
                 QSKIP("cannot give a file to another user");
         }
@@ -711,6 +779,133 @@ private slots:
                  expected);
 #else
         QSKIP("no turn to save here");
+#endif
+    }
+
+    // A program killed while it replaced an unfit lock file leaves its new file (empty, this user's, 0600) or,
+    // once the two swapped names, the old file under the new one's name. The next program to have the turn
+    // removes them, a link without what it leads to; a new file that another program holds (it is about to
+    // swap it in) stays, and so do names that only look alike.
+    void saveTurnRemovesLeftoverLockFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<bool>("removed");
+        const QString name = QStringLiteral("Preferences.lock.new-Ab12Cz");
+        QTest::newRow("a new file") << name << "new" << true;
+        QTest::newRow("an old file others may write") << name << "writable by others" << true;
+        QTest::newRow("another user's old file") << name << "another user's" << true;
+        QTest::newRow("an old link") << name << "link" << true;
+        QTest::newRow("an old pipe") << name << "pipe" << true;
+        QTest::newRow("an old empty folder") << name << "folder" << true;
+        QTest::newRow("a new file another program holds") << name << "held" << false;
+        QTest::newRow("three letters") << QStringLiteral("Preferences.lock.new-abc") << "new" << false;
+        QTest::newRow("seven letters") << QStringLiteral("Preferences.lock.new-abcdefg") << "new" << false;
+        QTest::newRow("not only letters and digits") << QStringLiteral("Preferences.lock.new-ab_12c") << "new"
+                                                     << false;
+        QTest::newRow("another file's name") << QStringLiteral("Preferences.ini.new-Ab12Cz") << "new" << false;
+    }
+    void saveTurnRemovesLeftoverLockFiles()
+    {
+#ifdef Q_OS_UNIX
+        QFETCH(QString, name);
+        QFETCH(QString, left);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const QByteArray target = QFile::encodeName(dir.filePath("target"));
+        int held = -1;
+        const auto release = qScopeGuard([&] {
+            if (held >= 0)
+                close(held);
+        });
+        if (left == "new" || left == "held") {
+            const int fd = open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            QVERIFY(fd >= 0);
+            QVERIFY(fchmod(fd, 0600) == 0);
+            if (left == "held") {
+                QVERIFY(flock(fd, LOCK_EX | LOCK_NB) == 0);
+                held = fd;
+            } else {
+                close(fd);
+            }
+        } else if (left == "writable by others" || left == "another user's") {
+            QVERIFY(writeFile(dir.filePath(name), "the lock file before"));
+            QVERIFY(chmod(path.constData(), left == "another user's" ? 0600 : 0666) == 0);
+            if (left == "another user's" && chown(path.constData(), 65534, 65534) != 0)
+                QSKIP("cannot give a file to another user");
+        } else if (left == "link") {
+            QVERIFY(writeFile(QString::fromLocal8Bit(target), "kept"));
+            QVERIFY(symlink(target.constData(), path.constData()) == 0);
+        } else if (left == "pipe") {
+            QVERIFY(mkfifo(path.constData(), 0600) == 0);
+        } else if (left == "folder") {
+            QVERIFY(mkdir(path.constData(), 0700) == 0);
+        }
+        struct stat before {};
+        QVERIFY(lstat(path.constData(), &before) == 0);
+
+        QVERIFY(!prefs::SaveTurn(dir.path()).busy());
+        QStringList expected{"Preferences.lock"};
+        if (!removed)
+            expected << name;
+        if (left == "link")
+            expected << "target";
+        expected.sort();
+        QCOMPARE(folderEntries(dir.path()), expected);
+        if (left == "link")
+            QCOMPARE(readFile(QString::fromLocal8Bit(target)), QByteArray("kept"));
+        if (!removed) {
+            struct stat after {};
+            QVERIFY(lstat(path.constData(), &after) == 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+        }
+        // Once the other program lets go of its new file without swapping it in (it was killed), the file is a
+        // leftover like any other.
+        if (left == "held") {
+            close(std::exchange(held, -1));
+            QVERIFY(!prefs::SaveTurn(dir.path()).busy());
+            QCOMPARE(folderEntries(dir.path()), QStringList{"Preferences.lock"});
+        }
+#else
+        QSKIP("no turn to save here");
+#endif
+    }
+
+    // Another program's cleanup may take the new file a replacement made for an unfit lock file between its
+    // making and its lock: the replacement makes another one, and the turn is had all the same.
+    void replacementMeetsACleanup_data()
+    {
+        QTest::addColumn<int>("cleanup");
+        QTest::newRow("the cleanup holds the new file") << int(Cleanup::Holding);
+        QTest::newRow("the cleanup removed the new file") << int(Cleanup::Removed);
+    }
+    void replacementMeetsACleanup()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(int, cleanup);
+        QTemporaryDir dir;
+        const QByteArray lock = QFile::encodeName(dir.filePath("Preferences.lock"));
+        QVERIFY(writeFile(dir.filePath("Preferences.lock"), QByteArray()));
+        QVERIFY(chmod(lock.constData(), 0644) == 0);
+        struct stat before {};
+        QVERIFY(lstat(lock.constData(), &before) == 0);
+        s_cleanups = 0;
+        s_cleanup = Cleanup(cleanup);
+        const auto disarm = qScopeGuard([] { s_cleanup = Cleanup::None; });
+        {
+            const prefs::SaveTurn first(dir.path());
+            QCOMPARE(s_cleanups, 1);
+            QVERIFY(!first.busy());
+            QVERIFY(prefs::SaveTurn(dir.path()).busy());
+        }
+        struct stat st {};
+        QVERIFY(lstat(lock.constData(), &st) == 0);
+        QCOMPARE(uint(st.st_mode), 0100600u);
+        QVERIFY(st.st_ino != before.st_ino);
+        QCOMPARE(folderEntries(dir.path()), QStringList{"Preferences.lock"});
+#else
+        QSKIP("needs the swap of two names");
 #endif
     }
 
