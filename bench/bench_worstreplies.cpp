@@ -347,6 +347,13 @@ QList<Case> cases()
         {"style sheet rules", Window::WhatsNew, styleSheet},
         {"<img> 52,000", Window::WhatsNew, QByteArray("<img>").repeated(52000)},
         {"attributes of a tag", Window::WhatsNew, attributes},
+        // Tags left open, which the parser keeps open however deep: an end tag of none of them is compared with every
+        // one, the parser's slowest read after a tag's attributes; and honest pages written that way, read whole.
+        {"<b> left open, stray </i>", Window::WhatsNew,
+         QByteArray("<b>").repeated(page / 6) + filled("", "</i>", page - page / 6 * 3)},
+        {"<font> left open a paragraph", Window::WhatsNew,
+         filled("", "<p><font face='Arial' size=2>Fixed the rounding of the last payment.", page)},
+        {"<div> left open an entry", Window::WhatsNew, filled("", "<div>Fixed the rounding of the last payment.", page)},
         {"a list of <li>x", Window::WhatsNew, filled("<ol>", "<li>x", page)},
         {"combining marks", Window::WhatsNew, filled("<p>a", "\xcc\x81", page)},
         {"a link around blocks", Window::WhatsNew,
