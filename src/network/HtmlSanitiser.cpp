@@ -603,7 +603,8 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
     // browser reads it: a page that leaves its items' bold or italic open nests each item in the one before.
     if (tag == Out::Li || tag == Out::Dt || tag == Out::Dd) {
         const Out item = tag == Out::Li ? Out::Li : Out::Dd;
-        const auto open = std::find_if(m_open.rbegin(), m_open.rend(), [](const Open& o) { return o.tag != Out::Div; });
+        const auto open =
+            std::find_if(m_open.rbegin(), m_open.rend(), [](const Open& o) { return o.tag != Out::Div; });
         if (open != m_open.rend() && open->tag == item)
             closeThrough(open->serial);
     }

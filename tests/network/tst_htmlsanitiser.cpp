@@ -600,12 +600,16 @@ private slots:
         QTest::addColumn<bool>("lines");    // each entry on a line of its own; else all in one paragraph
         QTest::addColumn<bool>("listed");   // each entry an item of one list
         QTest::newRow("400 paragraphs, each opening a <font>")
-            << QStringLiteral("<p><font face='Arial' size=2>Version 2.%1: the rounding mended.") << 400 << true << false;
-        QTest::newRow("300 items, each opening <b><i>") << QStringLiteral("<li><b><i>Item %1") << 300 << true << true;
-        QTest::newRow("400 entries, each opening a <div>") << QStringLiteral("<div>Entry %1") << 400 << true << false;
-        QTest::newRow("300 paragraphs, each opening a <span>") << QStringLiteral("<p><span>Paragraph %1") << 300 << true
-                                                               << false;
-        QTest::newRow("300 nested <b> around a word each") << QStringLiteral("<b>w%1 ") << 300 << false << false;
+            << QStringLiteral("<p><font face='Arial' size=2>Version 2.%1: the rounding mended.") << 400 << true
+            << false;
+        QTest::newRow("300 items, each opening <b><i>") << QStringLiteral("<li><b><i>Item %1") << 300 << true
+                                                        << true;
+        QTest::newRow("400 entries, each opening a <div>") << QStringLiteral("<div>Entry %1") << 400 << true
+                                                           << false;
+        QTest::newRow("300 paragraphs, each opening a <span>") << QStringLiteral("<p><span>Paragraph %1") << 300
+                                                               << true << false;
+        QTest::newRow("300 nested <b> around a word each") << QStringLiteral("<b>w%1 ") << 300 << false
+                                                           << false;
     }
     void tagsLeftOpenAreReadToTheEnd()
     {

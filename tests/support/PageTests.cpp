@@ -1,7 +1,9 @@
 #include "support/PageTests.h"
 
 #include "network/HtmlSanitiser.h"
+#include "network/Network.h"
 #include "platform/FontCoverage.h"
+#include "support/Fixture.h"
 #include "support/PageCost.h"
 #include "ui/PageLayout.h"
 #include "ui/PageView.h"
@@ -54,6 +56,27 @@ void endPageTest()
     PageView::setRewriteProbe(nullptr);
     PageView::setLayoutBudget(0);
     pagelayout::setClock(nullptr);
+}
+
+QUrl PageServerTest::page(const QString& path) const
+{
+    return network::serverUrl(path);
+}
+
+void PageServerTest::initTestCase()
+{
+    QVERIFY(m_server.isListening());
+}
+
+void PageServerTest::init()
+{
+    resetFixture();
+    m_server.reset();
+}
+
+void PageServerTest::cleanup()
+{
+    endPageTest();
 }
 
 } // namespace testsupport

@@ -2,7 +2,10 @@
 // What the page view's tests share: the text a page shows whole, every core kept busy, a page shown and waited for,
 // and the end of a test that leaves no rewrite running and no seam set for the next.
 
+#include "support/TestHttpsServer.h"
+
 #include <QFont>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -37,5 +40,21 @@ QString wholeText(const QString& html, const QFont& font);
 // After a test: waits for a rewrite still running to end, and takes back the seams a test may have set (the rewrite
 // probe, the layout budget, the clock of the measuring thread).
 void endPageTest();
+
+// Tests of pages served by the local HTTPS test server: each starts from the fixture's state, and leaves no rewrite
+// running and no seam set for the next.
+class PageServerTest : public QObject {
+    Q_OBJECT
+
+protected:
+    TestHttpsServer m_server;
+
+    QUrl page(const QString& path) const;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+};
 
 } // namespace testsupport

@@ -1,12 +1,10 @@
 // What a page may cost the window is measured by laying it out: pages the rewriter's count does not see through, as
 // HTML or as plain text, are cut to what lays out within the budget and end in an ellipsis, on a machine of any speed.
 
-#include "network/Network.h"
 #include "ui/PageLayout.h"
 #include "ui/PageView.h"
 #include "support/PageCost.h"
 #include "support/PageTests.h"
-#include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
 #include "support/TimeLimits.h"
 
@@ -18,22 +16,10 @@ using testsupport::rewriteWork;
 using testsupport::ServerRoute;
 using testsupport::wholeText;
 
-class TestPageCut : public QObject {
+class TestPageCut : public testsupport::PageServerTest {
     Q_OBJECT
 
-    testsupport::TestHttpsServer m_server;
-
-    QUrl page(const QString& path) const { return network::serverUrl(path); }
-
 private slots:
-    void initTestCase() { QVERIFY(m_server.isListening()); }
-    void init()
-    {
-        testsupport::resetFixture();
-        m_server.reset();
-    }
-    void cleanup() { testsupport::endPageTest(); }
-
     // What a page may cost the window is measured by laying it out, whatever its characters: pages whose layout the
     // rewriter's count does not see (numbers between neutrals after right-to-left text start a run at each
     // character; a character no font has is looked for down the whole fallback list), as HTML or as plain text, are

@@ -1,12 +1,10 @@
 // Pages of pictures (the characters only the colour font draws) are cut by the rewriter's count of what decoding
 // and painting them costs, as HTML and as plain text.
 
-#include "network/Network.h"
 #include "ui/PageView.h"
 #include "support/ColourFont.h"
 #include "support/PageCost.h"
 #include "support/PageTests.h"
-#include "support/TestHttpsServer.h"
 #include "support/TestMain.h"
 #include "support/TimeLimits.h"
 
@@ -19,22 +17,10 @@ using testsupport::rewriteWork;
 using testsupport::ServerRoute;
 using testsupport::shown;
 
-class TestPagePictures : public QObject {
+class TestPagePictures : public testsupport::PageServerTest {
     Q_OBJECT
 
-    testsupport::TestHttpsServer m_server;
-
-    QUrl page(const QString& path) const { return network::serverUrl(path); }
-
 private slots:
-    void initTestCase() { QVERIFY(m_server.isListening()); }
-    void init()
-    {
-        testsupport::resetFixture();
-        m_server.reset();
-    }
-    void cleanup() { testsupport::endPageTest(); }
-
     // A page of the characters only the colour font draws (read from the installed fonts, not from a list), as
     // large as a reply may be, as HTML or as plain text: the layout decodes and the window paints a picture for each
     // different one, so the view shows at most 500 of them, 125 inside two tables, and ends in an ellipsis. Each is

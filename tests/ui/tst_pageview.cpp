@@ -1,7 +1,8 @@
 // The page view against the local HTTPS test server: loading and decoding, a slow older reply never replacing
 // a newer page, failed loads (also too large or too slow ones) leaving the page alone, the rewrite of HTML off
 // the window thread, rewrites no view wants never starting, nothing fetched or opened for a page, and where links
-// go. What a page may cost is tested in tst_pagecut (pages cut to the budget) and tst_pagebusy (busy moments).
+// go. What a page may cost is tested in tst_pagecut (pages cut to the budget), tst_pagepictures (pages of pictures)
+// and tst_pagebusy (busy moments).
 
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
