@@ -3,6 +3,7 @@
 // and the end of a test that leaves no rewrite running and no seam set for the next.
 
 #include "support/TestHttpsServer.h"
+#include "support/TimeLimits.h"
 
 #include <QFont>
 #include <QObject>
@@ -35,7 +36,7 @@ private:
 QString wholeText(const QString& html, const QFont& font);
 
 // Shows html and waits until it is on the page.
-[[nodiscard]] bool shown(PageView& view, const QString& html, const QUrl& url, int wait);
+[[nodiscard]] bool shown(PageView& view, const QString& html, const QUrl& url, int wait = kReplyWaitMs);
 
 // After a test: waits for a rewrite still running to end, and takes back the seams a test may have set (the rewrite
 // probe, the layout budget, the clock of the measuring thread).

@@ -44,6 +44,7 @@ using testsupport::pageWaitMs;
 using testsupport::parseYardsticks;
 using testsupport::rewriteWork;
 using testsupport::ServerRoute;
+using testsupport::shown;
 
 class TestPageView : public QObject {
     Q_OBJECT
@@ -76,13 +77,6 @@ class TestPageView : public QObject {
             if (!throwFor.isEmpty() && html == throwFor)
                 throw std::bad_alloc();
         });
-    }
-
-    // Shows html and waits until it is on the page.
-    [[nodiscard]] static bool shown(PageView& view, const QString& html, const QUrl& url,
-                                    int wait = testsupport::kReplyWaitMs)
-    {
-        return testsupport::shown(view, html, url, wait);
     }
 
 private slots:
