@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,19 +49,22 @@ bool holdsOnlyItems(Out tag)
     return tag == Out::Ul || tag == Out::Ol || tag == Out::Dl || tag == Out::Table || tag == Out::Tr;
 }
 
-// What becomes of an element of the server's page.
-enum class Kind { Keep, Unwrap, Drop };
+// What becomes of an element of the server's page. Foreign: a drawing or formula, not shown, whose content a browser
+// leaves where the page goes on in ordinary markup.
+enum class Kind { Keep, Unwrap, Drop, Foreign };
 struct Rule {
     std::string_view name;
     Kind kind;
     Out out = Out::Div;
 };
 
-// Sorted by name for a binary search. Elements not listed are unwrapped: dropped, their content kept.
+// Sorted by name for a binary search. Elements not listed are unwrapped: dropped, their content kept. That is how a
+// browser shows an object, applet, picture or image map it does not draw (its fallback content), and noscript without
+// scripts; and libxml2 reads HTML 4, where embed, source, track and wbr are not empty, so that what follows them until
+// an end tag comes as their content, which a browser shows after them.
 constexpr std::array kRules = std::to_array<Rule>({
     {"a", Kind::Keep, Out::A},
     {"address", Kind::Keep, Out::Div},
-    {"applet", Kind::Drop},
     {"article", Kind::Keep, Out::Div},
     {"aside", Kind::Keep, Out::Div},
     {"audio", Kind::Drop},
@@ -82,7 +86,6 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"dl", Kind::Keep, Out::Dl},
     {"dt", Kind::Keep, Out::Dt},
     {"em", Kind::Keep, Out::Em},
-    {"embed", Kind::Drop},
     {"fieldset", Kind::Keep, Out::Div},
     {"figcaption", Kind::Keep, Out::Div},
     {"figure", Kind::Keep, Out::Div},
@@ -107,17 +110,13 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"li", Kind::Keep, Out::Li},
     {"listing", Kind::Keep, Out::Pre},
     {"main", Kind::Keep, Out::Div},
-    {"map", Kind::Drop},
-    {"math", Kind::Drop},
+    {"math", Kind::Foreign},
     {"menu", Kind::Keep, Out::Ul},
     {"nav", Kind::Keep, Out::Div},
     {"noembed", Kind::Drop},
     {"noframes", Kind::Drop},
-    {"noscript", Kind::Drop},
-    {"object", Kind::Drop},
     {"ol", Kind::Keep, Out::Ol},
     {"p", Kind::Keep, Out::P},
-    {"picture", Kind::Drop},
     {"pre", Kind::Keep, Out::Pre},
     {"s", Kind::Keep, Out::S},
     {"samp", Kind::Keep, Out::Samp},
@@ -131,7 +130,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"sub", Kind::Keep, Out::Sub},
     {"summary", Kind::Keep, Out::Div},
     {"sup", Kind::Keep, Out::Sup},
-    {"svg", Kind::Drop},
+    {"svg", Kind::Foreign},
     {"table", Kind::Keep, Out::Table},
     {"td", Kind::Keep, Out::Td},
     {"template", Kind::Drop},
@@ -247,6 +246,37 @@ QString hrefAttribute(const xmlNode* node)
     return out;
 }
 
+bool named(const xmlNode* node, std::initializer_list<std::string_view> names)
+{
+    const std::string_view name(reinterpret_cast<const char*>(node->name));
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A start tag that ends a drawing or formula in a browser: the page goes on in ordinary markup from it.
+bool leavesForeignContent(const xmlNode* node)
+{
+    if (named(node, {"font"}))
+        return attribute(node, "color") || attribute(node, "face") || attribute(node, "size");
+    return named(node, {"b",  "big", "blockquote", "body", "br",   "center", "code",    "dd",   "div",   "dl",
+                        "dt", "em",  "embed",      "h1",   "h2",   "h3",     "h4",      "h5",   "h6",    "head",
+                        "hr", "i",   "img",        "li",   "listing", "menu", "meta",   "nobr", "ol",    "p",
+                        "pre", "ruby", "s",        "small", "span", "strong", "strike", "sub",  "sup",   "table",
+                        "tt", "u",   "ul",         "var"});
+}
+
+// A part of a drawing or formula whose content a browser reads as ordinary markup and draws within it: what stands in
+// it does not end the drawing.
+bool isIntegrationPoint(const xmlNode* node, bool inMath)
+{
+    if (!inMath)
+        return named(node, {"foreignobject", "desc", "title"});
+    if (named(node, {"annotation-xml"})) {
+        const auto encoding = attribute(node, "encoding");
+        return encoding && isOneOf(*encoding, {"text/html"_L1, "application/xhtml+xml"_L1}, Qt::CaseInsensitive);
+    }
+    return named(node, {"mi", "mo", "mn", "ms", "mtext"});
+}
+
 // Characters of text: what each one is to the rewriter.
 enum class CharClass { Drop, Space, LineEnd, Text, BreakAfter };
 
@@ -317,11 +347,15 @@ private:
         int columns = 0;      // of a table: as many as its widest row has cells
         QString attributes;   // of a list, for its continuation
         bool pictured = false; // of a row: one of its cells holds a picture met before
+        bool cut = false;      // of a row: its cells past the bound are not shown, and it ends in an ellipsis
     };
     struct Entered {
         quint32 serial = 0; // of the element opened for it; 0: none
         bool spaceAfter = false;
         bool link = false; // a link whose text may stand in several blocks
+        bool hides = false;       // a drawing or formula whose content is not shown
+        bool integration = false; // a part of it whose content is ordinary markup, shown within the drawing
+        bool foreignRoot = false; // an svg or math element within a drawing or formula
     };
 
     Out top() const { return m_open.back().tag; }
@@ -353,6 +387,7 @@ private:
     bool spend();
     bool startRow();
     bool countCell(int span = 1);
+    bool widenRow(int span);
     quint32 openInline(Out tag, const QString& attributes);
     void reopenLink();
     bool placeContent(bool forInline = true);
@@ -399,6 +434,10 @@ private:
     bool m_atBlockStart = true;
     bool m_pendingSpace = false;
     bool m_stopped = false;
+    // Inside a drawing or formula (svg, math), whose content is not shown until the page goes on in ordinary markup.
+    bool m_hiding = false;
+    int m_integration = 0;           // parts of it open that hold ordinary markup
+    std::vector<bool> m_inMath;      // for each drawing or formula open: whether a formula
 };
 
 quint32 Writer::open(Out tag, const QString& attributes)
@@ -530,17 +569,28 @@ bool Writer::startRow()
 }
 
 // A cell of span columns in the row on top (its table is below it), its span cut to what the row has left; a cell
-// past the widest row widens every row of the table.
+// past the widest row widens every row of the table. The cells of a row past its bound are not shown: the row ends
+// in a cell of its own that holds an ellipsis, as any other cut does.
 bool Writer::countCell(int span)
+{
+    if (m_open.back().children >= kMaxRowCells) {
+        m_rowFull = true;
+        if (!std::exchange(m_open.back().cut, true) && widenRow(1) && countBlock() && spend()) {
+            open(Out::Td);
+            m_out += u'\u2026';
+            closeTop();
+        }
+        return false;
+    }
+    m_span = std::clamp(span, 1, kMaxRowCells - m_open.back().children);
+    return widenRow(m_span);
+}
+
+bool Writer::widenRow(int span)
 {
     Open& row = m_open.back();
     Open& table = m_open[m_open.size() - 2];
-    if (row.children >= kMaxRowCells) {
-        m_rowFull = true;
-        return false;
-    }
-    m_span = std::clamp(span, 1, kMaxRowCells - row.children);
-    row.children += m_span;
+    row.children += span;
     if (row.children > table.columns) {
         m_cells += (row.children - table.columns) * table.rows;
         table.columns = row.children;
@@ -580,9 +630,14 @@ bool Writer::placeContent(bool forInline)
     default:
         if (!forInline || !m_afterBlock || (!m_open.empty() && (isInline(top()) || isLeafBlock(top()))))
             return true;
+        // At the depth bound the text stands in the block on top, after the block or rule before it: the layout
+        // goes, the text stays.
+        if (m_open.size() + 1 > std::size_t(kMaxDepth))
+            return true;
         implied = Out::P;
     }
-    if (m_open.size() + 1 > std::size_t(kMaxDepth) || !countBlock())
+    // Lists, tables and rows are opened only with room for their items and cells (see placeBlock).
+    if (!countBlock())
         return false;
     openImplied(implied);
     return true;
@@ -646,12 +701,18 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
     }
     if (tag == Out::Hr && hasParent && holdsOnlyItems(parent))
         return std::nullopt;
+    // The levels the block needs: a list, table or row is opened only with room for an item or a cell (and a table's
+    // row), so that text in it always finds its place.
+    const std::size_t levels = tag == Out::Hr                                             ? 0
+                               : tag == Out::Table                                        ? 3
+                               : tag == Out::Ul || tag == Out::Ol || tag == Out::Dl || tag == Out::Tr ? 2
+                                                                                          : 1;
     // Past the depth bound a block stands beside the plain block it would stand in: a page that leaves a <div> open
     // at each entry shows every entry on a line of its own.
-    while (!isItem(tag) && tag != Out::Hr && m_open.size() + 1 > std::size_t(kMaxDepth) &&
+    while (!isItem(tag) && levels > 0 && m_open.size() + levels > std::size_t(kMaxDepth) &&
            (top() == Out::Div || top() == Out::Blockquote))
         closeTop();
-    if (m_open.size() + (tag == Out::Hr ? 0 : 1) > std::size_t(kMaxDepth) || !countBlock())
+    if (m_open.size() + levels > std::size_t(kMaxDepth) || !countBlock())
         return std::nullopt;
     return tag;
 }
@@ -705,6 +766,27 @@ bool Writer::enter(const xmlNode* node)
 {
     m_entered.push_back(Entered{});
     const Rule rule = ruleFor(node->name);
+    if (m_hiding && (m_integration > 0 || !leavesForeignContent(node))) {
+        // Within a drawing, where the page may still go on: libxml2 reads HTML 4 and nests the rest of a page that
+        // leaves an svg open inside it.
+        Entered& entered = m_entered.back();
+        if (rule.kind == Kind::Foreign) {
+            entered.foreignRoot = true;
+            m_inMath.push_back(named(node, {"math"}));
+        } else if (isIntegrationPoint(node, !m_inMath.empty() && m_inMath.back())) {
+            entered.integration = true;
+            ++m_integration;
+        }
+        return rule.kind != Kind::Drop;
+    }
+    m_hiding = false;
+    if (rule.kind == Kind::Foreign) {
+        m_hiding = true;
+        m_entered.back().hides = true;
+        m_entered.back().foreignRoot = true;
+        m_inMath.push_back(named(node, {"math"}));
+        return true;
+    }
     if (rule.kind == Kind::Drop)
         return false;
     if (rule.kind == Kind::Unwrap)
@@ -796,6 +878,12 @@ void Writer::leave()
         m_link.clear();
     if (entered.spaceAfter)
         m_pendingSpace = !m_atBlockStart;
+    if (entered.integration)
+        --m_integration;
+    if (entered.foreignRoot)
+        m_inMath.pop_back();
+    if (entered.hides)
+        m_hiding = false;
 }
 
 Fonts::Drawn Writer::drawn(char32_t c, bool fixedPitch)
@@ -919,6 +1007,8 @@ void Writer::putChar(char32_t c)
 
 void Writer::text(QStringView text)
 {
+    if (m_hiding)
+        return;
     const bool pre = inside(Out::Pre);
     // The document sets preformatted text and code in its fixed-pitch font.
     const bool fixedPitch = std::any_of(m_open.begin(), m_open.end(), [](const Open& o) {
@@ -1004,6 +1094,196 @@ void Writer::text(QStringView text)
 const int kParseOptions =
     HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
 
+
+// libxml2 2.9 reads HTML 4, and where the HTML standard's tokenizer reads the same bytes otherwise, a page would show
+// markup a browser hides, or lose text a browser shows. libxml2 tells each thing it reads to its handlers, where it
+// stands in the bytes then; wrapped around its own tree-building handlers, these put the reading right as it goes.
+class Reading {
+public:
+    // The markup a browser reads after "<!-->" or "<!--->", with the comment that libxml2 read instead.
+    struct HiddenMarkup {
+        xmlNode* comment;
+        QByteArray markup;
+    };
+
+    explicit Reading(htmlParserCtxtPtr context) : m_context(context), m_sax(*context->sax), m_outer(t_reading)
+    {
+        t_reading = this;
+        xmlSAXHandler& sax = *context->sax;
+        sax.characters = &Reading::characters;
+        sax.comment = &Reading::comment;
+        sax.startElement = [](void* ctx, const xmlChar* name, const xmlChar** attributes) {
+            t_reading->m_sax.startElement(ctx, name, attributes);
+            t_reading->seen();
+        };
+        sax.ignorableWhitespace = [](void* ctx, const xmlChar* text, int length) {
+            t_reading->m_sax.ignorableWhitespace(ctx, text, length);
+            t_reading->seen();
+        };
+        sax.processingInstruction = [](void* ctx, const xmlChar* target, const xmlChar* data) {
+            t_reading->m_sax.processingInstruction(ctx, target, data);
+            t_reading->seen();
+        };
+        sax.internalSubset = [](void* ctx, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId) {
+            t_reading->m_sax.internalSubset(ctx, name, externalId, systemId);
+            t_reading->seen();
+        };
+    }
+    ~Reading() { t_reading = m_outer; }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+    const std::vector<HiddenMarkup>& hiddenMarkup() const { return m_hidden; }
+    // Where the parser stood at the last thing it read and told (elements it closes at the page's end are not such):
+    // everything before it has been read.
+    qsizetype lastSeen() const { return m_lastSeen; }
+
+private:
+    static void characters(void* ctx, const xmlChar* text, int length)
+    {
+        Reading& reading = *t_reading;
+        xmlParserInputPtr input = reading.m_context->input;
+        if (length == 1 && text[0] == '<' && input->cur < input->end && input->cur[0] == '<' && input->cur[1] == '!') {
+            // A "<" that libxml2 keeps as text where "<!" opens neither a comment nor a doctype (a word processor's
+            // "<![if !supportLists]>"): the standard reads a comment up to the next ">". libxml2 steps over the
+            // character it stands on next, here that ">" (or the end).
+            const auto* from = input->cur + 2;
+            const auto* close = static_cast<const xmlChar*>(std::memchr(from, '>', std::size_t(input->end - from)));
+            input->cur = close ? close : input->end;
+        } else {
+            reading.m_sax.characters(ctx, text, length);
+        }
+        reading.seen();
+    }
+
+    static void comment(void* ctx, const xmlChar* value)
+    {
+        Reading& reading = *t_reading;
+        reading.m_sax.comment(ctx, value);
+        reading.seen();
+        // "<!-->" and "<!--->" are whole, empty comments to the standard, where libxml2 reads on to the next "-->":
+        // what it read is markup a browser shows, that "-->" as text included.
+        const std::string_view text(reinterpret_cast<const char*>(value));
+        const std::size_t skip = text.starts_with('>') ? 1 : text.starts_with("->") ? 2 : 0;
+        if (skip == 0)
+            return;
+        const htmlParserCtxtPtr context = reading.m_context;
+        xmlNode* const comment = context->node ? context->node->last : context->myDoc ? context->myDoc->last : nullptr;
+        if (!comment || comment->type != XML_COMMENT_NODE)
+            return;
+        const xmlParserInputPtr input = context->input;
+        const bool bang = input->cur - input->base >= 4 && std::memcmp(input->cur - 4, "--!>", 4) == 0;
+        QByteArray markup(text.data() + skip, qsizetype(text.size() - skip));
+        markup += bang ? "--!>" : "-->";
+        reading.m_hidden.push_back(HiddenMarkup{comment, std::move(markup)});
+    }
+
+    void seen()
+    {
+        const xmlParserInputPtr input = m_context->input;
+        if (input && input->cur && input->base)
+            m_lastSeen = std::max(m_lastSeen, qsizetype(input->consumed) + qsizetype(input->cur - input->base));
+    }
+
+    static thread_local Reading* t_reading;
+    const htmlParserCtxtPtr m_context;
+    const xmlSAXHandler m_sax; // libxml2's own
+    Reading* const m_outer;
+    qsizetype m_lastSeen = 0;
+    std::vector<HiddenMarkup> m_hidden;
+};
+
+thread_local Reading* Reading::t_reading = nullptr;
+
+// The body of a page read (its root element when it has none).
+xmlNode* bodyOf(xmlDocPtr doc)
+{
+    xmlNode* root = xmlDocGetRootElement(doc);
+    for (xmlNode* n = root ? root->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>("body")))
+            return n;
+    return root;
+}
+
+// Reads markup a browser shows where libxml2 saw none, and puts it into doc before the node at (or at the end of
+// parent): its content as it stands in a <div> of its own, so that text is not set in a paragraph of its own.
+bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* at, xmlNode* parent);
+
+const int kMaxMarkupLevels = 8; // markup hidden in markup hidden: a comment's markup holds no whole "<!-->"
+
+xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd)
+{
+    const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> context(htmlNewParserCtxt(),
+                                                                                &htmlFreeParserCtxt);
+    if (!context || !context->sax) {
+        readToEnd = false;
+        return nullptr;
+    }
+    std::optional<Reading> reading(std::in_place, context.get());
+    xmlDocPtr doc = htmlCtxtReadMemory(context.get(), bytes.constData(),
+                                       int(std::min<qsizetype>(bytes.size(), INT_MAX)), nullptr, "UTF-8",
+                                       kParseOptions);
+    // A parser that stops (memory ran out, a limit of its own) halts with its handlers off, or leaves input unread.
+    const xmlParserInput* input = context->input;
+    readToEnd = context->disableSAX == 0 && input && input->cur && input->cur >= input->end && bytes.size() <= INT_MAX;
+    const std::vector<Reading::HiddenMarkup> hidden = reading->hiddenMarkup();
+    const qsizetype lastSeen = reading->lastSeen();
+    reading.reset();
+    if (!doc)
+        return doc;
+    for (const Reading::HiddenMarkup& h : hidden) {
+        if (!insertMarkup(doc, h.markup, level, h.comment, nullptr))
+            readToEnd = false;
+        xmlUnlinkNode(h.comment);
+        xmlFreeNode(h.comment);
+    }
+    // "<!-->" with no "-->" after it: libxml2 read the rest of the page as an unfinished comment, and told nothing.
+    const qsizetype open = bytes.indexOf("<!--", lastSeen);
+    const QByteArrayView after = open >= 0 ? QByteArrayView(bytes).sliced(open + 4) : QByteArrayView();
+    const qsizetype skip = after.startsWith('>') ? 1 : after.startsWith("->") ? 2 : 0;
+    if (readToEnd && skip > 0 && !after.contains("-->") && !after.contains("--!>")) {
+        xmlNode* body = bodyOf(doc);
+        if (!body && (body = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>("body"), nullptr)))
+            xmlDocSetRootElement(doc, body); // the page held nothing else
+        readToEnd = insertMarkup(doc, after.sliced(skip).toByteArray(), level, nullptr, body);
+    }
+    return doc;
+}
+
+bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* at, xmlNode* parent)
+{
+    if (level >= kMaxMarkupLevels || (!at && !parent))
+        return false;
+    bool readToEnd = true;
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> part(read("<div>" + markup, level + 1, readToEnd),
+                                                            &xmlFreeDoc);
+    xmlNode* const body = part ? bodyOf(part.get()) : nullptr;
+    if (!body)
+        return false;
+    const auto insert = [&](xmlNode* node) {
+        xmlNode* copy = xmlDocCopyNode(node, doc, 1);
+        if (!copy)
+            return false;
+        if ((at ? xmlAddPrevSibling(at, copy) : xmlAddChild(parent, copy)) == nullptr) {
+            xmlFreeNode(copy);
+            return false;
+        }
+        return true;
+    };
+    // The wrapper's content, then whatever the markup put after it by closing it.
+    xmlNode* n = body->children;
+    if (n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>("div"))) {
+        for (xmlNode* content = n->children; content; content = content->next)
+            if (!insert(content))
+                return false;
+        n = n->next;
+    }
+    for (; n; n = n->next)
+        if (!insert(n))
+            return false;
+    return readToEnd;
+}
+
 } // namespace
 
 Parsed::Parsed(QStringView html)
@@ -1014,18 +1294,7 @@ Parsed::Parsed(QStringView html)
     // The parser reads bytes; a NUL would end its reading early, so it reads as the replacement character.
     QByteArray bytes = html.toUtf8();
     bytes.replace(QByteArrayView("\0", 1), QByteArrayView("\xEF\xBF\xBD"));
-    const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> context(htmlNewParserCtxt(),
-                                                                                &htmlFreeParserCtxt);
-    if (!context) {
-        m_readToEnd = false;
-        return;
-    }
-    m_doc = htmlCtxtReadMemory(context.get(), bytes.constData(), int(std::min<qsizetype>(bytes.size(), INT_MAX)),
-                               nullptr, "UTF-8", kParseOptions);
-    // A parser that stops (memory ran out, a limit of its own) halts with its handlers off, or leaves input unread.
-    const xmlParserInput* input = context->input;
-    m_readToEnd = context->disableSAX == 0 && input && input->cur && input->cur >= input->end &&
-                  bytes.size() <= INT_MAX;
+    m_doc = read(bytes, 0, m_readToEnd);
 }
 
 Parsed::~Parsed()

@@ -63,7 +63,7 @@ namespace htmlsanitiser {
 inline constexpr int kMaxDepth = 24;        // elements open at once, implied list items and cells included
 inline constexpr int kMaxTableDepth = 2;    // a table inside a table, no deeper
 inline constexpr int kMaxCells = 8000;      // table cells of the whole page, each row as wide as its table
-inline constexpr int kMaxRowCells = 32;     // cells of one row
+inline constexpr int kMaxRowCells = 1000;   // cells of one row (as many columns as a cell may span)
 inline constexpr int kMaxBlocks = 10000;    // blocks, line breaks and lines of preformatted text
 inline constexpr int kMaxListItems = 1000;  // items of one list; a longer one goes on as a new list
 inline constexpr int kMaxInlines = 500;     // inline elements within one block

@@ -13,6 +13,7 @@
 #include <QTextFrame>
 #include <QTextList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextTable>
 
 #include <libxml/xmlerror.h>
@@ -22,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -412,23 +415,42 @@ private slots:
         QTest::addColumn<QString>("html");
         QTest::addColumn<int>("span");    // of the first cell
         QTest::addColumn<int>("columns"); // of the table
-        QTest::newRow("two") << QStringLiteral("<table><tr><td colspan=2>wide<tr><td>a<td>b</table>") << 2 << 2;
-        QTest::newRow("past the row bound") << QStringLiteral("<table><tr><td colspan=99>wide</table>") << 32 << 32;
-        QTest::newRow("what the row has left")
-            << QStringLiteral("<table><tr><td colspan=30>a<th colspan=5>b<td>c</table>") << 30 << 32;
-        QTest::newRow("not a number") << QStringLiteral("<table><tr><td colspan=x>a<td>b</table>") << 1 << 2;
+        QTest::addColumn<QString>("text"); // of the table's last row, its cells apart
+        QTest::newRow("two") << QStringLiteral("<table><tr><td colspan=2>wide<tr><td>a<td>b</table>") << 2 << 2
+                             << QStringLiteral("a|b");
+        QTest::newRow("past the row bound") << QStringLiteral("<table><tr><td colspan=1200>wide</table>") << 1000
+                                            << 1000 << QStringLiteral("wide");
+        // A row cut at its bound ends in a cell that shows the cut.
+        QTest::newRow("what the row has left, then a cut")
+            << QStringLiteral("<table><tr><td colspan=997>a<th colspan=5>b<td>c</table>") << 997 << 1001
+            << QStringLiteral("a|b|\u2026");
+        QTest::newRow("not a number") << QStringLiteral("<table><tr><td colspan=x>a<td>b</table>") << 1 << 2
+                                      << QStringLiteral("a|b");
+        QTest::newRow("three years by month")
+            << "<table>" + ("<tr><th>Year" + QStringLiteral("<td>12.50").repeated(36)).repeated(180) + "</table>" << 1
+            << 37 << "Year" + QStringLiteral("|12.50").repeated(36);
     }
     void cellsKeepTheirColumnSpan()
     {
         QFETCH(QString, html);
         QFETCH(int, span);
         QFETCH(int, columns);
+        QFETCH(QString, text);
         QTextDocument document;
         document.setHtml(htmlsanitiser::sanitise(html));
         auto* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
         QVERIFY(table);
         QCOMPARE(table->cellAt(0, 0).columnSpan(), span);
         QCOMPARE(table->columns(), columns);
+        QStringList cells;
+        for (int column = 0; column < table->columns(); column += table->cellAt(table->rows() - 1, column).columnSpan()) {
+            const QTextTableCell cell = table->cellAt(table->rows() - 1, column);
+            QString content;
+            for (auto block = cell.begin(); !block.atEnd(); ++block)
+                content += block.currentBlock().text();
+            cells << content;
+        }
+        QCOMPARE(cells.join(u'|'), text);
     }
 
     // A picture new on the page costs the layout and the window a picture each (with the pictures and joiners just
@@ -597,48 +619,149 @@ private slots:
     {
         QTest::addColumn<QString>("each");  // written for every entry, %1 its number
         QTest::addColumn<int>("entries");
-        QTest::addColumn<bool>("lines");    // each entry on a line of its own; else all in one paragraph
-        QTest::addColumn<bool>("listed");   // each entry an item of one list
+        QTest::addColumn<bool>("lines");    // each entry on lines of its own; else all in one paragraph
+        QTest::addColumn<QString>("list");  // the list that holds the entries, if any
+        QTest::addColumn<bool>("flat");     // every entry starts where the first does, as a browser shows them
         QTest::newRow("400 paragraphs, each opening a <font>")
             << QStringLiteral("<p><font face='Arial' size=2>Version 2.%1: the rounding mended.") << 400 << true
-            << false;
+            << QString() << true;
         QTest::newRow("300 items, each opening <b><i>") << QStringLiteral("<li><b><i>Item %1") << 300 << true
-                                                        << true;
+                                                        << QStringLiteral("ul") << true;
+        QTest::newRow("300 items, each opening a <div>") << QStringLiteral("<li><div>Item %1") << 300 << true
+                                                         << QStringLiteral("ul") << true;
+        QTest::newRow("100 terms, each meaning opening a <b>") << QStringLiteral("<dt>Term %1<dd><b>Meaning %1")
+                                                                << 100 << true << QStringLiteral("dl") << true;
         QTest::newRow("400 entries, each opening a <div>") << QStringLiteral("<div>Entry %1") << 400 << true
-                                                           << false;
+                                                           << QString() << true;
+        QTest::newRow("40 quoted paragraphs, each opening a <blockquote>")
+            << QStringLiteral("<blockquote><p>Paragraph %1") << 40 << true << QString() << false;
         QTest::newRow("300 paragraphs, each opening a <span>") << QStringLiteral("<p><span>Paragraph %1") << 300
-                                                               << true << false;
+                                                               << true << QString() << true;
         QTest::newRow("300 nested <b> around a word each") << QStringLiteral("<b>w%1 ") << 300 << false
-                                                           << false;
+                                                           << QString() << true;
+        // Past the depth bound the text after a rule stays.
+        QTest::newRow("40 versions, each opening a <div> with a rule")
+            << QStringLiteral("<div class=entry><b>Version 3.%1</b> (1 May) The rounding mended.<hr>Known: issue %1.")
+            << 40 << true << QString() << true;
+        QTest::newRow("40 versions, each opening a <blockquote> with a rule")
+            << QStringLiteral("<blockquote><b>Version 3.%1</b> (1 May) The rounding mended.<hr>Known: issue %1.")
+            << 40 << true << QString() << false;
+        QTest::newRow("lists 40 deep, each item with a rule")
+            << QStringLiteral("<ul><li>Item %1<hr>Note %1.") << 40 << true << QString() << false;
+        QTest::newRow("tables 40 deep, each cell with a rule")
+            << QStringLiteral("<table><tr><td>Cell %1<hr>Note %1.") << 40 << true << QString() << false;
     }
     void tagsLeftOpenAreReadToTheEnd()
     {
         QFETCH(QString, each);
         QFETCH(int, entries);
         QFETCH(bool, lines);
-        QFETCH(bool, listed);
+        QFETCH(QString, list);
+        QFETCH(bool, flat);
         QString html;
         QStringList texts;
         for (int i = 1; i <= entries; ++i) {
             html += each.arg(i);
             QTextDocument entry;
             entry.setHtml(each.arg(i));
-            texts << entry.toPlainText().trimmed();
+            texts << entry.toPlainText().trimmed().split(u'\n');
         }
-        if (listed)
-            html = "<ul>" + html + "</ul>";
+        if (!list.isEmpty())
+            html = "<" + list + ">" + html + "</" + list + ">";
+        // Nested lists and tables are closed before the last paragraph, which would otherwise stand in them.
+        for (const QString& element : {QStringLiteral("ul"), QStringLiteral("table")})
+            if (each.startsWith("<" + element))
+                html += QString("</" + element + ">").repeated(entries);
         html += QStringLiteral("<p>The last paragraph.</p>");
         QStringList expected = lines ? texts : QStringList{texts.join(u' ')};
         expected << QStringLiteral("The last paragraph.");
 
         QTextDocument document;
         document.setHtml(htmlsanitiser::sanitise(html));
-        QCOMPARE(document.toPlainText().split(u'\n'), expected);
-        if (listed) {
-            const QTextList* list = document.begin().textList();
-            QVERIFY(list);
-            QCOMPARE(list->count(), entries);
+        QStringList shown = document.toPlainText().split(u'\n');
+        shown.removeAll(QString()); // the rules' lines
+        expected.removeAll(QString());
+        QCOMPARE(shown, expected);
+        if (list == "ul"_L1) {
+            const QTextList* items = document.begin().textList();
+            QVERIFY(items);
+            QCOMPARE(items->count(), entries);
         }
+        if (flat) {
+            // Where each kind of line starts (the lines alike but for their numbers): no entry stands inside the one
+            // before it, as a staircase.
+            QHash<QString, QSet<qreal>> starts;
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                const QTextBlockFormat format = block.blockFormat();
+                const int listIndent = block.textList() ? block.textList()->format().indent() : 0;
+                starts[block.text().remove(QRegularExpression(QStringLiteral("[0-9]")))].insert(
+                    format.leftMargin() + (format.indent() + listIndent) * document.indentWidth());
+            }
+            for (auto kind = starts.cbegin(); kind != starts.cend(); ++kind)
+                QVERIFY2(kind.value().size() == 1, qPrintable(kind.key()));
+        }
+    }
+
+    // What a browser without scripts shows of markup that libxml2, which reads HTML 4, reads otherwise: an element
+    // with no end tag in HTML, a drawing or formula left open, an object's fallback, an empty comment, and the
+    // comments a word processor writes around its list bullets. Lines are set apart by "|".
+    void pagesShowWhatABrowserShows_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a video's embed in a help page")
+            << QStringLiteral("<div><p>Watch the tour first.</p><embed src='tour.mp4' type='video/mp4' width=320 "
+                              "height=240><p>Enter the amount.</p><p>Press Compute.</p></div><p>The end.")
+            << QStringLiteral("Watch the tour first.|Enter the amount.|Press Compute.|The end.");
+        QTest::newRow("an embed in a paragraph") << QStringLiteral("<p>Before <embed src=a.swf> after.</p><p>Next.")
+                                                 << QStringLiteral("Before after.|Next.");
+        QTest::newRow("an icon's svg left open")
+            << QStringLiteral("<p>Click the <svg width=16 height=16><path d='M0 0h16v16z'/> button to compute."
+                              "<p>The payment shows.<p>Save it.")
+            << QStringLiteral("Click the|The payment shows.|Save it.");
+        QTest::newRow("an svg whose title holds paragraphs")
+            << QStringLiteral("<svg><title><p>Icon</p></title></svg><p>After.") << QStringLiteral("After.");
+        QTest::newRow("a formula left open")
+            << QStringLiteral("<p>The rate <math><mi>r</mi><mo>=</mo><mn>5</mn> a year.<p>Then the term.")
+            << QStringLiteral("The rate|Then the term.");
+        QTest::newRow("a movie's object, its param and fallback")
+            << QStringLiteral("<object data=tour.mp4><param name=autoplay value=false>Your viewer cannot play it."
+                              "<p>Read on.")
+            << QStringLiteral("Your viewer cannot play it.|Read on.");
+        QTest::newRow("a picture's sources") << QStringLiteral("<picture><source srcset=a.webp><img src=a.png>"
+                                                               "<p>The chart shows the balance.<p>Next.")
+                                             << QStringLiteral("The chart shows the balance.|Next.");
+        QTest::newRow("an image map")
+            << QStringLiteral("<img usemap=#m><map name=m><area href=a.html shape=rect coords=0,0,1,1>Choose.<p>Next.")
+            << QStringLiteral("Choose.|Next.");
+        QTest::newRow("noscript left open") << QStringLiteral("<noscript><p>Without scripts.<p>Next.")
+                                            << QStringLiteral("Without scripts.|Next.");
+        QTest::newRow("an empty comment") << QStringLiteral("<p>One<!--> two <b>three</b> -->four<p>Five")
+                                          << QStringLiteral("One two three -->four|Five");
+        QTest::newRow("an empty comment of three dashes") << QStringLiteral("<p>One<!---> two --><p>Three")
+                                                          << QStringLiteral("One two -->|Three");
+        QTest::newRow("an empty comment, no --> after it") << QStringLiteral("<p>One<!--> two<p>Three")
+                                                           << QStringLiteral("One|two|Three");
+        QTest::newRow("an empty comment, nothing else") << QStringLiteral("<!-->Only this.")
+                                                        << QStringLiteral("Only this.");
+        QTest::newRow("a word processor's list") << QStringLiteral(
+            "<p class=MsoListParagraph><![if !supportLists]><span>\u00B7<span>&nbsp;&nbsp; </span></span>"
+            "<![endif]>Pay monthly.</p><p class=MsoListParagraph><![if !supportLists]>\u00B7 <![endif]>Pay weekly.")
+                                                 << QStringLiteral("\u00B7   Pay monthly.|\u00B7 Pay weekly.");
+        QTest::newRow("other markup declarations") << QStringLiteral("<p>a<![CDATA[b]]>c<!x>d")
+                                                   << QStringLiteral("acd");
+        QTest::newRow("a closed comment keeps its text hidden")
+            << QStringLiteral("<p>a<!-- b <!-- c -->d<!--e--!>f") << QStringLiteral("adf");
+    }
+    void pagesShowWhatABrowserShows()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        QStringList lines = document.toPlainText().split(u'\n');
+        lines.removeAll(QString());
+        QCOMPARE(lines.join(u'|'), shown);
     }
 
     // A parse that stops before the page's end (here memory running out at one allocation after another) shows the
@@ -654,6 +777,7 @@ private slots:
         wholeDocument.setHtml(whole);
         const QString wholeText = wholeDocument.toPlainText();
         int cut = 0;
+        QString longest; // of the texts shown up to a stop
         for (int failing = 0;; ++failing) {
             FailingXmlAllocation failure(failing);
             const htmlsanitiser::Parsed parsed(html);
@@ -671,8 +795,12 @@ private slots:
             QVERIFY2(text.endsWith(u'\u2026'), qPrintable(QString::number(failing) + ": " + shown));
             text.chop(1);
             QVERIFY2(wholeText.startsWith(text.trimmed()), qPrintable(shown));
+            if (text.size() > longest.size())
+                longest = text;
         }
         QVERIFY(cut > 40); // at each paragraph's allocations at least
+        // What was read before the stop is shown: a stop late in the page keeps the paragraphs before it.
+        QVERIFY2(longest.contains(QStringLiteral("Paragraph 39")), qPrintable(longest));
     }
 
     // QTextDocument's work for a list grows with the square of its items: a long list goes on as new lists.
