@@ -40,13 +40,15 @@ struct Result {
     QByteArray header(const QByteArray& name) const;
     // The charset parameter of the Content-Type header, lower case; empty when none is given.
     QByteArray charset() const;
-    // The body decoded by the Content-Type charset, else by an HTML meta charset, else as UTF-8; an encoding
-    // this build cannot decode is read as UTF-8.
+    // The body decoded by decodeText with the Content-Type charset.
     QString text() const;
 };
 
-// Decodes bytes by an encoding name ("utf-8", "iso-8859-1", ...); empty or unknown names read as UTF-8, as
-// does HTML that declares no charset of its own.
+// Decodes bytes as a browser does: by their byte order mark if they start with one, else by the charset label
+// given, else by the one an HTML meta tag in their first 1024 bytes declares, else as UTF-8. Labels are taken
+// as browsers take them, without regard to case: iso-8859-1 and us-ascii mean windows-1252, utf-16 means
+// UTF-16LE (but UTF-8 in a meta tag), and the labels of encodings browsers refuse read as one replacement
+// character. A label that names no encoding is passed over.
 QString decodeText(const QByteArray& bytes, const QByteArray& charset);
 
 } // namespace network

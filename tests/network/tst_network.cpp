@@ -485,6 +485,51 @@ private slots:
                                       << QByteArray("<meta charset=\"iso-8859-1\">Z\xfcrich")
                                       << QStringLiteral("<meta charset=\"iso-8859-1\">Zürich");
         QTest::newRow("none: utf-8") << QByteArray() << QByteArray("Z\xc3\xbcrich") << QStringLiteral("Zürich");
+        // Notes written in Windows-1252 and labelled Latin-1: the bytes 0x80-0x9F are its punctuation.
+        QTest::newRow("latin-1 header: windows-1252")
+            << QByteArray("text/html; charset=iso-8859-1")
+            << QByteArray("\x93Quick loan\x94 doesn\x92t charge \x80" "5 \x96 rate 4\x89")
+            << QStringLiteral("“Quick loan” doesn’t charge €5 – rate 4‰");
+        QTest::newRow("windows-1252 header") << QByteArray("text/html; charset=Windows-1252")
+                                             << QByteArray("5\x80") << QStringLiteral("5€");
+        QTest::newRow("windows-1252 meta charset")
+            << QByteArray("text/html") << QByteArray("<META Charset = ' CP1252 '>5\x80")
+            << QStringLiteral("<META Charset = ' CP1252 '>5€");
+        QTest::newRow("windows-1252 meta http-equiv")
+            << QByteArray("text/html")
+            << QByteArray("<meta http-equiv=Content-Type content='text/html; charset=windows-1252'>5\x80")
+            << QStringLiteral("<meta http-equiv=Content-Type content='text/html; charset=windows-1252'>5€");
+        QTest::newRow("meta content without http-equiv: ignored")
+            << QByteArray("text/html") << QByteArray("<meta content=\"charset=iso-8859-1\">Z\xc3\xbcrich")
+            << QStringLiteral("<meta content=\"charset=iso-8859-1\">Zürich");
+        QTest::newRow("meta in a comment: ignored")
+            << QByteArray("text/html")
+            << QByteArray("<!-- <meta charset=koi8-r> --><meta charset=windows-1251>"
+                          "\xcf\xf0\xe8\xe2\xe5\xf2")
+            << QStringLiteral("<!-- <meta charset=koi8-r> --><meta charset=windows-1251>Привет");
+        QTest::newRow("utf-16 meta: utf-8")
+            << QByteArray("text/html") << QByteArray("<meta charset=\"utf-16\">Z\xc3\xbcrich")
+            << QStringLiteral("<meta charset=\"utf-16\">Zürich");
+        QTest::newRow("koi8-r header") << QByteArray("text/plain; charset=koi8-r")
+                                       << QByteArray("\xf0\xd2\xc9\xd7\xc5\xd4") << QStringLiteral("Привет");
+        QTest::newRow("gb2312 header") << QByteArray("text/plain; charset=gb2312")
+                                       << QByteArray("\xd6\xd0\xce\xc4") << QStringLiteral("中文");
+        // The last byte starts a character the reply does not finish.
+        QTest::newRow("shift_jis header") << QByteArray("text/plain; charset=Shift_JIS")
+                                          << QByteArray("\x93\xfa\x96\x7b\x82") << QStringLiteral("日本\ufffd");
+        QTest::newRow("replacement header") << QByteArray("text/plain; charset=iso-2022-kr")
+                                            << QByteArray("\x1b$)Cabc") << QStringLiteral("\ufffd");
+        QTest::newRow("x-user-defined header") << QByteArray("text/plain; charset=x-user-defined")
+                                               << QByteArray("a\x80\xff") << QStringLiteral("a\uf780\uf7ff");
+        QTest::newRow("unknown header: meta") << QByteArray("text/html; charset=x-unknown")
+                                              << QByteArray("<meta charset=windows-1252>5\x80")
+                                              << QStringLiteral("<meta charset=windows-1252>5€");
+        QTest::newRow("utf-8 bom over header")
+            << QByteArray("text/html; charset=iso-8859-1") << QByteArray("\xef\xbb\xbfZ\xc3\xbcrich")
+            << QStringLiteral("Zürich");
+        QTest::newRow("utf-16be bom over header")
+            << QByteArray("text/html; charset=utf-8") << QByteArray("\xfe\xff\0Z\0\xfc", 6)
+            << QStringLiteral("Zü");
     }
     void decodesByCharset()
     {

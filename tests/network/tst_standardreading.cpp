@@ -1,0 +1,120 @@
+// Pages as people and programs write them, sloppy ones above all, lose no text a browser shows when the
+// rewriter reads them, unless it shows where it cut them (StandardReading.h): the pages of network/pages, the
+// pages fuzz target's seeds and the honest pages of the other page tests.
+
+#include "support/HonestNotes.h"
+#include "support/StandardReading.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+void addFolder(const QString& path, const QString& prefix) {
+    const QDir folder(path);
+    const QStringList names = folder.entryList(QDir::Files, QDir::Name);
+    QVERIFY2(!names.isEmpty(), qPrintable(path));
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QTest::newRow(qPrintable(prefix + name)) << file.readAll();
+    }
+}
+
+} // namespace
+
+class TestStandardReading : public QObject {
+    Q_OBJECT
+private slots:
+    void noTextLost_data() {
+        QTest::addColumn<QByteArray>("page");
+        addFolder(QStringLiteral(VIMBREL_PAGES_DIR), QStringLiteral("pages/"));
+        addFolder(QStringLiteral(VIMBREL_FUZZ_PAGES_DIR), QStringLiteral("fuzz_pages/"));
+        QTest::newRow("honest notes") << testsupport::honestNotes(24 * 1024);
+        QTest::newRow("honest tabled notes") << testsupport::honestTabledNotes(24 * 1024);
+        using testsupport::ArticleLanguage;
+        for (const ArticleLanguage language :
+             {ArticleLanguage::Japanese, ArticleLanguage::ArabicWithDigits, ArticleLanguage::Hindi,
+              ArticleLanguage::Hebrew, ArticleLanguage::Thai})
+            QTest::newRow(qPrintable(QStringLiteral("honest article %1").arg(int(language))))
+                << testsupport::honestArticle(language, 8 * 1024);
+    }
+    void noTextLost() {
+        QFETCH(QByteArray, page);
+        const testsupport::ReadingCheck check = testsupport::checkReading(page);
+        QVERIFY2(check.passed, qPrintable(check.message));
+    }
+
+    // The comparison itself, against rewritten pages written by hand: what is lost fails, what is placed
+    // elsewhere, left out by design or shown as cut passes.
+    void rule_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("passes");
+        const QString cells = QStringLiteral("<table><tr><td>a<td>b<td>c<tr><td>d<td>e</table>");
+        QTest::newRow("all of it") << QStringLiteral("<p>one <b>two</b><ul><li>three</ul>")
+                                   << QStringLiteral("<p>one <b>two</b></p><ul><li>three</li></ul>") << true;
+        QTest::newRow("a word lost") << QStringLiteral("<p>one<p>two<p>three")
+                                     << QStringLiteral("<p>one</p><p>three</p>") << false;
+        QTest::newRow("a text's own words kept apart")
+            << QStringLiteral("<p>loan amount") << QStringLiteral("<p>loan</p><p>x</p><p>amount</p>")
+            << false;
+        QTest::newRow("more than a browser shows")
+            << QStringLiteral("<p>a<p>b") << QStringLiteral("<p>a</p><p>]]&gt;</p><p>b</p>") << true;
+        QTest::newRow("text in a table outside its cells, in source order")
+            << QStringLiteral("<table><tr><td>cell</td></tr>between<tr><td>next</td></tr></table>")
+            << QStringLiteral(
+                   "<table><tr><td>cell</td></tr></table><p>between</p><table><tr><td>next</td></tr></table>")
+            << true;
+        QTest::newRow("what the view leaves out")
+            << QStringLiteral(
+                   "<title>t</title><p>a<script>s</script><style>p{}</style><svg><text>v</text></svg>"
+                   "<math><mi>m</mi></math><select><option>o</select><textarea>x</textarea>b<iframe>i"
+                   "</iframe><video>w</video>")
+            << QStringLiteral("<p>ab</p>") << true;
+        QTest::newRow("text in noscript is shown")
+            << QStringLiteral("<p>a<noscript><p>without scripts</noscript>") << QStringLiteral("<p>a</p>")
+            << false;
+        QTest::newRow("white space, controls, zero width space, NUL")
+            << QStringLiteral("<p>a&nbsp;b\u200Bc&#1;d\u3000e&#0;f</p>")
+            << QStringLiteral("<p>ab c d\uFFFDe f</p>") << true;
+        QTest::newRow("marks past the bound")
+            << QStringLiteral("<p>a") + QString(40, QChar(0x301)) + "b"
+            << QStringLiteral("<p>a") + QString(30, QChar(0x301)) + "b" << true;
+        QTest::newRow("marks within the bound lost")
+            << QStringLiteral("<p>a") + QString(30, QChar(0x301)) + "b"
+            << QStringLiteral("<p>a") + QString(20, QChar(0x301)) + "b" << false;
+        QTest::newRow("the page's end cut, in a word")
+            << QStringLiteral("<p>abc<p>def<p>ghi") << QStringLiteral("<p>abc</p><p>d\u2026</p>") << true;
+        QTest::newRow("the page's end cut, after a block")
+            << QStringLiteral("<p>abc<p>def<p>ghi") << QStringLiteral("<p>abc</p><p>\u2026</p>") << true;
+        QTest::newRow("an ellipsis where nothing was cut")
+            << QStringLiteral("<p>abc<p>def<p>ghi") << QStringLiteral("<p>abc</p><p>\u2026</p><p>ghi</p>")
+            << false;
+        QTest::newRow("an ellipsis after the lost text")
+            << QStringLiteral("<p>abc<p>def<p>ghi") << QStringLiteral("<p>ghi\u2026</p>") << false;
+        QTest::newRow("a row cut") << cells
+                                   << QStringLiteral("<table><tr><td>a</td><td>\u2026</td></tr><tr><td>d</td>"
+                                                     "<td>e</td></tr></table>")
+                                   << true;
+        QTest::newRow("a row cut, the next row lost")
+            << cells << QStringLiteral("<table><tr><td>a</td><td>\u2026</td></tr><tr><td>e</td></tr></table>")
+            << false;
+        QTest::newRow("a row cut, its text found further on")
+            << QStringLiteral("<table><tr><td>a<td>b<tr><td>c<td>b</table>")
+            << QStringLiteral(
+                   "<table><tr><td>a</td><td>\u2026</td></tr><tr><td>c</td><td>b</td></tr></table>")
+            << true;
+    }
+    void rule() {
+        QFETCH(QString, page);
+        QFETCH(QString, shown);
+        QFETCH(bool, passes);
+        const testsupport::ReadingCheck check = testsupport::compareReading(page, shown);
+        QVERIFY2(check.passed == passes, qPrintable(check.message));
+    }
+};
+
+VIMBREL_TEST_MAIN(TestStandardReading)
+#include "tst_standardreading.moc"

@@ -1,0 +1,302 @@
+#include "support/StandardReading.h"
+
+#include "network/HtmlSanitiser.h"
+
+#include <QChar>
+#include <QList>
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+namespace {
+
+constexpr qsizetype kContext = 60;
+constexpr char16_t kEllipsis = 0x2026;
+
+// What counts of a text. Both sides are normalised alike, so that what the rewriter does to text by design,
+// and what a browser and libxml2 read differently without losing a word, make no difference.
+
+// Words count, not the space between them: the rewriter joins source lines, writes the spaces it keeps as it
+// likes and parts blocks differently from a browser (NBSP included: it is a space to whoever writes a page).
+bool isWhiteSpace(char32_t c) {
+    return QChar::isSpace(c); // the White_Space characters: Zs, Zl, Zp and the line controls
+}
+
+// Controls show nothing in a browser, and the rewriter drops them.
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// No characters, and the object replacement character: the rewriter drops them, as QTextDocument would read
+// some of them as its own structure.
+bool isNonCharacter(char32_t c) {
+    return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE || c == 0xFFFC;
+}
+
+// The zero width space the rewriter puts into a very long unbroken run, so that the line can break there.
+bool isBreakOpportunity(char32_t c) {
+    return c == 0x200B;
+}
+
+// NUL: the standard drops it or writes U+FFFD for it depending on where it stands, the rewriter always writes
+// U+FFFD. Neither counts, so that both read alike.
+bool isNulOrReplacement(char32_t c) {
+    return c == 0 || c == 0xFFFD;
+}
+
+bool counts(char32_t c) {
+    return !isWhiteSpace(c) && !isControl(c) && !isNonCharacter(c) && !isBreakOpportunity(c) &&
+           !isNulOrReplacement(c);
+}
+
+// Text as it counts; the combining marks in a row go on from the text before (the rewriter counts them across
+// spaces and elements alike).
+class Normaliser {
+public:
+    QString operator()(QStringView text) {
+        QString out;
+        out.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t c = text[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+            else if (QChar::isSurrogate(c))
+                continue; // a lone surrogate is no character
+            if (!counts(c) || !keepMark(c))
+                continue;
+            out += QStringView(QChar::fromUcs4(c));
+        }
+        return out;
+    }
+
+private:
+    // At most kMaxMarks combining marks in a row: the rewriter's bound, as in stream-safe text (a pile of
+    // marks shows as one smudge).
+    bool keepMark(char32_t c) {
+        if (!QChar::isMark(c)) {
+            m_marks = 0;
+            return true;
+        }
+        return ++m_marks <= htmlsanitiser::kMaxMarks;
+    }
+
+    int m_marks = 0;
+};
+
+struct GumboFree {
+    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+};
+using Tree = std::unique_ptr<GumboOutput, GumboFree>;
+
+Tree read(const QByteArray& utf8) {
+    return Tree(gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), std::size_t(utf8.size())));
+}
+
+// What the view leaves out by design, with everything inside it.
+bool leftOut(const GumboElement& element) {
+    if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return true; // SVG and MathML
+    switch (element.tag) {
+    case GUMBO_TAG_SCRIPT:
+    case GUMBO_TAG_STYLE:
+    case GUMBO_TAG_TEMPLATE:
+    case GUMBO_TAG_NOEMBED:
+    case GUMBO_TAG_NOFRAMES:
+    case GUMBO_TAG_HEAD:
+    case GUMBO_TAG_TITLE:
+    case GUMBO_TAG_VIDEO:
+    case GUMBO_TAG_AUDIO:
+    case GUMBO_TAG_CANVAS:
+    case GUMBO_TAG_IFRAME:
+    case GUMBO_TAG_SELECT:
+    case GUMBO_TAG_TEXTAREA:
+    case GUMBO_TAG_DATALIST:
+    case GUMBO_TAG_PARAM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Shown {
+    QString text;                   // as read, UTF-8 decoded
+    unsigned offset = 0;            // in the page's UTF-8 bytes
+    const GumboNode* row = nullptr; // the outermost table row around it
+};
+
+const GumboVector* childrenOf(const GumboNode* node) {
+    if (node->type == GUMBO_NODE_DOCUMENT)
+        return &node->v.document.children;
+    if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+        return &node->v.element.children;
+    return nullptr;
+}
+
+QList<Shown> texts(const GumboNode* root, bool browser, const char* page = nullptr);
+
+// Where markup the standard drops (an end tag with nothing open to end, a second <body>, a doctype in
+// mid-page) stood in a run of text: its start, or npos.
+std::size_t markupAt(std::string_view source, std::size_t from) {
+    for (std::size_t i = source.find('<', from); i != std::string_view::npos; i = source.find('<', i + 1)) {
+        const char next = i + 1 < source.size() ? source[i + 1] : 0;
+        if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '/' || next == '!' ||
+            next == '?')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// Just past the markup that starts at `at` (a quoted attribute value may hold a '>').
+std::size_t markupEnd(std::string_view source, std::size_t at) {
+    char quote = 0;
+    for (std::size_t i = at + 1; i < source.size(); ++i) {
+        if (quote) {
+            quote = source[i] == quote ? 0 : quote;
+        } else if ((source[i] == '"' || source[i] == '\'') && source[i - 1] == '=') {
+            quote = source[i];
+        } else if (source[i] == '>') {
+            return i + 1;
+        }
+    }
+    return source.size();
+}
+
+// A text with markup dropped inside it, in the pieces around that markup, each read alone as the standard
+// reads text. The standard joins the text around such markup into one, libxml2 may show some of the markup as
+// text ("</>" as ">"): that is no text lost, so each piece is looked for on its own.
+void addPieces(const GumboNode* node, const GumboNode* row, const char* page, QList<Shown>& out) {
+    const std::string_view source(node->v.text.original_text.data, node->v.text.original_text.length);
+    const unsigned offset = unsigned(source.data() - page);
+    std::size_t start = 0;
+    while (start < source.size()) {
+        const std::size_t markup = std::min(markupAt(source, start), source.size());
+        const QByteArray piece(source.data() + start, qsizetype(markup - start));
+        QString text;
+        for (const Shown& shown : texts(read(piece)->document, true))
+            text += shown.text;
+        out.append({text, offset + unsigned(start), row});
+        start = markup < source.size() ? markupEnd(source, markup) : markup;
+    }
+}
+
+// The texts of the tree in tree order; with `browser`, only those a browser without scripts shows. With the
+// `page` the tree was read from, texts with dropped markup inside come in pieces (addPieces). A stack rather
+// than recursion: pages nest thousands deep.
+QList<Shown> texts(const GumboNode* root, bool browser, const char* page) {
+    QList<Shown> out;
+    std::vector<std::pair<const GumboNode*, const GumboNode*>> stack{{root, nullptr}}; // node, its row
+    while (!stack.empty()) {
+        auto [node, row] = stack.back();
+        stack.pop_back();
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
+            const GumboNode* parent = node->parent;
+            const bool raw =
+                parent->type == GUMBO_NODE_ELEMENT &&
+                (parent->v.element.tag == GUMBO_TAG_XMP || parent->v.element.tag == GUMBO_TAG_PLAINTEXT);
+            const std::string_view source(node->v.text.original_text.data, node->v.text.original_text.length);
+            if (page && node->type == GUMBO_NODE_TEXT && !raw &&
+                markupAt(source, 0) != std::string_view::npos) {
+                addPieces(node, row, page, out);
+                continue;
+            }
+            out.append({QString::fromUtf8(node->v.text.text), node->v.text.start_pos.offset, row});
+            continue;
+        }
+        const GumboVector* children = childrenOf(node);
+        if (!children)
+            continue; // comments; white space does not count
+        if (node != root && browser && (node->type == GUMBO_NODE_TEMPLATE || leftOut(node->v.element)))
+            continue;
+        if (!row && node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_TR)
+            row = node;
+        for (unsigned i = children->length; i-- > 0;)
+            stack.emplace_back(static_cast<const GumboNode*>(children->data[i]), row);
+    }
+    return out;
+}
+
+// Where `shown` holds, from pos, the start of `text` (possibly none of it) and then an ellipsis: the
+// ellipsis's place, or -1.
+qsizetype cutAt(const QString& shown, qsizetype pos, const QString& text) {
+    for (qsizetype k = 0; k < text.size() && pos + k < shown.size(); ++k) {
+        if (shown[pos + k] == kEllipsis)
+            return pos + k;
+        if (shown[pos + k] != text[k])
+            return -1;
+    }
+    return -1;
+}
+
+QString lost(const QByteArray& page, const Shown& missing, const QString& normalised, const QString& shown,
+             qsizetype pos) {
+    const qsizetype at = missing.offset;
+    const qsizetype from = std::max<qsizetype>(0, at - 4 * kContext);
+    const QString before = QString::fromUtf8(page.mid(from, at - from));
+    const QString after = QString::fromUtf8(page.mid(at, 4 * kContext));
+    return QStringLiteral(
+               "lost text \"%1\" at byte %2 of the page\n  page:  ...%3[[%4]]...\n  shown (white space "
+               "left out) where it was due:  ...%5[[here]]%6...")
+        .arg(normalised.left(2 * kContext))
+        .arg(at)
+        .arg(before.right(kContext), after.left(kContext),
+             shown.mid(std::max<qsizetype>(0, pos - kContext), std::min(pos, kContext)),
+             shown.mid(pos, kContext));
+}
+
+} // namespace
+
+ReadingCheck checkReading(const QByteArray& utf8) {
+    return checkReading(QString::fromUtf8(utf8));
+}
+
+ReadingCheck checkReading(QStringView html) {
+    return compareReading(html, htmlsanitiser::sanitise(html));
+}
+
+ReadingCheck compareReading(QStringView html, QStringView shownHtml) {
+    const QByteArray page = html.toUtf8();
+    const Tree browser = read(page);
+    QList<Shown> expected = texts(browser->document, true, page.constData());
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Shown& a, const Shown& b) { return a.offset < b.offset; });
+
+    const Tree rewritten = read(shownHtml.toUtf8());
+    Normaliser normaliseShown;
+    QString shown;
+    for (const Shown& text : texts(rewritten->document, false))
+        shown += normaliseShown(text.text);
+
+    Normaliser normalise;
+    qsizetype pos = 0;                 // in shown, just after the last text found
+    const GumboNode* cutRow = nullptr; // the table row cut at the ellipsis at pos, if any
+    for (const Shown& text : std::as_const(expected)) {
+        const QString wanted = normalise(text.text);
+        if (wanted.isEmpty())
+            continue;
+        const qsizetype cut = cutAt(shown, pos, wanted);
+        if (cut >= 0 && cut == shown.size() - 1) {
+            pos = cut; // the page ends here, cut short
+            continue;
+        }
+        if (cut >= 0 && text.row && (!cutRow || cutRow == text.row) &&
+            !QStringView(shown).mid(cut + 1).startsWith(wanted)) {
+            cutRow = text.row; // a row cut short
+            pos = cut;
+            continue;
+        }
+        const qsizetype found = shown.indexOf(wanted, pos);
+        if (found < 0)
+            return {false, lost(page, text, wanted, shown, pos)};
+        pos = found + wanted.size();
+        cutRow = nullptr;
+    }
+    return {};
+}
+
+} // namespace testsupport
