@@ -803,6 +803,12 @@ private slots:
         QTest::newRow("seven letters") << QStringLiteral("Preferences.lock.new-abcdefg") << "new" << false;
         QTest::newRow("not only letters and digits") << QStringLiteral("Preferences.lock.new-ab_12c") << "new"
                                                      << false;
+        QTest::newRow("first not a letter or digit")
+            << QStringLiteral("Preferences.lock.new-.b12Cz") << "new" << false;
+        QTest::newRow("last not a letter or digit")
+            << QStringLiteral("Preferences.lock.new-Ab12C-") << "new" << false;
+        QTest::newRow("a letter outside a to z")
+            << QStringLiteral("Preferences.lock.new-Ab12C\u00e9") << "new" << false;
         QTest::newRow("another file's name") << QStringLiteral("Preferences.ini.new-Ab12Cz") << "new" << false;
     }
     void saveTurnRemovesLeftoverLockFiles()

@@ -223,10 +223,13 @@ void tst_SafeFile::leftoversOfKilledSavesGo()
     const QString path = dir.filePath(QStringLiteral("Plan.vimb"));
     QVERIFY(writeFile(path, "old"));
     const QStringList ours{QStringLiteral("Plan.vimb.vimbrel-save-Ab12Cd"), QStringLiteral("Plan.vimb.vimbrel-save-zz99ZZ")};
-    // Names that only look alike: too short, the system's generic temporary form, another document's, and a
-    // folder and a link that carry the name of a leftover.
-    const QStringList others{QStringLiteral("Plan.vimb.vimbrel-save-Ab12C"), QStringLiteral("Plan.vimb.Ab12Cd"),
-                             QStringLiteral("Other.vimb.vimbrel-save-Ab12Cd"), QStringLiteral("Plan.vimb.backup")};
+    // Names that only look alike: too short, a first or last random letter that is no letter or digit, the
+    // system's generic temporary form, another document's, and a folder and a link that carry the name of a
+    // leftover.
+    const QStringList others{
+        QStringLiteral("Plan.vimb.vimbrel-save-Ab12C"),   QStringLiteral("Plan.vimb.vimbrel-save-_b12Cd"),
+        QStringLiteral("Plan.vimb.vimbrel-save-Ab12C~"),  QStringLiteral("Plan.vimb.Ab12Cd"),
+        QStringLiteral("Other.vimb.vimbrel-save-Ab12Cd"), QStringLiteral("Plan.vimb.backup")};
     for (const QString& name : ours + others)
         QVERIFY(writeFile(dir.filePath(name), "complete document of a killed save"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Plan.vimb.vimbrel-save-Folder")));

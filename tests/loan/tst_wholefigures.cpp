@@ -288,8 +288,9 @@ void tst_WholeFigures::longSymbolIsFittedInFewMeasurements()
     // A few times what the cell shows at the smallest size (about 20 characters), never the whole text.
     QVERIFY2(characters <= 1000, qPrintable(QString::number(characters)));
     // And no more is laid out for the cell by anything, through the fitting or around it: a text measured whole
-    // anywhere would cost the thousands of characters of the symbol.
-    QVERIFY2(shaped > 0 && shaped <= 1000, qPrintable(QString::number(shaped)));
+    // anywhere would cost the thousands of characters of the symbol. No less either: the cut lays out the start
+    // that shows with its mark, and a longer start that does not fit.
+    QVERIFY2(shaped >= 2 * start.size() && shaped <= 1000, qPrintable(QString::number(shaped)));
 
     // A label drawn with the fitting of one line costs the same.
     const figures::Measured beforeLine = figures::measured();
@@ -301,7 +302,7 @@ void tst_WholeFigures::longSymbolIsFittedInFewMeasurements()
     QVERIFY2(afterLine.texts - beforeLine.texts <= 40, qPrintable(QString::number(afterLine.texts - beforeLine.texts)));
     QVERIFY2(afterLine.characters - beforeLine.characters <= 1000,
              qPrintable(QString::number(afterLine.characters - beforeLine.characters)));
-    QVERIFY2(shapedLine > 0 && shapedLine <= 1000, qPrintable(QString::number(shapedLine)));
+    QVERIFY2(shapedLine >= 2 * start.size() && shapedLine <= 1000, qPrintable(QString::number(shapedLine)));
 }
 
 VIMBREL_TEST_MAIN(tst_WholeFigures)

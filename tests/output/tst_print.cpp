@@ -299,10 +299,14 @@ private slots:
         // a hundred characters at these sizes. So a hundred a cell leaves room for the finding of each column's
         // end, the title, summary, headings and labels, and one symbol measured or drawn whole in every cell costs
         // two hundred times that.
-        QVERIFY2(shaped <= rows * 7 * 100, qPrintable(QString::number(shaped)));
+        // And at least what lands on the sheet is laid out: each row's three short cells whole (R0001,
+        // 1/31/25 and 39.69 %: 19 characters) and the symbol's last ten letters in each of its four others.
+        QVERIFY2(shaped >= rows * (19 + 4 * 10) && shaped <= rows * 7 * 100,
+                 qPrintable(QString::number(shaped)));
         // Nothing is laid out at once that is much longer than a line across the sheet: a text measured or drawn
         // whole is laid out in runs of thousands of characters, even once.
-        QVERIFY2(longestRun <= 400, qPrintable(QString::number(longestRun)));
+        // The title is laid out whole, in one run: "Tuesday Mortgage".
+        QVERIFY2(longestRun >= 16 && longestRun <= 400, qPrintable(QString::number(longestRun)));
     }
 
     void pageRanges_data() {

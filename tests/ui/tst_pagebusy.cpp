@@ -2,7 +2,6 @@
 // ordinary and honest pages show whole while every core is busy with other work, for what a page may cost is judged
 // against an ordinary page laid out in the same moment.
 
-#include "network/Network.h"
 #include "ui/PageLayout.h"
 #include "ui/PageView.h"
 #include "support/HonestNotes.h"
@@ -24,15 +23,43 @@ using testsupport::pageWaitMs;
 using testsupport::rewriteWork;
 using testsupport::wholeText;
 
-class TestPageBusy : public QObject {
+namespace {
+
+// A version-history page as most makers write it (headings, lists, a table, links, a hundred emoji, some 20 KB):
+// the first emoji (U+1F389) twenty times.
+QString ordinaryPage()
+{
+    const QStringList emoji{QString::fromUtf16(u"\U0001F389"), QString::fromUtf16(u"\U0001F41B"),
+                            QString::fromUtf16(u"\u2728"), QString::fromUtf16(u"\U0001F680"),
+                            QString::fromUtf16(u"\u2705")};
+    QString html = QStringLiteral("<html><head><title>What's new</title></head><body><h1>What's new</h1>");
+    int pictures = 0;
+    for (int version = 0; pictures < 100; ++version) {
+        html += QStringLiteral("<h2>Version 2.%1 %2</h2><p>Released in <b>March</b>; see the "
+                               "<a href=\"https://example.com/notes/%1\">full notes</a>.</p><ul>")
+                    .arg(version)
+                    .arg(emoji.at(pictures++ % emoji.size()));
+        for (int item = 0; item < 4; ++item)
+            html += QStringLiteral("<li>%1 Fixed the rounding of the <i>last payment</i> when a schedule has "
+                                   "%2 periods, and made the export of long loans to a spreadsheet faster "
+                                   "for everyone who prints them.</li>")
+                        .arg(emoji.at(pictures++ % emoji.size()))
+                        .arg(item + 2);
+        html += QStringLiteral("</ul><p>The schedule now starts on the day the loan is paid out, and the "
+                               "summary shows the interest of the first year beside the total.</p>");
+        if (version == 2)
+            html += QStringLiteral("<table border=1><tr><th>Payments<th>A year<tr><td>Weekly<td>52"
+                                   "<tr><td>Monthly<td>12</table>");
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
+} // namespace
+
+class TestPageBusy : public testsupport::PageServerTest {
     Q_OBJECT
 
-    QUrl page(const QString& path) const { return network::serverUrl(path); }
-
 private slots:
-    void init() { testsupport::resetFixture(); }
-    void cleanup() { testsupport::endPageTest(); }
-
     // A busy moment makes a layout dearer, never cheaper: a page is judged by its least cost against the yardstick's
     // least, each seen more than once. The measuring thread's clock reads what each row says, whatever the machine:
     // the yardstick 10 ms times how busy the moment of each of its layouts was, the page so many budgets of the quiet
@@ -104,70 +131,43 @@ private slots:
         QCOMPARE(pagelayout::lastMeasured().layouts, 1);
     }
 
-    // An ordinary version-history page (headings, lists, a table, links, a hundred emoji, some 20 KB) shows whole
-    // while every core is busy with other work: the layout is timed by the processor time of the thread that does
-    // it, not by the clock.
-    void anOrdinaryPageShowsWholeWhileEveryCoreIsBusy()
+    // An ordinary version-history page within the usual budget, and honest version notes (headings, links, an emoji
+    // on every change, tables, and sections in nine other languages, three of them right to left) given five times
+    // what they cost on the machine as it is (the sanitizers make some work dearer than the ordinary page), show
+    // whole, ending as the page ends, while every core is busy with other work: the layout is timed by the
+    // processor time of the thread that does it, not by the clock, and what a page may cost is judged against an
+    // ordinary page laid out in the same moment.
+    void aPageShowsWholeWhileEveryCoreIsBusy_data()
     {
-        const QStringList emoji{QString::fromUtf16(u"\U0001F389"), QString::fromUtf16(u"\U0001F41B"),
-                                QString::fromUtf16(u"\u2728"), QString::fromUtf16(u"\U0001F680"),
-                                QString::fromUtf16(u"\u2705")};
-        QString html = QStringLiteral("<html><head><title>What's new</title></head><body><h1>What's new</h1>");
-        int pictures = 0;
-        for (int version = 0; pictures < 100; ++version) {
-            html += QStringLiteral("<h2>Version 2.%1 %2</h2><p>Released in <b>March</b>; see the "
-                                   "<a href=\"https://example.com/notes/%1\">full notes</a>.</p><ul>")
-                        .arg(version)
-                        .arg(emoji.at(pictures++ % emoji.size()));
-            for (int item = 0; item < 4; ++item)
-                html += QStringLiteral("<li>%1 Fixed the rounding of the <i>last payment</i> when a schedule has "
-                                       "%2 periods, and made the export of long loans to a spreadsheet faster "
-                                       "for everyone who prints them.</li>")
-                            .arg(emoji.at(pictures++ % emoji.size()))
-                            .arg(item + 2);
-            html += QStringLiteral("</ul><p>The schedule now starts on the day the loan is paid out, and the "
-                                   "summary shows the interest of the first year beside the total.</p>");
-            if (version == 2)
-                html += QStringLiteral("<table border=1><tr><th>Payments<th>A year<tr><td>Weekly<td>52"
-                                       "<tr><td>Monthly<td>12</table>");
-        }
-        html += QStringLiteral("</body></html>");
-        QVERIFY(html.toUtf8().size() > 19 * 1024);
-        PageView view;
-        view.resize(900, 443);
-        const QString whole = wholeText(html, view.font());
-        QCOMPARE(whole.count(emoji.at(0)), 20);
-        // Every core busy: a thread gets a share of a core, and the wait is as many times longer.
-        const int wait =
-            pageWaitMs(rewriteWork(layoutYardsticks(html, false, view, 1)), view) * QThread::idealThreadCount();
-        const BusyCores busy;
-        QSignalSpy complete(&view, &PageView::documentComplete);
-        view.showHtml(html, page(QStringLiteral("/news")));
-        QVERIFY(complete.wait(wait));
-        QCOMPARE(view.toPlainText(), whole);
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("bytes");     // the page is larger
+        QTest::addColumn<int>("pictures");  // U+1F389 shown so many times (-1: not counted)
+        QTest::addColumn<int>("rounds");    // of the layouts that measure what the page costs
+        QTest::addColumn<double>("budget"); // in what the page costs; never below the usual one
+        QTest::newRow("an ordinary page") << ordinaryPage() << 19 * 1024 << 20 << 1 << 0.0;
+        // Short of their size by less than one list item or table row.
+        QTest::newRow("honest notes, 56 KB")
+            << QString::fromUtf8(testsupport::honestNotes(56 * 1024)) << 55 * 1024 << -1 << 2 << 5.0;
+        QTest::newRow("honest notes, 124 KB")
+            << QString::fromUtf8(testsupport::honestNotes(124 * 1024)) << 123 * 1024 << -1 << 2 << 5.0;
     }
-
-    // Honest version notes (headings, links, an emoji on every change, tables, and sections in nine other languages,
-    // three of them right to left), given five times what they cost on the machine as it is
-    // (the sanitizers make some work dearer than the ordinary page), show whole, ending as the page ends, while every
-    // core is busy with other work: what a page may cost is judged against an ordinary page laid out in the same
-    // moment.
-    void honestNotesShowWholeWhileEveryCoreIsBusy_data()
+    void aPageShowsWholeWhileEveryCoreIsBusy()
     {
-        QTest::addColumn<int>("kilobytes");
-        QTest::newRow("56 KB") << 56;
-        QTest::newRow("124 KB") << 124;
-    }
-    void honestNotesShowWholeWhileEveryCoreIsBusy()
-    {
-        QFETCH(int, kilobytes);
-        const QString html = QString::fromUtf8(testsupport::honestNotes(kilobytes * 1024));
+        QFETCH(QString, html);
+        QFETCH(int, bytes);
+        QFETCH(int, pictures);
+        QFETCH(int, rounds);
+        QFETCH(double, budget);
+        QVERIFY(html.toUtf8().size() > bytes);
         PageView view;
         view.resize(900, 443);
         const QString whole = wholeText(html, view.font());
         QVERIFY(!whole.trimmed().endsWith(u'\u2026')); // the rewriter's count keeps it all
-        const double cost = layoutYardsticks(html, false, view);
-        PageView::setLayoutBudget(std::max(pagelayout::kBudget, 5 * cost));
+        if (pictures >= 0)
+            QCOMPARE(whole.count(QString::fromUtf16(u"\U0001F389")), pictures);
+        const double cost = layoutYardsticks(html, false, view, rounds);
+        PageView::setLayoutBudget(std::max(pagelayout::kBudget, budget * cost));
+        // Every core busy: a thread gets a share of a core, and the wait is as many times longer.
         const int wait = pageWaitMs(rewriteWork(cost), view) * QThread::idealThreadCount();
         const BusyCores busy;
         QSignalSpy complete(&view, &PageView::documentComplete);
