@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -58,7 +59,9 @@ struct Rule {
     Out out = Out::Div;
 };
 
-// Sorted by name for a binary search. Elements not listed are unwrapped: dropped, their content kept. That is how a
+// Sorted by name for a binary search. Elements not listed are unwrapped: dropped, their content kept. libxml2 puts into
+// a head what a browser shows in the body (noscript's content, text after an element that has no place in a head), and
+// a frameset in a page's body is ignored by a browser. That is also how a
 // browser shows an object, applet, picture or image map it does not draw (its fallback content), and noscript without
 // scripts; and libxml2 reads HTML 4, where embed, source, track and wbr are not empty, so that what follows them until
 // an end tag comes as their content, which a browser shows after them.
@@ -91,14 +94,12 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"figure", Kind::Keep, Out::Div},
     {"footer", Kind::Keep, Out::Div},
     {"form", Kind::Keep, Out::Div},
-    {"frameset", Kind::Drop},
     {"h1", Kind::Keep, Out::H1},
     {"h2", Kind::Keep, Out::H2},
     {"h3", Kind::Keep, Out::H3},
     {"h4", Kind::Keep, Out::H4},
     {"h5", Kind::Keep, Out::H5},
     {"h6", Kind::Keep, Out::H6},
-    {"head", Kind::Drop},
     {"header", Kind::Keep, Out::Div},
     {"hgroup", Kind::Keep, Out::Div},
     {"hr", Kind::Keep, Out::Hr},
@@ -275,6 +276,17 @@ bool isIntegrationPoint(const xmlNode* node, bool inMath)
         return encoding && isOneOf(*encoding, {"text/html"_L1, "application/xhtml+xml"_L1}, Qt::CaseInsensitive);
     }
     return named(node, {"mi", "mo", "mn", "ms", "mtext"});
+}
+
+// A C1 control as a browser reads a character reference to it ("&#x80;" is "€"): as the Windows-1252 character of
+// that byte, where there is one. libxml2 decodes such references as the control.
+char32_t fromC1(char32_t c)
+{
+    static constexpr std::array<char16_t, 32> kWindows1252{
+        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    return c >= 0x80 && c <= 0x9F ? kWindows1252[c - 0x80] : c;
 }
 
 // Characters of text: what each one is to the rewriter.
@@ -1022,6 +1034,7 @@ void Writer::text(QStringView text)
             c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
         else if (QChar::isSurrogate(c))
             continue;
+        c = fromC1(c);
         const CharClass kind = classify(c);
         if (kind == CharClass::Drop)
             continue;
@@ -1095,6 +1108,15 @@ const int kParseOptions =
     HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
 
 
+struct CharacterReference {
+    std::string_view name;
+    std::string_view characters;
+};
+constexpr auto kCharacterReferences = std::to_array<CharacterReference>({
+#include "network/CharacterReferences.inc"
+});
+constexpr std::ptrdiff_t kMaxReferenceName = 32;
+
 // libxml2 2.9 reads HTML 4, and where the HTML standard's tokenizer reads the same bytes otherwise, a page would show
 // markup a browser hides, or lose text a browser shows. libxml2 tells each thing it reads to its handlers, where it
 // stands in the bytes then; wrapped around its own tree-building handlers, these put the reading right as it goes.
@@ -1113,8 +1135,11 @@ public:
         sax.characters = &Reading::characters;
         sax.comment = &Reading::comment;
         sax.startElement = [](void* ctx, const xmlChar* name, const xmlChar** attributes) {
-            t_reading->m_sax.startElement(ctx, name, attributes);
-            t_reading->seen();
+            Reading& reading = *t_reading;
+            reading.m_sax.startElement(ctx, name, attributes);
+            reading.flushText();
+            reading.readRawText(name);
+            reading.seen();
         };
         sax.ignorableWhitespace = [](void* ctx, const xmlChar* text, int length) {
             t_reading->m_sax.ignorableWhitespace(ctx, text, length);
@@ -1143,6 +1168,22 @@ private:
     {
         Reading& reading = *t_reading;
         xmlParserInputPtr input = reading.m_context->input;
+        if (!reading.m_decodedName.isEmpty()) {
+            // The name of a reference just decoded, which libxml2 tells as text next.
+            const bool name = QByteArrayView(text, length) == reading.m_decodedName;
+            reading.m_decodedName.clear();
+            if (name)
+                return;
+        }
+        if (length == 1 && text[0] == '&' && reading.decodeReference())
+            return;
+        if (!reading.m_context->node) {
+            // Text before the page's first element, which libxml2's tree builder has no place for yet.
+            reading.m_text.append(reinterpret_cast<const char*>(text), length);
+            reading.seen();
+            return;
+        }
+        reading.flushText();
         if (length == 1 && text[0] == '<' && input->cur < input->end && input->cur[0] == '<' && input->cur[1] == '!') {
             // A "<" that libxml2 keeps as text where "<!" opens neither a comment nor a doctype (a word processor's
             // "<![if !supportLists]>"): the standard reads a comment up to the next ">". libxml2 steps over the
@@ -1178,6 +1219,78 @@ private:
         reading.m_hidden.push_back(HiddenMarkup{comment, std::move(markup)});
     }
 
+    // libxml2 knows the references of HTML 4 with their semicolon; a name it does not know, it tells as "&" and then
+    // the name as text. A browser decodes every name of the standard's table, and the legacy ones without their
+    // semicolon, taking the longest name that the text starts with ("&notit" is "¬it", "&copy 2024" is "© 2024").
+    bool decodeReference()
+    {
+        const xmlParserInputPtr input = m_context->input;
+        // libxml2 stands after the name, before a semicolon it did not take.
+        const xmlChar* amp = input->cur;
+        while (amp > input->base && amp[-1] != '&' && input->cur - amp < kMaxReferenceName &&
+               std::isalnum(amp[-1]) != 0)
+            --amp;
+        if (amp == input->base || amp[-1] != '&' || amp == input->cur || std::isalpha(*amp) == 0)
+            return false;
+        const std::string_view name(reinterpret_cast<const char*>(amp), std::size_t(input->cur - amp) +
+                                                                        (*input->cur == ';' ? 1 : 0));
+        for (std::size_t length = name.size(); length > 0; --length) {
+            const std::string_view key = name.substr(0, length);
+            const auto found = std::lower_bound(kCharacterReferences.begin(), kCharacterReferences.end(), key,
+                                                [](const CharacterReference& r, std::string_view k) { return r.name < k; });
+            if (found == kCharacterReferences.end() || found->name != key)
+                continue;
+            m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(found->characters.data()),
+                             int(found->characters.size()));
+            const std::size_t named = std::size_t(input->cur - amp);
+            if (length < named) // the rest of the name is text
+                m_sax.characters(m_context, amp + length, int(named - length));
+            m_decodedName = QByteArray(reinterpret_cast<const char*>(amp), qsizetype(named));
+            if (length > named)
+                ++input->cur; // the semicolon
+            return true;
+        }
+        return false;
+    }
+
+    void flushText()
+    {
+        if (m_text.isEmpty() || !m_context->node)
+            return;
+        m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(m_text.constData()), int(m_text.size()));
+        m_text.clear();
+    }
+
+    // xmp and plaintext hold text to a browser, markup included, up to their end tag (plaintext to the page's end);
+    // libxml2 reads the markup in them. Called where libxml2 stands on the start tag's ">" (or "/>", which a browser
+    // takes for ">" here).
+    void readRawText(const xmlChar* name)
+    {
+        const std::string_view element(reinterpret_cast<const char*>(name));
+        const xmlParserInputPtr input = m_context->input;
+        if ((element != "xmp" && element != "plaintext") || input->cur >= input->end)
+            return;
+        const qsizetype close = *input->cur == '>' ? 1 : input->cur[0] == '/' && input->cur[1] == '>' ? 2 : 0;
+        if (close == 0)
+            return;
+        const QByteArrayView rest(input->cur + close, input->end - (input->cur + close));
+        qsizetype length = rest.size();
+        if (element == "xmp") {
+            for (qsizetype at = rest.indexOf("</"); at >= 0; at = rest.indexOf("</", at + 2))
+                if (rest.sliced(at + 2).first(std::min<qsizetype>(3, rest.size() - at - 2)).compare("xmp", Qt::CaseInsensitive) == 0) {
+                    length = at;
+                    break;
+                }
+        }
+        if (length < close)
+            return;
+        m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(rest.data()), int(length));
+        // libxml2 steps over the ">" or "/>" it stands on next: the last bytes of the text, now read, become it.
+        auto* last = const_cast<xmlChar*>(reinterpret_cast<const xmlChar*>(rest.data())) + length - close;
+        std::memcpy(last, input->cur, std::size_t(close));
+        input->cur = last;
+    }
+
     void seen()
     {
         const xmlParserInputPtr input = m_context->input;
@@ -1191,6 +1304,8 @@ private:
     Reading* const m_outer;
     qsizetype m_lastSeen = 0;
     std::vector<HiddenMarkup> m_hidden;
+    QByteArray m_decodedName; // of the reference decodeReference() decoded last, until libxml2 tells it
+    QByteArray m_text;        // text before the first element
 };
 
 thread_local Reading* Reading::t_reading = nullptr;
