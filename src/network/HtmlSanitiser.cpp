@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -50,8 +51,10 @@ bool holdsOnlyItems(Out tag)
     return tag == Out::Ul || tag == Out::Ol || tag == Out::Dl || tag == Out::Table || tag == Out::Tr;
 }
 
-// What becomes of an element of the server's page. Foreign: a drawing or formula, not shown, whose content a browser
-// leaves where the page goes on in ordinary markup.
+// What becomes of an element of the server's page. Foreign: a drawing or formula (svg, math), unwrapped as well.
+// A browser draws their text (labels, the formula), and ends them where the page goes on in ordinary markup, often
+// at an end tag that libxml2, which reads HTML 4, ignores without a trace in its tree: so their text is shown, but for
+// the parts that no browser shows (a drawing's title, description and metadata, a formula's annotations).
 enum class Kind { Keep, Unwrap, Drop, Foreign };
 struct Rule {
     std::string_view name;
@@ -118,6 +121,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"noframes", Kind::Drop},
     {"ol", Kind::Keep, Out::Ol},
     {"p", Kind::Keep, Out::P},
+    {"plaintext", Kind::Keep, Out::Pre},
     {"pre", Kind::Keep, Out::Pre},
     {"s", Kind::Keep, Out::S},
     {"samp", Kind::Keep, Out::Samp},
@@ -253,29 +257,10 @@ bool named(const xmlNode* node, std::initializer_list<std::string_view> names)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// A start tag that ends a drawing or formula in a browser: the page goes on in ordinary markup from it.
-bool leavesForeignContent(const xmlNode* node)
+// A part of a drawing (inMath false) or formula that a browser does not show.
+bool isUnshownPart(const xmlNode* node, bool inMath)
 {
-    if (named(node, {"font"}))
-        return attribute(node, "color") || attribute(node, "face") || attribute(node, "size");
-    return named(node, {"b",  "big", "blockquote", "body", "br",   "center", "code",    "dd",   "div",   "dl",
-                        "dt", "em",  "embed",      "h1",   "h2",   "h3",     "h4",      "h5",   "h6",    "head",
-                        "hr", "i",   "img",        "li",   "listing", "menu", "meta",   "nobr", "ol",    "p",
-                        "pre", "ruby", "s",        "small", "span", "strong", "strike", "sub",  "sup",   "table",
-                        "tt", "u",   "ul",         "var"});
-}
-
-// A part of a drawing or formula whose content a browser reads as ordinary markup and draws within it: what stands in
-// it does not end the drawing.
-bool isIntegrationPoint(const xmlNode* node, bool inMath)
-{
-    if (!inMath)
-        return named(node, {"foreignobject", "desc", "title"});
-    if (named(node, {"annotation-xml"})) {
-        const auto encoding = attribute(node, "encoding");
-        return encoding && isOneOf(*encoding, {"text/html"_L1, "application/xhtml+xml"_L1}, Qt::CaseInsensitive);
-    }
-    return named(node, {"mi", "mo", "mn", "ms", "mtext"});
+    return inMath ? named(node, {"annotation", "annotation-xml"}) : named(node, {"desc", "metadata"});
 }
 
 // A C1 control as a browser reads a character reference to it ("&#x80;" is "€"): as the Windows-1252 character of
@@ -365,9 +350,7 @@ private:
         quint32 serial = 0; // of the element opened for it; 0: none
         bool spaceAfter = false;
         bool link = false; // a link whose text may stand in several blocks
-        bool hides = false;       // a drawing or formula whose content is not shown
-        bool integration = false; // a part of it whose content is ordinary markup, shown within the drawing
-        bool foreignRoot = false; // an svg or math element within a drawing or formula
+        bool foreignRoot = false; // a drawing or formula
     };
 
     Out top() const { return m_open.back().tag; }
@@ -446,10 +429,7 @@ private:
     bool m_atBlockStart = true;
     bool m_pendingSpace = false;
     bool m_stopped = false;
-    // Inside a drawing or formula (svg, math), whose content is not shown until the page goes on in ordinary markup.
-    bool m_hiding = false;
-    int m_integration = 0;           // parts of it open that hold ordinary markup
-    std::vector<bool> m_inMath;      // for each drawing or formula open: whether a formula
+    std::vector<bool> m_inMath; // for each drawing or formula open: whether a formula
 };
 
 quint32 Writer::open(Out tag, const QString& attributes)
@@ -778,28 +758,12 @@ bool Writer::enter(const xmlNode* node)
 {
     m_entered.push_back(Entered{});
     const Rule rule = ruleFor(node->name);
-    if (m_hiding && (m_integration > 0 || !leavesForeignContent(node))) {
-        // Within a drawing, where the page may still go on: libxml2 reads HTML 4 and nests the rest of a page that
-        // leaves an svg open inside it.
-        Entered& entered = m_entered.back();
-        if (rule.kind == Kind::Foreign) {
-            entered.foreignRoot = true;
-            m_inMath.push_back(named(node, {"math"}));
-        } else if (isIntegrationPoint(node, !m_inMath.empty() && m_inMath.back())) {
-            entered.integration = true;
-            ++m_integration;
-        }
-        return rule.kind != Kind::Drop;
-    }
-    m_hiding = false;
     if (rule.kind == Kind::Foreign) {
-        m_hiding = true;
-        m_entered.back().hides = true;
         m_entered.back().foreignRoot = true;
         m_inMath.push_back(named(node, {"math"}));
         return true;
     }
-    if (rule.kind == Kind::Drop)
+    if (rule.kind == Kind::Drop || (!m_inMath.empty() && isUnshownPart(node, m_inMath.back())))
         return false;
     if (rule.kind == Kind::Unwrap)
         return true;
@@ -890,12 +854,8 @@ void Writer::leave()
         m_link.clear();
     if (entered.spaceAfter)
         m_pendingSpace = !m_atBlockStart;
-    if (entered.integration)
-        --m_integration;
     if (entered.foreignRoot)
         m_inMath.pop_back();
-    if (entered.hides)
-        m_hiding = false;
 }
 
 Fonts::Drawn Writer::drawn(char32_t c, bool fixedPitch)
@@ -1019,8 +979,6 @@ void Writer::putChar(char32_t c)
 
 void Writer::text(QStringView text)
 {
-    if (m_hiding)
-        return;
     const bool pre = inside(Out::Pre);
     // The document sets preformatted text and code in its fixed-pitch font.
     const bool fixedPitch = std::any_of(m_open.begin(), m_open.end(), [](const Open& o) {
@@ -1137,7 +1095,6 @@ public:
         sax.startElement = [](void* ctx, const xmlChar* name, const xmlChar** attributes) {
             Reading& reading = *t_reading;
             reading.m_sax.startElement(ctx, name, attributes);
-            reading.flushText();
             reading.readRawText(name);
             reading.seen();
         };
@@ -1159,6 +1116,8 @@ public:
     Reading& operator=(const Reading&) = delete;
 
     const std::vector<HiddenMarkup>& hiddenMarkup() const { return m_hidden; }
+    // Text before the first element when no text came after it.
+    const QByteArray& textLeft() const { return m_text; }
     // Where the parser stood at the last thing it read and told (elements it closes at the page's end are not such):
     // everything before it has been read.
     qsizetype lastSeen() const { return m_lastSeen; }
@@ -1170,10 +1129,13 @@ private:
         xmlParserInputPtr input = reading.m_context->input;
         if (!reading.m_decodedName.isEmpty()) {
             // The name of a reference just decoded, which libxml2 tells as text next.
-            const bool name = QByteArrayView(text, length) == reading.m_decodedName;
-            reading.m_decodedName.clear();
-            if (name)
-                return;
+            const QByteArray name = std::exchange(reading.m_decodedName, QByteArray());
+            if (QByteArrayView(text, length).startsWith(name)) {
+                text += name.size();
+                length -= int(name.size());
+                if (length == 0)
+                    return;
+            }
         }
         if (length == 1 && text[0] == '&' && reading.decodeReference())
             return;
@@ -1225,15 +1187,20 @@ private:
     bool decodeReference()
     {
         const xmlParserInputPtr input = m_context->input;
-        // libxml2 stands after the name, before a semicolon it did not take.
+        // libxml2 stands after the name, before a semicolon it did not take; or, at the page's end, right after the
+        // "&", and tells the name with the text after it next.
         const xmlChar* amp = input->cur;
         while (amp > input->base && amp[-1] != '&' && input->cur - amp < kMaxReferenceName &&
                std::isalnum(amp[-1]) != 0)
             --amp;
-        if (amp == input->base || amp[-1] != '&' || amp == input->cur || std::isalpha(*amp) == 0)
+        if (amp == input->base || amp[-1] != '&' || std::isalpha(*amp) == 0)
             return false;
-        const std::string_view name(reinterpret_cast<const char*>(amp), std::size_t(input->cur - amp) +
-                                                                        (*input->cur == ';' ? 1 : 0));
+        const bool before = amp == input->cur;
+        const xmlChar* end = input->cur;
+        while (before && end < input->end && end - amp < kMaxReferenceName && std::isalnum(*end) != 0)
+            ++end;
+        const std::string_view name(reinterpret_cast<const char*>(amp),
+                                    std::size_t(end - amp) + (end < input->end && *end == ';' ? 1 : 0));
         for (std::size_t length = name.size(); length > 0; --length) {
             const std::string_view key = name.substr(0, length);
             const auto found = std::lower_bound(kCharacterReferences.begin(), kCharacterReferences.end(), key,
@@ -1242,6 +1209,10 @@ private:
                 continue;
             m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(found->characters.data()),
                              int(found->characters.size()));
+            if (before) {
+                m_decodedName = QByteArray(key.data(), qsizetype(length));
+                return true;
+            }
             const std::size_t named = std::size_t(input->cur - amp);
             if (length < named) // the rest of the name is text
                 m_sax.characters(m_context, amp + length, int(named - length));
@@ -1253,9 +1224,10 @@ private:
         return false;
     }
 
+    // Text before the first element, put before the next text libxml2 reads (in the paragraph it opens for that).
     void flushText()
     {
-        if (m_text.isEmpty() || !m_context->node)
+        if (m_text.isEmpty())
             return;
         m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(m_text.constData()), int(m_text.size()));
         m_text.clear();
@@ -1310,13 +1282,15 @@ private:
 
 thread_local Reading* Reading::t_reading = nullptr;
 
-// The body of a page read (its root element when it has none).
+// The body of a page read (its root element when it has none, one made when the page held nothing else).
 xmlNode* bodyOf(xmlDocPtr doc)
 {
     xmlNode* root = xmlDocGetRootElement(doc);
     for (xmlNode* n = root ? root->children : nullptr; n; n = n->next)
         if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>("body")))
             return n;
+    if (!root && (root = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>("body"), nullptr)))
+        xmlDocSetRootElement(doc, root);
     return root;
 }
 
@@ -1343,7 +1317,20 @@ xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd)
     readToEnd = context->disableSAX == 0 && input && input->cur && input->cur >= input->end && bytes.size() <= INT_MAX;
     const std::vector<Reading::HiddenMarkup> hidden = reading->hiddenMarkup();
     const qsizetype lastSeen = reading->lastSeen();
+    const QByteArray textLeft = reading->textLeft();
     reading.reset();
+    if (!textLeft.isEmpty()) {
+        if (!doc)
+            doc = htmlNewDocNoDtD(nullptr, nullptr);
+        xmlNode* const body = doc ? bodyOf(doc) : nullptr;
+        xmlNode* const text = body ? xmlNewDocTextLen(doc, reinterpret_cast<const xmlChar*>(textLeft.constData()),
+                                                      int(textLeft.size()))
+                                   : nullptr;
+        if (!text || !xmlAddChild(body, text)) {
+            xmlFreeNode(text);
+            readToEnd = false;
+        }
+    }
     if (!doc)
         return doc;
     for (const Reading::HiddenMarkup& h : hidden) {
@@ -1356,12 +1343,8 @@ xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd)
     const qsizetype open = bytes.indexOf("<!--", lastSeen);
     const QByteArrayView after = open >= 0 ? QByteArrayView(bytes).sliced(open + 4) : QByteArrayView();
     const qsizetype skip = after.startsWith('>') ? 1 : after.startsWith("->") ? 2 : 0;
-    if (readToEnd && skip > 0 && !after.contains("-->") && !after.contains("--!>")) {
-        xmlNode* body = bodyOf(doc);
-        if (!body && (body = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>("body"), nullptr)))
-            xmlDocSetRootElement(doc, body); // the page held nothing else
-        readToEnd = insertMarkup(doc, after.sliced(skip).toByteArray(), level, nullptr, body);
-    }
+    if (readToEnd && skip > 0 && !after.contains("-->") && !after.contains("--!>"))
+        readToEnd = insertMarkup(doc, after.sliced(skip).toByteArray(), level, nullptr, bodyOf(doc));
     return doc;
 }
 

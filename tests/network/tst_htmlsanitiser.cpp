@@ -718,12 +718,21 @@ private slots:
         QTest::newRow("an icon's svg left open")
             << QStringLiteral("<p>Click the <svg width=16 height=16><path d='M0 0h16v16z'/> button to compute."
                               "<p>The payment shows.<p>Save it.")
-            << QStringLiteral("Click the|The payment shows.|Save it.");
+            << QStringLiteral("Click the button to compute.|The payment shows.|Save it.");
+        // libxml2 keeps no trace of an end tag it ignores, where a browser may end the drawing, as here.
+        QTest::newRow("an svg a browser ends at an end tag")
+            << QStringLiteral("<p><b>Bold <i>both</b> <svg> italic</i> plain.<p>Next.")
+            << QStringLiteral("Bold both italic plain.|Next.");
+        QTest::newRow("a drawing's title, description and labels")
+            << QStringLiteral("<svg><title>Gear</title><desc>Made with a drawing program.</desc><metadata>m"
+                              "</metadata><text x=1 y=9>Balance</text></svg> over time.")
+            << QStringLiteral("Balance over time.");
         QTest::newRow("an svg whose title holds paragraphs")
             << QStringLiteral("<svg><title><p>Icon</p></title></svg><p>After.") << QStringLiteral("After.");
         QTest::newRow("a formula left open")
-            << QStringLiteral("<p>The rate <math><mi>r</mi><mo>=</mo><mn>5</mn> a year.<p>Then the term.")
-            << QStringLiteral("The rate|Then the term.");
+            << QStringLiteral("<p>The rate <math><mi>r</mi><mo>=</mo><mn>5</mn><annotation>r=5</annotation> a "
+                              "year.<p>Then the term.")
+            << QStringLiteral("The rate r=5 a year.|Then the term.");
         QTest::newRow("a movie's object, its param and fallback")
             << QStringLiteral("<object data=tour.mp4><param name=autoplay value=false>Your viewer cannot play it."
                               "<p>Read on.")
@@ -750,6 +759,26 @@ private slots:
                                                  << QStringLiteral("\u00B7   Pay monthly.|\u00B7 Pay weekly.");
         QTest::newRow("other markup declarations") << QStringLiteral("<p>a<![CDATA[b]]>c<!x>d")
                                                    << QStringLiteral("acd");
+        QTest::newRow("character references a browser knows")
+            << QStringLiteral("<p>&NotEqualTilde; &copy 2024 &notit; &ampx &lt;&gt &Amp; &foo; &#x93;Quick&#x94; "
+                              "&#x80;5 &#x96; 4&#x89;")
+            << QStringLiteral("\u2242\u0338 \u00A9 2024 \u00ACit; &x <> &Amp; &foo; \u201CQuick\u201D \u20AC5 "
+                              "\u2013 4\u2030");
+        QTest::newRow("a reference at the page's end") << QStringLiteral("a &copy") << QStringLiteral("a \u00A9");
+        QTest::newRow("noscript in the head")
+            << QStringLiteral("<html><head><title>Help</title><noscript><p>Scripts are off.</p></noscript></head>"
+                              "<body><p>Read on.")
+            << QStringLiteral("Scripts are off.|Read on.");
+        QTest::newRow("what has no place in a head") << QStringLiteral("<head><font>First</font></head><p>Then.")
+                                                     << QStringLiteral("First|Then.");
+        QTest::newRow("a frameset in the body") << QStringLiteral("<p>One<frameset>two<p>Three")
+                                                << QStringLiteral("One|two|Three");
+        QTest::newRow("xmp holds text") << QStringLiteral("<xmp><b>not bold</b> &amp;</XMP>after")
+                                        << QStringLiteral("<b>not bold</b> &amp;|after");
+        QTest::newRow("plaintext holds the rest") << QStringLiteral("<p>a<plaintext><b>x</b></plaintext>")
+                                                  << QStringLiteral("a|<b>x</b></plaintext>");
+        QTest::newRow("text before the first element") << QStringLiteral("< table>x")
+                                                       << QStringLiteral("< table>x");
         QTest::newRow("a closed comment keeps its text hidden")
             << QStringLiteral("<p>a<!-- b <!-- c -->d<!--e--!>f") << QStringLiteral("adf");
     }
