@@ -1074,6 +1074,7 @@ constexpr auto kCharacterReferences = std::to_array<CharacterReference>({
 #include "network/CharacterReferences.inc"
 });
 constexpr std::ptrdiff_t kMaxReferenceName = 32;
+constexpr std::ptrdiff_t kMaxName = 1000; // of a name libxml2 reads
 
 // libxml2 2.9 reads HTML 4, and where the HTML standard's tokenizer reads the same bytes otherwise, a page would show
 // markup a browser hides, or lose text a browser shows. libxml2 tells each thing it reads to its handlers, where it
@@ -1108,6 +1109,7 @@ public:
         };
         sax.internalSubset = [](void* ctx, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId) {
             t_reading->m_sax.internalSubset(ctx, name, externalId, systemId);
+            t_reading->endDoctype();
             t_reading->seen();
         };
     }
@@ -1189,15 +1191,16 @@ private:
         const xmlParserInputPtr input = m_context->input;
         // libxml2 stands after the name, before a semicolon it did not take; or, at the page's end, right after the
         // "&", and tells the name with the text after it next.
+        // The name libxml2 read may go on past the standard's, with characters such as ":" and "-".
         const xmlChar* amp = input->cur;
-        while (amp > input->base && amp[-1] != '&' && input->cur - amp < kMaxReferenceName &&
-               std::isalnum(amp[-1]) != 0)
+        while (amp > input->base && amp[-1] != '&' && input->cur - amp < kMaxName && amp[-1] > ' ' &&
+               amp[-1] != '<' && amp[-1] != '>' && amp[-1] != ';')
             --amp;
         if (amp == input->base || amp[-1] != '&' || std::isalpha(*amp) == 0)
             return false;
         const bool before = amp == input->cur;
-        const xmlChar* end = input->cur;
-        while (before && end < input->end && end - amp < kMaxReferenceName && std::isalnum(*end) != 0)
+        const xmlChar* end = amp;
+        while (end < input->end && end - amp < kMaxReferenceName && std::isalnum(*end) != 0 && (before || end < input->cur))
             ++end;
         const std::string_view name(reinterpret_cast<const char*>(amp),
                                     std::size_t(end - amp) + (end < input->end && *end == ';' ? 1 : 0));
@@ -1261,6 +1264,27 @@ private:
         auto* last = const_cast<xmlChar*>(reinterpret_cast<const xmlChar*>(rest.data())) + length - close;
         std::memcpy(last, input->cur, std::size_t(close));
         input->cur = last;
+    }
+
+    // A doctype ends at its first ">" to a browser, in a quoted identifier too; libxml2 reads on to the quote's end.
+    void endDoctype()
+    {
+        const xmlParserInputPtr input = m_context->input;
+        const qsizetype at = qsizetype(input->consumed);
+        const QByteArrayView read(input->base, input->cur - input->base); // what is still in libxml2's buffer
+        qsizetype start = -1;
+        for (qsizetype from = std::max<qsizetype>(m_lastSeen - at, 0); from < read.size(); ++from) {
+            from = read.indexOf("<!", from);
+            if (from < 0)
+                break;
+            if (read.sliced(from + 2).first(std::min<qsizetype>(7, read.size() - from - 2)).compare("doctype", Qt::CaseInsensitive) == 0) {
+                start = from;
+                break;
+            }
+        }
+        const qsizetype end = start >= 0 ? read.indexOf('>', start) : -1;
+        if (end >= 0 && end + 1 < read.size())
+            input->cur = input->base + end + 1;
     }
 
     void seen()
@@ -1355,8 +1379,8 @@ bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* a
     bool readToEnd = true;
     const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> part(read("<div>" + markup, level + 1, readToEnd),
                                                             &xmlFreeDoc);
-    xmlNode* const body = part ? bodyOf(part.get()) : nullptr;
-    if (!body)
+    xmlNode* const root = part ? xmlDocGetRootElement(part.get()) : nullptr;
+    if (!root)
         return false;
     const auto insert = [&](xmlNode* node) {
         xmlNode* copy = xmlDocCopyNode(node, doc, 1);
@@ -1368,17 +1392,23 @@ bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* a
         }
         return true;
     };
-    // The wrapper's content, then whatever the markup put after it by closing it.
-    xmlNode* n = body->children;
-    if (n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>("div"))) {
-        for (xmlNode* content = n->children; content; content = content->next)
-            if (!insert(content))
+    // The content of the head and the body, the wrapper's first, and what the markup put after the body by closing it.
+    const auto isElement = [](const xmlNode* n, const char* name) {
+        return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>(name));
+    };
+    for (xmlNode* n = root->children; n; n = n->next) {
+        if (!isElement(n, "head") && !isElement(n, "body")) {
+            if (!insert(n))
                 return false;
-        n = n->next;
+            continue;
+        }
+        for (xmlNode* content = n->children; content; content = content->next) {
+            const bool wrapper = content == n->children && isElement(n, "body") && isElement(content, "div");
+            for (xmlNode* c = wrapper ? content->children : content; c; c = wrapper ? c->next : nullptr)
+                if (!insert(c))
+                    return false;
+        }
     }
-    for (; n; n = n->next)
-        if (!insert(n))
-            return false;
     return readToEnd;
 }
 

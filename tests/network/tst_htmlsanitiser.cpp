@@ -779,6 +779,9 @@ private slots:
                                                   << QStringLiteral("a|<b>x</b></plaintext>");
         QTest::newRow("text before the first element") << QStringLiteral("< table>x")
                                                        << QStringLiteral("< table>x");
+        QTest::newRow("a doctype whose quote is not closed")
+            << QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN><p>Version 3.40</p><p>Fixed \"x\".")
+            << QStringLiteral("Version 3.40|Fixed \"x\".");
         QTest::newRow("a closed comment keeps its text hidden")
             << QStringLiteral("<p>a<!-- b <!-- c -->d<!--e--!>f") << QStringLiteral("adf");
     }
