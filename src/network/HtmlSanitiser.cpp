@@ -62,12 +62,11 @@ struct Rule {
     Out out = Out::Div;
 };
 
-// Sorted by name for a binary search. Elements not listed are unwrapped: dropped, their content kept. libxml2 puts into
-// a head what a browser shows in the body (noscript's content, text after an element that has no place in a head), and
-// a frameset in a page's body is ignored by a browser. That is also how a
-// browser shows an object, applet, picture or image map it does not draw (its fallback content), and noscript without
-// scripts; and libxml2 reads HTML 4, where embed, source, track and wbr are not empty, so that what follows them until
-// an end tag comes as their content, which a browser shows after them.
+// Sorted by name for a binary search. Elements not listed are unwrapped: dropped, their content kept. That is how a
+// browser without scripts shows an object, applet, picture or image map it does not draw (their fallback content) and
+// noscript. libxml2 reads HTML 4, where embed, source, track and wbr are not empty: what follows them until an end tag
+// comes as their content, which a browser shows after them. It puts into a head what a browser shows in the body
+// (noscript's content, what has no place in a head), and a frameset in a page's body is ignored by a browser.
 constexpr std::array kRules = std::to_array<Rule>({
     {"a", Kind::Keep, Out::A},
     {"address", Kind::Keep, Out::Div},
@@ -695,10 +694,13 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
         return std::nullopt;
     // The levels the block needs: a list, table or row is opened only with room for an item or a cell (and a table's
     // row), so that text in it always finds its place.
-    const std::size_t levels = tag == Out::Hr                                             ? 0
-                               : tag == Out::Table                                        ? 3
-                               : tag == Out::Ul || tag == Out::Ol || tag == Out::Dl || tag == Out::Tr ? 2
-                                                                                          : 1;
+    std::size_t levels = 1;
+    if (tag == Out::Hr)
+        levels = 0;
+    else if (tag == Out::Table)
+        levels = 3;
+    else if (holdsOnlyItems(tag))
+        levels = 2;
     // Past the depth bound a block stands beside the plain block it would stand in: a page that leaves a <div> open
     // at each entry shows every entry on a line of its own.
     while (!isItem(tag) && levels > 0 && m_open.size() + levels > std::size_t(kMaxDepth) &&
@@ -1065,7 +1067,6 @@ void Writer::text(QStringView text)
 const int kParseOptions =
     HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
 
-
 struct CharacterReference {
     std::string_view name;
     std::string_view characters;
@@ -1087,7 +1088,9 @@ public:
         QByteArray markup;
     };
 
-    explicit Reading(htmlParserCtxtPtr context) : m_context(context), m_sax(*context->sax), m_outer(t_reading)
+    // bytes: what the parser is given to read.
+    Reading(htmlParserCtxtPtr context, QByteArrayView bytes)
+        : m_context(context), m_bytes(bytes), m_sax(*context->sax), m_outer(t_reading)
     {
         t_reading = this;
         xmlSAXHandler& sax = *context->sax;
@@ -1141,13 +1144,6 @@ private:
         }
         if (length == 1 && text[0] == '&' && reading.decodeReference())
             return;
-        if (!reading.m_context->node) {
-            // Text before the page's first element, which libxml2's tree builder has no place for yet.
-            reading.m_text.append(reinterpret_cast<const char*>(text), length);
-            reading.seen();
-            return;
-        }
-        reading.flushText();
         if (length == 1 && text[0] == '<' && input->cur < input->end && input->cur[0] == '<' && input->cur[1] == '!') {
             // A "<" that libxml2 keeps as text where "<!" opens neither a comment nor a doctype (a word processor's
             // "<![if !supportLists]>"): the standard reads a comment up to the next ">". libxml2 steps over the
@@ -1155,7 +1151,11 @@ private:
             const auto* from = input->cur + 2;
             const auto* close = static_cast<const xmlChar*>(std::memchr(from, '>', std::size_t(input->end - from)));
             input->cur = close ? close : input->end;
+        } else if (!reading.m_context->node) {
+            // Text before the page's first element, which libxml2's tree builder has no place for yet.
+            reading.m_text.append(reinterpret_cast<const char*>(text), length);
         } else {
+            reading.flushText();
             reading.m_sax.characters(ctx, text, length);
         }
         reading.seen();
@@ -1243,7 +1243,10 @@ private:
     {
         const std::string_view element(reinterpret_cast<const char*>(name));
         const xmlParserInputPtr input = m_context->input;
-        if ((element != "xmp" && element != "plaintext") || input->cur >= input->end)
+        // The correction writes into libxml2's copy of the page (never into the caller's bytes).
+        const bool copied = input->base < reinterpret_cast<const xmlChar*>(m_bytes.data()) ||
+                            input->base >= reinterpret_cast<const xmlChar*>(m_bytes.data() + m_bytes.size());
+        if ((element != "xmp" && element != "plaintext") || input->cur >= input->end || !copied)
             return;
         const qsizetype close = *input->cur == '>' ? 1 : input->cur[0] == '/' && input->cur[1] == '>' ? 2 : 0;
         if (close == 0)
@@ -1296,6 +1299,7 @@ private:
 
     static thread_local Reading* t_reading;
     const htmlParserCtxtPtr m_context;
+    const QByteArrayView m_bytes;
     const xmlSAXHandler m_sax; // libxml2's own
     Reading* const m_outer;
     qsizetype m_lastSeen = 0;
@@ -1332,7 +1336,7 @@ xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd)
         readToEnd = false;
         return nullptr;
     }
-    std::optional<Reading> reading(std::in_place, context.get());
+    std::optional<Reading> reading(std::in_place, context.get(), QByteArrayView(bytes));
     xmlDocPtr doc = htmlCtxtReadMemory(context.get(), bytes.constData(),
                                        int(std::min<qsizetype>(bytes.size(), INT_MAX)), nullptr, "UTF-8",
                                        kParseOptions);
