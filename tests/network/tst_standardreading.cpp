@@ -31,6 +31,7 @@ private slots:
         QTest::addColumn<QByteArray>("page");
         addFolder(QStringLiteral(VIMBREL_PAGES_DIR), QStringLiteral("pages/"));
         addFolder(QStringLiteral(VIMBREL_FUZZ_PAGES_DIR), QStringLiteral("fuzz_pages/"));
+        addFolder(QStringLiteral(VIMBREL_FUZZ_READING_DIR), QStringLiteral("fuzz_pagereading/"));
         QTest::newRow("honest notes") << testsupport::honestNotes(24 * 1024);
         QTest::newRow("honest tabled notes") << testsupport::honestTabledNotes(24 * 1024);
         using testsupport::ArticleLanguage;
