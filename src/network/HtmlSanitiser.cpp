@@ -1102,6 +1102,18 @@ public:
             reading.readRawText(name);
             reading.seen();
         };
+        sax.endElement = [](void* ctx, const xmlChar* name) {
+            Reading& reading = *t_reading;
+            reading.m_sax.endElement(ctx, name);
+            // Elements closed at the page's end are not read there: the place of the last thing read stays.
+            const xmlParserInputPtr input = reading.m_context->input;
+            if (input && input->cur < input->end)
+                reading.m_lastNode = reading.m_context->node;
+        };
+        sax.cdataBlock = [](void* ctx, const xmlChar* text, int length) {
+            t_reading->m_sax.cdataBlock(ctx, text, length);
+            t_reading->seen();
+        };
         sax.ignorableWhitespace = [](void* ctx, const xmlChar* text, int length) {
             t_reading->m_sax.ignorableWhitespace(ctx, text, length);
             t_reading->seen();
@@ -1126,6 +1138,8 @@ public:
     // Where the parser stood at the last thing it read and told (elements it closes at the page's end are not such):
     // everything before it has been read.
     qsizetype lastSeen() const { return m_lastSeen; }
+    // The element what it read next would have stood in (none before the first).
+    xmlNode* lastNode() const { return m_lastNode; }
 
 private:
     static void characters(void* ctx, const xmlChar* text, int length)
@@ -1295,6 +1309,7 @@ private:
         const xmlParserInputPtr input = m_context->input;
         if (input && input->cur && input->base)
             m_lastSeen = std::max(m_lastSeen, qsizetype(input->consumed) + qsizetype(input->cur - input->base));
+        m_lastNode = m_context->node;
     }
 
     static thread_local Reading* t_reading;
@@ -1303,6 +1318,7 @@ private:
     const xmlSAXHandler m_sax; // libxml2's own
     Reading* const m_outer;
     qsizetype m_lastSeen = 0;
+    xmlNode* m_lastNode = nullptr;
     std::vector<HiddenMarkup> m_hidden;
     QByteArray m_decodedName; // of the reference decodeReference() decoded last, until libxml2 tells it
     QByteArray m_text;        // text before the first element
@@ -1345,6 +1361,7 @@ xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd)
     readToEnd = context->disableSAX == 0 && input && input->cur && input->cur >= input->end && bytes.size() <= INT_MAX;
     const std::vector<Reading::HiddenMarkup> hidden = reading->hiddenMarkup();
     const qsizetype lastSeen = reading->lastSeen();
+    xmlNode* const lastNode = reading->lastNode();
     const QByteArray textLeft = reading->textLeft();
     reading.reset();
     if (!textLeft.isEmpty()) {
@@ -1368,11 +1385,13 @@ xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd)
         xmlFreeNode(h.comment);
     }
     // "<!-->" with no "-->" after it: libxml2 read the rest of the page as an unfinished comment, and told nothing.
+    // The rest goes where the comment stands, in the element libxml2 read the last thing in.
     const qsizetype open = bytes.indexOf("<!--", lastSeen);
     const QByteArrayView after = open >= 0 ? QByteArrayView(bytes).sliced(open + 4) : QByteArrayView();
     const qsizetype skip = after.startsWith('>') ? 1 : after.startsWith("->") ? 2 : 0;
     if (readToEnd && skip > 0 && !after.contains("-->") && !after.contains("--!>"))
-        readToEnd = insertMarkup(doc, after.sliced(skip).toByteArray(), level, nullptr, bodyOf(doc));
+        readToEnd = insertMarkup(doc, after.sliced(skip).toByteArray(), level, nullptr,
+                                 lastNode && lastNode->type == XML_ELEMENT_NODE ? lastNode : bodyOf(doc));
     return doc;
 }
 

@@ -750,7 +750,10 @@ private slots:
         QTest::newRow("an empty comment of three dashes") << QStringLiteral("<p>One<!---> two --><p>Three")
                                                           << QStringLiteral("One two -->|Three");
         QTest::newRow("an empty comment, no --> after it") << QStringLiteral("<p>One<!--> two<p>Three")
-                                                           << QStringLiteral("One|two|Three");
+                                                           << QStringLiteral("One two|Three");
+        QTest::newRow("an empty comment after a paragraph, no --> after it")
+            << QStringLiteral("<p>One</p><!--><p>Two<p>Three") << QStringLiteral("One|Two|Three");
+        QTest::newRow("an empty comment in a script") << QStringLiteral("<p>One<script>x<!--> y") << QStringLiteral("One");
         QTest::newRow("an empty comment, nothing else") << QStringLiteral("<!-->Only this.")
                                                         << QStringLiteral("Only this.");
         QTest::newRow("a word processor's list") << QStringLiteral(
