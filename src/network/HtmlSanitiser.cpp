@@ -1142,7 +1142,7 @@ public:
     xmlNode* lastNode() const { return m_lastNode; }
 
 private:
-    static void characters(void* ctx, const xmlChar* text, int length)
+    static void characters(void*, const xmlChar* text, int length)
     {
         Reading& reading = *t_reading;
         xmlParserInputPtr input = reading.m_context->input;
@@ -1158,6 +1158,17 @@ private:
         }
         if (length == 1 && text[0] == '&' && reading.decodeReference())
             return;
+        // "&#" (or "&#x") with no digit after it is text to a browser, where libxml2 drops it: text that libxml2 tells
+        // as it stands in the page starts right after it.
+        const xmlChar* const start = input->cur - length;
+        for (const std::string_view reference : {std::string_view("&#x"), std::string_view("&#X"), std::string_view("&#")}) {
+            if (start - input->base >= qsizetype(reference.size()) &&
+                std::memcmp(start - reference.size(), reference.data(), reference.size()) == 0 &&
+                std::memcmp(start, text, std::size_t(length)) == 0) {
+                reading.addText(reinterpret_cast<const xmlChar*>(reference.data()), int(reference.size()));
+                break;
+            }
+        }
         if (length == 1 && text[0] == '<' && input->cur < input->end && input->cur[0] == '<' && input->cur[1] == '!') {
             // A "<" that libxml2 keeps as text where "<!" opens neither a comment nor a doctype (a word processor's
             // "<![if !supportLists]>"): the standard reads a comment up to the next ">". libxml2 steps over the
@@ -1165,14 +1176,21 @@ private:
             const auto* from = input->cur + 2;
             const auto* close = static_cast<const xmlChar*>(std::memchr(from, '>', std::size_t(input->end - from)));
             input->cur = close ? close : input->end;
-        } else if (!reading.m_context->node) {
-            // Text before the page's first element, which libxml2's tree builder has no place for yet.
-            reading.m_text.append(reinterpret_cast<const char*>(text), length);
         } else {
-            reading.flushText();
-            reading.m_sax.characters(ctx, text, length);
+            reading.addText(text, length);
         }
         reading.seen();
+    }
+
+    void addText(const xmlChar* text, int length)
+    {
+        if (!m_context->node) {
+            // Text before the page's first element, which libxml2's tree builder has no place for yet.
+            m_text.append(reinterpret_cast<const char*>(text), length);
+            return;
+        }
+        flushText();
+        m_sax.characters(m_context, text, length);
     }
 
     static void comment(void* ctx, const xmlChar* value)
