@@ -263,14 +263,15 @@ bool isUnshownPart(const xmlNode* node, bool inMath)
 }
 
 // A C1 control as a browser reads a character reference to it ("&#x80;" is "€"): as the Windows-1252 character of
-// that byte, where there is one. libxml2 decodes such references as the control.
-char32_t fromC1(char32_t c)
+// that byte, where there is one, in UTF-8.
+std::string_view fromC1(unsigned char c)
 {
-    static constexpr std::array<char16_t, 32> kWindows1252{
-        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    return c >= 0x80 && c <= 0x9F ? kWindows1252[c - 0x80] : c;
+    static constexpr std::array<std::string_view, 32> kWindows1252{
+        "\u20AC", "\u0081", "\u201A", "\u0192", "\u201E", "\u2026", "\u2020", "\u2021",
+        "\u02C6", "\u2030", "\u0160", "\u2039", "\u0152", "\u008D", "\u017D", "\u008F",
+        "\u0090", "\u2018", "\u2019", "\u201C", "\u201D", "\u2022", "\u2013", "\u2014",
+        "\u02DC", "\u2122", "\u0161", "\u203A", "\u0153", "\u009D", "\u017E", "\u0178"};
+    return kWindows1252[c - 0x80];
 }
 
 // Characters of text: what each one is to the rewriter.
@@ -994,7 +995,6 @@ void Writer::text(QStringView text)
             c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
         else if (QChar::isSurrogate(c))
             continue;
-        c = fromC1(c);
         const CharClass kind = classify(c);
         if (kind == CharClass::Drop)
             continue;
@@ -1169,7 +1169,12 @@ private:
                 break;
             }
         }
-        if (length == 1 && text[0] == '<' && input->cur < input->end && input->cur[0] == '<' && input->cur[1] == '!') {
+        if (length == 2 && text[0] == 0xC2 && text[1] >= 0x80 && text[1] <= 0x9F && start >= input->base &&
+            std::memcmp(start, text, std::size_t(length)) != 0) {
+            // A reference to a C1 control, which libxml2 decodes as the control ("&#x80;").
+            const std::string_view character = fromC1(text[1]);
+            reading.addText(reinterpret_cast<const xmlChar*>(character.data()), int(character.size()));
+        } else if (length == 1 && text[0] == '<' && input->cur < input->end && input->cur[0] == '<' && input->cur[1] == '!') {
             // A "<" that libxml2 keeps as text where "<!" opens neither a comment nor a doctype (a word processor's
             // "<![if !supportLists]>"): the standard reads a comment up to the next ">". libxml2 steps over the
             // character it stands on next, here that ">" (or the end).

@@ -767,6 +767,8 @@ private slots:
                               "&#x80;5 &#x96; 4&#x89;")
             << QStringLiteral("\u2242\u0338 \u00A9 2024 \u00ACit; &x <> &Amp; &foo; \u201CQuick\u201D \u20AC5 "
                               "\u2013 4\u2030");
+        QTest::newRow("a C1 control, and a reference to it") << QStringLiteral("<p>a\u0094b &#x94;")
+                                                             << QStringLiteral("ab \u201D");
         QTest::newRow("number references with no digits") << QStringLiteral("<p>Item &# 5, &#x and &#xyz.")
                                                           << QStringLiteral("Item &# 5, &#x and &#xyz.");
         QTest::newRow("a reference at the page's end") << QStringLiteral("a &copy") << QStringLiteral("a \u00A9");
