@@ -21,9 +21,8 @@
 // - an ellipsis that ends the rewriter's text is the end of a page cut short: every text after it is
 // accepted;
 // - an ellipsis with more text after it is a table row cut short: it accepts the texts of the one table row
-// (the
-//   outermost row around the first text it accepts) whose cells went missing there, and no other. A text of
-//   that row that the rewriter's text holds right after the ellipsis was not cut, and is looked for as any
+//   (the outermost row around the first text it accepts) whose cells went missing there, and no other. A text
+//   of that row that the rewriter's text holds right after the ellipsis was not cut, and is looked for as any
 //   other.
 // So every text that goes missing without an ellipsis where it was due fails the check, and so does a text
 // lost after the ellipsis of a cut row (beyond that row). What text alone cannot tell apart: a page whose own
