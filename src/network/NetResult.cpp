@@ -132,8 +132,9 @@ constexpr char16_t kIso8859_16[96] = {
 constexpr qsizetype kPrescanBytes = 1024;
 // The most bytes the detector reads: enough text to tell encodings apart, and a bound on its work.
 constexpr qsizetype kDetectBytes = 64 * 1024;
-// How far, on the detector's scale of 0 to 100, an encoding must beat windows-1252 to be taken instead. On a
-// short text the detector often names a neighbour of windows-1252 by a small lead, and is wrong.
+// How far, on the detector's scale of 0 to 100, an encoding must beat windows-1252 to be taken instead: by this
+// lead, and twice its rating. On a short text the detector often rates a neighbour of windows-1252 a little
+// higher, and is wrong.
 constexpr int32_t kDetectLead = 20;
 
 bool isAsciiBlank(char c)
@@ -644,14 +645,14 @@ std::string_view detectEncoding(QByteArrayView bytes)
         const std::string_view encoding = encodingForLabel(name);
         if (encoding == "windows-1252")
             fallbackConfidence = std::max(fallbackConfidence, confidence);
-        // UTF-16, which the detector offers for any bytes at all, is not taken without its byte order mark.
-        if (best.empty() && !encoding.empty() && encoding != "replacement" && encoding != "utf-16le"
-            && encoding != "utf-16be") {
+        // An encoding browsers refuse would show the page as nothing: a guess never names it.
+        if (best.empty() && !encoding.empty() && encoding != "replacement") {
             best = encoding;
             bestConfidence = confidence;
         }
     }
-    if (U_FAILURE(status) || bestConfidence < fallbackConfidence + kDetectLead)
+    if (U_FAILURE(status) || bestConfidence < fallbackConfidence + kDetectLead
+        || bestConfidence < 2 * fallbackConfidence)
         return {};
     return best;
 }
