@@ -132,9 +132,9 @@ constexpr char16_t kIso8859_16[96] = {
 constexpr qsizetype kPrescanBytes = 1024;
 // The most bytes the detector reads: enough text to tell encodings apart, and a bound on its work.
 constexpr qsizetype kDetectBytes = 64 * 1024;
-// How far, on the detector's scale of 0 to 100, an encoding must beat windows-1252 to be taken instead: by this
-// lead, and twice its rating. On a short text the detector often rates a neighbour of windows-1252 a little
-// higher, and is wrong.
+// How far, on the detector's scale of 0 to 100, an encoding must beat windows-1252 to be taken instead: by
+// this lead, and twice its rating. On a short text the detector often rates a neighbour of windows-1252 a
+// little higher, and is wrong.
 constexpr int32_t kDetectLead = 20;
 
 bool isAsciiBlank(char c)
@@ -314,9 +314,10 @@ public:
                                                                "bgsound",  "link",   "style",   "title",
                                                                "noframes", "script", "template"};
                 const std::string_view tag(name.constData(), size_t(name.size()));
-                const bool inHead = std::find(std::begin(kInHead), std::end(kInHead), tag) != std::end(kInHead)
-                                    || (tag == "noscript" && !afterHead);
-                if (!inHead && templates == 0)
+                const auto among = [&tag](const auto& names) {
+                    return std::find(std::begin(names), std::end(names), tag) != std::end(names);
+                };
+                if (!among(kInHead) && !(tag == "noscript" && !afterHead) && templates == 0)
                     return {};
                 static constexpr std::string_view kText[] = {"style", "title",  "noframes", "textarea",
                                                              "xmp",   "iframe", "noembed"};
@@ -324,8 +325,7 @@ public:
                     ++templates;
                 else if (tag == "script" && !skipScript())
                     return {};
-                else if (std::find(std::begin(kText), std::end(kText), tag) != std::end(kText)
-                         && !skipText(tag))
+                else if (among(kText) && !skipText(tag))
                     return {};
             } else {
                 if (!isAsciiBlank(rest[0]) && templates == 0)
@@ -621,12 +621,13 @@ std::optional<QString> decodeAs(std::string_view encoding, QByteArrayView bytes)
 }
 
 // The encoding of the table that bytes with no label look written in, when the detector finds one clearly
-// enough; empty when it does not. The detector reads from the first byte outside ASCII on, with markup left
-// out: every encoding it can name reads the bytes before alike.
+// enough; empty when it does not. The detector reads from about the first byte outside ASCII on (from an even
+// offset, so that UTF-16 keeps its pairs), with markup left out.
 std::string_view detectEncoding(QByteArrayView bytes)
 {
-    const auto from = std::find_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
-    const QByteArrayView sample = bytes.sliced(from - bytes.begin());
+    const qsizetype from = std::find_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; })
+                           - bytes.begin();
+    const QByteArrayView sample = bytes.sliced(from - from % 2);
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UCharsetDetector, void (*)(UCharsetDetector*)> detector(ucsdet_open(&status),
                                                                                   ucsdet_close);
