@@ -2,7 +2,10 @@
 
 #include <QStringDecoder>
 
+#include <unicode/ucsdet.h>
+
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -125,8 +128,14 @@ constexpr char16_t kIso8859_16[96] = {
     0x00f4, 0x0151, 0x00f6, 0x015b, 0x0171, 0x00f9, 0x00fa, 0x00fb, 0x00fc, 0x0119, 0x021b, 0x00ff,
 };
 
-// Bytes a page's meta tag is looked for in, as a browser does.
+// Bytes a page's meta tag is looked for in before it is parsed, as a browser does.
 constexpr qsizetype kPrescanBytes = 1024;
+// The most bytes the detector reads: enough text to tell encodings apart, and a bound on its work.
+constexpr qsizetype kDetectBytes = 64 * 1024;
+// How far, on the detector's scale of 0 to 100, an encoding must beat windows-1252 to be taken instead: by
+// this lead, and twice its rating. On a short text the detector often rates a neighbour of windows-1252 a
+// little higher, and is wrong.
+constexpr int32_t kDetectLead = 20;
 
 bool isAsciiBlank(char c)
 {
@@ -208,16 +217,16 @@ std::string_view encodingInContent(QByteArrayView content)
     }
 }
 
-// Reads the start of a page for the character set its meta tag declares, tag by tag as a browser's first look
-// does: comments, other tags and their attributes are stepped over, so a charset in a comment or in another
-// tag's attribute counts for nothing.
+// Reads a page for the character set its meta tag declares, tag by tag: comments, other tags and their
+// attributes are stepped over, so a charset in a comment or in another tag's attribute counts for nothing.
 class MetaScan {
 public:
     explicit MetaScan(QByteArrayView bytes)
-        : m_bytes(bytes.first(std::min(bytes.size(), kPrescanBytes))) {}
+        : m_bytes(bytes) {}
 
-    // The encoding the first meta tag that declares one names; empty when none does within the bytes read.
-    std::string_view encoding()
+    // A browser's first look, before it parses anything: the encoding the first meta tag that declares one
+    // names; empty when none does within the bytes read.
+    std::string_view prescan()
     {
         while (m_at < m_bytes.size()) {
             const QByteArrayView rest = m_bytes.sliced(m_at);
@@ -255,7 +264,184 @@ public:
         return {};
     }
 
+    // What the parser meets while it reads the page's head, when the first look found nothing: the first meta
+    // tag that declares an encoding before the body starts. The text of a script, style or title is no
+    // markup, and the head ends at other text or at a tag that has no place in it.
+    std::string_view head()
+    {
+        bool afterHead = false;
+        int templates = 0; // a template's content is not the body, whatever it holds
+        while (m_at < m_bytes.size()) {
+            const QByteArrayView rest = m_bytes.sliced(m_at);
+            const bool startTag = rest.size() > 1 && rest[0] == '<' && isAsciiLetter(rest[1]);
+            const bool endTag = rest.size() > 2 && rest.startsWith("</") && isAsciiLetter(rest[2]);
+            if (rest.startsWith("<!--")) {
+                if (!skipComment())
+                    return {};
+            } else if (!startTag && !endTag
+                       && (rest.startsWith("<!") || rest.startsWith("<?") || rest.startsWith("</"))) {
+                // A doctype, or markup the parser reads as a comment up to the next '>'.
+                m_at = m_bytes.indexOf('>', m_at + 2);
+                if (m_at < 0)
+                    return {};
+                ++m_at;
+            } else if (endTag) {
+                m_at += 2;
+                const QByteArray name = tagName();
+                if (!skipAttributes())
+                    return {};
+                if (name == "template" && templates > 0)
+                    --templates;
+                else if (templates == 0 && name == "head")
+                    afterHead = true;
+                else if (templates == 0 && (name == "body" || name == "html" || name == "br"))
+                    return {};
+            } else if (startTag) {
+                ++m_at;
+                const QByteArray name = tagName();
+                if (name == "meta") {
+                    const std::string_view found = metaEncoding();
+                    if (m_ended)
+                        return {};
+                    if (!found.empty())
+                        return found;
+                    ++m_at;
+                    continue;
+                }
+                if (!skipAttributes())
+                    return {};
+                static constexpr std::string_view kInHead[] = {"html",     "head",   "base",    "basefont",
+                                                               "bgsound",  "link",   "style",   "title",
+                                                               "noframes", "script", "template"};
+                const std::string_view tag(name.constData(), size_t(name.size()));
+                const auto among = [&tag](const auto& names) {
+                    return std::find(std::begin(names), std::end(names), tag) != std::end(names);
+                };
+                if (!among(kInHead) && !(tag == "noscript" && !afterHead) && templates == 0)
+                    return {};
+                static constexpr std::string_view kText[] = {"style", "title",  "noframes", "textarea",
+                                                             "xmp",   "iframe", "noembed"};
+                if (tag == "template")
+                    ++templates;
+                else if (tag == "script" && !skipScript())
+                    return {};
+                else if (among(kText) && !skipText(tag))
+                    return {};
+            } else {
+                if (!isAsciiBlank(rest[0]) && templates == 0)
+                    return {};
+                ++m_at;
+            }
+        }
+        return {};
+    }
+
 private:
+    // The name of the tag whose name starts here, lower case.
+    QByteArray tagName()
+    {
+        QByteArray name;
+        while (m_at < m_bytes.size() && !isAsciiBlank(m_bytes[m_at]) && m_bytes[m_at] != '/'
+               && m_bytes[m_at] != '>')
+            name += asciiLower(m_bytes[m_at++]);
+        return name;
+    }
+
+    // Steps over the rest of a tag and its '>'; false when the bytes end first.
+    bool skipAttributes()
+    {
+        QByteArray name;
+        QByteArray value;
+        while (attribute(name, value)) {
+        }
+        if (m_ended)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    // Steps over the name if the bytes here are it, in any case, and it ends there as a tag's name does.
+    bool atName(std::string_view name)
+    {
+        const QByteArrayView rest = m_bytes.sliced(m_at);
+        if (rest.size() <= qsizetype(name.size())
+            || !startsWithLower(rest, QByteArrayView(name.data(), qsizetype(name.size()))))
+            return false;
+        const char after = rest[qsizetype(name.size())];
+        if (!isAsciiBlank(after) && after != '/' && after != '>')
+            return false;
+        m_at += qsizetype(name.size());
+        return true;
+    }
+
+    // Steps over a comment: "-->" or "--!>" ends it, and so does a '>' straight after its "<!--" or "<!---".
+    bool skipComment()
+    {
+        qsizetype at = m_at + 4;
+        if (m_bytes.sliced(at).startsWith('>') || m_bytes.sliced(at).startsWith("->")) {
+            m_at = m_bytes.indexOf('>', at) + 1;
+            return true;
+        }
+        for (; (at = m_bytes.indexOf("--", at)) >= 0; ++at) {
+            const QByteArrayView after = m_bytes.sliced(at + 2);
+            if (after.startsWith('>') || after.startsWith("!>")) {
+                m_at = m_bytes.indexOf('>', at) + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Steps over the text of an element that holds no markup, and over its end tag.
+    bool skipText(std::string_view name)
+    {
+        for (qsizetype at = m_at; (at = m_bytes.indexOf("</", at)) >= 0; at += 2) {
+            m_at = at + 2;
+            if (atName(name))
+                return skipAttributes();
+        }
+        return false;
+    }
+
+    // Steps over a script's text and its end tag. Between "<!--" and "-->" a "<script" opens a nested text
+    // whose "</script>" does not end the script.
+    bool skipScript()
+    {
+        enum class State { Text, Escaped, DoubleEscaped } state = State::Text;
+        int dashes = 0;
+        while (true) {
+            if (state == State::Text)
+                m_at = m_bytes.indexOf('<', m_at);
+            if (m_at < 0 || m_at >= m_bytes.size())
+                return false;
+            const char c = m_bytes[m_at++];
+            if (c == '-') {
+                ++dashes;
+                continue;
+            }
+            const bool closesComment = c == '>' && dashes >= 2;
+            dashes = 0;
+            if (closesComment)
+                state = State::Text;
+            if (c != '<')
+                continue;
+            if (m_bytes.sliced(m_at).startsWith('/')) {
+                ++m_at;
+                if (atName("script")) {
+                    if (state != State::DoubleEscaped)
+                        return skipAttributes();
+                    state = State::Escaped;
+                }
+            } else if (state == State::Text && m_bytes.sliced(m_at).startsWith("!--")) {
+                m_at += 3;
+                state = State::Escaped;
+                dashes = 2;
+            } else if (state == State::Escaped && atName("script")) {
+                state = State::DoubleEscaped;
+            }
+        }
+    }
+
     // The meta tag's attributes: a charset attribute, or a content attribute's charset beside
     // http-equiv="content-type". The first of each name counts.
     std::string_view metaEncoding()
@@ -362,13 +548,16 @@ private:
     bool m_ended = false;
 };
 
-QString decodeUtf(QStringConverter::Encoding encoding, QByteArrayView bytes)
+QString decodeUtf(QStringConverter::Encoding encoding, QByteArrayView bytes, bool* valid = nullptr)
 {
     // A BOM was taken off already: one more is text. Stateless: a character cut short at the end shows as one
     // replacement character, as in a browser, instead of waiting for bytes that never come.
     QStringDecoder decoder(encoding,
                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
+    if (valid)
+        *valid = !decoder.hasError();
+    return text;
 }
 
 // The bytes in an encoding of the table; nothing when this build has no decoder for it.
@@ -431,6 +620,44 @@ std::optional<QString> decodeAs(std::string_view encoding, QByteArrayView bytes)
     return text;
 }
 
+// The encoding of the table that bytes with no label look written in, when the detector finds one clearly
+// enough; empty when it does not. The detector reads from about the first byte outside ASCII on (from an even
+// offset, so that UTF-16 keeps its pairs), with markup left out.
+std::string_view detectEncoding(QByteArrayView bytes)
+{
+    const qsizetype from = std::find_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; })
+                           - bytes.begin();
+    const QByteArrayView sample = bytes.sliced(from - from % 2);
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UCharsetDetector, void (*)(UCharsetDetector*)> detector(ucsdet_open(&status),
+                                                                                  ucsdet_close);
+    ucsdet_enableInputFilter(detector.get(), true);
+    ucsdet_setText(detector.get(), sample.data(), int32_t(std::min(sample.size(), kDetectBytes)), &status);
+    int32_t count = 0;
+    const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
+    std::string_view best;
+    int32_t bestConfidence = 0;
+    int32_t fallbackConfidence = 0;
+    for (int32_t i = 0; U_SUCCESS(status) && i < count; ++i) {
+        const char* name = ucsdet_getName(matches[i], &status);
+        const int32_t confidence = ucsdet_getConfidence(matches[i], &status);
+        if (U_FAILURE(status))
+            break;
+        const std::string_view encoding = encodingForLabel(name);
+        if (encoding == "windows-1252")
+            fallbackConfidence = std::max(fallbackConfidence, confidence);
+        // An encoding browsers refuse would show the page as nothing: a guess never names it.
+        if (best.empty() && !encoding.empty() && encoding != "replacement") {
+            best = encoding;
+            bestConfidence = confidence;
+        }
+    }
+    if (U_FAILURE(status) || bestConfidence < fallbackConfidence + kDetectLead
+        || bestConfidence < 2 * fallbackConfidence)
+        return {};
+    return best;
+}
+
 } // namespace
 
 QString decodeText(const QByteArray& bytes, const QByteArray& charset)
@@ -442,15 +669,28 @@ QString decodeText(const QByteArray& bytes, const QByteArray& charset)
         return decodeUtf(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
     if (bytes.startsWith("\xff\xfe"))
         return decodeUtf(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
-    // The header's label, else the meta tag's; one that names no encoding this build reads is passed over.
-    std::optional<QString> text;
-    if (const std::string_view labelled = encodingForLabel(charset); !labelled.empty())
-        text = decodeAs(labelled, bytes);
-    if (!text) {
-        if (const std::string_view declared = MetaScan(bytes).encoding(); !declared.empty())
-            text = decodeAs(declared, bytes);
-    }
-    return text ? *text : decodeUtf(QStringConverter::Utf8, bytes);
+    // The header's label, else a meta tag's: the one a browser finds before it parses, else the one its
+    // parser meets in the head, which makes it read the page again in that encoding whatever it had guessed.
+    // A label that names no encoding this build reads is passed over.
+    const auto as = [&bytes](std::string_view encoding) {
+        return encoding.empty() ? std::nullopt : decodeAs(encoding, bytes);
+    };
+    if (std::optional<QString> text = as(encodingForLabel(charset)))
+        return *std::move(text);
+    const QByteArrayView start = QByteArrayView(bytes).first(std::min(bytes.size(), kPrescanBytes));
+    if (std::optional<QString> text = as(MetaScan(start).prescan()))
+        return *std::move(text);
+    if (std::optional<QString> text = as(MetaScan(bytes).head()))
+        return *std::move(text);
+    // With no label, what a browser guesses: UTF-8 for bytes that are valid UTF-8, else what they look like,
+    // else windows-1252.
+    bool valid = false;
+    QString utf8 = decodeUtf(QStringConverter::Utf8, bytes, &valid);
+    if (valid)
+        return utf8;
+    if (std::optional<QString> text = as(detectEncoding(bytes)))
+        return *std::move(text);
+    return as("windows-1252").value_or(utf8);
 }
 
 } // namespace network

@@ -45,10 +45,12 @@ struct Result {
 };
 
 // Decodes bytes as a browser does: by their byte order mark if they start with one, else by the charset label
-// given, else by the one an HTML meta tag in their first 1024 bytes declares, else as UTF-8. Labels are taken
-// as browsers take them, without regard to case: iso-8859-1 and us-ascii mean windows-1252, utf-16 means
-// UTF-16LE (but UTF-8 in a meta tag), and the labels of encodings browsers refuse read as one replacement
-// character. A label that names no encoding is passed over.
+// given, else by the one an HTML meta tag declares in their first 1024 bytes or, past them, in the page's
+// head (not in its body). With no label at all, bytes that are valid UTF-8 are UTF-8; others are read in the
+// encoding ICU's charset detector finds, when it rates that one clearly above windows-1252, and else as
+// windows-1252. Labels are taken as browsers take them, without regard to case: iso-8859-1 and us-ascii mean
+// windows-1252, utf-16 means UTF-16LE (but UTF-8 in a meta tag), and the labels of encodings browsers refuse
+// read as one replacement character. A label that names no encoding is passed over.
 QString decodeText(const QByteArray& bytes, const QByteArray& charset);
 
 } // namespace network

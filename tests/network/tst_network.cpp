@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <limits>
+#include <tuple>
 
 using network::Failure;
 using testsupport::ServerRoute;
@@ -530,6 +531,66 @@ private slots:
         QTest::newRow("utf-16be bom over header")
             << QByteArray("text/html; charset=utf-8") << QByteArray("\xfe\xff\0Z\0\xfc", 6)
             << QStringLiteral("Zü");
+        // Pages with no label whose encoding a browser learns from a meta tag past their first 1024 bytes, or
+        // guesses from their bytes: ASCII markup around the bytes of the text.
+        const QByteArray style = "<html><head><style>\n" + QByteArray("p { margin: 0 0 1em; }\n").repeated(50)
+                                 + "</style>\n";
+        const QByteArray cyrillic1251
+            = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">";
+        const QByteArray body = "</head><body><p>";
+        const QByteArray privet = "\xcf\xf0\xe8\xe2\xe5\xf2";
+        const QByteArray cafe = "Caf\xe9 \x93rate\x94 r\xe9sum\xe9";
+        // The script's text is no markup, not even the meta tag it writes.
+        const QByteArray script = "<html><head><script>\n"
+                                  + QByteArray("_q.push(['track', 'view', location.href]);\n").repeated(25)
+                                  + "<!--\ndocument.write('<script src=\"/s.js\"></script>"
+                                    "<meta charset=koi8-r>');\n//--></script>\n";
+        const QList<std::tuple<const char*, QByteArray, QByteArray, QString>> pages = {
+            {"head meta after 1.2 KB of style", style + cyrillic1251 + body, privet, QStringLiteral("Привет")},
+            {"head meta after a script", script + cyrillic1251 + body, privet, QStringLiteral("Привет")},
+            // A meta tag the parser meets wins over the guess of UTF-8, as in a browser.
+            {"head meta past 1024 bytes over utf-8", script + "<meta charset=\"iso-8859-1\">" + body,
+             "Z\xc3\xbcrich", QStringLiteral("ZÃ¼rich")},
+            {"head meta past 1024 bytes: first charset",
+             style + "<meta charset=iso-8859-1 charset=utf-8>" + body, "Z\xc3\xbcrich",
+             QStringLiteral("ZÃ¼rich")},
+            {"body meta past 1024 bytes: ignored",
+             "<html><head><title>Rates</title></head><body>"
+                 + QByteArray("<img src=\"/rate.png\" alt=\"\">\n").repeated(40) + "<meta charset=koi8-r><p>",
+             cafe, QStringLiteral("Café “rate” résumé")},
+            // Text starts the body where no tag does.
+            {"meta past 1024 bytes after text: ignored",
+             "<html><head><title>Rates</title>\n" + QByteArray("Fixed for ten years.\n").repeated(60)
+                 + "<meta charset=koi8-r><p>",
+             cafe, QStringLiteral("Café “rate” résumé")},
+            {"none: windows-1252", "<html>" + body, cafe, QStringLiteral("Café “rate” résumé")},
+            // The detector rates windows-1250 higher, by too small a lead.
+            {"none: windows-1252 over a near guess", "<html>" + body, "Voil\xe0 \x93rate\x94 r\xe9sum\xe9",
+             QStringLiteral("Voilà “rate” résumé")},
+            {"none: windows-1251 detected", "<html>" + body,
+             "\xcf\xf0\xee\xf6\xe5\xed\xf2\xed\xe0\xff \xf1\xf2\xe0\xe2\xea\xe0 4,5 % "
+             "\xe3\xee\xe4\xee\xe2\xfb\xf5",
+             QStringLiteral("Процентная ставка 4,5 % годовых")},
+            {"none: ascii", "<html><head><title>Rates</title>" + body, "5 % <b>fixed</b> &amp; more",
+             QStringLiteral("5 % <b>fixed</b> &amp; more")},
+        };
+        for (const auto& [name, before, bytes, text] : pages) {
+            const QByteArray after = "</p></body></html>";
+            QTest::newRow(name) << QByteArray("text/html") << before + bytes + after
+                                << QString::fromLatin1(before) + text + QString::fromLatin1(after);
+        }
+        // Here by a lead, but not twice as high.
+        QTest::newRow("none: windows-1252 over a near guess, plain")
+            << QByteArray("text/plain") << QByteArray("Cr\xe8me \xe0 la carte, \x93rate\x94 r\xe9sum\xe9")
+            << QStringLiteral("Crème à la carte, “rate” résumé");
+        QTest::newRow("none: utf-16be detected")
+            << QByteArray("text/plain")
+            << QByteArray("\0C\0a\0f\0\xe9\0 \0r\0a\0t\0e\0 \0p\0o\0u\0r\0 \0u\0n\0 \0p\0r\0\xea\0t", 44)
+            << QStringLiteral("Café rate pour un prêt");
+        // The detector takes this for ISO-2022-KR, which would show as one replacement character.
+        QTest::newRow("none: no guess of a refused encoding")
+            << QByteArray("text/plain") << QByteArray("\xa9 2024\n\x1b$)C\x0e\x43\x47\x3d\x3a\x0f")
+            << QStringLiteral("© 2024\n\x1b$)C\x0e\x43\x47\x3d\x3a\x0f");
     }
     void decodesByCharset()
     {
