@@ -548,8 +548,30 @@ private:
     bool m_ended = false;
 };
 
+// How many bytes at the end start a UTF-8 character that is not finished there (0 to 3).
+qsizetype unfinishedUtf8Tail(QByteArrayView bytes)
+{
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, bytes.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xc0) == 0x80)
+            continue; // a continuation byte: its lead is further back
+        if (byte < 0xc2 || byte > 0xf4)
+            return 0;
+        const qsizetype length = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : 2;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
 QString decodeUtf(QStringConverter::Encoding encoding, QByteArrayView bytes, bool* valid = nullptr)
 {
+    // Qt shows each byte of a UTF-8 character cut short at the end as a replacement character; a browser shows one.
+    if (const qsizetype tail = encoding == QStringConverter::Utf8 ? unfinishedUtf8Tail(bytes) : 0) {
+        QString text = decodeUtf(encoding, bytes.first(bytes.size() - tail), valid);
+        if (valid)
+            *valid = false;
+        return text + QChar::ReplacementCharacter;
+    }
     // A BOM was taken off already: one more is text. Stateless: a character cut short at the end shows as one
     // replacement character, as in a browser, instead of waiting for bytes that never come.
     QStringDecoder decoder(encoding,
@@ -684,13 +706,14 @@ QString decodeText(const QByteArray& bytes, const QByteArray& charset)
         return *std::move(text);
     // With no label, what a browser guesses: UTF-8 for bytes that are valid UTF-8, else what they look like,
     // else windows-1252.
+    // A character cut short at the very end (a reply cut at its ceiling) leaves the rest UTF-8 all the same.
     bool valid = false;
-    QString utf8 = decodeUtf(QStringConverter::Utf8, bytes, &valid);
+    decodeUtf(QStringConverter::Utf8, QByteArrayView(bytes).first(bytes.size() - unfinishedUtf8Tail(bytes)), &valid);
     if (valid)
-        return utf8;
+        return decodeUtf(QStringConverter::Utf8, bytes);
     if (std::optional<QString> text = as(detectEncoding(bytes)))
         return *std::move(text);
-    return as("windows-1252").value_or(utf8);
+    return as("windows-1252").value_or(decodeUtf(QStringConverter::Utf8, bytes));
 }
 
 } // namespace network

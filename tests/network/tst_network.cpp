@@ -486,6 +486,9 @@ private slots:
                                       << QByteArray("<meta charset=\"iso-8859-1\">Z\xfcrich")
                                       << QStringLiteral("<meta charset=\"iso-8859-1\">Zürich");
         QTest::newRow("none: utf-8") << QByteArray() << QByteArray("Z\xc3\xbcrich") << QStringLiteral("Zürich");
+        // A reply cut at its ceiling inside a character: the rest is still read as the UTF-8 it is.
+        QTest::newRow("none: utf-8 cut in a character")
+            << QByteArray() << QByteArray("Z\xc3\xbcrich \xe2\x82") << QStringLiteral("Zürich \uFFFD");
         // Notes written in Windows-1252 and labelled Latin-1: the bytes 0x80-0x9F are its punctuation.
         QTest::newRow("latin-1 header: windows-1252")
             << QByteArray("text/html; charset=iso-8859-1")
