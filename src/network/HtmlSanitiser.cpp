@@ -336,6 +336,13 @@ CharClass classify(char32_t c)
     return CharClass::Text;
 }
 
+// A digit and the separator after it, where a figure goes on (1,234.56 9.5 1/2 12:30).
+bool startsFigure(char32_t c, char16_t next)
+{
+    static constexpr std::u16string_view kSeparators = u",.:;/\u037E\u0589\u060C\u060D\u07F8\u2044\uFE10\uFE13\uFE14";
+    return QChar::isDigit(c) && kSeparators.find(next) != std::u16string_view::npos;
+}
+
 // Explicit embedding, override and isolate controls: each changes the direction level, where the layout starts a new
 // run.
 bool isDirectionControl(char32_t c)
@@ -469,6 +476,7 @@ private:
     QSet<quint64> m_pictures; // every such key met on the page: pictures decoded and drawn once already
     bool m_pictured = false;  // the block holds a picture met before
     bool m_atBlockStart = true;
+    bool m_lineStart = true; // nothing written yet on the line: at a block's start or after a line break
     bool m_pendingSpace = false;
     bool m_stopped = false;
     std::vector<bool> m_inMath; // for each drawing or formula open: whether a formula
@@ -482,6 +490,7 @@ quint32 Writer::open(Out tag, const QString& attributes)
     m_out += u'>';
     if (tag == Out::Br || tag == Out::Hr) {
         m_run = 0;
+        m_lineStart = true;
         m_pendingSpace = false;
         m_atBlockStart = tag == Out::Hr;
         m_afterBlock = tag == Out::Hr;
@@ -496,6 +505,7 @@ quint32 Writer::open(Out tag, const QString& attributes)
     if (!isInline(tag)) {
         m_inlines = 0;
         m_run = 0;
+        m_lineStart = true;
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = false;
@@ -522,6 +532,7 @@ void Writer::closeTop()
     if (!isInline(tag)) {
         m_inlines = 0;
         m_run = 0;
+        m_lineStart = true;
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = true;
@@ -1061,6 +1072,7 @@ void Writer::put(QStringView text)
 {
     appendEscaped(m_out, text, false);
     m_atBlockStart = false;
+    m_lineStart = false;
 }
 
 void Writer::putChar(char32_t c)
@@ -1147,6 +1159,10 @@ void Writer::text(QStringView text)
             m_out += QChar(0x200B);
             m_run = 1;
         }
+        // The layout breaks a line after the first digit of a figure that starts the line ("1," over "234.56", "9."
+        // over "5"), where a browser keeps the figure whole; a word joiner before the figure keeps it whole.
+        if (m_lineStart && startsFigure(c, i + 1 < text.size() ? text[i + 1].unicode() : 0))
+            m_out += QChar(0x2060);
         putChar(c);
         if (kind == CharClass::BreakAfter)
             m_run = 0;

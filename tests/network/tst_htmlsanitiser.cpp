@@ -317,6 +317,10 @@ private slots:
         QTest::newRow("across inline elements too")
             << "<p>" + a.repeated(600) + "<b>" + a.repeated(600) + "</b>"
             << a.repeated(1000) + zwsp + a.repeated(200);
+        // The layout would break a line after the first digit of a figure that starts it.
+        QTest::newRow("a figure that starts a line is joined")
+            << QStringLiteral("<p>1,234.56 and 9.5<br>9.5% of 12.5<p>1/2 and 10x36")
+            << QString::fromUtf16(u"\u20601,234.56 and 9.5\n\u20609.5% of 12.5\n\u20601/2 and 10x36");
         QTest::newRow("ideographs break anywhere") << QString(2500, QChar(0x4E00)) << QString(2500, QChar(0x4E00));
         QTest::newRow("a preformatted line of 2,500 is cut")
             << "<pre>" + a.repeated(2500) + "</pre>"
