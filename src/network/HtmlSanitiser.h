@@ -15,14 +15,15 @@
 //   big, cite;
 // - attributes: href on a (http, https or a relative address, as the view opens no other; at most
 //   kMaxHrefChars), name on a and id (short names of letters, digits and . _ : -), align (center stands for
-//   align=center), valign, a cell's colspan (over the columns in which its table's cells start, as a browser gives the
-//   others no room, and up to what its row has left), a list's type, and a table's border
-//   as on or off. A link around blocks links its text inside each of them, as long as the addresses written again
-//   for that stay within kMaxRelinkChars on the page.
+//   align=center), valign, a cell's colspan (over the columns in which cells of its table start, as a browser
+//   gives no room to the others, and up to what its row has left), a list's type, and a table's border as on or
+//   off. A link around blocks links its text inside each of them, as long as the addresses written again for that
+//   stay within kMaxRelinkChars on the page.
 // Every other element is dropped and keeps its text; script, style, head, title, embedded objects, forms'
-// option lists, elements marked hidden and all comments and processing instructions go with their content. No image, style sheet,
-// style or title attribute, colour or length ever reaches the document, so it asks for no resource and shows
-// no tooltip.
+// option lists, elements marked hidden and all comments and processing instructions go with their content. No
+// image, style sheet, style or title attribute, colour or length ever reaches the document, so it asks for no
+// resource and shows no tooltip. A figure that starts a line is written after a word joiner, as the layout would
+// break the line after its first digit ("1," over "234.56") where a browser keeps it whole.
 //
 // What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables, cells in all (counted
 // as QTextDocument makes them: every row of a table has as many columns as its widest row) and in one row (columns
