@@ -217,7 +217,8 @@ void addPieces(const GumboNode* node, const GumboNode* row, const char* page, QL
         const QByteArray piece(source.data() + start, qsizetype(markup - start));
         QString text;
         for (const Shown& shown : texts(read(piece)->document, true))
-            text += shown.hidden ? QString() : shown.text;
+            if (!shown.hidden)
+                text += shown.text;
         out.append({text, offset + unsigned(start), row});
         start = markup < source.size() ? markupEnd(source, markup) : markup;
     }
