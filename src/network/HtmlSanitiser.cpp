@@ -262,6 +262,46 @@ bool isUnshownPart(const xmlNode* node, bool inMath)
     return inMath ? named(node, {"annotation", "annotation-xml"}) : named(node, {"desc", "metadata"});
 }
 
+// What a browser does not draw, with all it holds: an element with the hidden attribute. A browser's style sheet gives
+// the attribute that meaning on HTML elements alone, so in a drawing or formula it counts only on the markup at which a
+// browser ends them (see Kind::Foreign). An element that HTML reads as empty holds nothing, where libxml2, which reads
+// HTML 4, gives it what follows as its content: that stays.
+bool isHidden(const xmlNode* node, Kind kind, bool inForeign)
+{
+    if (kind == Kind::Foreign || (inForeign && kind != Kind::Keep && !named(node, {"font", "nobr", "span"})))
+        return false;
+    if (named(node, {"bgsound", "embed", "keygen", "source", "track", "wbr"}))
+        return false;
+    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next)
+        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>("hidden")) == 0)
+            return true;
+    return false;
+}
+
+// Calls visit for each element below root in tree order, going into those for which it answers true; no recursion,
+// however deep the tree.
+template <typename Visit>
+void forEachElement(const xmlNode* root, Visit visit)
+{
+    const xmlNode* node = root->children;
+    while (node != nullptr) {
+        if (node->type == XML_ELEMENT_NODE && visit(node) && node->children != nullptr) {
+            node = node->children;
+            continue;
+        }
+        while (node != root && node->next == nullptr)
+            node = node->parent;
+        node = node == root ? nullptr : node->next;
+    }
+}
+
+// The columns a cell asks to span.
+int colspanOf(const xmlNode* cell)
+{
+    const auto colspan = attribute(cell, "colspan");
+    return colspan ? std::clamp(colspan->toInt(), 1, kMaxRowCells) : 1;
+}
+
 // A C1 control as a browser reads a character reference to it ("&#x80;" is "€"): as the Windows-1252 character of
 // that byte, where there is one, in UTF-8.
 std::string_view fromC1(unsigned char c)
@@ -294,6 +334,13 @@ CharClass classify(char32_t c)
         (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF))
         return CharClass::BreakAfter;
     return CharClass::Text;
+}
+
+// A digit and the separator after it, where a figure goes on (1,234.56 9.5 1/2 12:30).
+bool startsFigure(char32_t c, char16_t next)
+{
+    static constexpr std::u16string_view kSeparators = u",.:;/\u037E\u0589\u060C\u060D\u07F8\u2044\uFE10\uFE13\uFE14";
+    return QChar::isDigit(c) && kSeparators.find(next) != std::u16string_view::npos;
 }
 
 // Explicit embedding, override and isolate controls: each changes the direction level, where the layout starts a new
@@ -382,6 +429,7 @@ private:
     bool spend();
     bool startRow();
     bool countCell(int span = 1);
+    void lookAhead(const xmlNode* table);
     bool widenRow(int span);
     quint32 openInline(Out tag, const QString& attributes);
     void reopenLink();
@@ -407,6 +455,7 @@ private:
     bool m_afterBlock = false; // the last thing written is the end of a block, or a rule
     bool m_rowFull = false;    // the last cell asked for was one past its row's bound
     int m_span = 1;            // columns of the last cell placed
+    QHash<const xmlNode*, int> m_spans; // columns a cell spans, as its table's rows give it room (see lookAhead)
     QString m_link;            // address of the link whose content is being written, as written; empty: none
     qsizetype m_relinked = 0;  // characters of addresses written again by reopenLink
     std::size_t m_linkEntered = 0; // its place in m_entered
@@ -427,6 +476,7 @@ private:
     QSet<quint64> m_pictures; // every such key met on the page: pictures decoded and drawn once already
     bool m_pictured = false;  // the block holds a picture met before
     bool m_atBlockStart = true;
+    bool m_lineStart = true; // nothing written yet on the line: at a block's start or after a line break
     bool m_pendingSpace = false;
     bool m_stopped = false;
     std::vector<bool> m_inMath; // for each drawing or formula open: whether a formula
@@ -440,6 +490,7 @@ quint32 Writer::open(Out tag, const QString& attributes)
     m_out += u'>';
     if (tag == Out::Br || tag == Out::Hr) {
         m_run = 0;
+        m_lineStart = true;
         m_pendingSpace = false;
         m_atBlockStart = tag == Out::Hr;
         m_afterBlock = tag == Out::Hr;
@@ -454,6 +505,7 @@ quint32 Writer::open(Out tag, const QString& attributes)
     if (!isInline(tag)) {
         m_inlines = 0;
         m_run = 0;
+        m_lineStart = true;
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = false;
@@ -480,6 +532,7 @@ void Writer::closeTop()
     if (!isInline(tag)) {
         m_inlines = 0;
         m_run = 0;
+        m_lineStart = true;
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = true;
@@ -561,17 +614,16 @@ bool Writer::startRow()
 }
 
 // A cell of span columns in the row on top (its table is below it), its span cut to what the row has left; a cell
-// past the widest row widens every row of the table. The cells of a row past its bound are not shown: the row ends
-// in a cell of its own that holds an ellipsis, as any other cut does.
+// past the widest row widens every row of the table. The cells of a row past its bound are not shown: its last cell
+// ends in an ellipsis, as any other cut does, and the row keeps its columns.
 bool Writer::countCell(int span)
 {
     if (m_open.back().children >= kMaxRowCells) {
         m_rowFull = true;
-        if (!std::exchange(m_open.back().cut, true) && widenRow(1) && countBlock() && spend()) {
-            open(Out::Td);
-            m_out += u'\u2026';
-            closeTop();
-        }
+        // Nothing but cells is written in a row, so the end of its last cell is the last thing written.
+        if (!std::exchange(m_open.back().cut, true) && spend() &&
+            (m_out.endsWith("</td>"_L1) || m_out.endsWith("</th>"_L1)))
+            m_out.insert(m_out.size() - 5, u'\u2026');
         return false;
     }
     m_span = std::clamp(span, 1, kMaxRowCells - m_open.back().children);
@@ -590,6 +642,58 @@ bool Writer::widenRow(int span)
     if (m_cells > kMaxCells)
         stop();
     return !m_stopped;
+}
+
+// A browser gives no room to a column in which no cell starts: a heading that spans "all" columns of a table of two
+// spans two. So a cell spans only the columns in which a cell of its table starts, as far as its own span reaches. The
+// table's rows are read ahead once, when it opens, each cell where its row places it; what the writer then places
+// elsewhere keeps its own span, which the row bounds as any other.
+void Writer::lookAhead(const xmlNode* table)
+{
+    struct Spanning {
+        const xmlNode* cell;
+        int first;
+        int end;
+    };
+    std::vector<int> starts;
+    std::vector<Spanning> spanning;
+    const bool inForeign = !m_inMath.empty();
+    // Rows and cells stand in the table and the row, or in elements that are unwrapped (thead, tbody, ...).
+    const auto within = [inForeign](const xmlNode* node) {
+        const Kind kind = ruleFor(node->name).kind;
+        return kind == Kind::Unwrap && !isHidden(node, kind, inForeign);
+    };
+    const auto shown = [inForeign](const xmlNode* node) {
+        return !isHidden(node, ruleFor(node->name).kind, inForeign);
+    };
+    forEachElement(table, [&](const xmlNode* row) {
+        if (!named(row, {"tr"}))
+            return within(row);
+        if (!shown(row))
+            return false;
+        int column = 0;
+        forEachElement(row, [&](const xmlNode* cell) {
+            if (column >= kMaxRowCells)
+                return false;
+            if (!named(cell, {"td", "th"}))
+                return within(cell);
+            if (!shown(cell))
+                return false;
+            const int span = std::min(colspanOf(cell), kMaxRowCells - column);
+            starts.push_back(column);
+            if (span > 1)
+                spanning.push_back({cell, column, column + span});
+            column += span;
+            return false;
+        });
+        return false;
+    });
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    for (const Spanning& s : spanning) {
+        const auto from = std::lower_bound(starts.begin(), starts.end(), s.first);
+        m_spans.insert(s.cell, int(std::lower_bound(from, starts.end(), s.end) - from));
+    }
 }
 
 // Makes room for content: inside a list, a list item; inside a table or row, a cell; for text or an inline
@@ -761,6 +865,8 @@ bool Writer::enter(const xmlNode* node)
 {
     m_entered.push_back(Entered{});
     const Rule rule = ruleFor(node->name);
+    if (isHidden(node, rule.kind, !m_inMath.empty()))
+        return false;
     if (rule.kind == Kind::Foreign) {
         m_entered.back().foreignRoot = true;
         m_inMath.push_back(named(node, {"math"}));
@@ -800,10 +906,7 @@ bool Writer::enter(const xmlNode* node)
         return false;
     }
     m_rowFull = false;
-    int span = 1;
-    if (tag == Out::Td || tag == Out::Th)
-        if (const auto colspan = attribute(node, "colspan"))
-            span = std::clamp(colspan->toInt(), 1, kMaxRowCells);
+    const int span = tag == Out::Td || tag == Out::Th ? m_spans.value(node, colspanOf(node)) : 1;
     const std::optional<Out> placed = placeBlock(tag, span);
     if (m_stopped)
         return false;
@@ -819,6 +922,8 @@ bool Writer::enter(const xmlNode* node)
     const bool cell = *placed == Out::Td || *placed == Out::Th;
     const quint32 serial = open(*placed, attributesOf(node, *placed, cell ? m_span : 1));
     m_entered.back().serial = serial;
+    if (*placed == Out::Table)
+        lookAhead(node);
     return *placed != Out::Hr;
 }
 
@@ -967,6 +1072,7 @@ void Writer::put(QStringView text)
 {
     appendEscaped(m_out, text, false);
     m_atBlockStart = false;
+    m_lineStart = false;
 }
 
 void Writer::putChar(char32_t c)
@@ -1053,6 +1159,10 @@ void Writer::text(QStringView text)
             m_out += QChar(0x200B);
             m_run = 1;
         }
+        // The layout breaks a line after the first digit of a figure that starts the line ("1," over "234.56", "9."
+        // over "5"), where a browser keeps the figure whole; a word joiner before the figure keeps it whole.
+        if (m_lineStart && startsFigure(c, i + 1 < text.size() ? text[i + 1].unicode() : 0))
+            m_out += QChar(0x2060);
         putChar(c);
         if (kind == CharClass::BreakAfter)
             m_run = 0;

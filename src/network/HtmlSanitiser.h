@@ -15,13 +15,15 @@
 //   big, cite;
 // - attributes: href on a (http, https or a relative address, as the view opens no other; at most
 //   kMaxHrefChars), name on a and id (short names of letters, digits and . _ : -), align (center stands for
-//   align=center), valign, a cell's colspan (up to what its row has left), a list's type, and a table's border
-//   as on or off. A link around blocks links its text inside each of them, as long as the addresses written again
-//   for that stay within kMaxRelinkChars on the page.
+//   align=center), valign, a cell's colspan (over the columns in which cells of its table start, as a browser
+//   gives no room to the others, and up to what its row has left), a list's type, and a table's border as on or
+//   off. A link around blocks links its text inside each of them, as long as the addresses written again for that
+//   stay within kMaxRelinkChars on the page.
 // Every other element is dropped and keeps its text; script, style, head, title, embedded objects, forms'
-// option lists and all comments and processing instructions go with their content. No image, style sheet,
-// style or title attribute, colour or length ever reaches the document, so it asks for no resource and shows
-// no tooltip.
+// option lists, elements marked hidden and all comments and processing instructions go with their content. No
+// image, style sheet, style or title attribute, colour or length ever reaches the document, so it asks for no
+// resource and shows no tooltip. A figure that starts a line is written after a word joiner, as the layout would
+// break the line after its first digit ("1," over "234.56") where a browser keeps it whole.
 //
 // What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables, cells in all (counted
 // as QTextDocument makes them: every row of a table has as many columns as its widest row) and in one row (columns
@@ -63,7 +65,7 @@ namespace htmlsanitiser {
 inline constexpr int kMaxDepth = 24;        // elements open at once, implied list items and cells included
 inline constexpr int kMaxTableDepth = 2;    // a table inside a table, no deeper
 inline constexpr int kMaxCells = 8000;      // table cells of the whole page, each row as wide as its table
-inline constexpr int kMaxRowCells = 1000;   // cells of one row (as many columns as a cell may span)
+inline constexpr int kMaxRowCells = 1000;   // columns of one row; a row cut there ends its last cell in an ellipsis
 inline constexpr int kMaxBlocks = 10000;    // blocks, line breaks and lines of preformatted text
 inline constexpr int kMaxListItems = 1000;  // items of one list; a longer one goes on as a new list
 inline constexpr int kMaxInlines = 500;     // inline elements within one block

@@ -213,6 +213,9 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent)
     // The page is measured at the width its text has beside the scroll bar, and shown and resized with one layout:
     // a scroll bar that came and went with the page's height would lay it out again at another width.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Words and figures stay whole, as in a browser, where QTextEdit would break them anywhere to fit a narrow table
+    // cell ("1,234.56" as "1,23" over "4.56"); a table wider than the view scrolls sideways.
+    setWordWrapMode(QTextOption::WordWrap);
     // Links are ours to follow; QTextBrowser would otherwise open any scheme it can read, local files included.
     setOpenLinks(false);
     setOpenExternalLinks(false);

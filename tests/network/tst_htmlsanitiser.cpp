@@ -107,6 +107,21 @@ int countDifferentPictures(const QString& text)
                              [](uint c) { return c >= 0x1F400 && c <= 0x1FBFF; }));
 }
 
+// How deep the rewritten page nests its elements: all but br and hr have an end tag, and text holds no "<".
+int depthOf(const QString& shown)
+{
+    int depth = 0;
+    int deepest = 0;
+    for (qsizetype at = shown.indexOf(u'<'); at >= 0; at = shown.indexOf(u'<', at + 1)) {
+        const QStringView tag = QStringView(shown).mid(at + 1, 3);
+        if (tag.startsWith(u'/'))
+            --depth;
+        else if (tag != u"br>" && tag != u"hr>")
+            deepest = std::max(deepest, ++depth);
+    }
+    return deepest;
+}
+
 QString deepTables(int levels)
 {
     return QStringLiteral("<table><tr><td>").repeated(levels);
@@ -241,6 +256,8 @@ private slots:
             << QStringLiteral("c");
         QTest::newRow("cells of one wide row") << "<table><tr>" + QStringLiteral("<td>w").repeated(500)
                                                << QStringLiteral("w");
+        QTest::newRow("cells of a row past its bound") << "<table><tr>" + QStringLiteral("<td>w").repeated(1200)
+                                                       << QStringLiteral("w\u2026");
         QTest::newRow("one row spanning 32 columns, many narrow ones")
             << "<table><tr><td colspan=32>w" + QStringLiteral("<tr><td>n").repeated(3900) << QStringLiteral("n");
         QTest::newRow("one wide row, many narrow ones")
@@ -249,13 +266,19 @@ private slots:
         QTest::newRow("12,000 line breaks") << QStringLiteral("x<br>").repeated(12000) << QStringLiteral("x");
         QTest::newRow("12,000 paragraphs") << QStringLiteral("<p>x").repeated(12000) << QStringLiteral("x");
         QTest::newRow("lists 100 deep") << QStringLiteral("<ul><li>x").repeated(100) << QStringLiteral("x");
+        QTest::newRow("a list at the depth bound") << QStringLiteral("<div>").repeated(23) + "<ul>x"
+                                                   << QStringLiteral("x");
+        QTest::newRow("a row at the depth bound") << QStringLiteral("<div>").repeated(22) + "<table><tr>y"
+                                                  << QStringLiteral("y");
     }
     void hostilePagesStayWithinBounds()
     {
         QFETCH(QString, html);
         QFETCH(QString, shows);
+        const QString shown = htmlsanitiser::sanitise(html);
+        QVERIFY(depthOf(shown) <= htmlsanitiser::kMaxDepth);
         QTextDocument document;
-        document.setHtml(htmlsanitiser::sanitise(html));
+        document.setHtml(shown);
         document.setTextWidth(896);
         const Built built = inspect(document);
         QVERIFY(built.tables.depth <= htmlsanitiser::kMaxTableDepth);
@@ -294,6 +317,10 @@ private slots:
         QTest::newRow("across inline elements too")
             << "<p>" + a.repeated(600) + "<b>" + a.repeated(600) + "</b>"
             << a.repeated(1000) + zwsp + a.repeated(200);
+        // The layout would break a line after the first digit of a figure that starts it.
+        QTest::newRow("a figure that starts a line is joined")
+            << QStringLiteral("<p>1,234.56 and 9.5<br>9.5% of 12.5<p>1/2 and 10x36")
+            << QString::fromUtf16(u"\u20601,234.56 and 9.5\n\u20609.5% of 12.5\n\u20601/2 and 10x36");
         QTest::newRow("ideographs break anywhere") << QString(2500, QChar(0x4E00)) << QString(2500, QChar(0x4E00));
         QTest::newRow("a preformatted line of 2,500 is cut")
             << "<pre>" + a.repeated(2500) + "</pre>"
@@ -410,31 +437,43 @@ private slots:
         QCOMPARE(int(block.blockFormat().alignment() & horizontal), alignment);
     }
 
+    // A cell spans the columns in which a cell of its table starts, as far as its span reaches: a browser gives no room
+    // to the others.
     void cellsKeepTheirColumnSpan_data()
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<int>("span");    // of the first cell
         QTest::addColumn<int>("columns"); // of the table
-        QTest::addColumn<QString>("text"); // of the table's last row, its cells apart
-        QTest::newRow("two") << QStringLiteral("<table><tr><td colspan=2>wide<tr><td>a<td>b</table>") << 2 << 2
-                             << QStringLiteral("a|b");
-        QTest::newRow("past the row bound") << QStringLiteral("<table><tr><td colspan=1200>wide</table>") << 1000
-                                            << 1000 << QStringLiteral("wide");
-        // A row cut at its bound ends in a cell that shows the cut.
+        QTest::addColumn<int>("rows");    // of the table
+        QTest::addColumn<QString>("text"); // of the table's first row, its cells apart
+        const QString narrow = "<tr>" + QStringLiteral("<td>n").repeated(1000);
+        QTest::newRow("two") << QStringLiteral("<table><tr><td colspan=2>wide<tr><td>a<td>b</table>") << 2 << 2 << 2
+                             << QStringLiteral("wide");
+        QTest::newRow("past the row bound") << "<table><tr><td colspan=1200>wide" + narrow + "</table>" << 1000
+                                            << 1000 << 2 << QStringLiteral("wide");
+        // A row cut at its bound keeps its columns; its last cell shows the cut.
         QTest::newRow("what the row has left, then a cut")
-            << QStringLiteral("<table><tr><td colspan=997>a<th colspan=5>b<td>c</table>") << 997 << 1001
-            << QStringLiteral("a|b|\u2026");
-        QTest::newRow("not a number") << QStringLiteral("<table><tr><td colspan=x>a<td>b</table>") << 1 << 2
+            << "<table><tr><td colspan=997>a<th colspan=5>b<td>c" + narrow + "</table>" << 997 << 1000 << 2
+            << QStringLiteral("a|b\u2026");
+        QTest::newRow("not a number") << QStringLiteral("<table><tr><td colspan=x>a<td>b</table>") << 1 << 2 << 1
                                       << QStringLiteral("a|b");
+        QTest::newRow("a heading across all columns")
+            << "<table width=100%><tr><td colspan=100><h2>Version history</h2></td></tr>" +
+                   QStringLiteral("<tr><td>3.1<td>Fixed the rounding.</tr>").repeated(120) + "</table>"
+            << 2 << 2 << 121 << QStringLiteral("Version history");
+        QTest::newRow("columns in which no cell starts")
+            << QStringLiteral("<table><tr><td colspan=3>a<td>b<tr><td>c<td colspan=4>d</table>") << 2 << 3 << 2
+            << QStringLiteral("a|b");
         QTest::newRow("three years by month")
             << "<table>" + ("<tr><th>Year" + QStringLiteral("<td>12.50").repeated(36)).repeated(180) + "</table>" << 1
-            << 37 << "Year" + QStringLiteral("|12.50").repeated(36);
+            << 37 << 180 << "Year" + QStringLiteral("|12.50").repeated(36);
     }
     void cellsKeepTheirColumnSpan()
     {
         QFETCH(QString, html);
         QFETCH(int, span);
         QFETCH(int, columns);
+        QFETCH(int, rows);
         QFETCH(QString, text);
         QTextDocument document;
         document.setHtml(htmlsanitiser::sanitise(html));
@@ -442,9 +481,10 @@ private slots:
         QVERIFY(table);
         QCOMPARE(table->cellAt(0, 0).columnSpan(), span);
         QCOMPARE(table->columns(), columns);
+        QCOMPARE(table->rows(), rows);
         QStringList cells;
-        for (int column = 0; column < table->columns(); column += table->cellAt(table->rows() - 1, column).columnSpan()) {
-            const QTextTableCell cell = table->cellAt(table->rows() - 1, column);
+        for (int column = 0; column < table->columns(); column += table->cellAt(0, column).columnSpan()) {
+            const QTextTableCell cell = table->cellAt(0, column);
             QString content;
             for (auto block = cell.begin(); !block.atEnd(); ++block)
                 content += block.currentBlock().text();
@@ -789,6 +829,14 @@ private slots:
         QTest::newRow("a doctype whose quote is not closed")
             << QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN><p>Version 3.40</p><p>Fixed \"x\".")
             << QStringLiteral("Version 3.40|Fixed \"x\".");
+        QTest::newRow("notes marked hidden")
+            << QStringLiteral("<p>Fixed the rounding.<div hidden>internal build note 1</div><p>Faster export."
+                              "<div hidden=hidden>internal build note 2</div>")
+            << QStringLiteral("Fixed the rounding.|Faster export.");
+        QTest::newRow("hidden words, rows and rules; an embed marked hidden")
+            << QStringLiteral("<p>Rate <span HIDDEN>draft </span>5%<hr hidden><table><tr hidden><td>x<tr><td>y"
+                              "</table><p>a<embed hidden src=a.swf>b")
+            << QStringLiteral("Rate 5%|y|ab");
         QTest::newRow("a closed comment keeps its text hidden")
             << QStringLiteral("<p>a<!-- b <!-- c -->d<!--e--!>f") << QStringLiteral("adf");
     }

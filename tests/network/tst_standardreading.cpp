@@ -47,8 +47,8 @@ private slots:
         QVERIFY2(check.passed, qPrintable(check.message));
     }
 
-    // The comparison itself, against rewritten pages written by hand: what is lost fails, what is placed
-    // elsewhere, left out by design or shown as cut passes.
+    // The comparison itself, against rewritten pages written by hand: what is lost fails, and so does what a
+    // browser hides shown where it stands; what is placed elsewhere, left out by design or shown as cut passes.
     void rule_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("shown");
@@ -107,9 +107,53 @@ private slots:
             << QStringLiteral(
                    "<table><tr><td>a</td><td>\u2026</td></tr><tr><td>c</td><td>b</td></tr></table>")
             << true;
+        QTest::newRow("text marked hidden, left out") << QStringLiteral("<p>a<div hidden>note</div><p>b")
+                                                      << QStringLiteral("<p>a</p><p>b</p>") << true;
+        QTest::newRow("text marked hidden, shown") << QStringLiteral("<p>a<div hidden>note</div><p>b")
+                                                   << QStringLiteral("<p>a</p><div>note</div><p>b</p>") << false;
+        QTest::newRow("a script's text shown") << QStringLiteral("<p>a<script>var x</script><p>b")
+                                               << QStringLiteral("<p>a var x b</p>") << false;
+        QTest::newRow("part of a hidden text shown") << QStringLiteral("<p>a<script>one two</script>b")
+                                                     << QStringLiteral("<p>a two b</p>") << true;
+        QTest::newRow("a drawing's text marked hidden")
+            << QStringLiteral("<p>a<svg><text hidden>label</text></svg>b") << QStringLiteral("<p>a label b</p>")
+            << true;
+        QTest::newRow("a ruby's parentheses shown")
+            << QStringLiteral("<p><ruby>\u6F22<rp>(</rp><rt>kan</rt><rp>)</rp></ruby>")
+            << QStringLiteral("<p>\u6F22(kan)</p>") << false;
+        QTest::newRow("a closed dialog shown") << QStringLiteral("<p>a<dialog>d</dialog><p>b")
+                                               << QStringLiteral("<p>a</p><div>d</div><p>b</p>") << false;
+        QTest::newRow("an open dialog shown") << QStringLiteral("<p>a<dialog open>d</dialog><p>b")
+                                              << QStringLiteral("<p>a</p><div>d</div><p>b</p>") << true;
+        QTest::newRow("a closed details shown past its summary")
+            << QStringLiteral("<details><summary>More</summary>part</details><p>b")
+            << QStringLiteral("<div>More</div><div>part</div><p>b</p>") << false;
     }
     void rule() {
         QFETCH(QString, page);
+        QFETCH(QString, shown);
+        QFETCH(bool, passes);
+        const testsupport::ReadingCheck check = testsupport::compareReading(page, shown);
+        QVERIFY2(check.passed == passes, qPrintable(check.message));
+    }
+
+    // A page's bytes are read as the view decodes them.
+    void bytesAreDecodedAsTheViewDecodesThem_data() {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("passes");
+        const QByteArray latin = "<meta charset=windows-1252><p>Z\xFCrich \x80 5";
+        QTest::newRow("windows-1252 by its meta tag") << latin << QStringLiteral("<p>Z\u00FCrich \u20AC 5</p>")
+                                                      << true;
+        QTest::newRow("windows-1252 by its meta tag, a letter lost")
+            << latin << QStringLiteral("<p>Zrich \u20AC 5</p>") << false;
+        const QString utf16 = QStringLiteral("<p>a<p>b");
+        QTest::newRow("UTF-16 by its byte order mark")
+            << "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2)
+            << QStringLiteral("<p>a</p><p>b</p>") << true;
+    }
+    void bytesAreDecodedAsTheViewDecodesThem() {
+        QFETCH(QByteArray, page);
         QFETCH(QString, shown);
         QFETCH(bool, passes);
         const testsupport::ReadingCheck check = testsupport::compareReading(page, shown);

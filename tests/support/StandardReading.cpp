@@ -1,6 +1,7 @@
 #include "support/StandardReading.h"
 
 #include "network/HtmlSanitiser.h"
+#include "network/NetResult.h"
 
 #include <QChar>
 #include <QList>
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,9 +42,10 @@ bool isNonCharacter(char32_t c) {
     return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE || c == 0xFFFC;
 }
 
-// The zero width space the rewriter puts into a very long unbroken run, so that the line can break there.
-bool isBreakOpportunity(char32_t c) {
-    return c == 0x200B;
+// The zero width space the rewriter puts into a very long unbroken run, so that the line can break there, and the
+// word joiner it puts before a figure that starts a line, so that the line does not break within it.
+bool isAddedForLines(char32_t c) {
+    return c == 0x200B || c == 0x2060;
 }
 
 // NUL: the standard drops it or writes U+FFFD for it depending on where it stands, the rewriter always writes
@@ -51,7 +55,7 @@ bool isNulOrReplacement(char32_t c) {
 }
 
 bool counts(char32_t c) {
-    return !isWhiteSpace(c) && !isControl(c) && !isNonCharacter(c) && !isBreakOpportunity(c) &&
+    return !isWhiteSpace(c) && !isControl(c) && !isNonCharacter(c) && !isAddedForLines(c) &&
            !isNulOrReplacement(c);
 }
 
@@ -98,11 +102,32 @@ Tree read(const QByteArray& utf8) {
     return Tree(gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), std::size_t(utf8.size())));
 }
 
-// What the view leaves out by design, with everything inside it.
-bool leftOut(const GumboElement& element) {
+// What a browser without scripts does with the text in an element.
+enum class Seen {
+    Shown,
+    Hidden,    // not drawn
+    Unchecked, // left out or shown by the view by design: neither looked for nor held against it
+};
+
+bool isUnknownNamed(const GumboElement& element, const char* name) {
+    GumboStringPiece tag = element.original_tag;
+    if (element.tag != GUMBO_TAG_UNKNOWN || tag.length == 0)
+        return false;
+    gumbo_tag_from_original_text(&tag);
+    return QByteArray(tag.data, qsizetype(tag.length)).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// What becomes of the text in element, which stands where text is `seen` so.
+Seen contentOf(const GumboElement& element, Seen seen) {
+    if (seen != Seen::Shown)
+        return seen;
+    // A drawing's or formula's text the view shows by design, also where a browser draws none of it.
     if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
-        return true; // SVG and MathML
+        return Seen::Unchecked;
+    if (gumbo_get_attribute(&element.attributes, "hidden"))
+        return Seen::Hidden;
     switch (element.tag) {
+    // Not displayed by a browser's own style sheet.
     case GUMBO_TAG_SCRIPT:
     case GUMBO_TAG_STYLE:
     case GUMBO_TAG_TEMPLATE:
@@ -110,24 +135,37 @@ bool leftOut(const GumboElement& element) {
     case GUMBO_TAG_NOFRAMES:
     case GUMBO_TAG_HEAD:
     case GUMBO_TAG_TITLE:
+    case GUMBO_TAG_DATALIST:
+    case GUMBO_TAG_PARAM:
+    case GUMBO_TAG_RP:
+    // Fallback content, which a browser that plays or draws the element does not show.
     case GUMBO_TAG_VIDEO:
     case GUMBO_TAG_AUDIO:
     case GUMBO_TAG_CANVAS:
     case GUMBO_TAG_IFRAME:
+        return Seen::Hidden;
+    // Form controls: a browser draws them, the view leaves them out.
     case GUMBO_TAG_SELECT:
     case GUMBO_TAG_TEXTAREA:
-    case GUMBO_TAG_DATALIST:
-    case GUMBO_TAG_PARAM:
-        return true;
+        return Seen::Unchecked;
     default:
-        return false;
+        return isUnknownNamed(element, "dialog") && !gumbo_get_attribute(&element.attributes, "open")
+                   ? Seen::Hidden
+                   : Seen::Shown;
     }
+}
+
+// A closed details element shows its first summary alone.
+bool isClosedDetails(const GumboNode* node) {
+    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_DETAILS &&
+           !gumbo_get_attribute(&node->v.element.attributes, "open");
 }
 
 struct Shown {
     QString text;                   // as read, UTF-8 decoded
     unsigned offset = 0;            // in the page's UTF-8 bytes
     const GumboNode* row = nullptr; // the outermost table row around it
+    bool hidden = false;            // a browser hides it
 };
 
 const GumboVector* childrenOf(const GumboNode* node) {
@@ -179,21 +217,33 @@ void addPieces(const GumboNode* node, const GumboNode* row, const char* page, QL
         const QByteArray piece(source.data() + start, qsizetype(markup - start));
         QString text;
         for (const Shown& shown : texts(read(piece)->document, true))
-            text += shown.text;
+            if (!shown.hidden)
+                text += shown.text;
         out.append({text, offset + unsigned(start), row});
         start = markup < source.size() ? markupEnd(source, markup) : markup;
     }
 }
 
-// The texts of the tree in tree order; with `browser`, only those a browser without scripts shows. With the
-// `page` the tree was read from, texts with dropped markup inside come in pieces (addPieces). A stack rather
-// than recursion: pages nest thousands deep.
+// The texts of the tree in tree order; with `browser`, those a browser without scripts shows and, marked hidden,
+// those it hides. With the `page` the tree was read from, texts with dropped markup inside come in pieces
+// (addPieces). A stack rather than recursion: pages nest thousands deep.
 QList<Shown> texts(const GumboNode* root, bool browser, const char* page) {
+    struct Place {
+        const GumboNode* node;
+        const GumboNode* row;
+        Seen seen;
+    };
     QList<Shown> out;
-    std::vector<std::pair<const GumboNode*, const GumboNode*>> stack{{root, nullptr}}; // node, its row
+    std::vector<Place> stack{{root, nullptr, Seen::Shown}};
     while (!stack.empty()) {
-        auto [node, row] = stack.back();
+        auto [node, row, seen] = stack.back();
         stack.pop_back();
+        if (seen == Seen::Unchecked)
+            continue;
+        if ((node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) && seen == Seen::Hidden) {
+            out.append({QString::fromUtf8(node->v.text.text), node->v.text.start_pos.offset, row, true});
+            continue;
+        }
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
             const GumboNode* parent = node->parent;
             const bool raw =
@@ -211,12 +261,22 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page) {
         const GumboVector* children = childrenOf(node);
         if (!children)
             continue; // comments; white space does not count
-        if (node != root && browser && (node->type == GUMBO_NODE_TEMPLATE || leftOut(node->v.element)))
-            continue;
+        if (node != root && browser)
+            seen = contentOf(node->v.element, seen);
         if (!row && node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_TR)
             row = node;
-        for (unsigned i = children->length; i-- > 0;)
-            stack.emplace_back(static_cast<const GumboNode*>(children->data[i]), row);
+        // Of a closed details element, all but its first summary is hidden.
+        const bool closed = browser && seen == Seen::Shown && isClosedDetails(node);
+        const GumboNode* summary = nullptr;
+        for (unsigned i = 0; closed && !summary && i < children->length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(children->data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_SUMMARY)
+                summary = child;
+        }
+        for (unsigned i = children->length; i-- > 0;) {
+            const auto* child = static_cast<const GumboNode*>(children->data[i]);
+            stack.push_back({child, row, closed && child != summary ? Seen::Hidden : seen});
+        }
     }
     return out;
 }
@@ -234,15 +294,15 @@ qsizetype cutAt(const QString& shown, qsizetype pos, const QString& text) {
 }
 
 QString lost(const QByteArray& page, const Shown& missing, const QString& normalised, const QString& shown,
-             qsizetype pos) {
+             qsizetype pos, const char* what = "lost text") {
     const qsizetype at = missing.offset;
     const qsizetype from = std::max<qsizetype>(0, at - 4 * kContext);
     const QString before = QString::fromUtf8(page.mid(from, at - from));
     const QString after = QString::fromUtf8(page.mid(at, 4 * kContext));
     return QStringLiteral(
-               "lost text \"%1\" at byte %2 of the page\n  page:  ...%3[[%4]]...\n  shown (white space "
-               "left out) where it was due:  ...%5[[here]]%6...")
-        .arg(normalised.left(2 * kContext))
+               "%1 \"%2\" at byte %3 of the page\n  page:  ...%4[[%5]]...\n  shown (white space "
+               "left out) where it was due:  ...%6[[here]]%7...")
+        .arg(QLatin1StringView(what), normalised.left(2 * kContext))
         .arg(at)
         .arg(before.right(kContext), after.left(kContext),
              shown.mid(std::max<qsizetype>(0, pos - kContext), std::min(pos, kContext)),
@@ -251,8 +311,12 @@ QString lost(const QByteArray& page, const Shown& missing, const QString& normal
 
 } // namespace
 
-ReadingCheck checkReading(const QByteArray& utf8) {
-    return checkReading(QString::fromUtf8(utf8));
+ReadingCheck checkReading(const QByteArray& bytes) {
+    return checkReading(network::decodeText(bytes, QByteArray()));
+}
+
+ReadingCheck compareReading(const QByteArray& bytes, QStringView shown) {
+    return compareReading(network::decodeText(bytes, QByteArray()), shown);
 }
 
 ReadingCheck checkReading(QStringView html) {
@@ -273,29 +337,49 @@ ReadingCheck compareReading(QStringView html, QStringView shownHtml) {
         shown += normaliseShown(text.text);
 
     Normaliser normalise;
+    Normaliser normaliseHidden;
     qsizetype pos = 0;                 // in shown, just after the last text found
     const GumboNode* cutRow = nullptr; // the table row cut at the ellipsis at pos, if any
+    // The hidden texts since the last text found, each with where the text shown after that begins.
+    std::vector<std::tuple<const Shown*, QString, qsizetype>> hidden;
+    // Whether one of them is shown whole before `end`, where the next text shown stands.
+    const auto hiddenShown = [&](qsizetype end) -> std::optional<ReadingCheck> {
+        for (const auto& [text, wanted, from] : hidden)
+            if (QStringView(shown).mid(from, std::max<qsizetype>(0, end - from)).contains(wanted))
+                return ReadingCheck{false, lost(page, *text, wanted, shown, from, "shown text a browser hides")};
+        hidden.clear();
+        return std::nullopt;
+    };
     for (const Shown& text : std::as_const(expected)) {
+        if (text.hidden) {
+            if (QString wanted = normaliseHidden(text.text); !wanted.isEmpty())
+                hidden.emplace_back(&text, std::move(wanted), pos);
+            continue;
+        }
         const QString wanted = normalise(text.text);
         if (wanted.isEmpty())
             continue;
         const qsizetype cut = cutAt(shown, pos, wanted);
-        if (cut >= 0 && cut == shown.size() - 1) {
-            pos = cut; // the page ends here, cut short
-            continue;
-        }
-        if (cut >= 0 && text.row && (!cutRow || cutRow == text.row) &&
-            !QStringView(shown).mid(cut + 1).startsWith(wanted)) {
-            cutRow = text.row; // a row cut short
-            pos = cut;
-            continue;
-        }
-        const qsizetype found = shown.indexOf(wanted, pos);
+        const bool pageCut = cut >= 0 && cut == shown.size() - 1;
+        const bool rowCut = cut >= 0 && text.row && (!cutRow || cutRow == text.row) &&
+                            !QStringView(shown).mid(cut + 1).startsWith(wanted);
+        const qsizetype found = pageCut || rowCut ? cut : shown.indexOf(wanted, pos);
         if (found < 0)
             return {false, lost(page, text, wanted, shown, pos)};
-        pos = found + wanted.size();
-        cutRow = nullptr;
+        if (const auto failed = hiddenShown(found))
+            return *failed;
+        if (pageCut) {
+            pos = cut; // the page ends here, cut short
+        } else if (rowCut) {
+            cutRow = text.row; // a row cut short
+            pos = cut;
+        } else {
+            pos = found + wanted.size();
+            cutRow = nullptr;
+        }
     }
+    if (const auto failed = hiddenShown(shown.size()))
+        return *failed;
     return {};
 }
 

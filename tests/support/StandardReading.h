@@ -1,23 +1,33 @@
 #pragma once
 // The page rewriter against a reading of the page as the HTML standard reads it (gumbo): no text a browser
 // without scripts shows in a page's body may go missing from the rewritten page, unless the rewriter shows
-// that it cut there.
+// that it cut there, and no text a browser hides may show where it stands.
 //
-//   const testsupport::ReadingCheck check = testsupport::checkReading(html);
+//   const testsupport::ReadingCheck check = testsupport::checkReading(pageBytes);
 //   QVERIFY2(check.passed, qPrintable(check.message));
 //
-// The browser's texts are the page's text nodes outside what the view leaves out by design (script, style,
-// template, noembed, noframes, head and title, SVG and MathML, video, audio, canvas, iframe, select,
-// textarea, datalist, param), in the order they stand in the source: the standard moves text that stands in a
-// table outside any cell to before the table, which is placement, not loss. The rewriter's text is all text
-// of its result. Both are normalised alike (see StandardReading.cpp): white space, controls and what the
-// rewriter drops or adds by design do not count.
+// A page given as bytes is decoded as the page view decodes a text/html reply without a charset parameter
+// (network::decodeText: its byte order mark, else the charset its meta tag declares, else UTF-8); both readings
+// read that text.
 //
-// The rule: the browser's texts are looked for in the rewriter's text one after another, each as one
-// contiguous run, each after the one found before it; text between them is allowed (libxml2 shows some a
-// browser hides). A text that is not found is accepted only at a cut the rewriter shows, an ellipsis ("…")
-// right where the text was due (after the last text found, with the start of the missing text itself allowed
-// before it):
+// The browser's texts are the page's text nodes in the order they stand in the source (the standard moves text
+// that stands in a table outside any cell to before the table, which is placement, not loss), each of them
+// shown, hidden or left unchecked by where it stands:
+// - hidden: in an HTML element with the hidden attribute, or in one a browser does not display or whose
+//   content it does not draw (script, style, template, noembed, noframes, head, title, datalist, param, rp, a
+//   dialog without open, all but the first summary of a details without open; the fallback content of video,
+//   audio, canvas and iframe);
+// - unchecked: in a drawing or formula (SVG, MathML), whose text the view shows by design, also the parts a
+//   browser does not draw, and in select and textarea, which a browser draws and the view leaves out;
+// - shown: all other text.
+// The rewriter's text is all text of its result. Both are normalised alike (see StandardReading.cpp): white
+// space, controls and what the rewriter drops or adds by design do not count.
+//
+// The rule for shown text: the browser's shown texts are looked for in the rewriter's text one after another,
+// each as one contiguous run, each after the one found before it; text between them is allowed (libxml2 shows
+// some a browser hides). A text that is not found is accepted only at a cut the rewriter shows, an ellipsis
+// ("…") right where the text was due (after the last text found, with the start of the missing text itself
+// allowed before it):
 // - an ellipsis that ends the rewriter's text is the end of a page cut short: every text after it is
 // accepted;
 // - an ellipsis with more text after it is a table row cut short: it accepts the texts of the one table row
@@ -25,9 +35,17 @@
 //   of that row that the rewriter's text holds right after the ellipsis was not cut, and is looked for as any
 //   other.
 // So every text that goes missing without an ellipsis where it was due fails the check, and so does a text
-// lost after the ellipsis of a cut row (beyond that row). What text alone cannot tell apart: a page whose own
-// text puts an ellipsis exactly where the rewriter loses text (or that ends a table row cut short at the very
-// end of the page), and lost text that the page repeats further on, where it is then found.
+// lost after the ellipsis of a cut row (beyond that row).
+//
+// The rule for hidden text: a hidden text fails the check where the rewriter's text holds it whole, as one
+// contiguous run, between the shown texts found around it (or the cut that accepted the next one). Only the
+// whole text counts: where libxml2 reads markup otherwise than the standard (a script ended early, an element
+// it does not know closed by a block), part of a hidden text may show as text beside it, which the rewriter
+// cannot tell from the page's own text; that passes.
+//
+// What text alone cannot tell apart: a page whose own text puts an ellipsis exactly where the rewriter loses
+// text (or that ends a table row cut short at the very end of the page), lost text that the page repeats
+// further on, where it is then found, and a hidden text that the page also shows right beside it.
 
 #include <QByteArray>
 #include <QString>
@@ -37,16 +55,17 @@ namespace testsupport {
 
 struct ReadingCheck {
     bool passed = true;
-    // On failure: the first missing text, its offset in the page (UTF-8 bytes) and the text around it in the
-    // page and in the rewriter's text.
+    // On failure: the first text lost or shown though hidden, its offset in the page (UTF-8 bytes of the page's
+    // text) and the text around it in the page and in the rewriter's text.
     QString message;
 };
 
 // The page as the view shows it (htmlsanitiser::sanitise) against the page as a browser shows it.
 ReadingCheck checkReading(QStringView html);
-ReadingCheck checkReading(const QByteArray& utf8);
+ReadingCheck checkReading(const QByteArray& bytes);
 
 // The rewritten page `shown` (simple, well-formed HTML) against the page as a browser shows it.
 ReadingCheck compareReading(QStringView html, QStringView shown);
+ReadingCheck compareReading(const QByteArray& bytes, QStringView shown);
 
 } // namespace testsupport

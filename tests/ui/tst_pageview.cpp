@@ -21,12 +21,14 @@
 #include <QFutureWatcher>
 #include <QHelpEvent>
 #include <QMutex>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QThread>
 #include <QToolTip>
 
@@ -122,6 +124,40 @@ private slots:
         view.loadUrl(page(QStringLiteral("/t")));
         QVERIFY(complete.wait(testsupport::kReplyWaitMs));
         QCOMPARE(view.toPlainText(), QStringLiteral("<b>not bold</b>"));
+    }
+
+    // Words and figures in a table's cells stay whole, and a table wider than the view scrolls sideways; a
+    // paragraph still wraps at the view's width.
+    void wordsInCellsStayWhole()
+    {
+        PageView view;
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QString table = QStringLiteral("<table border=1><tr><th>Row");
+        for (int month = 1; month <= 36; ++month)
+            table += QStringLiteral("<th>M%1").arg(month);
+        table += QStringLiteral("<tr><td>10x36") + QStringLiteral("<td>1,234.56").repeated(36) + "</table>";
+        const QString paragraph = QStringLiteral("Payments fall due on the first day of each month. ").repeated(8);
+        QVERIFY(shown(view, "<p>" + paragraph + "</p>" + table, page(QStringLiteral("/schedule"))));
+
+        QStringList broken;
+        int paragraphLines = 0;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            if (!block.text().startsWith(QStringLiteral("Payments"))) {
+                if (!block.text().isEmpty() && layout->lineCount() != 1)
+                    broken << block.text();
+                continue;
+            }
+            paragraphLines = layout->lineCount();
+            for (int line = 0; line < layout->lineCount(); ++line)
+                QVERIFY(layout->lineAt(line).naturalTextWidth() <= view.viewport()->width());
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'|')));
+        QVERIFY(paragraphLines > 1);
+        QVERIFY(view.horizontalScrollBar()->isVisible());
+        QVERIFY(view.horizontalScrollBar()->maximum() > 0);
     }
 
     void aSlowOlderReplyNeverReplacesANewerPage()
