@@ -1,4 +1,5 @@
 #include "network/HtmlSanitiser.h"
+#include "network/PageContent.h"
 
 #include <QHash>
 #include <QSet>
@@ -1460,7 +1461,7 @@ bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* a
 
 } // namespace
 
-Parsed::Parsed(QStringView html)
+Parsed::Parsed(QStringView html, bool whole)
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { xmlInitParser(); });
@@ -1468,7 +1469,14 @@ Parsed::Parsed(QStringView html)
     // The parser reads bytes; a NUL would end its reading early, so it reads as the replacement character.
     QByteArray bytes = html.toUtf8();
     bytes.replace(QByteArrayView("\0", 1), QByteArrayView("\xEF\xBF\xBD"));
+    // The parse costs what the page holds, not the bytes of its pictures: past the content bound nothing is read.
+    const qsizetype end = pagecontent::contentEnd(bytes);
+    if (end < bytes.size()) {
+        bytes.truncate(end);
+        whole = false;
+    }
     m_doc = read(bytes, 0, m_readToEnd);
+    m_readToEnd = m_readToEnd && whole;
 }
 
 Parsed::~Parsed()
