@@ -75,7 +75,7 @@ bool isServerUrl(const QUrl& url);
 // (a page is parsed and laid out, a list becomes rows), so each ceiling stays near what the server really sends.
 inline constexpr qint64 kCollectedBodyBytes = 4 * 1024 * 1024;
 // A page (version history, licence agreement): real pages are tens of KB of text, and may carry screenshots inline,
-// hundreds of KB each. What a page costs to show is bounded by what it holds (pagecontent::kMaxContentBytes), not by
+// hundreds of KB each. What a page costs to show is bounded by what it holds (pagecontent::kMaxContent), not by
 // its bytes; these bound what it holds in memory. A longer page shows its start (Options::cutAtCeiling).
 inline constexpr qint64 kPageBodyBytes = 4 * 1024 * 1024;
 
@@ -90,11 +90,11 @@ struct Options {
     bool sameServerRedirectsOnly = false;
     // Deliver the body in chunks through Reply::received instead of collecting it in Result::body.
     bool stream = false;
-    // A body larger than this ends the request with Failure::TooLarge, before any byte beyond it is kept or
-    // handed on; one that announces a larger length is refused at its first byte, before any of it is kept or
-    // handed on. A collected body is held in one buffer sized once (the announced length, else this ceiling)
-    // that never grows, so a big reply does not hold two copies while a bigger buffer replaces a smaller one;
-    // when that buffer cannot be had, the request ends with Failure::TooLarge too. A streamed body with an
+    // A body larger than this ends the request with Failure::TooLarge (unless cutAtCeiling), before any byte
+    // beyond it is kept or handed on; one that announces a larger length is refused at its first byte, before any
+    // of it is kept or handed on. A collected body is held in one buffer sized once (the announced length, else
+    // this ceiling) that never grows, so a big reply does not hold two copies while a bigger buffer replaces a
+    // smaller one; when that buffer cannot be had, the request ends with Failure::TooLarge too. A streamed body with an
     // announced length ends at that length (the client reads no further).
     // Every reader sets the ceiling that fits its reply; the default only bounds the rest.
     qint64 maxBodyBytes = kCollectedBodyBytes;

@@ -1,38 +1,33 @@
 #include "network/PageContent.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace pagecontent {
 
 namespace {
 
-bool isAsciiLetter(char c)
+bool isAsciiLetter(char16_t c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-bool isBlank(char c)
+bool isBlank(char16_t c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-bool holdsMarkup(QByteArrayView value)
+// A place in text to end the page at: never between the halves of a character, nor inside a reference, which
+// would read as text.
+qsizetype textCut(QStringView html, qsizetype at)
 {
-    return !value.isEmpty() && std::memchr(value.data(), '<', std::size_t(value.size())) != nullptr;
-}
-
-// A place in text to end the page at: never inside a character, nor inside a reference, which would read as text.
-qsizetype textCut(QByteArrayView html, qsizetype at)
-{
-    while (at > 0 && (static_cast<unsigned char>(html[at]) & 0xC0) == 0x80)
+    if (at > 0 && html[at].isLowSurrogate() && html[at - 1].isHighSurrogate())
         --at;
     constexpr qsizetype kLongestReference = 40;
     for (qsizetype from = at - 1; from >= 0 && at - from <= kLongestReference; --from) {
-        const char c = html[from];
-        if (c == '&')
+        const char16_t c = html[from].unicode();
+        if (c == u'&')
             return from;
-        if (!isAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '#')
+        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'#')
             break;
     }
     return at;
@@ -40,13 +35,13 @@ qsizetype textCut(QByteArrayView html, qsizetype at)
 
 } // namespace
 
-qsizetype contentEnd(QByteArrayView html, qsizetype maxContent)
+qsizetype contentEnd(QStringView html, qsizetype maxContent)
 {
     const qsizetype size = html.size();
     qsizetype content = 0;
     qsizetype at = 0;
     while (at < size) {
-        if (html[at] != '<' || at + 1 >= size || !isAsciiLetter(html[at + 1])) {
+        if (html[at] != u'<' || at + 1 >= size || !isAsciiLetter(html[at + 1].unicode())) {
             if (content == maxContent)
                 return textCut(html, at);
             ++content;
@@ -57,15 +52,11 @@ qsizetype contentEnd(QByteArrayView html, qsizetype maxContent)
         const qsizetype tag = at;
         qsizetype counted = 1;
         ++at;
-        while (at < size && html[at] != '>') {
-            if (html[at] != '=') {
-                ++counted;
-                ++at;
-                continue;
-            }
+        while (at < size && html[at] != u'>') {
             ++counted;
-            ++at;
-            while (at < size && isBlank(html[at])) {
+            if (html[at++] != u'=')
+                continue;
+            while (at < size && isBlank(html[at].unicode())) {
                 ++counted;
                 ++at;
             }
@@ -73,7 +64,7 @@ qsizetype contentEnd(QByteArrayView html, qsizetype maxContent)
                 break;
             qsizetype start = at;
             qsizetype end = at;
-            if (html[at] == '"' || html[at] == '\'') {
+            if (html[at] == u'"' || html[at] == u'\'') {
                 ++start;
                 end = html.indexOf(html[at], start);
                 if (end < 0)
@@ -81,11 +72,11 @@ qsizetype contentEnd(QByteArrayView html, qsizetype maxContent)
                 counted += end < size ? 2 : 1;
                 at = std::min(end + 1, size);
             } else {
-                while (end < size && !isBlank(html[end]) && html[end] != '>')
+                while (end < size && !isBlank(html[end].unicode()) && html[end] != u'>')
                     ++end;
                 at = end;
             }
-            if (holdsMarkup(html.sliced(start, end - start)))
+            if (html.sliced(start, end - start).contains(u'<'))
                 counted += end - start;
         }
         if (at < size) {

@@ -77,8 +77,8 @@ QString KnowledgeBase_ArticleHtml(QStringView content, bool cut)
     qsizetype wholeGroups = 0;
     for (qsizetype i = 0; i < encoded.size(); ++i) {
         const char c = encoded.at(i);
-        const bool digit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+'
-                           || c == '/' || c == '=';
+        const bool digit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '+' || c == '/' || c == '=';
         if (digit && ++digits % 4 == 0)
             wholeGroups = i + 1;
     }
@@ -86,7 +86,8 @@ QString KnowledgeBase_ArticleHtml(QStringView content, bool cut)
     QByteArray bytes = QByteArray::fromBase64(encoded);
     // A character whose last bytes were cut off is left out, rather than read as a replacement character.
     qsizetype start = bytes.size();
-    while (start > 0 && (static_cast<unsigned char>(bytes.at(start - 1)) & 0xC0) == 0x80 && bytes.size() - start < 3)
+    while (start > 0 && (static_cast<unsigned char>(bytes.at(start - 1)) & 0xC0) == 0x80 &&
+           bytes.size() - start < 3)
         --start;
     if (start > 0) {
         const auto lead = static_cast<unsigned char>(bytes.at(start - 1));

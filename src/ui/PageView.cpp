@@ -104,8 +104,8 @@ std::optional<QString> rewrite(const QString& text, bool html, bool whole, const
         };
         std::optional<QString> rewritten =
             html ? pagelayout::boundedPage(text, &fonts, settings, g_budget, unwanted, whole)
-                 : pagelayout::boundedPlainText(PageView::boundedPlainText(whole ? text : text + u'\u2026'), &fonts,
-                                                settings, g_budget, unwanted);
+                 : pagelayout::boundedPlainText(PageView::boundedPlainText(whole ? text : text + u'\u2026'),
+                                                &fonts, settings, g_budget, unwanted);
         // The parse's tree and the layouts are freed in this thread's arena; that goes back to the system rather than
         // stay held.
         platform::releaseFreedMemory();

@@ -349,16 +349,17 @@ private slots:
         QTest::newRow("chunked, one byte over")
             << ServerRoute{.body = ceiling + "a", .chunked = true, .pieceSize = 1000} << ceiling << true;
         QTest::newRow("chunked, the rest never comes")
-            << ServerRoute{.body = over + over, .chunked = true, .pieceSize = 4100, .pauseMs = 600000} << ceiling
-            << true;
+            << ServerRoute{.body = over + over, .chunked = true, .pieceSize = 4100, .pauseMs = 600000}
+            << ceiling << true;
         QTest::newRow("no length, longer")
-            << ServerRoute{.body = over, .length = ServerRoute::Length::Missing, .pieceSize = 1000} << ceiling << true;
+            << ServerRoute{.body = over, .length = ServerRoute::Length::Missing, .pieceSize = 1000} << ceiling
+            << true;
         QTest::newRow("announced, exactly the ceiling") << ServerRoute{.body = ceiling} << ceiling << false;
         QTest::newRow("chunked, exactly the ceiling")
             << ServerRoute{.body = ceiling, .chunked = true, .pieceSize = 1000} << ceiling << false;
         QTest::newRow("no length, exactly the ceiling")
-            << ServerRoute{.body = ceiling, .length = ServerRoute::Length::Missing, .pieceSize = 1000} << ceiling
-            << false;
+            << ServerRoute{.body = ceiling, .length = ServerRoute::Length::Missing, .pieceSize = 1000}
+            << ceiling << false;
         QTest::newRow("shorter") << ServerRoute{.body = "abc", .chunked = true} << QByteArray("abc") << false;
     }
     void collectedBodyCutAtTheCeiling()

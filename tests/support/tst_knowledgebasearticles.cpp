@@ -408,7 +408,8 @@ private slots:
         w->HTMLViewer_Ticket()->showHtml(QStringLiteral("<p>before</p>"), QUrl());
         QTRY_VERIFY(!w->HTMLViewer_Ticket()->isLoading());
         testsupport::shortenTimeLimit(kPath, 400);
-        m_server->setRoute(kPath, ServerRoute{.body = articleReply("<p>late</p>"), .stallAfterHeaders = true});
+        m_server->setRoute(kPath,
+                           ServerRoute{.body = articleReply("<p>late</p>"), .stallAfterHeaders = true});
         w->LB_KnowledgeBase()->selectRow(2);
         QVERIFY(w->findChild<network::Reply*>());
         QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<network::Reply*>(), testsupport::kReplyWaitMs);

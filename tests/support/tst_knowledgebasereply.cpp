@@ -126,11 +126,13 @@ private slots:
         QTest::newRow("empty") << "" << false << QString();
         // "ab<p>Caf\u00e9</p>" in Base64 is YWI8 cD5D YWbD qTwv cD4=: "ab<", "p>C", "af" C3, A9 "</", "p>".
         QTest::newRow("cut within a group") << "1\t\t\t\tYWI8cD5DYW" << true << QStringLiteral("ab<p>C");
-        QTest::newRow("cut within a character") << "1\t\t\t\tYWI8cD5DYWbD" << true << QStringLiteral("ab<p>Caf");
+        QTest::newRow("cut within a character")
+            << "1\t\t\t\tYWI8cD5DYWbD" << true << QStringLiteral("ab<p>Caf");
         QTest::newRow("cut within a character and a group")
             << "1\t\t\t\tYWI8cD5DYWbDqT" << true << QStringLiteral("ab<p>Caf");
         // "<p>\U0001F600" in Base64 is PHA+ 8J+Y gA==: "<p>", F0 9F 98, 80.
-        QTest::newRow("cut after three bytes of four") << "1\t\t\t\tPHA+8J+Y" << true << QStringLiteral("<p>");
+        QTest::newRow("cut after three bytes of four")
+            << "1\t\t\t\tPHA+8J+Y" << true << QStringLiteral("<p>");
         QTest::newRow("cut after the article")
             << "1\t\t\t\tYWI8cD5DYWbDqTwvcD4=\r" << true << QStringLiteral(u"ab<p>Caf\u00e9</p>");
     }

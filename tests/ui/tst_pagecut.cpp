@@ -96,8 +96,8 @@ private slots:
         QCOMPARE(complete.size(), 1);
     }
 
-    // What a page holds is read up to 256 KB of it, counting its tags, attribute names and text but not its attribute
-    // values: past that the page ends in an ellipsis, before the tag that goes past it.
+    // What a page holds is read up to 256 K characters of it, counting its tags, attribute names and text but not
+    // its attribute values: past that the page ends in an ellipsis, before the tag that goes past it.
     void aPagePastTheContentBoundEndsThere_data()
     {
         QTest::addColumn<QString>("html");
@@ -106,13 +106,16 @@ private slots:
         QString names;
         for (int i = 0; i < 100; ++i)
             names += QStringLiteral(" a%1").arg(i, 2, 10, QLatin1Char('0'));
-        const QString spans = QString(QStringLiteral("<span") + names + QStringLiteral(">x</span>")).repeated(700);
-        QTest::newRow("many attribute names") << "<p>" + spans << QString(633, u'x') + QStringLiteral(u"\n\u2026");
+        const QString spans =
+            QString(QStringLiteral("<span") + names + QStringLiteral(">x</span>")).repeated(700);
+        QTest::newRow("many attribute names")
+            << "<p>" + spans << QString(633, u'x') + QStringLiteral(u"\n\u2026");
         QTest::newRow("script past the bound")
             << "<p>start</p><script>" + QString(300 * 1024, u'x') + "</script><p>end</p>"
             << QStringLiteral(u"start\n\u2026");
         const QString values =
-            QString(QStringLiteral("<span title=\"") + QString(1000, u'a') + QStringLiteral("\">x</span>")).repeated(700);
+            QString(QStringLiteral("<span title=\"") + QString(1000, u'a') + QStringLiteral("\">x</span>"))
+                .repeated(700);
         QTest::newRow("700 KB of attribute values") << "<p>" + values << QString(700, u'x');
     }
     void aPagePastTheContentBoundEndsThere()

@@ -1,5 +1,6 @@
 // The page view against the local HTTPS test server: loading and decoding, a slow older reply never replacing
-// a newer page, failed loads (also too large or too slow ones) leaving the page alone, the rewrite of HTML off
+// a newer page, failed loads (also too slow ones) leaving the page alone, a reply past the ceiling showing its
+// start, the rewrite of HTML off
 // the window thread, rewrites no view wants never starting, nothing fetched or opened for a page, and where links
 // go. What a page may cost is tested in tst_pagecut (pages cut to the budget), tst_pagepictures (pages of pictures)
 // and tst_pagebusy (busy moments).
@@ -182,7 +183,8 @@ private slots:
     void aPageOfTheCeilingIsShown()
     {
         // 4 MB, nearly all of it a picture inline.
-        const QByteArray picture = "<img src=\"data:image/png;base64," + QByteArray(4 * 1024 * 1024 - 55, 'A') + "\">";
+        const QByteArray picture =
+            "<img src=\"data:image/png;base64," + QByteArray(4 * 1024 * 1024 - 55, 'A') + "\">";
         m_server.setRoute(QStringLiteral("/full"),
                           ServerRoute{.body = "<p>full</p>" + picture + "<p>end</p>", .chunked = true});
         PageView view;
@@ -202,9 +204,10 @@ private slots:
         const QByteArray html = "<p>first</p><p>caf\xc3\xa9 au lait</p>";
         const QByteArray text = "line one\nline two, and more";
         const testsupport::HeaderList plain = {{"Content-Type", "text/plain; charset=utf-8"}};
-        QTest::newRow("HTML, announced") << ServerRoute{.body = html} << QStringLiteral(u"first\ncaf\n\u2026");
-        QTest::newRow("HTML, chunked")
-            << ServerRoute{.body = html, .chunked = true, .pieceSize = 4} << QStringLiteral(u"first\ncaf\n\u2026");
+        QTest::newRow("HTML, announced")
+            << ServerRoute{.body = html} << QStringLiteral(u"first\ncaf\n\u2026");
+        QTest::newRow("HTML, chunked") << ServerRoute{.body = html, .chunked = true, .pieceSize = 4}
+                                       << QStringLiteral(u"first\ncaf\n\u2026");
         QTest::newRow("plain text, announced")
             << ServerRoute{.headers = plain, .body = text} << QStringLiteral(u"line one\nline two, \u2026");
         QTest::newRow("plain text, no length")

@@ -191,10 +191,10 @@ private slots:
     {
         QFETCH(bool, licence);
         m_server.setRoute(licence ? kLicense : kNews, ServerRoute{.body = pageWithScreenshots()});
-        Dlg_WebPage* window = licence ? static_cast<Dlg_WebPage*>(new Dlg_LicenseAgreement(QStringLiteral("t"),
-                                                                                           QStringLiteral("2")))
-                                      : new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"), QString(),
-                                                               QStringLiteral("2.9.2"));
+        Dlg_WebPage* window = licence ? static_cast<Dlg_WebPage*>(new Dlg_LicenseAgreement(
+                                            QStringLiteral("t"), QStringLiteral("2")))
+                                      : new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"),
+                                                               QString(), QStringLiteral("2.9.2"));
         QSignalSpy complete(window->HTML_Viewer(), &PageView::documentComplete);
         window->Show();
         QVERIFY(complete.wait(testsupport::kReplyWaitMs));
@@ -210,8 +210,8 @@ private slots:
         network::config().sizeLimit = [](qint64 requested) {
             return requested == network::kPageBodyBytes ? 31 : requested;
         };
-        auto* window =
-            new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"), QString(), QStringLiteral("2.9.2"));
+        auto* window = new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"), QString(),
+                                              QStringLiteral("2.9.2"));
         QSignalSpy complete(window->HTML_Viewer(), &PageView::documentComplete);
         window->Show();
         QVERIFY(complete.wait(testsupport::kReplyWaitMs));
