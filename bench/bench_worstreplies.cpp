@@ -151,15 +151,17 @@ QByteArray withPicture(const QByteArray& body, qint64 size)
     return fill > 0 ? head + QByteArray(fill, 'A') + "\">" + body : body;
 }
 
-// A tag of as many attributes with values as the content bound reads, its values bringing it to size bytes.
+// A tag of as many attributes as the content bound reads, the first pagecontent::kFreeValues with values that bring
+// it to size bytes.
 QByteArray attributesWithValues(qint64 size)
 {
-    const qint64 names = (pagecontent::kMaxContent - 64) / 8; // " a", up to three digits of base 36, "=\"\""
-    const QByteArray value((size - 16) / names - 8, 'v');
+    const QByteArray value((size - pagecontent::kMaxContent) / pagecontent::kFreeValues, 'v');
     QByteArray html = "<p";
     html.reserve(size);
-    for (int i = 0; i < names && html.size() + value.size() + 16 < size; ++i)
-        html += " a" + QByteArray::number(i, 36) + "=\"" + value + "\"";
+    for (int i = 0; i < pagecontent::kFreeValues; ++i)
+        html += " v" + QByteArray::number(i) + "=\"" + value + "\"";
+    for (int i = 0; html.size() - pagecontent::kFreeValues * value.size() < pagecontent::kMaxContent - 64; ++i)
+        html += " a" + QByteArray::number(i, 36);
     return html + ">x</p>";
 }
 

@@ -51,6 +51,7 @@ qsizetype contentEnd(QStringView html, qsizetype maxContent)
         // A start tag: everything in it counts but its attribute values.
         const qsizetype tag = at;
         qsizetype counted = 1;
+        int values = 0;
         ++at;
         while (at < size && html[at] != u'>') {
             ++counted;
@@ -76,7 +77,7 @@ qsizetype contentEnd(QStringView html, qsizetype maxContent)
                     ++end;
                 at = end;
             }
-            if (html.sliced(start, end - start).contains(u'<'))
+            if (++values > kFreeValues || html.sliced(start, end - start).contains(u'<'))
                 counted += end - start;
         }
         if (at < size) {

@@ -6,8 +6,10 @@
 //
 //   const qsizetype end = pagecontent::contentEnd(html);   // html.size() when all of it is within the bound
 //
-// The characters of a quoted or unquoted attribute value of a start tag do not count, unless the value holds a "<":
-// what a reader might take for markup always counts.
+// The characters of a quoted or unquoted attribute value of a start tag do not count, unless the value holds a "<"
+// (what a reader might take for markup always counts) or comes after the first kFreeValues of its tag: the parser
+// walks the attributes of a tag for each new one, so a tag of many costs it their number squared, and far more when
+// long values lie between them in memory.
 
 #include <QStringView>
 
@@ -16,6 +18,8 @@ namespace pagecontent {
 // Characters (UTF-16 units) of content a page may hold: as many as a whole page of Latin text could before
 // its pictures were set apart.
 inline constexpr qsizetype kMaxContent = 256 * 1024;
+// Attribute values of one tag that count nothing; an honest tag has a few.
+inline constexpr int kFreeValues = 32;
 
 // The length of the start of html whose content stays within maxContent characters: html.size() when all of
 // it does, else a place before the start tag that goes past it, or within text, never inside a character nor

@@ -117,6 +117,14 @@ private slots:
             QString(QStringLiteral("<span title=\"") + QString(1000, u'a') + QStringLiteral("\">x</span>"))
                 .repeated(700);
         QTest::newRow("700 KB of attribute values") << "<p>" + values << QString(700, u'x');
+        // Past the first 32 values of a tag, values count: each "<span a00=\"v...\" ... a99=\"v...\">" of 100 values of
+        // 100 counts 706 and 6800, with "x</span>" 7514: after "<p>", 34 of them fit.
+        QString valued;
+        for (int i = 0; i < 100; ++i)
+            valued += QStringLiteral(" a%1=\"").arg(i, 2, 10, QLatin1Char('0')) + QString(100, u'v') + u'"';
+        QTest::newRow("a tag of many attribute values")
+            << "<p>" + QString(QStringLiteral("<span") + valued + QStringLiteral(">x</span>")).repeated(50)
+            << QString(34, u'x') + QStringLiteral(u"\n\u2026");
     }
     void aPagePastTheContentBoundEndsThere()
     {
