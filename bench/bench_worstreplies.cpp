@@ -669,7 +669,7 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
 // rewritten after another was shown, or else once every page is shown.
 constexpr int kQuitWindows = 5;
 constexpr qint64 kQuitLimitMs = 1000;
-constexpr char kSlowestRewrite[] = "attributes of a tag";
+constexpr char kSlowestRewrite[] = "attributes with values";
 constexpr char kSlowestLayout[] = "Arabic 1 1, tables";
 constexpr char kQuitChild[] = "--quit-child";
 constexpr char kQuitOnly[] = "--quit"; // the quit figures alone
