@@ -1,5 +1,10 @@
 // The worst replies each reader takes, at its ceiling, from the local HTTPS test server into the real windows
-// (What's New, licence, the knowledge base's list and article), offscreen unless a platform is chosen. For
+// (What's New, licence, the knowledge base's list and article), offscreen unless a platform is chosen. A page's
+// content is read up to pagecontent::kMaxContent, its attribute values apart, and its bytes go up to the
+// reader's ceiling: each page body below holds the worst content found of its kind, as much as the bound reads, after
+// a picture inline that brings the reply to its ceiling; beside them, pages whose bytes are attribute values of other
+// kinds (one huge value, values holding markup, a value left open, a tag of many attributes with values, a link of
+// megabytes), plain text to the ceiling, and a reply past its ceiling, which shows cut. For
 // each body it prints how long the window went without answering (the longest gap between the ticks of a 10
 // ms timer on the window thread, from the request until the window has been idle for a second), the same
 // after the window is activated again, the peak memory of the case above that of an ordinary page, and the
@@ -28,6 +33,7 @@
 #include "app/Main.h"
 #include "network/HtmlSanitiser.h"
 #include "network/Network.h"
+#include "network/PageContent.h"
 #include "platform/FontCoverage.h"
 #include "ui/PageLayout.h"
 #include "ui/PageView.h"
@@ -135,6 +141,28 @@ QByteArray ordinaryPage(qint64 size)
         html += "</ul>";
     }
     return html + "</body></html>";
+}
+
+// A picture inline before body, of as many bytes as make the reply size bytes long.
+QByteArray withPicture(const QByteArray& body, qint64 size)
+{
+    const QByteArray head = "<img src=\"data:image/png;base64,";
+    const qint64 fill = size - body.size() - head.size() - 2;
+    return fill > 0 ? head + QByteArray(fill, 'A') + "\">" + body : body;
+}
+
+// A tag of as many attributes as the content bound reads, the first pagecontent::kFreeValues with values that bring
+// it to size bytes.
+QByteArray attributesWithValues(qint64 size)
+{
+    const QByteArray value((size - pagecontent::kMaxContent) / pagecontent::kFreeValues, 'v');
+    QByteArray html = "<p";
+    html.reserve(size);
+    for (int i = 0; i < pagecontent::kFreeValues; ++i)
+        html += " v" + QByteArray::number(i) + "=\"" + value + "\"";
+    for (int i = 0; html.size() - pagecontent::kFreeValues * value.size() < pagecontent::kMaxContent - 64; ++i)
+        html += " a" + QByteArray::number(i, 36);
+    return html + ">x</p>";
 }
 
 // Every character the installed colour font draws and the view's font does not, once each.
@@ -271,9 +299,11 @@ QList<std::pair<const char*, QByteArray>> desktopBodies(qint64 size)
 
 QList<Case> cases()
 {
-    const qint64 page = network::kPageBodyBytes;
-    // The article's HTML as large as its record allows.
-    const qint64 article = (Dlg_Tickets::kArticleReplyBytes - 64) / 4 * 3;
+    // Content as much as a page's is read; the bytes of a page and of an article's HTML as many as their replies take.
+    const qint64 page = pagecontent::kMaxContent;
+    const qint64 article = page;
+    const qint64 pageBytes = network::kPageBodyBytes;
+    const qint64 articleBytes = (Dlg_Tickets::kArticleReplyBytes - 64) / 4 * 3;
     const qint64 list = Dlg_Tickets::kArticleListBytes;
     const QByteArray paragraphs = filled("", "<p>x</p>", page);
     const QByteArray longWord = filled("<p>", "a", page);
@@ -400,7 +430,35 @@ QList<Case> cases()
         all.append({name, Window::WhatsNew, body, true});
     for (const auto& [name, body] : desktopBodies(page))
         all.append({name, Window::WhatsNew, body, true});
-    return all;
+    // Each page and article to its reply's ceiling, with a picture inline before its content.
+    for (Case& c : all) {
+        if (QByteArray(c.name).startsWith("ordinary") || c.window == Window::List)
+            continue;
+        c.body = withPicture(c.body, c.window == Window::Article ? articleBytes : pageBytes);
+    }
+    // Pages whose bytes are attribute values of other kinds, plain text, and replies past the ceiling.
+    QByteArray link = "<a href=\"https://example.com/";
+    link = filled(link, "&amp;", pageBytes - 8) + "\">x</a>";
+    const QList<Case> bytes{
+        {"notes, 3 pictures", Window::WhatsNew,
+         withPicture(withPicture(withPicture(ordinaryPage(page), page + 300 * 1024), page + 600 * 1024),
+                     page + 900 * 1024)},
+        {"one picture inline", Window::WhatsNew, withPicture("<p>x</p>", pageBytes)},
+        {"values holding <b>", Window::WhatsNew, filled("<p title=\"", "<b>", pageBytes - 8) + "\">x</p>"},
+        {"a value left open", Window::WhatsNew, filled("<p>x</p><p title=\"", "a", pageBytes)},
+        {"a link of 4 MB", Window::WhatsNew, link},
+        {"align values of 1 KB", Window::WhatsNew,
+         filled("", "<p align=\"" + QByteArray(1000, 'c') + "\">x</p>", pageBytes)},
+        {"attributes with values", Window::WhatsNew, attributesWithValues(pageBytes)},
+        {"past the ceiling", Window::WhatsNew, ordinaryPage(pageBytes * 2)},
+        {"plain, one line", Window::WhatsNew, filled("", "a", pageBytes), false, true},
+        {"plain, x lines", Window::WhatsNew, filled("", "x\n", pageBytes), false, true},
+        {"plain, past the ceiling", Window::WhatsNew, filled("", "x\n", pageBytes * 2), false, true},
+        {"one picture inline", Window::Article, withPicture("<p>x</p>", articleBytes)},
+        {"attributes with values", Window::Article, attributesWithValues(articleBytes)},
+        {"past the ceiling", Window::Article, ordinaryPage(articleBytes * 2)},
+    };
+    return all + bytes;
 }
 
 const char* windowName(Window window)
@@ -611,7 +669,7 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
 // rewritten after another was shown, or else once every page is shown.
 constexpr int kQuitWindows = 5;
 constexpr qint64 kQuitLimitMs = 1000;
-constexpr char kSlowestRewrite[] = "attributes of a tag";
+constexpr char kSlowestRewrite[] = "attributes with values";
 constexpr char kSlowestLayout[] = "Arabic 1 1, tables";
 constexpr char kQuitChild[] = "--quit-child";
 constexpr char kQuitOnly[] = "--quit"; // the quit figures alone
@@ -1058,7 +1116,8 @@ void keepPage(const QString& dir, int number, const char* name, const QString& p
 // the least of three of the yardstick, measured in turn. Answers how many cost more than the budget.
 int judgeKept(testsupport::TestHttpsServer& server, const QString& dir)
 {
-    const Outcome ordinary = run(server, Case{"ordinary page", Window::WhatsNew, ordinaryPage(network::kPageBodyBytes)});
+    const Outcome ordinary =
+        run(server, Case{"ordinary page", Window::WhatsNew, ordinaryPage(pagecontent::kMaxContent)});
     const pagelayout::Settings& settings = ordinary.settings;
     const htmlsanitiser::Fonts& fonts = platform::FontCoverage::of(ordinary.font);
     const QStringList files = QDir(dir).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
@@ -1104,8 +1163,9 @@ int main(int argc, char** argv)
     if (!m.judge.isEmpty())
         return judgeKept(server, m.judge) == 0 ? 0 : 1;
 
-    std::printf("Caps: page %lld KB, article %lld KB, article list %lld KB, %lld rows\n",
-                network::kPageBodyBytes / 1024, Dlg_Tickets::kArticleReplyBytes / 1024,
+    std::printf("Caps: page %lld KB (content %lld KB), article %lld KB, article list %lld KB, %lld rows\n",
+                network::kPageBodyBytes / 1024, pagecontent::kMaxContent / 1024,
+                Dlg_Tickets::kArticleReplyBytes / 1024,
                 Dlg_Tickets::kArticleListBytes / 1024, static_cast<long long>(support::kMaxArticleRows));
     if (m.bodies() || m.honest || m.paint || m.behind) {
         // What the pages built from the fonts hold on this machine (FONTCONFIG_FILE chooses other fonts).

@@ -1,4 +1,5 @@
 #include "network/HtmlSanitiser.h"
+#include "network/PageContent.h"
 
 #include <QHash>
 #include <QSet>
@@ -1570,15 +1571,20 @@ bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* a
 
 } // namespace
 
-Parsed::Parsed(QStringView html)
+Parsed::Parsed(QStringView html, bool whole)
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { xmlInitParser(); });
 
+    // The parse costs what the page holds, not the length of its pictures: past the content bound nothing is read.
+    const qsizetype end = pagecontent::contentEnd(html);
+    if (end < html.size())
+        whole = false;
     // The parser reads bytes; a NUL would end its reading early, so it reads as the replacement character.
-    QByteArray bytes = html.toUtf8();
+    QByteArray bytes = html.first(end).toUtf8();
     bytes.replace(QByteArrayView("\0", 1), QByteArrayView("\xEF\xBF\xBD"));
     m_doc = read(bytes, 0, m_readToEnd);
+    m_readToEnd = m_readToEnd && whole;
 }
 
 Parsed::~Parsed()

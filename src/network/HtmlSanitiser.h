@@ -95,9 +95,13 @@ inline constexpr qsizetype kWholePage = std::numeric_limits<qsizetype>::max();
 // given allowance of its content: each element and each character of text written counts one, and what would come
 // after the allowance is not shown, as past the bounds above (the page ends in an ellipsis). A caller cuts a page this way until its layout fits
 // the time it may take (the page view); the parse, which may take seconds, is not repeated.
+// Only the page's content up to pagecontent::kMaxContent characters is read (PageContent.h: attribute values, such
+// as inline pictures, do not count); a page that goes past it ends in an ellipsis there.
 class Parsed {
 public:
-    explicit Parsed(QStringView html);
+    // whole: false when html is only the start of a longer page (a reply cut at its ceiling), which then ends in an
+    // ellipsis.
+    explicit Parsed(QStringView html, bool whole = true);
     ~Parsed();
     Parsed(const Parsed&) = delete;
     Parsed& operator=(const Parsed&) = delete;

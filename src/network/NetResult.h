@@ -31,6 +31,9 @@ struct Result {
     int status = 0; // the HTTP status; 0 unless isHttpReply()
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body; // empty for a streamed request: its bytes went out through Reply::received
+    // The body is only the start of a longer one, cut at the request's ceiling (Options::cutAtCeiling); it may end
+    // inside a character.
+    bool cut = false;
     QUrl url;        // the address that answered (after followed redirects)
     QString detail;  // the client library's error text, for diagnostics; never shown to users
 

@@ -165,12 +165,15 @@ void Reply::onReadyRead()
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 total = length.isValid() ? length.toLongLong() : -1;
     const qint64 before = m_received;
+    const bool cutting = m_options.cutAtCeiling && !m_options.stream;
     // An announced length beyond the ceiling is refused at once, before any byte is kept or handed on; without
     // one the ceiling ends the body at the first byte beyond it.
-    if (std::max(total, before + available) > m_maxBody) {
+    if (!cutting && std::max(total, before + available) > m_maxBody) {
         refuseAsTooLarge();
         return;
     }
+    // Cut at the ceiling: nothing beyond it is read.
+    const qint64 wanted = cutting ? std::min(available, m_maxBody - before) : available;
     QByteArray chunk;
     try {
         if (m_options.stream) {
@@ -178,8 +181,8 @@ void Reply::onReadyRead()
         } else {
             // Sized once: growing step by step would hold the old and the new buffer together at every step.
             if (m_body.capacity() == 0)
-                m_body.reserve(total >= 0 ? total : m_maxBody);
-            m_body.resize(before + available);
+                m_body.reserve(total >= 0 ? std::min(total, m_maxBody) : m_maxBody);
+            m_body.resize(before + wanted);
         }
     } catch (const std::bad_alloc&) {
         // The memory for the body is not to be had: the request ends, not the program.
@@ -191,13 +194,43 @@ void Reply::onReadyRead()
         emit received(before, total, chunk);
         return;
     }
-    const qint64 read = m_reply->read(m_body.data() + before, available);
+    const qint64 read = wanted > 0 ? m_reply->read(m_body.data() + before, wanted) : 0;
     m_body.resize(before + std::max<qint64>(read, 0));
     m_received = m_body.size();
     // Nobody reads the chunks of a collected body as a rule: no copy of them unless asked for.
     static const QMetaMethod receivedSignal = QMetaMethod::fromSignal(&Reply::received);
-    if (m_received > before && isSignalConnected(receivedSignal))
+    if (m_received > before && isSignalConnected(receivedSignal)) {
+        const QPointer<Reply> self(this);
         emit received(before, total, m_body.sliced(before));
+        if (!self || m_done)
+            return;
+    }
+    // At the ceiling with more to come (announced, or already here): the reply is what it holds so far.
+    if (cutting && m_received >= m_maxBody && (available > wanted || total > m_maxBody)) {
+        Result result = httpReply();
+        result.cut = true;
+        if (!result.isHttpReply()) {
+            refuseAsTooLarge();
+            return;
+        }
+        deliver(std::move(result));
+    }
+}
+
+Result Reply::httpReply()
+{
+    Result result;
+    result.url = m_reply->url();
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return result;
+    result.failure = Failure::None;
+    result.status = status.toInt();
+    result.headers = m_reply->rawHeaderPairs();
+    // A body without an announced length had the whole ceiling set aside: the result keeps only its bytes.
+    m_body.squeeze();
+    result.body = std::move(m_body);
+    return result;
 }
 
 void Reply::refuseAsTooLarge()
@@ -234,21 +267,16 @@ void Reply::onFinished()
     if (m_done || !m_reply)
         return;
 
-    Result result;
-    result.url = m_reply->url();
     const QNetworkReply::NetworkError error = m_reply->error();
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && isWholeHttpReply(error, status.toInt())) {
-        result.failure = Failure::None;
-        result.status = status.toInt();
-        result.headers = m_reply->rawHeaderPairs();
-        // A body without an announced length had the whole ceiling set aside: the result keeps only its bytes.
-        m_body.squeeze();
-        result.body = std::move(m_body);
-    } else {
-        result.failure = error == QNetworkReply::NoError ? Failure::Other : failureOf(error);
-        result.detail = m_reply->errorString();
+        deliver(httpReply());
+        return;
     }
+    Result result;
+    result.url = m_reply->url();
+    result.failure = error == QNetworkReply::NoError ? Failure::Other : failureOf(error);
+    result.detail = m_reply->errorString();
     deliver(std::move(result));
 }
 

@@ -74,9 +74,10 @@ bool isServerUrl(const QUrl& url);
 // what its reply is: a reply inside its ceiling still costs work on the window thread in proportion to its size
 // (a page is parsed and laid out, a list becomes rows), so each ceiling stays near what the server really sends.
 inline constexpr qint64 kCollectedBodyBytes = 4 * 1024 * 1024;
-// A page (version history, licence agreement): real pages are tens of KB; 256 KB leaves room for several times
-// that, and the page view lays out any 256 KB of HTML within its bounds (PageView.h) in about a second.
-inline constexpr qint64 kPageBodyBytes = 256 * 1024;
+// A page (version history, licence agreement): real pages are tens of KB of text, and may carry screenshots inline,
+// hundreds of KB each. What a page costs to show is bounded by what it holds (pagecontent::kMaxContent), not by
+// its bytes; these bound what it holds in memory. A longer page shows its start (Options::cutAtCeiling).
+inline constexpr qint64 kPageBodyBytes = 4 * 1024 * 1024;
 
 struct Options {
     // Total time for the whole request, from sending to the last byte; 0: no limit of our own.
@@ -89,14 +90,18 @@ struct Options {
     bool sameServerRedirectsOnly = false;
     // Deliver the body in chunks through Reply::received instead of collecting it in Result::body.
     bool stream = false;
-    // A body larger than this ends the request with Failure::TooLarge, before any byte beyond it is kept or
-    // handed on; one that announces a larger length is refused at its first byte, before any of it is kept or
-    // handed on. A collected body is held in one buffer sized once (the announced length, else this ceiling)
-    // that never grows, so a big reply does not hold two copies while a bigger buffer replaces a smaller one;
-    // when that buffer cannot be had, the request ends with Failure::TooLarge too. A streamed body with an
+    // A body larger than this ends the request with Failure::TooLarge (unless cutAtCeiling), before any byte
+    // beyond it is kept or handed on; one that announces a larger length is refused at its first byte, before any
+    // of it is kept or handed on. A collected body is held in one buffer sized once (the announced length, else
+    // this ceiling) that never grows, so a big reply does not hold two copies while a bigger buffer replaces a
+    // smaller one; when that buffer cannot be had, the request ends with Failure::TooLarge too. A streamed body with an
     // announced length ends at that length (the client reads no further).
     // Every reader sets the ceiling that fits its reply; the default only bounds the rest.
     qint64 maxBodyBytes = kCollectedBodyBytes;
+    // A collected body past maxBodyBytes arrives as a reply of its first maxBodyBytes bytes, marked Result::cut,
+    // instead of Failure::TooLarge: the request ends as soon as those are in (announced length) or once a byte past
+    // them comes. A body of exactly maxBodyBytes arrives whole.
+    bool cutAtCeiling = false;
     // Extra request headers, set as given.
     QList<QPair<QByteArray, QByteArray>> headers;
 };
@@ -128,6 +133,8 @@ private:
     void detach();
     void deliver(Result result);
     void refuseAsTooLarge();
+    // The HTTP reply as it stands, with the body collected so far.
+    Result httpReply();
     void endWith(Failure failure);
 
     QPointer<QNetworkReply> m_reply;

@@ -51,7 +51,7 @@ public:
     // more than the rows the list takes (KnowledgeBaseReply.h) even with long titles.
     static constexpr qint64 kArticleListBytes = 1024 * 1024;
     // An article: a record of short fields and its page in Base64, which takes 4 bytes for every 3, the page
-    // within the page view's ceiling.
+    // within the page view's ceiling. A longer one shows its start.
     static constexpr qint64 kArticleReplyBytes = network::kPageBodyBytes / 3 * 4 + 4 * 1024;
 
     // Article list and viewer. The two requests run on their own; a new article request drops the one

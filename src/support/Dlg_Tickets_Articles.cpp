@@ -74,7 +74,9 @@ void Dlg_Tickets::KnowledgeBase_Entry_ContentReceived(const network::Result& res
         return;
     if (result.isSuccess()) {
         // No base: links relative to nothing lead nowhere, and nothing of the article is fetched.
-        HTMLViewer_Ticket()->showHtml(support::KnowledgeBase_ArticleHtml(result.text()), QUrl());
+        // A reply cut at its ceiling shows the start of its article.
+        HTMLViewer_Ticket()->showHtml(support::KnowledgeBase_ArticleHtml(result.text(), result.cut), QUrl(),
+                                      !result.cut);
     }
     Progress_Bar()->hide();
 }
@@ -157,6 +159,7 @@ void Dlg_Tickets::requestArticle(const QString& id)
     network::Options options;
     options.timeLimitMs = kReadLimitMs;
     options.maxBodyBytes = kArticleReplyBytes;
+    options.cutAtCeiling = true;
     const QUrl url = network::serverUrl(QString::fromLatin1(support::kKnowledgeBasePath),
                                         network::makeQuery({{QStringLiteral("id"), id}}));
     m_articleRequest = network::get(this, url, options);

@@ -67,10 +67,35 @@ KnowledgeBaseMedia KnowledgeBase_Media(const QString& mediaKind)
     return KnowledgeBaseMedia::None;
 }
 
-QString KnowledgeBase_ArticleHtml(QStringView content)
+QString KnowledgeBase_ArticleHtml(QStringView content, bool cut)
 {
-    const QByteArray encoded = field(content, 5).trimmed().toLatin1();
-    return QString::fromUtf8(QByteArray::fromBase64(encoded));
+    QByteArray encoded = field(content, 5).trimmed().toLatin1();
+    if (!cut)
+        return QString::fromUtf8(QByteArray::fromBase64(encoded));
+    // A group of four cut short would decode to bits of a byte; only whole groups are read.
+    qsizetype digits = 0;
+    qsizetype wholeGroups = 0;
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        const char c = encoded.at(i);
+        const bool digit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '+' || c == '/' || c == '=';
+        if (digit && ++digits % 4 == 0)
+            wholeGroups = i + 1;
+    }
+    encoded.truncate(wholeGroups);
+    QByteArray bytes = QByteArray::fromBase64(encoded);
+    // A character whose last bytes were cut off is left out, rather than read as a replacement character.
+    qsizetype start = bytes.size();
+    while (start > 0 && (static_cast<unsigned char>(bytes.at(start - 1)) & 0xC0) == 0x80 &&
+           bytes.size() - start < 3)
+        --start;
+    if (start > 0) {
+        const auto lead = static_cast<unsigned char>(bytes.at(start - 1));
+        const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (length > bytes.size() - (start - 1))
+            bytes.truncate(start - 1);
+    }
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace support

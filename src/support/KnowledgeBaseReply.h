@@ -47,7 +47,9 @@ QString KnowledgeBase_Flag(const QString& languageCode);
 KnowledgeBaseMedia KnowledgeBase_Media(const QString& mediaKind);
 
 // The HTML of an article reply: its fifth TAB-separated field, decoded from standard Base64 (line ends and
-// blanks around it are ignored) and read as UTF-8. Empty when the reply has no fifth field.
-QString KnowledgeBase_ArticleHtml(QStringView content);
+// blanks around it are ignored) and read as UTF-8. Empty when the reply has no fifth field. cut: content is only the
+// start of the reply; its Base64 is then decoded up to its last whole group of four characters, and the UTF-8 read
+// up to its last whole character.
+QString KnowledgeBase_ArticleHtml(QStringView content, bool cut = false);
 
 } // namespace support

@@ -76,7 +76,7 @@ std::function<void(const QString&)> g_probe;
 // The rewrite of one page (HTML, or plain text) on the rewriting thread, cut to what lays out within the budget:
 // nothing when its view dropped it before it started or before it was measured, or when memory ran out (which then
 // fails that page alone).
-std::optional<QString> rewrite(const QString& text, bool html, const htmlsanitiser::Fonts& fonts,
+std::optional<QString> rewrite(const QString& text, bool html, bool whole, const htmlsanitiser::Fonts& fonts,
                                const pagelayout::Settings& settings, std::atomic<int>& state)
 {
     ++g_running;
@@ -103,8 +103,9 @@ std::optional<QString> rewrite(const QString& text, bool html, const htmlsanitis
             return state.compare_exchange_strong(expected, Abandoned);
         };
         std::optional<QString> rewritten =
-            html ? pagelayout::boundedPage(text, &fonts, settings, g_budget, unwanted)
-                 : pagelayout::boundedPlainText(PageView::boundedPlainText(text), &fonts, settings, g_budget, unwanted);
+            html ? pagelayout::boundedPage(text, &fonts, settings, g_budget, unwanted, whole)
+                 : pagelayout::boundedPlainText(PageView::boundedPlainText(whole ? text : text + u'\u2026'),
+                                                &fonts, settings, g_budget, unwanted);
         // The parse's tree and the layouts are freed in this thread's arena; that goes back to the system rather than
         // stay held.
         platform::releaseFreedMemory();
@@ -263,6 +264,8 @@ void PageView::loadUrl(const QUrl& url)
     // The whole page within the time every other request has: a server that drips its bytes ends too.
     options.timeLimitMs = kPageTimeLimitMs;
     options.maxBodyBytes = network::kPageBodyBytes;
+    // A longer page shows its start, rather than nothing.
+    options.cutAtCeiling = true;
     m_pending = network::get(this, url, options);
     connect(m_pending, &network::Reply::finished, this, [this](const network::Result& result) {
         m_pending = nullptr;
@@ -270,21 +273,27 @@ void PageView::loadUrl(const QUrl& url)
             return;
         const QByteArray type = result.header("Content-Type").trimmed().toLower();
         const bool html = type.isEmpty() || type.startsWith("text/html") || type.startsWith("application/xhtml");
-        present(result.text(), html, result.url);
+        QString text = result.text();
+        // A cut inside a character leaves the start of it, which reads as one replacement character: it goes with
+        // the rest of that character.
+        if (result.cut && text.endsWith(QChar::ReplacementCharacter))
+            text.chop(1);
+        present(text, html, result.url, !result.cut);
     });
 }
 
-void PageView::showHtml(const QString& html, const QUrl& baseUrl)
+void PageView::showHtml(const QString& html, const QUrl& baseUrl, bool whole)
 {
     stop();
-    present(html, true, baseUrl);
+    present(html, true, baseUrl, whole);
 }
 
-void PageView::present(const QString& text, bool html, const QUrl& url)
+void PageView::present(const QString& text, bool html, const QUrl& url, bool whole)
 {
     QCryptographicHash digest(QCryptographicHash::Sha256);
     digest.addData(url.toEncoded());
     digest.addData(html ? QByteArrayView("\0html", 5) : QByteArrayView("\0text", 5));
+    digest.addData(whole ? QByteArrayView("\0whole", 6) : QByteArrayView("\0start", 6));
     digest.addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()),
                                   text.size() * qsizetype(sizeof(char16_t))));
     QByteArray shown = digest.result();
@@ -319,8 +328,8 @@ void PageView::present(const QString& text, bool html, const QUrl& url)
     // measured as this view lays it out.
     const htmlsanitiser::Fonts* fonts = &platform::FontCoverage::of(font());
     const pagelayout::Settings settings = layoutSettings();
-    job->setFuture(QtConcurrent::run(&rewriter(), [text, html, fonts, settings, state = job->state] {
-        return rewrite(text, html, *fonts, settings, *state);
+    job->setFuture(QtConcurrent::run(&rewriter(), [text, html, whole, fonts, settings, state = job->state] {
+        return rewrite(text, html, whole, *fonts, settings, *state);
     }));
 }
 

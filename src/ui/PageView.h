@@ -8,9 +8,9 @@
 //   view->showHtml(htmlText, baseUrl);                                // at once, e.g. an article's text
 //
 // A new load or showHtml() drops the load under way, so a slow older reply never replaces a newer page. Only a
-// 2xx reply replaces the page: a failed load (also one beyond kPageBodyBytes, or one not whole within 60 seconds)
-// leaves the view as it was and reports nothing. A text/html reply is decoded by its charset and drawn as HTML,
-// any other content type as plain text. Nothing else is fetched for a page (no images, style sheets or local
+// 2xx reply replaces the page: a failed load (also one not whole within 60 seconds) leaves the view as it was and
+// reports nothing. A reply longer than network::kPageBodyBytes shows its start, up to there, ending in an ellipsis.
+// A text/html reply is decoded by its charset and drawn as HTML, any other content type as plain text. Nothing else is fetched for a page (no images, style sheets or local
 // files). Links: an https page on the maker's web server opens in the view, another http or https address goes to
 // the desktop's browser (the launcher seam), every other scheme (file:, qrc:, mailto:, javascript:, ...) is
 // refused.
@@ -64,8 +64,9 @@ public:
     ~PageView() override;
 
     void loadUrl(const QUrl& url);
-    // Shows server text as HTML, its relative links taken from baseUrl; emits documentComplete(baseUrl).
-    void showHtml(const QString& html, const QUrl& baseUrl);
+    // Shows server text as HTML, its relative links taken from baseUrl; emits documentComplete(baseUrl). whole: false
+    // when html is only the start of a longer page, which then ends in an ellipsis.
+    void showHtml(const QString& html, const QUrl& baseUrl, bool whole = true);
     // Drops the load under way, if any.
     void stop();
     bool isLoading() const;
@@ -96,8 +97,8 @@ signals:
 private:
     void followLink(const QUrl& link);
     // Shows text from url (HTML or plain text) within the bounds above and emits documentComplete(url), once it is
-    // rewritten and measured.
-    void present(const QString& text, bool html, const QUrl& url);
+    // rewritten and measured; text that is not whole ends in an ellipsis.
+    void present(const QString& text, bool html, const QUrl& url, bool whole);
     void display(const QString& text, bool html, const QUrl& url, QByteArray digest);
     // Shows the page of m_rewrite, rewritten, once the pages rewritten before it have had their turn; one page is
     // shown in a turn of the event loop.

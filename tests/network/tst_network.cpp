@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 #include <tuple>
 
@@ -331,6 +332,56 @@ private slots:
         network::config().sizeLimit = nullptr;
         m_server.setRoute(QStringLiteral("/small"), ServerRoute{.body = "fine"});
         QCOMPARE(fetch(network::serverUrl(QStringLiteral("/small"))).body, QByteArray("fine"));
+    }
+
+    // Asked to, a collected body past its ceiling arrives as the reply of its first bytes up to the ceiling, marked
+    // as cut, as soon as they are in, whether its length is announced, chunked or only ended by the close; one of
+    // exactly the ceiling arrives whole and not cut. The rest is never waited for.
+    void collectedBodyCutAtTheCeiling_data()
+    {
+        QTest::addColumn<ServerRoute>("route");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("cut");
+        const QByteArray ceiling = QByteArray("0123456789").repeated(400); // 4000 bytes
+        const QByteArray over = ceiling + "abc";
+        QTest::newRow("announced, longer") << ServerRoute{.body = over} << ceiling << true;
+        QTest::newRow("announced, longer, the rest never comes")
+            << ServerRoute{.body = over, .pieceSize = 4000, .pauseMs = 600000} << ceiling << true;
+        QTest::newRow("chunked, one byte over")
+            << ServerRoute{.body = ceiling + "a", .chunked = true, .pieceSize = 1000} << ceiling << true;
+        QTest::newRow("chunked, the rest never comes")
+            << ServerRoute{.body = over + over, .chunked = true, .pieceSize = 4100, .pauseMs = 600000}
+            << ceiling << true;
+        QTest::newRow("no length, longer")
+            << ServerRoute{.body = over, .length = ServerRoute::Length::Missing, .pieceSize = 1000} << ceiling
+            << true;
+        QTest::newRow("announced, exactly the ceiling") << ServerRoute{.body = ceiling} << ceiling << false;
+        QTest::newRow("chunked, exactly the ceiling")
+            << ServerRoute{.body = ceiling, .chunked = true, .pieceSize = 1000} << ceiling << false;
+        QTest::newRow("no length, exactly the ceiling")
+            << ServerRoute{.body = ceiling, .length = ServerRoute::Length::Missing, .pieceSize = 1000}
+            << ceiling << false;
+        QTest::newRow("shorter") << ServerRoute{.body = "abc", .chunked = true} << QByteArray("abc") << false;
+    }
+    void collectedBodyCutAtTheCeiling()
+    {
+        QFETCH(ServerRoute, route);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, cut);
+        m_server.setRoute(QStringLiteral("/long"), route);
+        network::Options options;
+        options.maxBodyBytes = 4000;
+        options.cutAtCeiling = true;
+        network::Reply* reply = network::get(nullptr, network::serverUrl(QStringLiteral("/long")), options);
+        qsizetype largest = 0;
+        connect(reply, &network::Reply::received, this,
+                [&largest, reply] { largest = std::max(largest, collectedBuffer(*reply).capacity()); });
+        const network::Result result = network::waitFor(reply);
+        QCOMPARE(result.failure, Failure::None);
+        QCOMPARE(result.status, 200);
+        QCOMPARE(result.cut, cut);
+        QCOMPARE(result.body, body);
+        QVERIFY2(largest <= 4000, qPrintable(QString::number(largest)));
     }
 
     // A streamed body that announces a length beyond the ceiling is refused before any chunk of it is handed

@@ -63,6 +63,24 @@ QColor pixel(const QImage& image, int x, int y)
     return image.pixelColor(x, y);
 }
 
+// 60 short paragraphs and three screenshots inline, 900 KB in all.
+QByteArray pageWithScreenshots()
+{
+    const QByteArray screenshot = "<img src=\"data:image/png;base64," + QByteArray(300 * 1024, 'A') + "\">";
+    QByteArray html = "<html><body>";
+    for (int i = 1; i <= 60; ++i)
+        html += "<p>" + (i % 20 == 10 ? screenshot : QByteArray()) + "Note " + QByteArray::number(i) + "</p>";
+    return html + "</body></html>";
+}
+
+QString notes(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("Note %1").arg(i);
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 class TestKnowledgeBaseArticles : public QObject {
@@ -351,24 +369,47 @@ private slots:
         QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), shown);
     }
 
-    // A longer article than the window takes, or one that does not come in time, is a failed read: the viewer
-    // keeps its page and the bar stays.
-    void failedArticleReadKeepsPageAndBar_data() {
-        QTest::addColumn<bool>("stall");
-        QTest::newRow("over 256 KB") << false;
-        QTest::newRow("time limit") << true;
+    // Pictures inline cost an article none of its text: all 60 notes show.
+    void articleWithScreenshotsShowsAllItsText()
+    {
+        Dlg_Tickets* w = openWithList();
+        QVERIFY(w);
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+        m_server->setRoute(kPath, ServerRoute{.body = articleReply(pageWithScreenshots())});
+        w->LB_KnowledgeBase()->selectRow(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Progress_Bar()->isVisible() && !w->HTMLViewer_Ticket()->isLoading(),
+                                 testsupport::kReplyWaitMs);
+        QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), notes(60));
     }
+
+    // An article longer than the window takes shows its start and an ellipsis, and the bar goes. The ceiling is
+    // lowered here to the four fields and 26 characters of Base64: six whole groups, "<p>Note 1</p><p>Ca", and two
+    // characters of the next.
+    void articlePastItsCeilingShowsItsStart()
+    {
+        Dlg_Tickets* w = openWithList();
+        QVERIFY(w);
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+        network::config().sizeLimit = [](qint64 requested) {
+            return requested == Dlg_Tickets::kArticleReplyBytes ? 8 + 26 : requested;
+        };
+        m_server->setRoute(kPath, ServerRoute{.body = articleReply("<p>Note 1</p><p>Caf\xc3\xa9</p>")});
+        w->LB_KnowledgeBase()->selectRow(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Progress_Bar()->isVisible() && !w->HTMLViewer_Ticket()->isLoading(),
+                                 testsupport::kReplyWaitMs);
+        QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral(u"Note 1\nCa\n\u2026"));
+    }
+
+    // An article that does not come in time is a failed read: the viewer keeps its page and the bar stays.
     void failedArticleReadKeepsPageAndBar() {
-        QFETCH(bool, stall);
         Dlg_Tickets* w = openWithList();
         QVERIFY(w);
         QTRY_VERIFY(!w->Progress_Bar()->isVisible());
         w->HTMLViewer_Ticket()->showHtml(QStringLiteral("<p>before</p>"), QUrl());
         QTRY_VERIFY(!w->HTMLViewer_Ticket()->isLoading());
-        const QByteArray tooLong = articleReply(QByteArray(256 * 1024 + 10 * 1024, 'a'));
-        if (stall)
-            testsupport::shortenTimeLimit(kPath, 400);
-        m_server->setRoute(kPath, ServerRoute{.body = tooLong, .stallAfterHeaders = stall});
+        testsupport::shortenTimeLimit(kPath, 400);
+        m_server->setRoute(kPath,
+                           ServerRoute{.body = articleReply("<p>late</p>"), .stallAfterHeaders = true});
         w->LB_KnowledgeBase()->selectRow(2);
         QVERIFY(w->findChild<network::Reply*>());
         QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<network::Reply*>(), testsupport::kReplyWaitMs);

@@ -114,21 +114,34 @@ private slots:
     void articleHtml_data()
     {
         QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("cut"); // the reply is only the start of a longer one
         QTest::addColumn<QString>("html");
         // "<p>Caf\u00e9</p>" in UTF-8 is 3C 70 3E 43 61 66 C3 A9 3C 2F 70 3E.
         const QString cafe = QStringLiteral(u"<p>Caf\u00e9</p>");
-        QTest::newRow("fifth field") << "17\tx\t3\tPrinting\tPHA+Q2Fmw6k8L3A+" << cafe;
-        QTest::newRow("trailing LF") << "17\tx\t3\tPrinting\tPHA+Q2Fmw6k8L3A+\n" << cafe;
-        QTest::newRow("trailing CR LF") << "17\tx\t3\tPrinting\tPHA+Q2Fmw6k8L3A+\r\n" << cafe;
-        QTest::newRow("sixth field ignored") << "1\t\t\t\tPHA+Q2Fmw6k8L3A+\tZZZZ" << cafe;
-        QTest::newRow("four fields") << "17\tx\t3\tPrinting" << QString();
-        QTest::newRow("empty") << "" << QString();
+        QTest::newRow("fifth field") << "17\tx\t3\tPrinting\tPHA+Q2Fmw6k8L3A+" << false << cafe;
+        QTest::newRow("trailing LF") << "17\tx\t3\tPrinting\tPHA+Q2Fmw6k8L3A+\n" << false << cafe;
+        QTest::newRow("trailing CR LF") << "17\tx\t3\tPrinting\tPHA+Q2Fmw6k8L3A+\r\n" << false << cafe;
+        QTest::newRow("sixth field ignored") << "1\t\t\t\tPHA+Q2Fmw6k8L3A+\tZZZZ" << false << cafe;
+        QTest::newRow("four fields") << "17\tx\t3\tPrinting" << false << QString();
+        QTest::newRow("empty") << "" << false << QString();
+        // "ab<p>Caf\u00e9</p>" in Base64 is YWI8 cD5D YWbD qTwv cD4=: "ab<", "p>C", "af" C3, A9 "</", "p>".
+        QTest::newRow("cut within a group") << "1\t\t\t\tYWI8cD5DYW" << true << QStringLiteral("ab<p>C");
+        QTest::newRow("cut within a character")
+            << "1\t\t\t\tYWI8cD5DYWbD" << true << QStringLiteral("ab<p>Caf");
+        QTest::newRow("cut within a character and a group")
+            << "1\t\t\t\tYWI8cD5DYWbDqT" << true << QStringLiteral("ab<p>Caf");
+        // "<p>\U0001F600" in Base64 is PHA+ 8J+Y gA==: "<p>", F0 9F 98, 80.
+        QTest::newRow("cut after three bytes of four")
+            << "1\t\t\t\tPHA+8J+Y" << true << QStringLiteral("<p>");
+        QTest::newRow("cut after the article")
+            << "1\t\t\t\tYWI8cD5DYWbDqTwvcD4=\r" << true << QStringLiteral(u"ab<p>Caf\u00e9</p>");
     }
     void articleHtml()
     {
         QFETCH(QString, content);
+        QFETCH(bool, cut);
         QFETCH(QString, html);
-        QCOMPARE(support::KnowledgeBase_ArticleHtml(content), html);
+        QCOMPARE(support::KnowledgeBase_ArticleHtml(content, cut), html);
     }
 };
 

@@ -96,6 +96,45 @@ private slots:
         QCOMPARE(complete.size(), 1);
     }
 
+    // What a page holds is read up to 256 K characters of it, counting its tags, attribute names and text but not
+    // its attribute values: past that the page ends in an ellipsis, before the tag that goes past it.
+    void aPagePastTheContentBoundEndsThere_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        // Each "<span a00 ... a99>" counts 406, with "x</span>" 414: after "<p>", 633 of them fit in 262144.
+        QString names;
+        for (int i = 0; i < 100; ++i)
+            names += QStringLiteral(" a%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString spans =
+            QString(QStringLiteral("<span") + names + QStringLiteral(">x</span>")).repeated(700);
+        QTest::newRow("many attribute names")
+            << "<p>" + spans << QString(633, u'x') + QStringLiteral(u"\n\u2026");
+        QTest::newRow("script past the bound")
+            << "<p>start</p><script>" + QString(300 * 1024, u'x') + "</script><p>end</p>"
+            << QStringLiteral(u"start\n\u2026");
+        const QString values =
+            QString(QStringLiteral("<span title=\"") + QString(1000, u'a') + QStringLiteral("\">x</span>"))
+                .repeated(700);
+        QTest::newRow("700 KB of attribute values") << "<p>" + values << QString(700, u'x');
+        // Past the first 32 values of a tag, values count: each "<span a00=\"v...\" ... a99=\"v...\">" of 100 values of
+        // 100 counts 706 and 6800, with "x</span>" 7514: after "<p>", 34 of them fit.
+        QString valued;
+        for (int i = 0; i < 100; ++i)
+            valued += QStringLiteral(" a%1=\"").arg(i, 2, 10, QLatin1Char('0')) + QString(100, u'v') + u'"';
+        QTest::newRow("a tag of many attribute values")
+            << "<p>" + QString(QStringLiteral("<span") + valued + QStringLiteral(">x</span>")).repeated(50)
+            << QString(34, u'x') + QStringLiteral(u"\n\u2026");
+    }
+    void aPagePastTheContentBoundEndsThere()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        PageView view;
+        QVERIFY(testsupport::shown(view, html, page(QStringLiteral("/long")), testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), shown);
+    }
+
 };
 
 VIMBREL_TEST_MAIN(TestPageCut)

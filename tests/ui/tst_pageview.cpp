@@ -1,5 +1,6 @@
 // The page view against the local HTTPS test server: loading and decoding, a slow older reply never replacing
-// a newer page, failed loads (also too large or too slow ones) leaving the page alone, the rewrite of HTML off
+// a newer page, failed loads (also too slow ones) leaving the page alone, a reply past the ceiling showing its
+// start, the rewrite of HTML off
 // the window thread, rewrites no view wants never starting, nothing fetched or opened for a page, and where links
 // go. What a page may cost is tested in tst_pagecut (pages cut to the budget), tst_pagepictures (pages of pictures)
 // and tst_pagebusy (busy moments).
@@ -47,6 +48,8 @@ using testsupport::parseYardsticks;
 using testsupport::rewriteWork;
 using testsupport::ServerRoute;
 using testsupport::shown;
+
+Q_DECLARE_METATYPE(ServerRoute)
 
 class TestPageView : public QObject {
     Q_OBJECT
@@ -184,8 +187,6 @@ private slots:
         QTest::newRow("untrusted certificate") << QStringLiteral("untrusted");
         QTest::newRow("closed port") << QStringLiteral("closed");
         QTest::newRow("cut short") << QStringLiteral("cut");
-        QTest::newRow("256 KB and one byte, announced") << QStringLiteral("huge");
-        QTest::newRow("256 KB and one byte, chunked") << QStringLiteral("hugechunked");
         QTest::newRow("one byte a second") << QStringLiteral("drip");
     }
     void failedLoadsLeaveThePageAlone()
@@ -195,10 +196,6 @@ private slots:
         m_server.setRoute(QStringLiteral("/500"), ServerRoute{.status = 500, .body = "<p>broken</p>"});
         m_server.setRoute(QStringLiteral("/cut"), ServerRoute{.body = "<p>0123456789</p>", .closeAfterBodyBytes = 6});
         m_server.setRoute(QStringLiteral("/ok"), ServerRoute{.body = "<p>fine</p>"});
-        const QByteArray huge = "<p>huge</p>" + QByteArray(256 * 1024 - 11 + 1, ' ');
-        m_server.setRoute(QStringLiteral("/huge"), ServerRoute{.body = huge, .pieceSize = 1 << 16});
-        m_server.setRoute(QStringLiteral("/hugechunked"),
-                          ServerRoute{.body = huge, .chunked = true, .pieceSize = 1 << 16});
         m_server.setRoute(QStringLiteral("/drip"),
                           ServerRoute{.body = "<p>0123456789</p>", .pieceSize = 1, .pauseMs = 1000});
         // A page has the 60 seconds of every other request, shortened here for the page that never ends.
@@ -221,14 +218,52 @@ private slots:
 
     void aPageOfTheCeilingIsShown()
     {
+        // 4 MB, nearly all of it a picture inline.
+        const QByteArray picture =
+            "<img src=\"data:image/png;base64," + QByteArray(4 * 1024 * 1024 - 55, 'A') + "\">";
         m_server.setRoute(QStringLiteral("/full"),
-                          ServerRoute{.body = "<p>full</p><!--" + QByteArray(256 * 1024 - 18, ' ') + "-->",
-                                      .chunked = true});
+                          ServerRoute{.body = "<p>full</p>" + picture + "<p>end</p>", .chunked = true});
         PageView view;
         QSignalSpy complete(&view, &PageView::documentComplete);
         view.loadUrl(page(QStringLiteral("/full")));
         QVERIFY(complete.wait(testsupport::kReplyWaitMs));
-        QCOMPARE(view.toPlainText(), QStringLiteral("full"));
+        QCOMPARE(view.toPlainText(), QStringLiteral("full\nend"));
+    }
+
+    // A reply past the page's ceiling shows its start, up to the ceiling, and an ellipsis, HTML or plain text; a
+    // character the ceiling cuts in two is left out. The ceiling is lowered here to 19 bytes.
+    void aPagePastTheCeilingShowsItsStart_data()
+    {
+        QTest::addColumn<ServerRoute>("route");
+        QTest::addColumn<QString>("shown");
+        // "<p>first</p><p>caf" is 18 bytes: the 19th is the first of the two of "\u00e9".
+        const QByteArray html = "<p>first</p><p>caf\xc3\xa9 au lait</p>";
+        const QByteArray text = "line one\nline two, and more";
+        const testsupport::HeaderList plain = {{"Content-Type", "text/plain; charset=utf-8"}};
+        QTest::newRow("HTML, announced")
+            << ServerRoute{.body = html} << QStringLiteral(u"first\ncaf\n\u2026");
+        QTest::newRow("HTML, chunked") << ServerRoute{.body = html, .chunked = true, .pieceSize = 4}
+                                       << QStringLiteral(u"first\ncaf\n\u2026");
+        QTest::newRow("plain text, announced")
+            << ServerRoute{.headers = plain, .body = text} << QStringLiteral(u"line one\nline two, \u2026");
+        QTest::newRow("plain text, no length")
+            << ServerRoute{.headers = plain, .body = text, .length = ServerRoute::Length::Missing}
+            << QStringLiteral(u"line one\nline two, \u2026");
+    }
+    void aPagePastTheCeilingShowsItsStart()
+    {
+        QFETCH(ServerRoute, route);
+        QFETCH(QString, shown);
+        m_server.setRoute(QStringLiteral("/long"), route);
+        network::config().sizeLimit = [](qint64 requested) {
+            return requested == network::kPageBodyBytes ? 19 : requested;
+        };
+        PageView view;
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.loadUrl(page(QStringLiteral("/long")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), shown);
+        QVERIFY(!view.isLoading());
     }
 
     // The server's HTML is rewritten off the window thread: showHtml() returns at once and the page shown stays

@@ -39,6 +39,24 @@ void reactivate(QWidget* window)
     QTRY_VERIFY(window->isActiveWindow());
 }
 
+// 60 short paragraphs and three screenshots inline, 900 KB in all.
+QByteArray pageWithScreenshots()
+{
+    const QByteArray screenshot = "<img src=\"data:image/png;base64," + QByteArray(300 * 1024, 'A') + "\">";
+    QByteArray html = "<html><body>";
+    for (int i = 1; i <= 60; ++i)
+        html += "<p>" + (i % 20 == 10 ? screenshot : QByteArray()) + "Note " + QByteArray::number(i) + "</p>";
+    return html + "</body></html>";
+}
+
+QString notes(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("Note %1").arg(i);
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 class TestWebPages : public QObject {
@@ -159,6 +177,45 @@ private slots:
         reactivate(window);
         QTRY_COMPARE(m_server.requestCount(kNews), 2);
         QTRY_COMPARE(window->HTML_Viewer()->toPlainText(), QStringLiteral("news"));
+        QVERIFY(window->Progress_Wheel()->isHidden());
+    }
+
+    // Pictures inline cost a page none of its text: all 60 notes show, in either window.
+    void aPageWithScreenshotsShowsAllItsText_data()
+    {
+        QTest::addColumn<bool>("licence");
+        QTest::newRow("What's New") << false;
+        QTest::newRow("licence") << true;
+    }
+    void aPageWithScreenshotsShowsAllItsText()
+    {
+        QFETCH(bool, licence);
+        m_server.setRoute(licence ? kLicense : kNews, ServerRoute{.body = pageWithScreenshots()});
+        Dlg_WebPage* window = licence ? static_cast<Dlg_WebPage*>(new Dlg_LicenseAgreement(
+                                            QStringLiteral("t"), QStringLiteral("2")))
+                                      : new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"),
+                                                               QString(), QStringLiteral("2.9.2"));
+        QSignalSpy complete(window->HTML_Viewer(), &PageView::documentComplete);
+        window->Show();
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(window->HTML_Viewer()->toPlainText(), notes(60));
+        QVERIFY(window->Progress_Wheel()->isHidden());
+    }
+
+    // A page longer than the window takes shows its start and an ellipsis, and the wheel stops. The ceiling is
+    // lowered here to 31 bytes.
+    void aPagePastTheCeilingShowsItsStartAndStopsTheWheel()
+    {
+        m_server.setRoute(kNews, ServerRoute{.body = "<p>Note 1</p><p>Note 2</p><p>Note 3</p>"});
+        network::config().sizeLimit = [](qint64 requested) {
+            return requested == network::kPageBodyBytes ? 31 : requested;
+        };
+        auto* window = new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"), QString(),
+                                              QStringLiteral("2.9.2"));
+        QSignalSpy complete(window->HTML_Viewer(), &PageView::documentComplete);
+        window->Show();
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(window->HTML_Viewer()->toPlainText(), QStringLiteral(u"Note 1\nNote 2\nNo\n\u2026"));
         QVERIFY(window->Progress_Wheel()->isHidden());
     }
 

@@ -1,0 +1,29 @@
+#pragma once
+// How much of a page's HTML is read. What a page costs its reader grows with what it holds (tags, attribute names,
+// text, comments), not with the length of its attribute values: an inline picture (a "data:" address of hundreds of
+// KB) costs the parse a copy and nothing more. So a page is read up to a bound on its content, however large its
+// pictures; what lies past that bound is not read, and the page ends there as a cut page does.
+//
+//   const qsizetype end = pagecontent::contentEnd(html);   // html.size() when all of it is within the bound
+//
+// The characters of a quoted or unquoted attribute value of a start tag do not count, unless the value holds a "<"
+// (what a reader might take for markup always counts) or comes after the first kFreeValues of its tag: the parser
+// walks the attributes of a tag for each new one, so a tag of many costs it their number squared, and far more when
+// long values lie between them in memory.
+
+#include <QStringView>
+
+namespace pagecontent {
+
+// Characters (UTF-16 units) of content a page may hold: as many as a whole page of Latin text could before
+// its pictures were set apart.
+inline constexpr qsizetype kMaxContent = 256 * 1024;
+// Attribute values of one tag that count nothing; an honest tag has a few.
+inline constexpr int kFreeValues = 32;
+
+// The length of the start of html whose content stays within maxContent characters: html.size() when all of
+// it does, else a place before the start tag that goes past it, or within text, never inside a character nor
+// a character reference.
+qsizetype contentEnd(QStringView html, qsizetype maxContent = kMaxContent);
+
+} // namespace pagecontent
