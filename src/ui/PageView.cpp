@@ -214,9 +214,10 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent)
     // The page is measured at the width its text has beside the scroll bar, and shown and resized with one layout:
     // a scroll bar that came and went with the page's height would lay it out again at another width.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Words and figures stay whole, as in a browser, where QTextEdit would break them anywhere to fit a narrow table
-    // cell ("1,234.56" as "1,23" over "4.56"); a table wider than the view scrolls sideways.
-    setWordWrapMode(QTextOption::WordWrap);
+    // Words and figures of a page stay whole, as in a browser, where QTextEdit would break them anywhere to fit a
+    // narrow table cell ("1,234.56" as "1,23" over "4.56"); a table wider than the view scrolls sideways. Plain text
+    // breaks a word longer than the line, as a browser shows it.
+    setWordWrapMode(wrapMode(true));
     // Links are ours to follow; QTextBrowser would otherwise open any scheme it can read, local files included.
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -327,17 +328,23 @@ void PageView::present(const QString& text, bool html, const QUrl& url, bool who
     // The rewriter's count of the shaping is by the fonts that will draw the page in this view, and the page is
     // measured as this view lays it out.
     const htmlsanitiser::Fonts* fonts = &platform::FontCoverage::of(font());
-    const pagelayout::Settings settings = layoutSettings();
+    const pagelayout::Settings settings = layoutSettings(html);
     job->setFuture(QtConcurrent::run(&rewriter(), [text, html, whole, fonts, settings, state = job->state] {
         return rewrite(text, html, whole, *fonts, settings, *state);
     }));
 }
 
-pagelayout::Settings PageView::layoutSettings() const
+QTextOption::WrapMode PageView::wrapMode(bool html)
 {
-    return pagelayout::Settings{document()->defaultFont(), document()->documentMargin(),
-                                document()->defaultTextOption(), qreal(viewport()->width()),
-                                qreal(screen()->availableGeometry().height())};
+    return html ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
+
+pagelayout::Settings PageView::layoutSettings(bool html) const
+{
+    QTextOption option = document()->defaultTextOption();
+    option.setWrapMode(wrapMode(html));
+    return pagelayout::Settings{document()->defaultFont(), document()->documentMargin(), option,
+                                qreal(viewport()->width()), qreal(screen()->availableGeometry().height())};
 }
 
 void PageView::showInTurn(PageView* view)
@@ -404,6 +411,11 @@ void PageView::dropRewrite()
 void PageView::display(const QString& text, bool html, const QUrl& url, QByteArray digest)
 {
     m_pageUrl = url;
+    if (wordWrapMode() != wrapMode(html)) {
+        // Emptied first, so that the change does not lay out the page shown before once more.
+        clear();
+        setWordWrapMode(wrapMode(html));
+    }
     document()->setBaseUrl(url);
     if (html)
         setHtml(text);

@@ -59,6 +59,7 @@ public:
     // length, the first kMaxLines lines, and an ellipsis after them where text was left out. Text within those bounds
     // comes back as it is.
     static QString boundedPlainText(const QString& text);
+    static QTextOption::WrapMode wrapMode(bool html);
 
     explicit PageView(QWidget* parent = nullptr);
     ~PageView() override;
@@ -84,8 +85,9 @@ public:
     // For tests: called with the HTML on the rewriting thread as each rewrite starts (it may throw as an
     // allocation can). Set it while no rewrite runs or waits.
     static void setRewriteProbe(std::function<void(const QString& html)> probe);
-    // How this view lays its page out, as its page is measured.
-    pagelayout::Settings layoutSettings() const;
+    // How this view lays a page out, as its page is measured: HTML keeps its words whole, plain text breaks a word
+    // longer than the view's width, as a browser shows each.
+    pagelayout::Settings layoutSettings(bool html = true) const;
 
     // For tests: what a page's layout may take, in layouts of the yardstick (pagelayout::kBudget when 0). Set it while
     // no rewrite runs or waits.

@@ -163,6 +163,29 @@ private slots:
         QVERIFY(view.horizontalScrollBar()->maximum() > 0);
     }
 
+    // Plain text breaks a word longer than the view's width, as a browser shows a text page; the page after it keeps
+    // its words whole again.
+    void plainTextBreaksAWordLongerThanTheView()
+    {
+        PageView view;
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QString word = QStringLiteral("0123456789").repeated(90);
+        m_server.setRoute(QStringLiteral("/long"),
+                          ServerRoute{.headers = {{"Content-Type", "text/plain"}}, .body = word.toLatin1()});
+        QSignalSpy complete(&view, &PageView::documentComplete);
+        view.loadUrl(page(QStringLiteral("/long")));
+        QVERIFY(complete.wait(testsupport::kReplyWaitMs));
+        QCOMPARE(view.toPlainText(), word);
+        QVERIFY(view.document()->begin().layout()->lineCount() > 1);
+        QCOMPARE(view.horizontalScrollBar()->maximum(), 0);
+
+        QVERIFY(shown(view, "<p>" + word + "</p>", page(QStringLiteral("/word"))));
+        QCOMPARE(view.document()->begin().layout()->lineCount(), 1);
+        QVERIFY(view.horizontalScrollBar()->maximum() > 0);
+    }
+
     void aSlowOlderReplyNeverReplacesANewerPage()
     {
         m_server.queueRoute(QStringLiteral("/p"), ServerRoute{.body = "<p>old</p>", .delayMs = 400});
