@@ -13,6 +13,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "network/PageContent.h"
+
 #include <memory>
 
 namespace {
@@ -20,11 +22,11 @@ namespace {
 testsupport::TestHttpsServer* g_server = nullptr;
 Dlg_VersionHistory* g_window = nullptr;
 
-// About 256 KB of version notes.
+// Version notes up to the content bound, the most of a page that is read.
 QByteArray largestPage()
 {
     QByteArray html = "<html><head><meta charset=\"utf-8\"></head><body>";
-    for (int i = 0; html.size() < network::kPageBodyBytes - 1000; ++i) {
+    for (int i = 0; html.size() < pagecontent::kMaxContent - 1000; ++i) {
         html += "<h2>Version 2." + QByteArray::number(i / 10) + "." + QByteArray::number(i % 10) + "</h2><ul>";
         for (int j = 0; j < 5; ++j)
             html += "<li>Fixed the rounding of the last payment in schedule " + QByteArray::number(j)
