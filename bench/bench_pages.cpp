@@ -1,8 +1,9 @@
-// A 256 KB version-history page (the largest a page may be) from the local HTTPS test server shown in a
+// A version-history page as large as the content bound reads, from the local HTTPS test server shown in a
 // version-history window, offscreen: from the request to the page drawn.
 // Run: build-release/bench/bench_pages
 #include "app/Main.h"
 #include "network/Network.h"
+#include "network/PageContent.h"
 #include "ui/PageView.h"
 #include "support/TestHttpsServer.h"
 #include "updates/Dlg_VersionHistory.h"
@@ -12,8 +13,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
-
-#include "network/PageContent.h"
 
 #include <memory>
 
