@@ -1,0 +1,450 @@
+#include "network/HtmlReading.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace htmlsanitiser {
+namespace {
+
+// A C1 control as a browser reads a character reference to it ("&#x80;" is "€"): as the Windows-1252 character of
+// that byte, where there is one, in UTF-8.
+std::string_view fromC1(unsigned char c)
+{
+    static constexpr std::array<std::string_view, 32> kWindows1252{
+        "\u20AC", "\u0081", "\u201A", "\u0192", "\u201E", "\u2026", "\u2020", "\u2021",
+        "\u02C6", "\u2030", "\u0160", "\u2039", "\u0152", "\u008D", "\u017D", "\u008F",
+        "\u0090", "\u2018", "\u2019", "\u201C", "\u201D", "\u2022", "\u2013", "\u2014",
+        "\u02DC", "\u2122", "\u0161", "\u203A", "\u0153", "\u009D", "\u017E", "\u0178"};
+    return kWindows1252[c - 0x80];
+}
+
+// XML_PARSE_HUGE lifts the parser's limit of 256 elements open at once, at which it would stop reading the page
+// without a word: hand-written pages leave inline tags open (a <font> at the start of every paragraph), and libxml2
+// keeps each open, nesting the rest of the page ever deeper, where a browser reads on. The tree is walked without
+// recursion and the writer keeps kMaxDepth levels, so depth costs a node's memory and no stack; what a deep page costs
+// the parse grows with its depth times its end tags, bounded by the reply's cap like a tag's many attributes.
+const int kParseOptions =
+    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
+
+struct CharacterReference {
+    std::string_view name;
+    std::string_view characters;
+};
+constexpr auto kCharacterReferences = std::to_array<CharacterReference>({
+#include "network/CharacterReferences.inc"
+});
+constexpr std::ptrdiff_t kMaxReferenceName = 32;
+constexpr std::ptrdiff_t kMaxName = 1000; // of a name libxml2 reads
+
+// libxml2 2.9 reads HTML 4, and where the HTML standard's tokenizer reads the same bytes otherwise, a page would show
+// markup a browser hides, or lose text a browser shows. libxml2 tells each thing it reads to its handlers, where it
+// stands in the bytes then; wrapped around its own tree-building handlers, these put the reading right as it goes.
+class Reading {
+public:
+    // The markup a browser reads after "<!-->" or "<!--->", with the comment that libxml2 read instead.
+    struct HiddenMarkup {
+        xmlNode* comment;
+        QByteArray markup;
+    };
+
+    // bytes: what the parser is given to read.
+    Reading(htmlParserCtxtPtr context, QByteArrayView bytes)
+        : m_context(context), m_bytes(bytes), m_sax(*context->sax), m_outer(t_reading)
+    {
+        t_reading = this;
+        xmlSAXHandler& sax = *context->sax;
+        sax.characters = &Reading::characters;
+        sax.comment = &Reading::comment;
+        sax.startElement = [](void* ctx, const xmlChar* name, const xmlChar** attributes) {
+            Reading& reading = *t_reading;
+            reading.m_sax.startElement(ctx, name, attributes);
+            reading.readRawText(name);
+            reading.seen();
+        };
+        sax.endElement = [](void* ctx, const xmlChar* name) {
+            Reading& reading = *t_reading;
+            reading.m_sax.endElement(ctx, name);
+            // Elements closed at the page's end are not read there: the place of the last thing read stays.
+            const xmlParserInputPtr input = reading.m_context->input;
+            if (input && input->cur < input->end)
+                reading.m_lastNode = reading.m_context->node;
+        };
+        sax.cdataBlock = [](void* ctx, const xmlChar* text, int length) {
+            t_reading->m_sax.cdataBlock(ctx, text, length);
+            t_reading->seen();
+        };
+        sax.ignorableWhitespace = [](void* ctx, const xmlChar* text, int length) {
+            t_reading->m_sax.ignorableWhitespace(ctx, text, length);
+            t_reading->seen();
+        };
+        sax.processingInstruction = [](void* ctx, const xmlChar* target, const xmlChar* data) {
+            t_reading->m_sax.processingInstruction(ctx, target, data);
+            t_reading->seen();
+        };
+        sax.internalSubset = [](void* ctx, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId) {
+            t_reading->m_sax.internalSubset(ctx, name, externalId, systemId);
+            t_reading->endDoctype();
+            t_reading->seen();
+        };
+    }
+    ~Reading() { t_reading = m_outer; }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+    const std::vector<HiddenMarkup>& hiddenMarkup() const { return m_hidden; }
+    // Text before the first element when no text came after it.
+    const QByteArray& textLeft() const { return m_text; }
+    // Where the parser stood at the last thing it read and told (elements it closes at the page's end are not such):
+    // everything before it has been read.
+    qsizetype lastSeen() const { return m_lastSeen; }
+    // The element what it read next would have stood in (none before the first).
+    xmlNode* lastNode() const { return m_lastNode; }
+
+private:
+    static void characters(void*, const xmlChar* text, int length)
+    {
+        Reading& reading = *t_reading;
+        xmlParserInputPtr input = reading.m_context->input;
+        if (!reading.m_decodedName.isEmpty()) {
+            // The name of a reference just decoded, which libxml2 tells as text next.
+            const QByteArray name = std::exchange(reading.m_decodedName, QByteArray());
+            if (QByteArrayView(text, length).startsWith(name)) {
+                text += name.size();
+                length -= int(name.size());
+                if (length == 0)
+                    return;
+            }
+        }
+        if (length == 1 && text[0] == '&' && reading.decodeReference())
+            return;
+        // "&#" (or "&#x") with no digit after it is text to a browser, where libxml2 drops it: text that libxml2 tells
+        // as it stands in the page starts right after it.
+        const xmlChar* const start = input->cur - length;
+        for (const std::string_view reference : {std::string_view("&#x"), std::string_view("&#X"), std::string_view("&#")}) {
+            if (start - input->base >= qsizetype(reference.size()) &&
+                std::memcmp(start - reference.size(), reference.data(), reference.size()) == 0 &&
+                std::memcmp(start, text, std::size_t(length)) == 0) {
+                reading.addText(reinterpret_cast<const xmlChar*>(reference.data()), int(reference.size()));
+                break;
+            }
+        }
+        if (length == 2 && text[0] == 0xC2 && text[1] >= 0x80 && text[1] <= 0x9F && start >= input->base &&
+            std::memcmp(start, text, std::size_t(length)) != 0) {
+            // A reference to a C1 control, which libxml2 decodes as the control ("&#x80;").
+            const std::string_view character = fromC1(text[1]);
+            reading.addText(reinterpret_cast<const xmlChar*>(character.data()), int(character.size()));
+        } else if (length == 1 && text[0] == '<' && input->cur < input->end && input->cur[0] == '<' && input->cur[1] == '!') {
+            // A "<" that libxml2 keeps as text where "<!" opens neither a comment nor a doctype (a word processor's
+            // "<![if !supportLists]>"): the standard reads a comment up to the next ">". libxml2 steps over the
+            // character it stands on next, here that ">" (or the end).
+            const auto* from = input->cur + 2;
+            const auto* close = static_cast<const xmlChar*>(std::memchr(from, '>', std::size_t(input->end - from)));
+            input->cur = close ? close : input->end;
+        } else {
+            reading.addText(text, length);
+        }
+        reading.seen();
+    }
+
+    void addText(const xmlChar* text, int length)
+    {
+        if (!m_context->node) {
+            // Text before the page's first element, which libxml2's tree builder has no place for yet.
+            m_text.append(reinterpret_cast<const char*>(text), length);
+            return;
+        }
+        flushText();
+        m_sax.characters(m_context, text, length);
+    }
+
+    static void comment(void* ctx, const xmlChar* value)
+    {
+        Reading& reading = *t_reading;
+        reading.m_sax.comment(ctx, value);
+        reading.seen();
+        // "<!-->" and "<!--->" are whole, empty comments to the standard, where libxml2 reads on to the next "-->":
+        // what it read is markup a browser shows, that "-->" as text included.
+        const std::string_view text(reinterpret_cast<const char*>(value));
+        const std::size_t skip = text.starts_with('>') ? 1 : text.starts_with("->") ? 2 : 0;
+        if (skip == 0)
+            return;
+        const htmlParserCtxtPtr context = reading.m_context;
+        xmlNode* const comment = context->node ? context->node->last : context->myDoc ? context->myDoc->last : nullptr;
+        if (!comment || comment->type != XML_COMMENT_NODE)
+            return;
+        const xmlParserInputPtr input = context->input;
+        const bool bang = input->cur - input->base >= 4 && std::memcmp(input->cur - 4, "--!>", 4) == 0;
+        QByteArray markup(text.data() + skip, qsizetype(text.size() - skip));
+        markup += bang ? "--!>" : "-->";
+        reading.m_hidden.push_back(HiddenMarkup{comment, std::move(markup)});
+    }
+
+    // libxml2 knows the references of HTML 4 with their semicolon; a name it does not know, it tells as "&" and then
+    // the name as text. A browser decodes every name of the standard's table, and the legacy ones without their
+    // semicolon, taking the longest name that the text starts with ("&notit" is "¬it", "&copy 2024" is "© 2024").
+    bool decodeReference()
+    {
+        const xmlParserInputPtr input = m_context->input;
+        // libxml2 stands after the name, before a semicolon it did not take; or, at the page's end, right after the
+        // "&", and tells the name with the text after it next.
+        // The name libxml2 read may go on past the standard's, with characters such as ":" and "-".
+        const xmlChar* amp = input->cur;
+        while (amp > input->base && amp[-1] != '&' && input->cur - amp < kMaxName && amp[-1] > ' ' &&
+               amp[-1] != '<' && amp[-1] != '>' && amp[-1] != ';')
+            --amp;
+        if (amp == input->base || amp[-1] != '&' || std::isalpha(*amp) == 0)
+            return false;
+        const bool before = amp == input->cur;
+        const xmlChar* end = amp;
+        while (end < input->end && end - amp < kMaxReferenceName && std::isalnum(*end) != 0 && (before || end < input->cur))
+            ++end;
+        const std::string_view name(reinterpret_cast<const char*>(amp),
+                                    std::size_t(end - amp) + (end < input->end && *end == ';' ? 1 : 0));
+        for (std::size_t length = name.size(); length > 0; --length) {
+            const std::string_view key = name.substr(0, length);
+            const auto found = std::lower_bound(kCharacterReferences.begin(), kCharacterReferences.end(), key,
+                                                [](const CharacterReference& r, std::string_view k) { return r.name < k; });
+            if (found == kCharacterReferences.end() || found->name != key)
+                continue;
+            m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(found->characters.data()),
+                             int(found->characters.size()));
+            if (before) {
+                m_decodedName = QByteArray(key.data(), qsizetype(length));
+                return true;
+            }
+            const std::size_t named = std::size_t(input->cur - amp);
+            if (length < named) // the rest of the name is text
+                m_sax.characters(m_context, amp + length, int(named - length));
+            m_decodedName = QByteArray(reinterpret_cast<const char*>(amp), qsizetype(named));
+            if (length > named)
+                ++input->cur; // the semicolon
+            return true;
+        }
+        return false;
+    }
+
+    // Text before the first element, put before the next text libxml2 reads (in the paragraph it opens for that).
+    void flushText()
+    {
+        if (m_text.isEmpty())
+            return;
+        m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(m_text.constData()), int(m_text.size()));
+        m_text.clear();
+    }
+
+    // xmp and plaintext hold text to a browser, markup included, up to their end tag (plaintext to the page's end);
+    // libxml2 reads the markup in them. Called where libxml2 stands on the start tag's ">" (or "/>", which a browser
+    // takes for ">" here).
+    void readRawText(const xmlChar* name)
+    {
+        const std::string_view element(reinterpret_cast<const char*>(name));
+        const xmlParserInputPtr input = m_context->input;
+        // The correction writes into libxml2's copy of the page (never into the caller's bytes).
+        const bool copied = input->base < reinterpret_cast<const xmlChar*>(m_bytes.data()) ||
+                            input->base >= reinterpret_cast<const xmlChar*>(m_bytes.data() + m_bytes.size());
+        if ((element != "xmp" && element != "plaintext") || input->cur >= input->end || !copied)
+            return;
+        const qsizetype close = *input->cur == '>' ? 1 : input->cur[0] == '/' && input->cur[1] == '>' ? 2 : 0;
+        if (close == 0)
+            return;
+        const QByteArrayView rest(input->cur + close, input->end - (input->cur + close));
+        qsizetype length = rest.size();
+        if (element == "xmp") {
+            for (qsizetype at = rest.indexOf("</"); at >= 0; at = rest.indexOf("</", at + 2))
+                if (rest.sliced(at + 2).first(std::min<qsizetype>(3, rest.size() - at - 2)).compare("xmp", Qt::CaseInsensitive) == 0) {
+                    length = at;
+                    break;
+                }
+        }
+        if (length < close)
+            return;
+        m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(rest.data()), int(length));
+        // libxml2 steps over the ">" or "/>" it stands on next: the last bytes of the text, now read, become it.
+        auto* last = const_cast<xmlChar*>(reinterpret_cast<const xmlChar*>(rest.data())) + length - close;
+        std::memcpy(last, input->cur, std::size_t(close));
+        input->cur = last;
+    }
+
+    // A doctype ends at its first ">" to a browser, in a quoted identifier too; libxml2 reads on to the quote's end.
+    void endDoctype()
+    {
+        const xmlParserInputPtr input = m_context->input;
+        const qsizetype at = qsizetype(input->consumed);
+        const QByteArrayView read(input->base, input->cur - input->base); // what is still in libxml2's buffer
+        qsizetype start = -1;
+        for (qsizetype from = std::max<qsizetype>(m_lastSeen - at, 0); from < read.size(); ++from) {
+            from = read.indexOf("<!", from);
+            if (from < 0)
+                break;
+            if (read.sliced(from + 2).first(std::min<qsizetype>(7, read.size() - from - 2)).compare("doctype", Qt::CaseInsensitive) == 0) {
+                start = from;
+                break;
+            }
+        }
+        const qsizetype end = start >= 0 ? read.indexOf('>', start) : -1;
+        if (end >= 0 && end + 1 < read.size())
+            input->cur = input->base + end + 1;
+    }
+
+    void seen()
+    {
+        const xmlParserInputPtr input = m_context->input;
+        if (input && input->cur && input->base)
+            m_lastSeen = std::max(m_lastSeen, qsizetype(input->consumed) + qsizetype(input->cur - input->base));
+        m_lastNode = m_context->node;
+    }
+
+    static thread_local Reading* t_reading;
+    const htmlParserCtxtPtr m_context;
+    const QByteArrayView m_bytes;
+    const xmlSAXHandler m_sax; // libxml2's own
+    Reading* const m_outer;
+    qsizetype m_lastSeen = 0;
+    xmlNode* m_lastNode = nullptr;
+    std::vector<HiddenMarkup> m_hidden;
+    QByteArray m_decodedName; // of the reference decodeReference() decoded last, until libxml2 tells it
+    QByteArray m_text;        // text before the first element
+};
+
+thread_local Reading* Reading::t_reading = nullptr;
+
+// The body of a page read (its root element when it has none, one made when the page held nothing else).
+xmlNode* bodyOf(xmlDocPtr doc)
+{
+    xmlNode* root = xmlDocGetRootElement(doc);
+    for (xmlNode* n = root ? root->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>("body")))
+            return n;
+    if (!root && (root = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>("body"), nullptr)))
+        xmlDocSetRootElement(doc, root);
+    return root;
+}
+
+// Reads markup a browser shows where libxml2 saw none, and puts it into doc before the node at (or at the end of
+// parent): its content as it stands in a <div> of its own, so that text is not set in a paragraph of its own.
+bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* at, xmlNode* parent);
+
+const int kMaxMarkupLevels = 8; // markup hidden in markup hidden: a comment's markup holds no whole "<!-->"
+
+xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd)
+{
+    const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> context(htmlNewParserCtxt(),
+                                                                                &htmlFreeParserCtxt);
+    if (!context || !context->sax) {
+        readToEnd = false;
+        return nullptr;
+    }
+    std::optional<Reading> reading(std::in_place, context.get(), QByteArrayView(bytes));
+    xmlDocPtr doc = htmlCtxtReadMemory(context.get(), bytes.constData(),
+                                       int(std::min<qsizetype>(bytes.size(), INT_MAX)), nullptr, "UTF-8",
+                                       kParseOptions);
+    // A parser that stops (memory ran out, a limit of its own) halts with its handlers off, or leaves input unread.
+    const xmlParserInput* input = context->input;
+    readToEnd = context->disableSAX == 0 && input && input->cur && input->cur >= input->end && bytes.size() <= INT_MAX;
+    const std::vector<Reading::HiddenMarkup> hidden = reading->hiddenMarkup();
+    const qsizetype lastSeen = reading->lastSeen();
+    xmlNode* const lastNode = reading->lastNode();
+    const QByteArray textLeft = reading->textLeft();
+    reading.reset();
+    if (!textLeft.isEmpty()) {
+        if (!doc)
+            doc = htmlNewDocNoDtD(nullptr, nullptr);
+        xmlNode* const body = doc ? bodyOf(doc) : nullptr;
+        xmlNode* const text = body ? xmlNewDocTextLen(doc, reinterpret_cast<const xmlChar*>(textLeft.constData()),
+                                                      int(textLeft.size()))
+                                   : nullptr;
+        if (!text || !xmlAddChild(body, text)) {
+            xmlFreeNode(text);
+            readToEnd = false;
+        }
+    }
+    if (!doc)
+        return doc;
+    for (const Reading::HiddenMarkup& h : hidden) {
+        if (!insertMarkup(doc, h.markup, level, h.comment, nullptr))
+            readToEnd = false;
+        xmlUnlinkNode(h.comment);
+        xmlFreeNode(h.comment);
+    }
+    // "<!-->" with no "-->" after it: libxml2 read the rest of the page as an unfinished comment, and told nothing.
+    // The rest goes where the comment stands, in the element libxml2 read the last thing in.
+    const qsizetype open = bytes.indexOf("<!--", lastSeen);
+    const QByteArrayView after = open >= 0 ? QByteArrayView(bytes).sliced(open + 4) : QByteArrayView();
+    const qsizetype skip = after.startsWith('>') ? 1 : after.startsWith("->") ? 2 : 0;
+    if (readToEnd && skip > 0 && !after.contains("-->") && !after.contains("--!>"))
+        readToEnd = insertMarkup(doc, after.sliced(skip).toByteArray(), level, nullptr,
+                                 lastNode && lastNode->type == XML_ELEMENT_NODE ? lastNode : bodyOf(doc));
+    return doc;
+}
+
+bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* at, xmlNode* parent)
+{
+    if (level >= kMaxMarkupLevels || (!at && !parent))
+        return false;
+    bool readToEnd = true;
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> part(read("<div>" + markup, level + 1, readToEnd),
+                                                            &xmlFreeDoc);
+    xmlNode* const root = part ? xmlDocGetRootElement(part.get()) : nullptr;
+    if (!root)
+        return false;
+    const auto insert = [&](xmlNode* node) {
+        xmlNode* copy = xmlDocCopyNode(node, doc, 1);
+        if (!copy)
+            return false;
+        if ((at ? xmlAddPrevSibling(at, copy) : xmlAddChild(parent, copy)) == nullptr) {
+            xmlFreeNode(copy);
+            return false;
+        }
+        return true;
+    };
+    // The content of the head and the body, the wrapper's first, and what the markup put after the body by closing it.
+    const auto isElement = [](const xmlNode* n, const char* name) {
+        return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>(name));
+    };
+    for (xmlNode* n = root->children; n; n = n->next) {
+        if (!isElement(n, "head") && !isElement(n, "body")) {
+            if (!insert(n))
+                return false;
+            continue;
+        }
+        for (xmlNode* content = n->children; content; content = content->next) {
+            const bool wrapper = content == n->children && isElement(n, "body") && isElement(content, "div");
+            for (xmlNode* c = wrapper ? content->children : content; c; c = wrapper ? c->next : nullptr)
+                if (!insert(c))
+                    return false;
+        }
+    }
+    return readToEnd;
+}
+
+} // namespace
+
+_xmlDoc* readPage(QStringView html, bool& readToEnd)
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { xmlInitParser(); });
+
+    // The parser reads bytes; a NUL would end its reading early, so it reads as the replacement character.
+    QByteArray bytes = html.toUtf8();
+    bytes.replace(QByteArrayView("\0", 1), QByteArrayView("\xEF\xBF\xBD"));
+    return read(bytes, 0, readToEnd);
+}
+
+} // namespace htmlsanitiser
