@@ -12,6 +12,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -43,13 +44,26 @@ std::string_view fromC1(unsigned char c)
 const int kParseOptions =
     HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
 
+// Offsets into one string rather than pointers: a table of pointers would be relocated, all of it, at every start of
+// the program, where this one is read from the file only when a page is.
 struct CharacterReference {
-    std::string_view name;
-    std::string_view characters;
+    std::uint16_t at; // of the name in kReferenceText, its characters right after it
+    std::uint8_t nameLength;
+    std::uint8_t charactersLength;
+
+    std::string_view name() const;
+    std::string_view characters() const;
 };
-constexpr auto kCharacterReferences = std::to_array<CharacterReference>({
 #include "network/CharacterReferences.inc"
-});
+std::string_view CharacterReference::name() const { return std::string_view(kReferenceText + at, nameLength); }
+std::string_view CharacterReference::characters() const
+{
+    return std::string_view(kReferenceText + at + nameLength, charactersLength);
+}
+static_assert(kCharacterReferences[std::size(kCharacterReferences) - 1].at +
+                  kCharacterReferences[std::size(kCharacterReferences) - 1].nameLength +
+                  kCharacterReferences[std::size(kCharacterReferences) - 1].charactersLength ==
+              sizeof(kReferenceText) - 1);
 constexpr std::ptrdiff_t kMaxReferenceName = 32;
 constexpr std::ptrdiff_t kMaxName = 1000; // of a name libxml2 reads
 
@@ -219,12 +233,12 @@ private:
                                     std::size_t(end - amp) + (end < input->end && *end == ';' ? 1 : 0));
         for (std::size_t length = name.size(); length > 0; --length) {
             const std::string_view key = name.substr(0, length);
-            const auto found = std::lower_bound(kCharacterReferences.begin(), kCharacterReferences.end(), key,
-                                                [](const CharacterReference& r, std::string_view k) { return r.name < k; });
-            if (found == kCharacterReferences.end() || found->name != key)
+            const auto found = std::lower_bound(std::begin(kCharacterReferences), std::end(kCharacterReferences), key,
+                                                [](const CharacterReference& r, std::string_view k) { return r.name() < k; });
+            if (found == std::end(kCharacterReferences) || found->name() != key)
                 continue;
-            m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(found->characters.data()),
-                             int(found->characters.size()));
+            const std::string_view characters = found->characters();
+            m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(characters.data()), int(characters.size()));
             if (before) {
                 m_decodedName = QByteArray(key.data(), qsizetype(length));
                 return true;
