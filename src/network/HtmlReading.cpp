@@ -64,6 +64,16 @@ static_assert(kCharacterReferences[std::size(kCharacterReferences) - 1].at +
                   kCharacterReferences[std::size(kCharacterReferences) - 1].nameLength +
                   kCharacterReferences[std::size(kCharacterReferences) - 1].charactersLength ==
               sizeof(kReferenceText) - 1);
+
+// What the reference of that name (its semicolon included, if any) stands for, if it is one.
+std::optional<std::string_view> referenceCharacters(std::string_view name)
+{
+    const auto found = std::lower_bound(std::begin(kCharacterReferences), std::end(kCharacterReferences), name,
+                                        [](const CharacterReference& r, std::string_view k) { return r.name() < k; });
+    if (found == std::end(kCharacterReferences) || found->name() != name)
+        return std::nullopt;
+    return found->characters();
+}
 constexpr std::ptrdiff_t kMaxReferenceName = 32;
 constexpr std::ptrdiff_t kMaxName = 1000; // of a name libxml2 reads
 
@@ -147,6 +157,8 @@ private:
             }
         }
         if (length == 1 && text[0] == '&' && reading.decodeReference())
+            return;
+        if (reading.redecodeReference(text, length))
             return;
         // "&#" (or "&#x") with no digit after it is text to a browser, where libxml2 drops it: text that libxml2 tells
         // as it stands in the page starts right after it.
@@ -233,12 +245,10 @@ private:
                                     std::size_t(end - amp) + (end < input->end && *end == ';' ? 1 : 0));
         for (std::size_t length = name.size(); length > 0; --length) {
             const std::string_view key = name.substr(0, length);
-            const auto found = std::lower_bound(std::begin(kCharacterReferences), std::end(kCharacterReferences), key,
-                                                [](const CharacterReference& r, std::string_view k) { return r.name() < k; });
-            if (found == std::end(kCharacterReferences) || found->name() != key)
+            const std::optional<std::string_view> characters = referenceCharacters(key);
+            if (!characters)
                 continue;
-            const std::string_view characters = found->characters();
-            m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(characters.data()), int(characters.size()));
+            m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(characters->data()), int(characters->size()));
             if (before) {
                 m_decodedName = QByteArray(key.data(), qsizetype(length));
                 return true;
@@ -252,6 +262,27 @@ private:
             return true;
         }
         return false;
+    }
+
+    // libxml2 decodes the names of HTML 4 itself, where it stands right after the semicolon; two of them (&lang; and
+    // &rang;) as other characters than a browser does. What a browser reads instead, if the text told is such.
+    bool redecodeReference(const xmlChar* text, int length)
+    {
+        const xmlParserInputPtr input = m_context->input;
+        const xmlChar* amp = input->cur - 1;
+        if (amp <= input->base || *amp != ';')
+            return false;
+        while (amp > input->base && amp[-1] != '&' && input->cur - amp < kMaxReferenceName && std::isalnum(amp[-1]) != 0)
+            --amp;
+        if (amp == input->base || amp[-1] != '&')
+            return false;
+        const std::optional<std::string_view> characters =
+            referenceCharacters(std::string_view(reinterpret_cast<const char*>(amp), std::size_t(input->cur - amp)));
+        if (!characters || *characters == std::string_view(reinterpret_cast<const char*>(text), std::size_t(length)))
+            return false;
+        addText(reinterpret_cast<const xmlChar*>(characters->data()), int(characters->size()));
+        seen();
+        return true;
     }
 
     // Text before the first element, put before the next text libxml2 reads (in the paragraph it opens for that).
