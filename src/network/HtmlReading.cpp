@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -76,6 +77,9 @@ std::optional<std::string_view> referenceCharacters(std::string_view name)
 }
 constexpr std::ptrdiff_t kMaxReferenceName = 32;
 constexpr std::ptrdiff_t kMaxName = 1000; // of a name libxml2 reads
+// What a NUL of the page is read as: a noncharacter, which the rewriter drops from text as a browser drops a NUL,
+// and which stands for the replacement character in attributes.
+constexpr char kNulMark[] = "\xEF\xB7\x90";
 
 // libxml2 2.9 reads HTML 4, and where the HTML standard's tokenizer reads the same bytes otherwise, a page would show
 // markup a browser hides, or lose text a browser shows. libxml2 tells each thing it reads to its handlers, where it
@@ -90,20 +94,33 @@ public:
 
     // bytes: what the parser is given to read.
     Reading(htmlParserCtxtPtr context, QByteArrayView bytes)
-        : m_context(context), m_bytes(bytes), m_sax(*context->sax), m_outer(t_reading)
+        : m_context(context), m_bytes(bytes), m_sax(*context->sax), m_outer(t_reading),
+          m_outerError(xmlStructuredError), m_outerErrorContext(xmlStructuredErrorContext)
     {
         t_reading = this;
+        // What libxml2 drops with no more than an error (an end tag it ignores, a number reference it cannot
+        // decode) is put right where it reports it.
+        xmlSetStructuredErrorFunc(nullptr, [](void*, xmlErrorPtr error) {
+            if (t_reading && error)
+                t_reading->error(*error);
+        });
         xmlSAXHandler& sax = *context->sax;
-        sax.characters = &Reading::characters;
+        sax.characters = [](void*, const xmlChar* text, int length) {
+            t_reading->characters(text, length);
+            t_reading->seen();
+        };
         sax.comment = &Reading::comment;
         sax.startElement = [](void* ctx, const xmlChar* name, const xmlChar** attributes) {
             Reading& reading = *t_reading;
-            reading.m_sax.startElement(ctx, name, attributes);
-            reading.readRawText(name);
+            reading.startElement(ctx, name, attributes);
             reading.seen();
         };
         sax.endElement = [](void* ctx, const xmlChar* name) {
             Reading& reading = *t_reading;
+            if (isForeign(name))
+                --reading.m_foreign;
+            else if (isTablePart(name))
+                --reading.m_tableParts;
             reading.m_sax.endElement(ctx, name);
             // Elements closed at the page's end are not read there: the place of the last thing read stays.
             const xmlParserInputPtr input = reading.m_context->input;
@@ -128,7 +145,11 @@ public:
             t_reading->seen();
         };
     }
-    ~Reading() { t_reading = m_outer; }
+    ~Reading()
+    {
+        t_reading = m_outer;
+        xmlSetStructuredErrorFunc(m_outerErrorContext, m_outerError);
+    }
     Reading(const Reading&) = delete;
     Reading& operator=(const Reading&) = delete;
 
@@ -142,9 +163,9 @@ public:
     xmlNode* lastNode() const { return m_lastNode; }
 
 private:
-    static void characters(void*, const xmlChar* text, int length)
+    void characters(const xmlChar* text, int length)
     {
-        Reading& reading = *t_reading;
+        Reading& reading = *this;
         xmlParserInputPtr input = reading.m_context->input;
         if (!reading.m_decodedName.isEmpty()) {
             // The name of a reference just decoded, which libxml2 tells as text next.
@@ -160,17 +181,7 @@ private:
             return;
         if (reading.redecodeReference(text, length))
             return;
-        // "&#" (or "&#x") with no digit after it is text to a browser, where libxml2 drops it: text that libxml2 tells
-        // as it stands in the page starts right after it.
         const xmlChar* const start = input->cur - length;
-        for (const std::string_view reference : {std::string_view("&#x"), std::string_view("&#X"), std::string_view("&#")}) {
-            if (start - input->base >= qsizetype(reference.size()) &&
-                std::memcmp(start - reference.size(), reference.data(), reference.size()) == 0 &&
-                std::memcmp(start, text, std::size_t(length)) == 0) {
-                reading.addText(reinterpret_cast<const xmlChar*>(reference.data()), int(reference.size()));
-                break;
-            }
-        }
         if (length == 2 && text[0] == 0xC2 && text[1] >= 0x80 && text[1] <= 0x9F && start >= input->base &&
             std::memcmp(start, text, std::size_t(length)) != 0) {
             // A reference to a C1 control, which libxml2 decodes as the control ("&#x80;").
@@ -186,7 +197,6 @@ private:
         } else {
             reading.addText(text, length);
         }
-        reading.seen();
     }
 
     void addText(const xmlChar* text, int length)
@@ -294,26 +304,103 @@ private:
         m_text.clear();
     }
 
-    // xmp and plaintext hold text to a browser, markup included, up to their end tag (plaintext to the page's end);
-    // libxml2 reads the markup in them. Called where libxml2 stands on the start tag's ">" (or "/>", which a browser
-    // takes for ">" here).
+    static bool isForeign(const xmlChar* name)
+    {
+        return xmlStrEqual(name, BAD_CAST "svg") || xmlStrEqual(name, BAD_CAST "math");
+    }
+    // What makes a select inside it end at the next cell, row or table.
+    static bool isTablePart(const xmlChar* name)
+    {
+        const std::string_view element(reinterpret_cast<const char*>(name));
+        return element == "table" || element == "caption" || element == "tbody" || element == "thead" ||
+               element == "tfoot" || element == "tr" || element == "td" || element == "th";
+    }
+
+    // Corrections that write into the page are made in libxml2's copy of it (never in the caller's bytes).
+    bool writable() const
+    {
+        const xmlParserInputPtr input = m_context->input;
+        return input && input->cur && input->cur < input->end &&
+               (input->base < reinterpret_cast<const xmlChar*>(m_bytes.data()) ||
+                input->base >= reinterpret_cast<const xmlChar*>(m_bytes.data() + m_bytes.size()));
+    }
+
+    void startElement(void* ctx, const xmlChar* name, const xmlChar** attributes)
+    {
+        // A NUL in an attribute's value is the replacement character to a browser.
+        std::vector<QByteArray> values;
+        std::vector<const xmlChar*> replaced;
+        for (const xmlChar** a = attributes; a && a[0]; a += 2) {
+            if (!a[1] || !std::strstr(reinterpret_cast<const char*>(a[1]), kNulMark))
+                continue;
+            replaced.assign(attributes, a);
+            std::size_t count = 0;
+            for (const xmlChar** b = a; b[0]; b += 2)
+                ++count;
+            values.reserve(count);
+            for (const xmlChar** b = a; b[0]; b += 2) {
+                QByteArray value(b[1] ? reinterpret_cast<const char*>(b[1]) : "");
+                values.push_back(value.replace(kNulMark, "\xEF\xBF\xBD"));
+                replaced.push_back(b[0]);
+                replaced.push_back(b[1] ? reinterpret_cast<const xmlChar*>(values.back().constData()) : nullptr);
+            }
+            replaced.push_back(nullptr);
+            replaced.push_back(nullptr);
+            attributes = replaced.data();
+            break;
+        }
+        // libxml2 reads a tag's name up to the first character no name of HTML 4 holds, a browser up to a blank,
+        // "/" or ">": what the browser reads is some element it does not know, and it shows what that holds.
+        const QByteArray tagName = std::exchange(m_tagName, QByteArray());
+        m_sax.startElement(ctx, tagName.isEmpty() ? name : reinterpret_cast<const xmlChar*>(tagName.constData()),
+                           attributes);
+        if (isForeign(name)) {
+            ++m_foreign;
+        } else if (isTablePart(name)) {
+            ++m_tableParts;
+        } else if (m_foreign == 0 && tagName.isEmpty()) { // in a drawing or formula, these are elements as any other
+            readRawText(name);
+            if (xmlStrEqual(name, BAD_CAST "select"))
+                endSelect();
+        }
+    }
+
+    // Where a start tag of this name ends at "/" or ">".
+    static bool isTagEnd(QByteArrayView rest, qsizetype at)
+    {
+        return at >= rest.size() || rest[at] == ' ' || rest[at] == '\t' || rest[at] == '\n' || rest[at] == '\r' ||
+               rest[at] == '\f' || rest[at] == '/' || rest[at] == '>';
+    }
+    // Whether rest holds, at at, "<" (with end: "</") and then the name and the end of the tag's name.
+    static bool tagAt(QByteArrayView rest, qsizetype at, std::string_view name, bool end)
+    {
+        const qsizetype from = at + (end ? 2 : 1);
+        if (from + qsizetype(name.size()) > rest.size() || rest[at] != '<' || (end && rest[at + 1] != '/'))
+            return false;
+        return rest.sliced(from, qsizetype(name.size())).compare(QByteArrayView(name.data(), qsizetype(name.size())),
+                                                                 Qt::CaseInsensitive) == 0 &&
+               isTagEnd(rest, from + qsizetype(name.size()));
+    }
+
+    // Script, style, title, textarea and the like hold text to a browser, markup included, up to their end tag
+    // (plaintext to the page's end); libxml2 reads markup in most of them, and ends a script at any "</" and a
+    // letter. Called where libxml2 stands on the start tag's ">" (or "/>", which a browser takes for ">" here).
     void readRawText(const xmlChar* name)
     {
         const std::string_view element(reinterpret_cast<const char*>(name));
-        const xmlParserInputPtr input = m_context->input;
-        // The correction writes into libxml2's copy of the page (never into the caller's bytes).
-        const bool copied = input->base < reinterpret_cast<const xmlChar*>(m_bytes.data()) ||
-                            input->base >= reinterpret_cast<const xmlChar*>(m_bytes.data() + m_bytes.size());
-        if ((element != "xmp" && element != "plaintext") || input->cur >= input->end || !copied)
+        static constexpr std::array<std::string_view, 9> kRawText{"script", "style",  "title",    "textarea", "xmp",
+                                                                   "iframe", "noembed", "noframes", "plaintext"};
+        if (std::find(kRawText.begin(), kRawText.end(), element) == kRawText.end() || !writable())
             return;
+        const xmlParserInputPtr input = m_context->input;
         const qsizetype close = *input->cur == '>' ? 1 : input->cur[0] == '/' && input->cur[1] == '>' ? 2 : 0;
         if (close == 0)
             return;
         const QByteArrayView rest(input->cur + close, input->end - (input->cur + close));
         qsizetype length = rest.size();
-        if (element == "xmp") {
+        if (element != "plaintext") {
             for (qsizetype at = rest.indexOf("</"); at >= 0; at = rest.indexOf("</", at + 2))
-                if (rest.sliced(at + 2).first(std::min<qsizetype>(3, rest.size() - at - 2)).compare("xmp", Qt::CaseInsensitive) == 0) {
+                if (tagAt(rest, at, element, true)) {
                     length = at;
                     break;
                 }
@@ -325,6 +412,49 @@ private:
         auto* last = const_cast<xmlChar*>(reinterpret_cast<const xmlChar*>(rest.data())) + length - close;
         std::memcpy(last, input->cur, std::size_t(close));
         input->cur = last;
+        seenUpTo(rest.data() + length);
+    }
+
+    // A browser ends a select at the start of another select, an input, a textarea, and (in a table) of the next
+    // cell, row or table; libxml2 holds all that follows in it. Everything up to there is the select's, which no
+    // view shows: libxml2 steps over it, ending the select as if it were written "<select/>".
+    void endSelect()
+    {
+        const xmlParserInputPtr input = m_context->input;
+        if (!writable() || *input->cur != '>')
+            return;
+        const QByteArrayView rest(input->cur + 1, input->end - (input->cur + 1));
+        static constexpr std::array<std::string_view, 4> kEnds{"select", "input", "keygen", "textarea"};
+        static constexpr std::array<std::string_view, 8> kTableEnds{"caption", "table", "tbody", "tfoot",
+                                                                    "thead",   "tr",    "td",    "th"};
+        qsizetype end = rest.size();
+        for (qsizetype at = rest.indexOf('<'); at >= 0 && at < end; at = rest.indexOf('<', at + 1)) {
+            if (rest.sliced(at).startsWith("<!--")) {
+                const qsizetype comment = rest.indexOf("-->", at + 4);
+                if (comment < 0)
+                    break;
+                at = comment + 2;
+            } else if (tagAt(rest, at, "script", false)) {
+                qsizetype script = rest.indexOf("</", at + 1);
+                while (script >= 0 && !tagAt(rest, script, "script", true))
+                    script = rest.indexOf("</", script + 2);
+                if (script < 0)
+                    break;
+                at = script + 1;
+            } else if (tagAt(rest, at, "select", true) ||
+                       std::any_of(kEnds.begin(), kEnds.end(), [&](std::string_view n) { return tagAt(rest, at, n, false); }) ||
+                       (m_tableParts > 0 && std::any_of(kTableEnds.begin(), kTableEnds.end(), [&](std::string_view n) {
+                            return tagAt(rest, at, n, false) || tagAt(rest, at, n, true);
+                        }))) {
+                end = at;
+            }
+        }
+        // libxml2 stands on the ">" it has read: the byte before it is read as well.
+        auto* slash = const_cast<xmlChar*>(input->cur) + 1 + end - 2;
+        slash[0] = '/';
+        slash[1] = '>';
+        input->cur = slash;
+        seenUpTo(slash + 2);
     }
 
     // A doctype ends at its first ">" to a browser, in a quoted identifier too; libxml2 reads on to the quote's end.
@@ -348,12 +478,128 @@ private:
             input->cur = input->base + end + 1;
     }
 
+    void error(const xmlError& error)
+    {
+        const xmlParserInputPtr input = m_context->input;
+        if (error.domain != XML_FROM_HTML || !error.message || !input || !input->cur || !input->base ||
+            m_context->disableSAX != 0)
+            return;
+        const std::string_view message(error.message);
+        if (error.code == XML_ERR_TAG_NAME_MISMATCH && message.starts_with("Unexpected end tag") && error.str1) {
+            // "</br>" is a line break to a browser, and "</p>" with no paragraph open an empty paragraph.
+            if (xmlStrEqual(BAD_CAST error.str1, BAD_CAST "br") || xmlStrEqual(BAD_CAST error.str1, BAD_CAST "p"))
+                emptyElement(BAD_CAST error.str1);
+            endBogusEndTag();
+        } else if (error.code == XML_ERR_INVALID_CHAR && message.starts_with("htmlParseCharRef")) {
+            numberReference();
+        }
+        renameTag();
+    }
+
+    void emptyElement(const xmlChar* name)
+    {
+        if (!m_context->node)
+            return;
+        flushText();
+        m_sax.startElement(m_context, name, nullptr);
+        m_sax.endElement(m_context, name);
+        seen();
+    }
+
+    // A number reference libxml2 read and dropped, where it stands right after it: with no digits, it is text to a
+    // browser; the number of no character (0, a surrogate, past the last) is the replacement character; any other
+    // (a control) is that character.
+    void numberReference()
+    {
+        const xmlParserInputPtr input = m_context->input;
+        const xmlChar* digits = input->cur;
+        const bool semicolon = digits > input->base && digits[-1] == ';';
+        const xmlChar* const digitsEnd = digits - (semicolon ? 1 : 0);
+        digits = digitsEnd;
+        while (digits > input->base && std::isxdigit(digits[-1]) != 0)
+            --digits;
+        const bool hex = digits - input->base >= 3 && (digits[-1] == 'x' || digits[-1] == 'X') && digits[-2] == '#';
+        const xmlChar* const amp = digits - (hex ? 3 : 2);
+        if (amp < input->base || amp[0] != '&' || amp[1] != '#' ||
+            (!hex && std::any_of(digits, digitsEnd, [](xmlChar c) { return std::isdigit(c) == 0; })))
+            return;
+        // In a tag, an attribute's value: libxml2 drops it there, as it always did.
+        const xmlChar* from = input->base + std::max<qsizetype>(m_lastSeen - qsizetype(input->consumed), 0);
+        for (const xmlChar* c = amp; c > from && c > input->base; --c)
+            if (c[-1] == '>')
+                break;
+            else if (c[-1] == '<' && std::isalpha(c[0]) != 0)
+                return;
+        QByteArray text;
+        if (digits == digitsEnd) {
+            text = QByteArray(reinterpret_cast<const char*>(amp), digits - amp) + (semicolon ? ";" : "");
+        } else {
+            char32_t value = 0;
+            for (const xmlChar* d = digits; d < digitsEnd && value <= 0x10FFFF; ++d)
+                value = value * (hex ? 16 : 10) + char32_t(std::isdigit(*d) ? *d - '0' : (std::tolower(*d) - 'a' + 10));
+            if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+                value = 0xFFFD;
+            text = QStringView(QChar::fromUcs4(value)).toUtf8();
+        }
+        addText(reinterpret_cast<const xmlChar*>(text.constData()), int(text.size()));
+        seen();
+    }
+
+    // Where libxml2 stands right after the name of a tag ("<title" of "<title=x>") that goes on to a browser.
+    void renameTag()
+    {
+        const xmlParserInputPtr input = m_context->input;
+        const xmlChar* start = input->cur;
+        while (start > input->base && (std::isalnum(start[-1]) != 0 || start[-1] == ':' || start[-1] == '_' ||
+                                       start[-1] == '.' || start[-1] == '-'))
+            --start;
+        if (start == input->cur || start == input->base || start[-1] != '<' || std::isalpha(*start) == 0)
+            return;
+        const QByteArrayView rest(start, input->end - start);
+        const qsizetype name = input->cur - start;
+        if (isTagEnd(rest, name))
+            return;
+        qsizetype end = name;
+        while (!isTagEnd(rest, end))
+            ++end;
+        m_tagName = rest.first(end).toByteArray().toLower().replace(kNulMark, "\xEF\xBF\xBD");
+    }
+
+    // "</" and then no letter opens a comment to a browser, up to the next ">" ("</ p>", "</>"): libxml2 drops the
+    // "</" and reads on. Called where libxml2 stands after what it read last (on a start tag's ">"): it reads that
+    // comment as "<!", as any other markup declaration it does not know.
+    void endBogusEndTag()
+    {
+        if (!writable())
+            return;
+        const xmlParserInputPtr input = m_context->input;
+        auto* at = const_cast<xmlChar*>(input->cur);
+        if (at[0] == '/' && at + 1 < input->end && at[1] == '>')
+            at += 2;
+        else if (at[0] == '>')
+            ++at;
+        if (input->end - at < 3 || at[0] != '<' || at[1] != '/' || std::isalpha(at[2]) != 0)
+            return;
+        at[1] = '!';
+        if (at[2] == '-')
+            at[2] = ' '; // not a comment's "<!--"
+    }
+
+    // What libxml2 is made to step over up to at has been read.
+    void seenUpTo(const void* at)
+    {
+        const xmlParserInputPtr input = m_context->input;
+        m_lastSeen = std::max(m_lastSeen, qsizetype(input->consumed) + (static_cast<const xmlChar*>(at) - input->base));
+    }
+
     void seen()
     {
         const xmlParserInputPtr input = m_context->input;
         if (input && input->cur && input->base)
             m_lastSeen = std::max(m_lastSeen, qsizetype(input->consumed) + qsizetype(input->cur - input->base));
         m_lastNode = m_context->node;
+        m_tagName.clear();
+        endBogusEndTag();
     }
 
     static thread_local Reading* t_reading;
@@ -361,6 +607,11 @@ private:
     const QByteArrayView m_bytes;
     const xmlSAXHandler m_sax; // libxml2's own
     Reading* const m_outer;
+    const xmlStructuredErrorFunc m_outerError;
+    void* const m_outerErrorContext;
+    int m_foreign = 0;    // drawings and formulas open
+    int m_tableParts = 0; // tables, rows and cells open
+    QByteArray m_tagName; // of the tag libxml2 reads now, as a browser reads it
     qsizetype m_lastSeen = 0;
     xmlNode* m_lastNode = nullptr;
     std::vector<HiddenMarkup> m_hidden;
@@ -380,6 +631,34 @@ xmlNode* bodyOf(xmlDocPtr doc)
     if (!root && (root = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>("body"), nullptr)))
         xmlDocSetRootElement(doc, root);
     return root;
+}
+
+// Whether a browser shows text in what follows the last thing libxml2 told: anything but blanks, controls, NULs,
+// comments and tags (an end tag or a start tag alone shows nothing).
+bool showsText(QByteArrayView rest)
+{
+    for (qsizetype at = 0; at < rest.size();) {
+        const auto c = static_cast<unsigned char>(rest[at]);
+        if (c == '<' && rest.sliced(at).startsWith("<!--")) {
+            const qsizetype end = rest.indexOf("-->", at + 4);
+            if (end < 0)
+                return false;
+            at = end + 3;
+        } else if (c == '<' && at + 1 < rest.size() &&
+                   (std::isalpha(rest[at + 1]) != 0 || rest[at + 1] == '/' || rest[at + 1] == '!' || rest[at + 1] == '?')) {
+            const qsizetype end = rest.indexOf('>', at);
+            if (end < 0)
+                return false;
+            at = end + 1;
+        } else if (c <= ' ' || c == 0x7F) {
+            ++at;
+        } else if (rest.sliced(at).startsWith(kNulMark)) {
+            at += qsizetype(std::strlen(kNulMark));
+        } else {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Reads markup a browser shows where libxml2 saw none, and puts it into doc before the node at (or at the end of
@@ -436,6 +715,10 @@ xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd)
     if (readToEnd && skip > 0 && !after.contains("-->") && !after.contains("--!>"))
         readToEnd = insertMarkup(doc, after.sliced(skip).toByteArray(), level, nullptr,
                                  lastNode && lastNode->type == XML_ELEMENT_NODE ? lastNode : bodyOf(doc));
+    // Anything else libxml2 read on to the end without telling it, where a browser shows text: the page ends
+    // where libxml2 told the last thing, as a cut page does.
+    else if (readToEnd && showsText(QByteArrayView(bytes).sliced(std::min(lastSeen, bytes.size()))))
+        readToEnd = false;
     return doc;
 }
 
@@ -486,9 +769,10 @@ _xmlDoc* readPage(QStringView html, bool& readToEnd)
     static std::once_flag initialised;
     std::call_once(initialised, [] { xmlInitParser(); });
 
-    // The parser reads bytes; a NUL would end its reading early, so it reads as the replacement character.
+    // The parser reads bytes; a NUL would end its reading early. A form feed is a blank to a browser, in tags as
+    // between words, where libxml2 drops it.
     QByteArray bytes = html.toUtf8();
-    bytes.replace(QByteArrayView("\0", 1), QByteArrayView("\xEF\xBF\xBD"));
+    bytes.replace(QByteArrayView("\0", 1), QByteArrayView(kNulMark)).replace('\f', ' ');
     return read(bytes, 0, readToEnd);
 }
 

@@ -791,6 +791,28 @@ private slots:
             << QStringLiteral("Version 3.40|Fixed \"x\".");
         QTest::newRow("a closed comment keeps its text hidden")
             << QStringLiteral("<p>a<!-- b <!-- c -->d<!--e--!>f") << QStringLiteral("adf");
+        QTest::newRow("a line break and a paragraph's end with no paragraph open")
+            << QStringLiteral("<ul><li>Rate 4.5%</br>Term 30 years</p>Version 4.0 is out.</ul>")
+            << QStringLiteral("Rate 4.5%|Term 30 years|Version 4.0 is out.");
+        QTest::newRow("a form feed between words") << QStringLiteral("<p>Rate\fTerm") << QStringLiteral("Rate Term");
+        QTest::newRow("a NUL in text") << QString::fromUtf16(u"<p>Ra\0te", 9) << QStringLiteral("Rate");
+        QTest::newRow("number references of no character")
+            << QStringLiteral("<p>&#x; &#0; &#xD800; &#1114112; &#;")
+            << QString::fromUtf16(u"&#x; \uFFFD \uFFFD \uFFFD &#;");
+        QTest::newRow("number references with no digits before a tag and at the end")
+            << QStringLiteral("<p>a&#<p>b &#x") << QStringLiteral("a&#|b &#x");
+        QTest::newRow("an end tag with no name") << QStringLiteral("<p>a</ p>b</>c</<title>d")
+                                                 << QStringLiteral("abcd");
+        QTest::newRow("a script holding </ and a letter")
+            << QStringLiteral("<p>a</p><script>if (i</n) i++;</script><p>c</p><style>p</b {}</style><p>d</p>")
+            << QStringLiteral("a|c|d");
+        QTest::newRow("a select left open in a cell")
+            << QStringLiteral("<table><tr><td>a<select><option>x</option><td>b tail</table>")
+            << QStringLiteral("a|b tail");
+        QTest::newRow("a title left open before another") << QStringLiteral("<title>a<title>b</title><p>c</p>")
+                                                          << QStringLiteral("c");
+        QTest::newRow("a tag's name going on past a letter") << QStringLiteral("<title=\"x\">b<p>c")
+                                                             << QStringLiteral("b|c");
     }
     void pagesShowWhatABrowserShows()
     {
