@@ -398,7 +398,9 @@ private:
             return;
         const QByteArrayView rest(input->cur + close, input->end - (input->cur + close));
         qsizetype length = rest.size();
-        if (element != "plaintext") {
+        if (element == "script") {
+            length = scriptEnd(rest);
+        } else if (element != "plaintext") {
             for (qsizetype at = rest.indexOf("</"); at >= 0; at = rest.indexOf("</", at + 2))
                 if (tagAt(rest, at, element, true)) {
                     length = at;
@@ -413,6 +415,30 @@ private:
         std::memcpy(last, input->cur, std::size_t(close));
         input->cur = last;
         seenUpTo(rest.data() + length);
+    }
+
+    // Where a script ends to a browser: at "</script", but for one written inside "<!--" and "-->" in the script (an
+    // old way to hide it), where a "<script" opens a nested one, which its own "</script" ends.
+    static qsizetype scriptEnd(QByteArrayView rest)
+    {
+        enum { Data, Escaped, DoubleEscaped } state = Data;
+        for (qsizetype at = 0; at < rest.size(); ++at) {
+            if (rest[at] != '<' && rest[at] != '-')
+                continue;
+            if (state != Data && rest.sliced(at).startsWith("-->")) {
+                state = Data;
+            } else if (state == Data && rest.sliced(at).startsWith("<!--")) {
+                state = Escaped;
+                at += 1; // its dashes may begin a "-->"
+            } else if (state == Escaped && tagAt(rest, at, "script", false)) {
+                state = DoubleEscaped;
+            } else if (tagAt(rest, at, "script", true)) {
+                if (state != DoubleEscaped)
+                    return at;
+                state = Escaped;
+            }
+        }
+        return rest.size();
     }
 
     // A browser ends a select at the start of another select, an input, a textarea, and (in a table) of the next

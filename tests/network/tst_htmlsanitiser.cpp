@@ -806,6 +806,9 @@ private slots:
         QTest::newRow("a script holding </ and a letter")
             << QStringLiteral("<p>a</p><script>if (i</n) i++;</script><p>c</p><style>p</b {}</style><p>d</p>")
             << QStringLiteral("a|c|d");
+        QTest::newRow("a script hidden in a comment, writing a script")
+            << QStringLiteral("<script><!--\ndocument.write('<script>x</script>');\n//--></script><p>after")
+            << QStringLiteral("after");
         QTest::newRow("a select left open in a cell")
             << QStringLiteral("<table><tr><td>a<select><option>x</option><td>b tail</table>")
             << QStringLiteral("a|b tail");
