@@ -42,8 +42,10 @@ std::string_view fromC1(unsigned char c)
 // keeps each open, nesting the rest of the page ever deeper, where a browser reads on. The tree is walked without
 // recursion and the writer keeps kMaxDepth levels, so depth costs a node's memory and no stack; what a deep page costs
 // the parse grows with its depth times its end tags, bounded by the reply's cap like a tag's many attributes.
-const int kParseOptions =
-    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
+// HTML_PARSE_RECOVER keeps a name that is no XML name ("<m:->") from turning off the handlers, after which libxml2
+// would read the rest of the page without telling its text.
+const int kParseOptions = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC |
+                          HTML_PARSE_RECOVER | XML_PARSE_HUGE;
 
 // Offsets into one string rather than pointers: a table of pointers would be relocated, all of it, at every start of
 // the program, where this one is read from the file only when a page is.
@@ -114,18 +116,26 @@ public:
             Reading& reading = *t_reading;
             reading.startElement(ctx, name, attributes);
             reading.seen();
+            // Its ">" (or "/>"), where libxml2 stands, is read too.
+            const xmlParserInputPtr input = reading.m_context->input;
+            if (input && input->cur && input->cur < input->end)
+                reading.seenUpTo(input->cur + (*input->cur == '>' ? 1 : *input->cur == '/' && input->cur[1] == '>' ? 2 : 0));
         };
         sax.endElement = [](void* ctx, const xmlChar* name) {
             Reading& reading = *t_reading;
-            if (isForeign(name))
-                --reading.m_foreign;
-            else if (isTablePart(name))
-                --reading.m_tableParts;
+            if (const xmlNode* node = reading.m_context->node) { // the element ended, as the tree has it
+                if (isForeign(node->name))
+                    --reading.m_foreign;
+                else if (isTablePart(node->name))
+                    --reading.m_tableParts;
+            }
             reading.m_sax.endElement(ctx, name);
             // Elements closed at the page's end are not read there: the place of the last thing read stays.
             const xmlParserInputPtr input = reading.m_context->input;
-            if (input && input->cur < input->end)
+            if (input && input->cur < input->end) {
                 reading.m_lastNode = reading.m_context->node;
+                reading.endBogusEndTag();
+            }
         };
         sax.cdataBlock = [](void* ctx, const xmlChar* text, int length) {
             t_reading->m_sax.cdataBlock(ctx, text, length);
@@ -352,17 +362,60 @@ private:
         // libxml2 reads a tag's name up to the first character no name of HTML 4 holds, a browser up to a blank,
         // "/" or ">": what the browser reads is some element it does not know, and it shows what that holds.
         const QByteArray tagName = std::exchange(m_tagName, QByteArray());
-        m_sax.startElement(ctx, tagName.isEmpty() ? name : reinterpret_cast<const xmlChar*>(tagName.constData()),
-                           attributes);
-        if (isForeign(name)) {
+        const xmlChar* const element =
+            tagName.isEmpty() ? name : reinterpret_cast<const xmlChar*>(tagName.constData());
+        m_sax.startElement(ctx, element, attributes);
+        if (isForeign(element)) {
             ++m_foreign;
-        } else if (isTablePart(name)) {
+        } else if (isTablePart(element)) {
             ++m_tableParts;
-        } else if (m_foreign == 0 && tagName.isEmpty()) { // in a drawing or formula, these are elements as any other
+            inForeign();
+        } else if (!inForeign() && tagName.isEmpty()) { // in a drawing or formula, these are elements as any other
             readRawText(name);
             if (xmlStrEqual(name, BAD_CAST "select"))
                 endSelect();
         }
+    }
+
+    // Whether the element started last stands in a drawing or formula to a browser. A browser ends them at many
+    // elements of HTML that libxml2 nests in them (those ended are kept in m_endedForeign), and reads HTML in some of
+    // their parts.
+    bool inForeign()
+    {
+        if (m_foreign <= 0 || !m_context->node)
+            return false;
+        static constexpr std::array<std::string_view, 44> kBreakOut{
+            "b",  "big",  "blockquote", "body",   "br",   "center", "code", "dd",   "div",  "dl",   "dt",
+            "em", "embed", "h1",        "h2",     "h3",   "h4",     "h5",   "h6",   "head", "hr",   "i",
+            "img", "li",  "listing",    "menu",   "meta", "nobr",   "ol",   "p",    "pre",  "ruby", "s",
+            "small", "span", "strong",  "strike", "sub",  "sup",    "table", "tt",  "u",    "ul",   "var"};
+        static constexpr std::array<std::string_view, 8> kHtmlParts{"foreignObject", "desc", "title", "mi",
+                                                                   "mo",            "mn",   "ms",    "mtext"};
+        const auto named = [](const xmlNode* n, const auto& names) {
+            return std::find(names.begin(), names.end(), std::string_view(reinterpret_cast<const char*>(n->name))) !=
+                   names.end();
+        };
+        const auto isRoot = [this](const xmlNode* n) {
+            return isForeign(n->name) && std::find(m_endedForeign.begin(), m_endedForeign.end(), n) == m_endedForeign.end();
+        };
+        const xmlNode* const parent = m_context->node->parent;
+        const xmlNode* root = nullptr;
+        for (const xmlNode* n = parent; n && n->type == XML_ELEMENT_NODE && !root; n = n->parent) {
+            if (named(n, kBreakOut) || named(n, kHtmlParts))
+                return false;
+            if (isRoot(n))
+                root = n;
+        }
+        if (!root || !named(m_context->node, kBreakOut))
+            return root != nullptr;
+        // This element ends the drawings and formulas it stands in.
+        for (const xmlNode* n = parent; n && n->type == XML_ELEMENT_NODE; n = n->parent) {
+            if (named(n, kBreakOut) || named(n, kHtmlParts))
+                break;
+            if (isRoot(n))
+                m_endedForeign.push_back(n);
+        }
+        return false;
     }
 
     // Where a start tag of this name ends at "/" or ">".
@@ -450,7 +503,7 @@ private:
         if (!writable() || *input->cur != '>')
             return;
         const QByteArrayView rest(input->cur + 1, input->end - (input->cur + 1));
-        static constexpr std::array<std::string_view, 4> kEnds{"select", "input", "keygen", "textarea"};
+        static constexpr std::array<std::string_view, 3> kEnds{"input", "keygen", "textarea"};
         static constexpr std::array<std::string_view, 8> kTableEnds{"caption", "table", "tbody", "tfoot",
                                                                     "thead",   "tr",    "td",    "th"};
         qsizetype end = rest.size();
@@ -467,6 +520,10 @@ private:
                 if (script < 0)
                     break;
                 at = script + 1;
+            } else if (tagAt(rest, at, "select", false)) {
+                // A select in a select ends it, and is no select of its own.
+                const qsizetype tagEnd = rest.indexOf('>', at);
+                end = tagEnd < 0 ? rest.size() : tagEnd + 1;
             } else if (tagAt(rest, at, "select", true) ||
                        std::any_of(kEnds.begin(), kEnds.end(), [&](std::string_view n) { return tagAt(rest, at, n, false); }) ||
                        (m_tableParts > 0 && std::any_of(kTableEnds.begin(), kTableEnds.end(), [&](std::string_view n) {
@@ -549,9 +606,11 @@ private:
         if (amp < input->base || amp[0] != '&' || amp[1] != '#' ||
             (!hex && std::any_of(digits, digitsEnd, [](xmlChar c) { return std::isdigit(c) == 0; })))
             return;
-        // In a tag, an attribute's value: libxml2 drops it there, as it always did.
+        // In a tag, an attribute's value: libxml2 drops it there, as it always did. (A tag found further back than
+        // kMaxName is not looked for.)
         const xmlChar* from = input->base + std::max<qsizetype>(m_lastSeen - qsizetype(input->consumed), 0);
-        for (const xmlChar* c = amp; c > from && c > input->base; --c)
+        from = std::max(from, amp - std::min<std::ptrdiff_t>(amp - input->base, kMaxName));
+        for (const xmlChar* c = amp; c > from; --c)
             if (c[-1] == '>')
                 break;
             else if (c[-1] == '<' && std::isalpha(c[0]) != 0)
@@ -576,8 +635,9 @@ private:
     {
         const xmlParserInputPtr input = m_context->input;
         const xmlChar* start = input->cur;
-        while (start > input->base && (std::isalnum(start[-1]) != 0 || start[-1] == ':' || start[-1] == '_' ||
-                                       start[-1] == '.' || start[-1] == '-'))
+        while (start > input->base && input->cur - start < kMaxName &&
+               (std::isalnum(start[-1]) != 0 || start[-1] == ':' || start[-1] == '_' || start[-1] == '.' ||
+                start[-1] == '-'))
             --start;
         if (start == input->cur || start == input->base || start[-1] != '<' || std::isalpha(*start) == 0)
             return;
@@ -585,8 +645,9 @@ private:
         const qsizetype name = input->cur - start;
         if (isTagEnd(rest, name))
             return;
+        // Enough of it to be a name no element has.
         qsizetype end = name;
-        while (!isTagEnd(rest, end))
+        while (!isTagEnd(rest, end) && end <= name)
             ++end;
         m_tagName = rest.first(end).toByteArray().toLower().replace(kNulMark, "\xEF\xBF\xBD");
     }
@@ -636,6 +697,7 @@ private:
     const xmlStructuredErrorFunc m_outerError;
     void* const m_outerErrorContext;
     int m_foreign = 0;    // drawings and formulas open
+    std::vector<const xmlNode*> m_endedForeign; // of those, the ones a browser has ended
     int m_tableParts = 0; // tables, rows and cells open
     QByteArray m_tagName; // of the tag libxml2 reads now, as a browser reads it
     qsizetype m_lastSeen = 0;

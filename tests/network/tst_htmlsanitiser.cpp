@@ -809,11 +809,19 @@ private slots:
         QTest::newRow("a script hidden in a comment, writing a script")
             << QStringLiteral("<script><!--\ndocument.write('<script>x</script>');\n//--></script><p>after")
             << QStringLiteral("after");
+        QTest::newRow("a select in a select") << QStringLiteral("<p>a<select><option>x<select> b")
+                                              << QStringLiteral("a b");
         QTest::newRow("a select left open in a cell")
             << QStringLiteral("<table><tr><td>a<select><option>x</option><td>b tail</table>")
             << QStringLiteral("a|b tail");
         QTest::newRow("a title left open before another") << QStringLiteral("<title>a<title>b</title><p>c</p>")
                                                           << QStringLiteral("c");
+        QTest::newRow("a tag's name that is no XML name") << QStringLiteral("<p>a <m:-x>b</m:-x> c<p>d")
+                                                          << QStringLiteral("a b c|d");
+        QTest::newRow("an end tag with no name after an end tag") << QStringLiteral("<p>a</p></ p>b")
+                                                                  << QStringLiteral("a|b");
+        QTest::newRow("xmp in a formula is a part of it") << QStringLiteral("<p>r <math><xmp><mi>x</mi></xmp></math> end")
+                                                          << QStringLiteral("r|x|end");
         QTest::newRow("a tag's name going on past a letter") << QStringLiteral("<title=\"x\">b<p>c")
                                                              << QStringLiteral("b|c");
     }
