@@ -83,6 +83,17 @@ constexpr std::ptrdiff_t kMaxName = 1000; // of a name libxml2 reads
 // and which stands for the replacement character in attributes.
 constexpr char kNulMark[] = "\xEF\xB7\x90";
 
+// "</" and then no letter opens a comment to a browser, up to the next ">" ("</ p>", "</>"), where libxml2 drops the
+// "</" and reads on. Written "<!" (not "<!--"), it is read as any other markup declaration libxml2 does not know.
+void declareBogusEndTag(xmlChar* at, std::ptrdiff_t available)
+{
+    if (available < 3 || at[0] != '<' || at[1] != '/' || std::isalpha(at[2]) != 0)
+        return;
+    at[1] = '!';
+    if (at[2] == '-')
+        at[2] = ' '; // not a comment's "<!--"
+}
+
 // libxml2 2.9 reads HTML 4, and where the HTML standard's tokenizer reads the same bytes otherwise, a page would show
 // markup a browser hides, or lose text a browser shows. libxml2 tells each thing it reads to its handlers, where it
 // stands in the bytes then; wrapped around its own tree-building handlers, these put the reading right as it goes.
@@ -362,8 +373,17 @@ private:
         // libxml2 reads a tag's name up to the first character no name of HTML 4 holds, a browser up to a blank,
         // "/" or ">": what the browser reads is some element it does not know, and it shows what that holds.
         const QByteArray tagName = std::exchange(m_tagName, QByteArray());
-        const xmlChar* const element =
-            tagName.isEmpty() ? name : reinterpret_cast<const xmlChar*>(tagName.constData());
+        const xmlChar* element = name;
+        if (!tagName.isEmpty()) {
+            // libxml2 reads on in the element as in one it does not know (not as a script's or style's text).
+            element = xmlDictLookup(m_context->dict, reinterpret_cast<const xmlChar*>(tagName.constData()),
+                                    int(tagName.size()));
+            if (!element)
+                element = name;
+            else if (m_context->nameNr > 0 && m_context->nameTab[m_context->nameNr - 1] == m_context->name &&
+                     xmlStrEqual(m_context->name, name))
+                m_context->name = m_context->nameTab[m_context->nameNr - 1] = element;
+        }
         m_sax.startElement(ctx, element, attributes);
         if (isForeign(element)) {
             ++m_foreign;
@@ -509,7 +529,7 @@ private:
         qsizetype end = rest.size();
         for (qsizetype at = rest.indexOf('<'); at >= 0 && at < end; at = rest.indexOf('<', at + 1)) {
             if (rest.sliced(at).startsWith("<!--")) {
-                const qsizetype comment = rest.indexOf("-->", at + 4);
+                const qsizetype comment = rest.indexOf("-->", at + 2); // "<!-->" is a whole comment
                 if (comment < 0)
                     break;
                 at = comment + 2;
@@ -652,9 +672,7 @@ private:
         m_tagName = rest.first(end).toByteArray().toLower().replace(kNulMark, "\xEF\xBF\xBD");
     }
 
-    // "</" and then no letter opens a comment to a browser, up to the next ">" ("</ p>", "</>"): libxml2 drops the
-    // "</" and reads on. Called where libxml2 stands after what it read last (on a start tag's ">"): it reads that
-    // comment as "<!", as any other markup declaration it does not know.
+    // declareBogusEndTag() where libxml2 stands after what it read last (on a start tag's ">").
     void endBogusEndTag()
     {
         if (!writable())
@@ -665,11 +683,7 @@ private:
             at += 2;
         else if (at[0] == '>')
             ++at;
-        if (input->end - at < 3 || at[0] != '<' || at[1] != '/' || std::isalpha(at[2]) != 0)
-            return;
-        at[1] = '!';
-        if (at[2] == '-')
-            at[2] = ' '; // not a comment's "<!--"
+        declareBogusEndTag(at, input->end - at);
     }
 
     // What libxml2 is made to step over up to at has been read.
@@ -834,17 +848,26 @@ bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* a
     const auto isElement = [](const xmlNode* n, const char* name) {
         return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>(name));
     };
-    for (xmlNode* n = root->children; n; n = n->next) {
-        if (!isElement(n, "head") && !isElement(n, "body")) {
-            if (!insert(n))
+    // What follows an "</html>" in the markup, libxml2 reads into another root after it.
+    for (xmlNode* top = root; top; top = top->next) {
+        if (top != root && !isElement(top, "html")) {
+            if (top->type != XML_DTD_NODE && !insert(top))
                 return false;
             continue;
         }
-        for (xmlNode* content = n->children; content; content = content->next) {
-            const bool wrapper = content == n->children && isElement(n, "body") && isElement(content, "div");
-            for (xmlNode* c = wrapper ? content->children : content; c; c = wrapper ? c->next : nullptr)
-                if (!insert(c))
+        for (xmlNode* n = top->children; n; n = n->next) {
+            if (!isElement(n, "head") && !isElement(n, "body")) {
+                if (!insert(n))
                     return false;
+                continue;
+            }
+            for (xmlNode* content = n->children; content; content = content->next) {
+                const bool wrapper = top == root && content == n->children && isElement(n, "body") &&
+                                     isElement(content, "div");
+                for (xmlNode* c = wrapper ? content->children : content; c; c = wrapper ? c->next : nullptr)
+                    if (!insert(c))
+                        return false;
+            }
         }
     }
     return readToEnd;
@@ -861,6 +884,13 @@ _xmlDoc* readPage(QStringView html, bool& readToEnd)
     // between words, where libxml2 drops it.
     QByteArray bytes = html.toUtf8();
     bytes.replace(QByteArrayView("\0", 1), QByteArrayView(kNulMark)).replace('\f', ' ');
+    // "</" and no letter at the page's start opens a comment to a browser, which libxml2 reads as it reads "<!" (the
+    // reading puts that right after each thing it reads further on).
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const qsizetype first = std::find_if(bytes.cbegin() + start, bytes.cend(), [](char c) {
+                                return c != ' ' && c != '\t' && c != '\n' && c != '\r';
+                            }) - bytes.cbegin();
+    declareBogusEndTag(reinterpret_cast<xmlChar*>(bytes.data()) + first, bytes.size() - first);
     return read(bytes, 0, readToEnd);
 }
 

@@ -754,6 +754,8 @@ private slots:
         QTest::newRow("an empty comment after a paragraph, no --> after it")
             << QStringLiteral("<p>One</p><!--><p>Two<p>Three") << QStringLiteral("One|Two|Three");
         QTest::newRow("an empty comment in a script") << QStringLiteral("<p>One<script>x<!--> y") << QStringLiteral("One");
+        QTest::newRow("an empty comment, no --> after it, a doctype and the page's end after it")
+            << QStringLiteral("<p>a<!--><!DOCTYPE>b</html>c") << QStringLiteral("ab|c");
         QTest::newRow("an empty comment, nothing else") << QStringLiteral("<!-->Only this.")
                                                         << QStringLiteral("Only this.");
         QTest::newRow("a word processor's list") << QStringLiteral(
@@ -811,6 +813,8 @@ private slots:
             << QStringLiteral("after");
         QTest::newRow("a select in a select") << QStringLiteral("<p>a<select><option>x<select> b")
                                               << QStringLiteral("a b");
+        QTest::newRow("a select holding an empty comment") << QStringLiteral("<p>a<select><!--><select> b")
+                                                           << QStringLiteral("a b");
         QTest::newRow("a select left open in a cell")
             << QStringLiteral("<table><tr><td>a<select><option>x</option><td>b tail</table>")
             << QStringLiteral("a|b tail");
@@ -818,12 +822,16 @@ private slots:
                                                           << QStringLiteral("c");
         QTest::newRow("a tag's name that is no XML name") << QStringLiteral("<p>a <m:-x>b</m:-x> c<p>d")
                                                           << QStringLiteral("a b c|d");
+        QTest::newRow("an end tag with no name at the page's start") << QStringLiteral("</<select>b")
+                                                                     << QStringLiteral("b");
         QTest::newRow("an end tag with no name after an end tag") << QStringLiteral("<p>a</p></ p>b")
                                                                   << QStringLiteral("a|b");
         QTest::newRow("xmp in a formula is a part of it") << QStringLiteral("<p>r <math><xmp><mi>x</mi></xmp></math> end")
                                                           << QStringLiteral("r|x|end");
         QTest::newRow("a tag's name going on past a letter") << QStringLiteral("<title=\"x\">b<p>c")
                                                              << QStringLiteral("b|c");
+        QTest::newRow("a style's name going on past a letter") << QStringLiteral("<style</p>b<p>c")
+                                                               << QStringLiteral("b|c");
     }
     void pagesShowWhatABrowserShows()
     {
