@@ -129,8 +129,10 @@ public:
             reading.seen();
             // Its ">" (or "/>"), where libxml2 stands, is read too.
             const xmlParserInputPtr input = reading.m_context->input;
-            if (input && input->cur && input->cur < input->end)
-                reading.seenUpTo(input->cur + (*input->cur == '>' ? 1 : *input->cur == '/' && input->cur[1] == '>' ? 2 : 0));
+            if (input && input->cur && input->cur < input->end) {
+                const int close = *input->cur == '>' ? 1 : *input->cur == '/' && input->cur[1] == '>' ? 2 : 0;
+                reading.seenUpTo(input->cur + close);
+            }
         };
         sax.endElement = [](void* ctx, const xmlChar* name) {
             Reading& reading = *t_reading;
