@@ -217,8 +217,12 @@ private:
             const auto* from = input->cur + 2;
             const auto* close = static_cast<const xmlChar*>(std::memchr(from, '>', std::size_t(input->end - from)));
             input->cur = close ? close : input->end;
+            seenUpTo(close ? close + 1 : input->end);
         } else {
             reading.addText(text, length);
+            // A "<" that is no tag is told where libxml2 stands on it.
+            if (length == 1 && text[0] == '<' && input->cur < input->end && *input->cur == '<')
+                seenUpTo(input->cur + 1);
         }
     }
 

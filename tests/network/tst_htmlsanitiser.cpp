@@ -762,7 +762,7 @@ private slots:
             "<p class=MsoListParagraph><![if !supportLists]><span>\u00B7<span>&nbsp;&nbsp; </span></span>"
             "<![endif]>Pay monthly.</p><p class=MsoListParagraph><![if !supportLists]>\u00B7 <![endif]>Pay weekly.")
                                                  << QStringLiteral("\u00B7   Pay monthly.|\u00B7 Pay weekly.");
-        QTest::newRow("other markup declarations") << QStringLiteral("<p>a<![CDATA[b]]>c<!x>d")
+        QTest::newRow("other markup declarations") << QStringLiteral("<p>a<![CDATA[b]]>c<!x>d<!y>")
                                                    << QStringLiteral("acd");
         QTest::newRow("character references a browser knows")
             << QStringLiteral("<p>&NotEqualTilde; &copy 2024 &notit; &ampx &lt;&gt &Amp; &foo; &#x93;Quick&#x94; "
