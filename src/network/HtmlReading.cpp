@@ -121,6 +121,7 @@ public:
         sax.characters = [](void*, const xmlChar* text, int length) {
             t_reading->characters(text, length);
             t_reading->seen();
+            t_reading->seenLastCharacter(text, length);
         };
         sax.comment = &Reading::comment;
         sax.startElement = [](void* ctx, const xmlChar* name, const xmlChar** attributes) {
@@ -690,6 +691,21 @@ private:
         else if (at[0] == '>')
             ++at;
         declareBogusEndTag(at, input->end - at);
+    }
+
+    // libxml2 tells a long text in parts, each where it stands on the last character of the part.
+    void seenLastCharacter(const xmlChar* text, int length)
+    {
+        const xmlParserInputPtr input = m_context->input;
+        if (!input || !input->cur || input->cur >= input->end || length <= 0)
+            return;
+        const xmlChar c = *input->cur;
+        const int last = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        // (As much of the part as libxml2 still holds.)
+        const std::ptrdiff_t held = std::min<std::ptrdiff_t>(length, input->cur + last - input->base);
+        if (input->end - input->cur >= last && held >= last &&
+            std::memcmp(input->cur + last - held, text + length - held, std::size_t(held)) == 0)
+            seenUpTo(input->cur + last);
     }
 
     // What libxml2 is made to step over up to at has been read.
