@@ -308,7 +308,9 @@ private:
     {
         const xmlParserInputPtr input = m_context->input;
         const xmlChar* amp = input->cur - 1;
-        if (amp <= input->base || *amp != ';')
+        // (A "<" told as text where libxml2 stands on it comes after no reference.)
+        if (amp <= input->base || *amp != ';' ||
+            (input->end - input->cur >= length && std::memcmp(input->cur, text, std::size_t(length)) == 0))
             return false;
         while (amp > input->base && amp[-1] != '&' && input->cur - amp < kMaxReferenceName && std::isalnum(amp[-1]) != 0)
             --amp;

@@ -773,6 +773,8 @@ private slots:
                                                              << QStringLiteral("ab \u201D");
         QTest::newRow("number references with no digits") << QStringLiteral("<p>Item &# 5, &#x and &#xyz.")
                                                           << QStringLiteral("Item &# 5, &#x and &#xyz.");
+        QTest::newRow("a reference, then a < at the page's end") << QStringLiteral("&lang; &amp;<")
+                                                                 << QString::fromUtf16(u"\u27E8 &<");
         QTest::newRow("a reference at the page's end") << QStringLiteral("a &copy") << QStringLiteral("a \u00A9");
         QTest::newRow("noscript in the head")
             << QStringLiteral("<html><head><title>Help</title><noscript><p>Scripts are off.</p></noscript></head>"
