@@ -140,8 +140,8 @@ public:
             if (const xmlNode* node = reading.m_context->node) { // the element ended, as the tree has it
                 if (isForeign(node->name))
                     --reading.m_foreign;
-                else if (isTablePart(node->name))
-                    --reading.m_tableParts;
+                else if (isTable(node->name))
+                    --reading.m_tables;
             }
             reading.m_sax.endElement(ctx, name);
             // Elements closed at the page's end are not read there: the place of the last thing read stays.
@@ -338,13 +338,9 @@ private:
     {
         return xmlStrEqual(name, BAD_CAST "svg") || xmlStrEqual(name, BAD_CAST "math");
     }
-    // What makes a select inside it end at the next cell, row or table.
-    static bool isTablePart(const xmlChar* name)
-    {
-        const std::string_view element(reinterpret_cast<const char*>(name));
-        return element == "table" || element == "caption" || element == "tbody" || element == "thead" ||
-               element == "tfoot" || element == "tr" || element == "td" || element == "th";
-    }
+    // What makes a select inside it end at the next cell, row or table (a cell outside a table is no cell to a
+    // browser).
+    static bool isTable(const xmlChar* name) { return xmlStrEqual(name, BAD_CAST "table"); }
 
     // Corrections that write into the page are made in libxml2's copy of it (never in the caller's bytes).
     bool writable() const
@@ -396,8 +392,8 @@ private:
         m_sax.startElement(ctx, element, attributes);
         if (isForeign(element)) {
             ++m_foreign;
-        } else if (isTablePart(element)) {
-            ++m_tableParts;
+        } else if (isTable(element)) {
+            ++m_tables;
             inForeign();
         } else if (!inForeign() && tagName.isEmpty()) { // in a drawing or formula, these are elements as any other
             readRawText(name);
@@ -555,7 +551,7 @@ private:
                 end = tagEnd < 0 ? rest.size() : tagEnd + 1;
             } else if (tagAt(rest, at, "select", true) ||
                        std::any_of(kEnds.begin(), kEnds.end(), [&](std::string_view n) { return tagAt(rest, at, n, false); }) ||
-                       (m_tableParts > 0 && std::any_of(kTableEnds.begin(), kTableEnds.end(), [&](std::string_view n) {
+                       (m_tables > 0 && std::any_of(kTableEnds.begin(), kTableEnds.end(), [&](std::string_view n) {
                             return tagAt(rest, at, n, false) || tagAt(rest, at, n, true);
                         }))) {
                 end = at;
@@ -736,7 +732,7 @@ private:
     void* const m_outerErrorContext;
     int m_foreign = 0;    // drawings and formulas open
     std::vector<const xmlNode*> m_endedForeign; // of those, the ones a browser has ended
-    int m_tableParts = 0; // tables, rows and cells open
+    int m_tables = 0;     // tables open
     QByteArray m_tagName; // of the tag libxml2 reads now, as a browser reads it
     qsizetype m_lastSeen = 0;
     xmlNode* m_lastNode = nullptr;

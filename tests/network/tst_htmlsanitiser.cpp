@@ -817,6 +817,8 @@ private slots:
                                               << QStringLiteral("a b");
         QTest::newRow("a select holding an empty comment") << QStringLiteral("<p>a<select><!--><select> b")
                                                            << QStringLiteral("a b");
+        QTest::newRow("a select after a cell outside any table") << QStringLiteral("<th>a<select><th><select> b")
+                                                                 << QStringLiteral("a b");
         QTest::newRow("a select left open in a cell")
             << QStringLiteral("<table><tr><td>a<select><option>x</option><td>b tail</table>")
             << QStringLiteral("a|b tail");
