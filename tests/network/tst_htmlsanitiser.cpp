@@ -794,13 +794,15 @@ private slots:
         QTest::newRow("an empty comment after a paragraph, no --> after it")
             << QStringLiteral("<p>One</p><!--><p>Two<p>Three") << QStringLiteral("One|Two|Three");
         QTest::newRow("an empty comment in a script") << QStringLiteral("<p>One<script>x<!--> y") << QStringLiteral("One");
+        QTest::newRow("an empty comment, no --> after it, a doctype and the page's end after it")
+            << QStringLiteral("<p>a<!--><!DOCTYPE>b</html>c") << QStringLiteral("ab|c");
         QTest::newRow("an empty comment, nothing else") << QStringLiteral("<!-->Only this.")
                                                         << QStringLiteral("Only this.");
         QTest::newRow("a word processor's list") << QStringLiteral(
             "<p class=MsoListParagraph><![if !supportLists]><span>\u00B7<span>&nbsp;&nbsp; </span></span>"
             "<![endif]>Pay monthly.</p><p class=MsoListParagraph><![if !supportLists]>\u00B7 <![endif]>Pay weekly.")
                                                  << QStringLiteral("\u00B7   Pay monthly.|\u00B7 Pay weekly.");
-        QTest::newRow("other markup declarations") << QStringLiteral("<p>a<![CDATA[b]]>c<!x>d")
+        QTest::newRow("other markup declarations") << QStringLiteral("<p>a<![CDATA[b]]>c<!x>d<!y>")
                                                    << QStringLiteral("acd");
         QTest::newRow("character references a browser knows")
             << QStringLiteral("<p>&NotEqualTilde; &copy 2024 &notit; &ampx &lt;&gt &Amp; &foo; &#x93;Quick&#x94; "
@@ -811,6 +813,8 @@ private slots:
                                                              << QStringLiteral("ab \u201D");
         QTest::newRow("number references with no digits") << QStringLiteral("<p>Item &# 5, &#x and &#xyz.")
                                                           << QStringLiteral("Item &# 5, &#x and &#xyz.");
+        QTest::newRow("a reference, then a < at the page's end") << QStringLiteral("&lang; &amp;<")
+                                                                 << QString::fromUtf16(u"\u27E8 &<");
         QTest::newRow("a reference at the page's end") << QStringLiteral("a &copy") << QStringLiteral("a \u00A9");
         QTest::newRow("noscript in the head")
             << QStringLiteral("<html><head><title>Help</title><noscript><p>Scripts are off.</p></noscript></head>"
@@ -839,6 +843,47 @@ private slots:
             << QStringLiteral("Rate 5%|y|ab");
         QTest::newRow("a closed comment keeps its text hidden")
             << QStringLiteral("<p>a<!-- b <!-- c -->d<!--e--!>f") << QStringLiteral("adf");
+        QTest::newRow("a line break and a paragraph's end with no paragraph open")
+            << QStringLiteral("<ul><li>Rate 4.5%</br>Term 30 years</p>Version 4.0 is out.</ul>")
+            << QStringLiteral("Rate 4.5%|Term 30 years|Version 4.0 is out.");
+        QTest::newRow("a form feed between words") << QStringLiteral("<p>Rate\fTerm") << QStringLiteral("Rate Term");
+        QTest::newRow("a NUL in text") << QString::fromUtf16(u"<p>Ra\0te", 9) << QStringLiteral("Rate");
+        QTest::newRow("number references of no character")
+            << QStringLiteral("<p>&#x; &#0; &#xD800; &#1114112; &#;")
+            << QString::fromUtf16(u"&#x; \uFFFD \uFFFD \uFFFD &#;");
+        QTest::newRow("number references with no digits before a tag and at the end")
+            << QStringLiteral("<p>a&#<p>b &#x") << QStringLiteral("a&#|b &#x");
+        QTest::newRow("an end tag with no name") << QStringLiteral("<p>a</ p>b</>c</<title>d")
+                                                 << QStringLiteral("abcd");
+        QTest::newRow("a script holding </ and a letter")
+            << QStringLiteral("<p>a</p><script>if (i</n) i++;</script><p>c</p><style>p</b {}</style><p>d</p>")
+            << QStringLiteral("a|c|d");
+        QTest::newRow("a script hidden in a comment, writing a script")
+            << QStringLiteral("<script><!--\ndocument.write('<script>x</script>');\n//--></script><p>after")
+            << QStringLiteral("after");
+        QTest::newRow("a select in a select") << QStringLiteral("<p>a<select><option>x<select> b")
+                                              << QStringLiteral("a b");
+        QTest::newRow("a select holding an empty comment") << QStringLiteral("<p>a<select><!--><select> b")
+                                                           << QStringLiteral("a b");
+        QTest::newRow("a select after a cell outside any table") << QStringLiteral("<th>a<select><th><select> b")
+                                                                 << QStringLiteral("a b");
+        QTest::newRow("a select left open in a cell")
+            << QStringLiteral("<table><tr><td>a<select><option>x</option><td>b tail</table>")
+            << QStringLiteral("a|b tail");
+        QTest::newRow("a title left open before another") << QStringLiteral("<title>a<title>b</title><p>c</p>")
+                                                          << QStringLiteral("c");
+        QTest::newRow("a tag's name that is no XML name") << QStringLiteral("<p>a <m:-x>b</m:-x> c<p>d")
+                                                          << QStringLiteral("a b c|d");
+        QTest::newRow("an end tag with no name at the page's start") << QStringLiteral("</<select>b")
+                                                                     << QStringLiteral("b");
+        QTest::newRow("an end tag with no name after an end tag") << QStringLiteral("<p>a</p></ p>b")
+                                                                  << QStringLiteral("a|b");
+        QTest::newRow("xmp in a formula is a part of it") << QStringLiteral("<p>r <math><xmp><mi>x</mi></xmp></math> end")
+                                                          << QStringLiteral("r|x|end");
+        QTest::newRow("a tag's name going on past a letter") << QStringLiteral("<title=\"x\">b<p>c")
+                                                             << QStringLiteral("b|c");
+        QTest::newRow("a style's name going on past a letter") << QStringLiteral("<style</p>b<p>c")
+                                                               << QStringLiteral("b|c");
     }
     void pagesShowWhatABrowserShows()
     {
