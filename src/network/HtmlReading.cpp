@@ -27,14 +27,14 @@ namespace {
 
 // A C1 control as a browser reads a character reference to it ("&#x80;" is "€"): as the Windows-1252 character of
 // that byte, where there is one, in UTF-8.
-std::string_view fromC1(unsigned char c)
+QByteArray fromC1(unsigned char c)
 {
-    static constexpr std::array<std::string_view, 32> kWindows1252{
-        "\u20AC", "\u0081", "\u201A", "\u0192", "\u201E", "\u2026", "\u2020", "\u2021",
-        "\u02C6", "\u2030", "\u0160", "\u2039", "\u0152", "\u008D", "\u017D", "\u008F",
-        "\u0090", "\u2018", "\u2019", "\u201C", "\u201D", "\u2022", "\u2013", "\u2014",
-        "\u02DC", "\u2122", "\u0161", "\u203A", "\u0153", "\u009D", "\u017E", "\u0178"};
-    return kWindows1252[c - 0x80];
+    static constexpr std::array<char16_t, 32> kWindows1252{
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    const QChar character(kWindows1252[c - 0x80]);
+    return QStringView(&character, 1).toUtf8();
 }
 
 // XML_PARSE_HUGE lifts the parser's limit of 256 elements open at once, at which it would stop reading the page
@@ -83,6 +83,19 @@ constexpr std::ptrdiff_t kMaxName = 1000; // of a name libxml2 reads
 // What a NUL of the page is read as: a noncharacter, which the rewriter drops from text as a browser drops a NUL,
 // and which stands for the replacement character in attributes.
 constexpr char kNulMark[] = "\xEF\xB7\x90";
+
+// Whether name is one of names, given apart by blanks (a literal, where an array of them would cost the program's
+// start a relocation each).
+bool listed(std::string_view names, std::string_view name)
+{
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t end = std::min(names.find(' ', at), names.size());
+        if (names.substr(at, end - at) == name)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
 
 // "</" and then no letter opens a comment to a browser, up to the next ">" ("</ p>", "</>"), where libxml2 drops the
 // "</" and reads on. Written "<!" (not "<!--"), it is read as any other markup declaration libxml2 does not know.
@@ -210,8 +223,8 @@ private:
         if (length == 2 && text[0] == 0xC2 && text[1] >= 0x80 && text[1] <= 0x9F && start >= input->base &&
             std::memcmp(start, text, std::size_t(length)) != 0) {
             // A reference to a C1 control, which libxml2 decodes as the control ("&#x80;").
-            const std::string_view character = fromC1(text[1]);
-            reading.addText(reinterpret_cast<const xmlChar*>(character.data()), int(character.size()));
+            const QByteArray character = fromC1(text[1]);
+            reading.addText(reinterpret_cast<const xmlChar*>(character.constData()), int(character.size()));
         } else if (length == 1 && text[0] == '<' && input->cur < input->end && input->cur[0] == '<' && input->cur[1] == '!') {
             // A "<" that libxml2 keeps as text where "<!" opens neither a comment nor a doctype (a word processor's
             // "<![if !supportLists]>"): the standard reads a comment up to the next ">". libxml2 steps over the
@@ -410,16 +423,12 @@ private:
     {
         if (m_foreign <= 0 || !m_context->node)
             return false;
-        static constexpr std::array<std::string_view, 44> kBreakOut{
-            "b",  "big",  "blockquote", "body",   "br",   "center", "code", "dd",   "div",  "dl",   "dt",
-            "em", "embed", "h1",        "h2",     "h3",   "h4",     "h5",   "h6",   "head", "hr",   "i",
-            "img", "li",  "listing",    "menu",   "meta", "nobr",   "ol",   "p",    "pre",  "ruby", "s",
-            "small", "span", "strong",  "strike", "sub",  "sup",    "table", "tt",  "u",    "ul",   "var"};
-        static constexpr std::array<std::string_view, 8> kHtmlParts{"foreignObject", "desc", "title", "mi",
-                                                                   "mo",            "mn",   "ms",    "mtext"};
-        const auto named = [](const xmlNode* n, const auto& names) {
-            return std::find(names.begin(), names.end(), std::string_view(reinterpret_cast<const char*>(n->name))) !=
-                   names.end();
+        constexpr std::string_view kBreakOut =
+            "b big blockquote body br center code dd div dl dt em embed h1 h2 h3 h4 h5 h6 head hr i img li listing "
+            "menu meta nobr ol p pre ruby s small span strong strike sub sup table tt u ul var";
+        constexpr std::string_view kHtmlParts = "foreignObject desc title mi mo mn ms mtext";
+        const auto named = [](const xmlNode* n, std::string_view names) {
+            return listed(names, std::string_view(reinterpret_cast<const char*>(n->name)));
         };
         const auto isRoot = [this](const xmlNode* n) {
             return isForeign(n->name) && std::find(m_endedForeign.begin(), m_endedForeign.end(), n) == m_endedForeign.end();
@@ -467,9 +476,7 @@ private:
     void readRawText(const xmlChar* name)
     {
         const std::string_view element(reinterpret_cast<const char*>(name));
-        static constexpr std::array<std::string_view, 9> kRawText{"script", "style",  "title",    "textarea", "xmp",
-                                                                   "iframe", "noembed", "noframes", "plaintext"};
-        if (std::find(kRawText.begin(), kRawText.end(), element) == kRawText.end() || !writable())
+        if (!listed("script style title textarea xmp iframe noembed noframes plaintext", element) || !writable())
             return;
         const xmlParserInputPtr input = m_context->input;
         const qsizetype close = *input->cur == '>' ? 1 : input->cur[0] == '/' && input->cur[1] == '>' ? 2 : 0;
@@ -529,9 +536,17 @@ private:
         if (!writable() || *input->cur != '>')
             return;
         const QByteArrayView rest(input->cur + 1, input->end - (input->cur + 1));
-        static constexpr std::array<std::string_view, 3> kEnds{"input", "keygen", "textarea"};
-        static constexpr std::array<std::string_view, 8> kTableEnds{"caption", "table", "tbody", "tfoot",
-                                                                    "thead",   "tr",    "td",    "th"};
+        // Whether a tag of one of names starts at at.
+        const auto tagOf = [&](qsizetype at, std::string_view names, bool endTag) {
+            for (std::size_t from = 0; from < names.size();) {
+                const std::size_t to = std::min(names.find(' ', from), names.size());
+                if (tagAt(rest, at, names.substr(from, to - from), endTag))
+                    return true;
+                from = to + 1;
+            }
+            return false;
+        };
+        constexpr std::string_view kTableParts = "caption table tbody tfoot thead tr td th";
         qsizetype end = rest.size();
         for (qsizetype at = rest.indexOf('<'); at >= 0 && at < end; at = rest.indexOf('<', at + 1)) {
             if (rest.sliced(at).startsWith("<!--")) {
@@ -551,10 +566,8 @@ private:
                 const qsizetype tagEnd = rest.indexOf('>', at);
                 end = tagEnd < 0 ? rest.size() : tagEnd + 1;
             } else if (tagAt(rest, at, "select", true) ||
-                       std::any_of(kEnds.begin(), kEnds.end(), [&](std::string_view n) { return tagAt(rest, at, n, false); }) ||
-                       (m_tables > 0 && std::any_of(kTableEnds.begin(), kTableEnds.end(), [&](std::string_view n) {
-                            return tagAt(rest, at, n, false) || tagAt(rest, at, n, true);
-                        }))) {
+                       tagOf(at, "input keygen textarea", false) ||
+                       (m_tables > 0 && (tagOf(at, kTableParts, false) || tagOf(at, kTableParts, true)))) {
                 end = at;
             }
         }
