@@ -15,6 +15,23 @@
 
 namespace testsupport {
 
+QByteArray pageWithScreenshots()
+{
+    const QByteArray screenshot = "<img src=\"data:image/png;base64," + QByteArray(300 * 1024, 'A') + "\">";
+    QByteArray html = "<html><body>";
+    for (int i = 1; i <= 60; ++i)
+        html += "<p>" + (i % 20 == 10 ? screenshot : QByteArray()) + "Note " + QByteArray::number(i) + "</p>";
+    return html + "</body></html>";
+}
+
+QString notes(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("Note %1").arg(i);
+    return lines.join(u'\n');
+}
+
 BusyCores::BusyCores()
 {
     for (int i = 0; i < QThread::idealThreadCount(); ++i)

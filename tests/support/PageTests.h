@@ -5,6 +5,7 @@
 #include "support/TestHttpsServer.h"
 #include "support/TimeLimits.h"
 
+#include <QByteArray>
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -34,6 +35,11 @@ private:
 
 // The text a page shows when nothing of it is cut but what the rewriter's own bounds cut.
 QString wholeText(const QString& html, const QFont& font);
+
+// 60 short paragraphs, "Note 1" to "Note 60", and three screenshots inline: 900 KB in all.
+QByteArray pageWithScreenshots();
+// The text of those paragraphs, one a line: "Note 1" to "Note count".
+QString notes(int count);
 
 // Shows html and waits until it is on the page.
 [[nodiscard]] bool shown(PageView& view, const QString& html, const QUrl& url, int wait = kReplyWaitMs);

@@ -3,6 +3,7 @@
 // replies that arrive late or fail, and nothing fetched from inside an article.
 
 #include "support/PageCost.h"
+#include "support/PageTests.h"
 #include "support/TestMain.h"
 #include "support/TimeLimits.h"
 
@@ -63,23 +64,6 @@ QColor pixel(const QImage& image, int x, int y)
     return image.pixelColor(x, y);
 }
 
-// 60 short paragraphs and three screenshots inline, 900 KB in all.
-QByteArray pageWithScreenshots()
-{
-    const QByteArray screenshot = "<img src=\"data:image/png;base64," + QByteArray(300 * 1024, 'A') + "\">";
-    QByteArray html = "<html><body>";
-    for (int i = 1; i <= 60; ++i)
-        html += "<p>" + (i % 20 == 10 ? screenshot : QByteArray()) + "Note " + QByteArray::number(i) + "</p>";
-    return html + "</body></html>";
-}
-
-QString notes(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("Note %1").arg(i);
-    return lines.join(u'\n');
-}
 
 } // namespace
 
@@ -375,11 +359,11 @@ private slots:
         Dlg_Tickets* w = openWithList();
         QVERIFY(w);
         QTRY_VERIFY(!w->Progress_Bar()->isVisible());
-        m_server->setRoute(kPath, ServerRoute{.body = articleReply(pageWithScreenshots())});
+        m_server->setRoute(kPath, ServerRoute{.body = articleReply(testsupport::pageWithScreenshots())});
         w->LB_KnowledgeBase()->selectRow(1);
         QTRY_VERIFY_WITH_TIMEOUT(!w->Progress_Bar()->isVisible() && !w->HTMLViewer_Ticket()->isLoading(),
                                  testsupport::kReplyWaitMs);
-        QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), notes(60));
+        QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), testsupport::notes(60));
     }
 
     // An article longer than the window takes shows its start and an ellipsis, and the bar goes. The ceiling is

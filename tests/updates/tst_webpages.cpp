@@ -2,6 +2,7 @@
 // request at every activation, the busy wheel, failures that show nothing, and the layout at two sizes.
 
 #include "support/TestHttpsServer.h"
+#include "support/PageTests.h"
 #include "support/TestMain.h"
 #include "support/TimeLimits.h"
 
@@ -39,23 +40,6 @@ void reactivate(QWidget* window)
     QTRY_VERIFY(window->isActiveWindow());
 }
 
-// 60 short paragraphs and three screenshots inline, 900 KB in all.
-QByteArray pageWithScreenshots()
-{
-    const QByteArray screenshot = "<img src=\"data:image/png;base64," + QByteArray(300 * 1024, 'A') + "\">";
-    QByteArray html = "<html><body>";
-    for (int i = 1; i <= 60; ++i)
-        html += "<p>" + (i % 20 == 10 ? screenshot : QByteArray()) + "Note " + QByteArray::number(i) + "</p>";
-    return html + "</body></html>";
-}
-
-QString notes(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("Note %1").arg(i);
-    return lines.join(u'\n');
-}
 
 } // namespace
 
@@ -190,7 +174,7 @@ private slots:
     void aPageWithScreenshotsShowsAllItsText()
     {
         QFETCH(bool, licence);
-        m_server.setRoute(licence ? kLicense : kNews, ServerRoute{.body = pageWithScreenshots()});
+        m_server.setRoute(licence ? kLicense : kNews, ServerRoute{.body = testsupport::pageWithScreenshots()});
         Dlg_WebPage* window = licence ? static_cast<Dlg_WebPage*>(new Dlg_LicenseAgreement(
                                             QStringLiteral("t"), QStringLiteral("2")))
                                       : new Dlg_VersionHistory(QStringLiteral("t"), QStringLiteral("2"),
@@ -198,7 +182,7 @@ private slots:
         QSignalSpy complete(window->HTML_Viewer(), &PageView::documentComplete);
         window->Show();
         QVERIFY(complete.wait(testsupport::kReplyWaitMs));
-        QCOMPARE(window->HTML_Viewer()->toPlainText(), notes(60));
+        QCOMPARE(window->HTML_Viewer()->toPlainText(), testsupport::notes(60));
         QVERIFY(window->Progress_Wheel()->isHidden());
     }
 
