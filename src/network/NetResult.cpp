@@ -548,21 +548,6 @@ private:
     bool m_ended = false;
 };
 
-// How many bytes at the end start a UTF-8 character that is not finished there (0 to 3).
-qsizetype unfinishedUtf8Tail(QByteArrayView bytes)
-{
-    for (qsizetype back = 1; back <= std::min<qsizetype>(3, bytes.size()); ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-        if ((byte & 0xc0) == 0x80)
-            continue; // a continuation byte: its lead is further back
-        if (byte < 0xc2 || byte > 0xf4)
-            return 0;
-        const qsizetype length = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : 2;
-        return length > back ? back : 0;
-    }
-    return 0;
-}
-
 QString decodeUtf(QStringConverter::Encoding encoding, QByteArrayView bytes, bool* valid = nullptr)
 {
     // Qt shows each byte of a UTF-8 character cut short at the end as a replacement character; a browser shows one.
@@ -681,6 +666,20 @@ std::string_view detectEncoding(QByteArrayView bytes)
 }
 
 } // namespace
+
+qsizetype unfinishedUtf8Tail(QByteArrayView bytes)
+{
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, bytes.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xc0) == 0x80)
+            continue; // a continuation byte: its lead is further back
+        if (byte < 0xc2 || byte > 0xf4)
+            return 0;
+        const qsizetype length = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : 2;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
 
 QString decodeText(const QByteArray& bytes, const QByteArray& charset)
 {

@@ -7,6 +7,7 @@
 //   else                               -> any other HTTP status (3xx when redirects are not followed, 4xx, 5xx)
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -55,5 +56,9 @@ struct Result {
 // windows-1252, utf-16 means UTF-16LE (but UTF-8 in a meta tag), and the labels of encodings browsers refuse
 // read as one replacement character. A label that names no encoding is passed over.
 QString decodeText(const QByteArray& bytes, const QByteArray& charset);
+
+// How many bytes at the end of UTF-8 text start a character that is not finished there (0 to 3), as where a reply
+// was cut.
+qsizetype unfinishedUtf8Tail(QByteArrayView bytes);
 
 } // namespace network

@@ -1,5 +1,7 @@
 #include "support/KnowledgeBaseReply.h"
 
+#include "network/NetResult.h"
+
 #include "texts/Texts.h"
 
 #include <QByteArray>
@@ -85,16 +87,7 @@ QString KnowledgeBase_ArticleHtml(QStringView content, bool cut)
     encoded.truncate(wholeGroups);
     QByteArray bytes = QByteArray::fromBase64(encoded);
     // A character whose last bytes were cut off is left out, rather than read as a replacement character.
-    qsizetype start = bytes.size();
-    while (start > 0 && (static_cast<unsigned char>(bytes.at(start - 1)) & 0xC0) == 0x80 &&
-           bytes.size() - start < 3)
-        --start;
-    if (start > 0) {
-        const auto lead = static_cast<unsigned char>(bytes.at(start - 1));
-        const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        if (length > bytes.size() - (start - 1))
-            bytes.truncate(start - 1);
-    }
+    bytes.chop(network::unfinishedUtf8Tail(bytes));
     return QString::fromUtf8(bytes);
 }
 
