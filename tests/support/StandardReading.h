@@ -7,8 +7,8 @@
 //   QVERIFY2(check.passed, qPrintable(check.message));
 //
 // A page given as bytes is decoded as the page view decodes a text/html reply without a charset parameter
-// (network::decodeText: its byte order mark, else the charset its meta tag declares, else UTF-8); both readings
-// read that text.
+// (network::decodeText: its byte order mark, else the charset its meta tag declares, else what its bytes look
+// like); both readings read that text.
 //
 // The browser's texts are the page's text nodes in the order they stand in the source (the standard moves text
 // that stands in a table outside any cell to before the table, which is placement, not loss), each of them
