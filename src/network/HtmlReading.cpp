@@ -472,11 +472,14 @@ private:
 
     // Script, style, title, textarea and the like hold text to a browser, markup included, up to their end tag
     // (plaintext to the page's end); libxml2 reads markup in most of them, and ends a script at any "</" and a
-    // letter. Called where libxml2 stands on the start tag's ">" (or "/>", which a browser takes for ">" here).
+    // letter. A template's content is never shown, up to its own end tag however the markup in it is closed; libxml2
+    // ends it with the element around it. Called where libxml2 stands on the start tag's ">" (or "/>", which a browser
+    // takes for ">" here).
     void readRawText(const xmlChar* name)
     {
         const std::string_view element(reinterpret_cast<const char*>(name));
-        if (!listed("script style title textarea xmp iframe noembed noframes plaintext", element) || !writable())
+        if (!listed("script style title textarea xmp iframe noembed noframes plaintext template", element) ||
+            !writable())
             return;
         const xmlParserInputPtr input = m_context->input;
         const qsizetype close = *input->cur == '>' ? 1 : input->cur[0] == '/' && input->cur[1] == '>' ? 2 : 0;
@@ -486,6 +489,8 @@ private:
         qsizetype length = rest.size();
         if (element == "script") {
             length = scriptEnd(rest);
+        } else if (element == "template") {
+            length = templateEnd(rest);
         } else if (element != "plaintext") {
             for (qsizetype at = rest.indexOf("</"); at >= 0; at = rest.indexOf("</", at + 2))
                 if (tagAt(rest, at, element, true)) {
@@ -501,6 +506,19 @@ private:
         std::memcpy(last, input->cur, std::size_t(close));
         input->cur = last;
         seenUpTo(rest.data() + length);
+    }
+
+    // Where a template ends to a browser: at the end tag of its own, past the templates inside it.
+    static qsizetype templateEnd(QByteArrayView rest)
+    {
+        int depth = 0;
+        for (qsizetype at = rest.indexOf('<'); at >= 0; at = rest.indexOf('<', at + 1)) {
+            if (tagAt(rest, at, "template", false))
+                ++depth;
+            else if (tagAt(rest, at, "template", true) && depth-- == 0)
+                return at;
+        }
+        return rest.size();
     }
 
     // Where a script ends to a browser: at "</script", but for one written inside "<!--" and "-->" in the script (an

@@ -858,6 +858,10 @@ private slots:
         QTest::newRow("a script holding </ and a letter")
             << QStringLiteral("<p>a</p><script>if (i</n) i++;</script><p>c</p><style>p</b {}</style><p>d</p>")
             << QStringLiteral("a|c|d");
+        QTest::newRow("a template left open") << QStringLiteral("<p>a<template>ce.</p>\n<dl><dt>T<dd>M</dl>")
+                                              << QStringLiteral("a");
+        QTest::newRow("a template in a template")
+            << QStringLiteral("<p>b<template><template>x</template>y</p></template> c") << QStringLiteral("b c");
         QTest::newRow("a script hidden in a comment, writing a script")
             << QStringLiteral("<script><!--\ndocument.write('<script>x</script>');\n//--></script><p>after")
             << QStringLiteral("after");
