@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <QIODevice>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <limits>
@@ -56,6 +57,13 @@ std::optional<qint64> tableValue(double value, std::span<const loan::ChoiceRow> 
 std::optional<int> popupRow(double value, std::span<const loan::ChoiceRow> rows)
 {
     return wholeWithin(value, 0, int(rows.size()) - 1);
+}
+
+// A field's text as stored. QString::fromUtf8 would drop a U+FEFF at its start as a byte order mark, and the field
+// would lose it at each save.
+QString fieldString(QByteArrayView value)
+{
+    return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom).decode(value);
 }
 
 double leadingNumber(QByteArrayView value)
@@ -127,12 +135,12 @@ bool applyLine(LoanDocumentValues& values, QByteArrayView line)
         if (const auto v = tableValue(leadingNumber(value), loan::compoundingRows()))
             values.compounding = v;
     } else if (key == "Loan_Start_Day") {
-        values.startDay = QString::fromUtf8(value);
+        values.startDay = fieldString(value);
     } else if (key == "Loan_Start_Month") {
         if (const auto v = popupRow(leadingNumber(value), loan::startMonthRows()))
             values.startMonth = v;
     } else if (key == "Loan_Start_Year") {
-        values.startYear = QString::fromUtf8(value);
+        values.startYear = fieldString(value);
     } else if (key != "Loan_Pane") {
         // Every other line (blank lines, keys of other programs or later versions) has no effect.
         return false;

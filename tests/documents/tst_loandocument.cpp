@@ -228,6 +228,12 @@ private slots:
         const QByteArray bytes = written(document);
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
         QCOMPARE(*read(bytes).startDay, document.startDay);
+        // A field that starts with U+FEFF keeps it: it is the text typed, not a byte order mark.
+        document.startDay = QStringLiteral(u"\uFEFF15");
+        document.startYear = QStringLiteral(u"\uFEFF\uFEFF2030");
+        const LoanDocumentValues again = read(written(document));
+        QCOMPARE(*again.startDay, document.startDay);
+        QCOMPARE(*again.startYear, document.startYear);
     }
 
     // The amount, rate and years fields show their numbers with the user's marks; written as shown, they must
