@@ -426,6 +426,13 @@ private:
     bool spaceJoins(char32_t next, bool fixedPitch);
     void put(QStringView text);
     void putChar(char32_t c);
+    // A character the layout needs that the page does not hold (see withLayoutMarked).
+    void putLayout(char16_t c)
+    {
+        m_out += "&#x"_L1;
+        m_out += QString::number(c, 16);
+        m_out += u';';
+    }
 
     const Fonts* m_fonts;
     const qsizetype m_allowance; // content the page may keep: elements and characters written
@@ -1141,13 +1148,13 @@ void Writer::text(QStringView text)
             m_run = 0;
         }
         if (++m_run > kMaxRunChars) {
-            m_out += QChar(0x200B);
+            putLayout(0x200B);
             m_run = 1;
         }
         // The layout breaks a line after the first digit of a figure that starts the line ("1," over "234.56", "9."
         // over "5"), where a browser keeps the figure whole; a word joiner before the figure keeps it whole.
         if (m_lineStart && startsFigure(c, i + 1 < text.size() ? text[i + 1].unicode() : 0))
-            m_out += QChar(0x2060);
+            putLayout(0x2060);
         putChar(c);
         if (kind == CharClass::BreakAfter)
             m_run = 0;
@@ -1224,6 +1231,24 @@ qsizetype plainTextWithinShaping(QStringView text, const Fonts* fonts)
             return start;
     }
     return text.size();
+}
+
+QString withLayoutMarked(QStringView written)
+{
+    // Text and attribute values are written with & escaped by name, so a numeric reference is the writer's own.
+    QString marked;
+    marked.reserve(written.size());
+    qsizetype from = 0;
+    for (qsizetype at = written.indexOf(u"&#"); at >= 0; at = written.indexOf(u"&#", from)) {
+        const qsizetype end = written.indexOf(u';', at);
+        if (end < 0)
+            break;
+        marked += written.mid(from, at - from);
+        marked += QChar(kLayoutMark);
+        from = end + 1;
+    }
+    marked += written.mid(from);
+    return marked;
 }
 
 QString sanitise(QStringView html, const Fonts* fonts)

@@ -119,6 +119,16 @@ private:
 // above, each line counted as a block of the view's font.
 qsizetype plainTextWithinShaping(QStringView text, const Fonts* fonts);
 
+// Characters that the layout needs and the page does not hold (the word joiner before a figure, the zero width space in
+// a long word, and any other the rewriter adds for the view alone) are written as numeric character references of
+// characters of the Basic Multilingual Plane, and nothing else is: the page's own text is written as it is, its & < >
+// escaped by name. A copy of what the page shows leaves them out, and keeps the page's own word joiners and zero
+// width spaces.
+inline constexpr char16_t kLayoutMark = 0xFDD2; // a noncharacter, which no page's text keeps
+// The written page with each character added for the layout as kLayoutMark: read by QTextDocument, it holds the same
+// characters in the same places as the written page, but for those.
+QString withLayoutMarked(QStringView written);
+
 // The page as the bounded subset above; fonts (when given) must outlive the call.
 QString sanitise(QStringView html, const Fonts* fonts = nullptr);
 
