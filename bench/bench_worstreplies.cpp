@@ -17,7 +17,9 @@
 // their row. Below that, for each page: the most processor time the window thread spent in one of those steps
 // (showing, showing again, resizing, scrolling, selecting), beside what the rewriting thread measured the page shown
 // to cost (in milliseconds and in layouts of the yardstick), all it spent on the page, and the time from the request
-// to the page shown, and the layouts it made. A row passes within 1 s (of stall and of the window thread's processor time), 100 MB and 10 MB. Then the time from the quit command to the end of the
+// to the page shown, and the layouts it made; then, for each page, the window thread's processor time and the peak
+// memory of Select All, Copy and every format of the copy read as a paste target reads it. A row passes within 1 s
+// (of stall, of the window thread's processor time and of the copy), 100 MB, 10 MB and 50 MB for the copy. Then the time from the quit command to the end of the
 // process, with rewrites of the slowest page running and waiting, and while the slowest page to lay out is shown
 // (each within 1 s). Last, what honest pages and pictures cost: version notes as a maker writes them
 // (testsupport::honestNotes) of ten sizes up to the reader's cap in the What's New window at its size, each whole
@@ -49,11 +51,13 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QHelpEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
@@ -88,6 +92,7 @@ using testsupport::ServerRoute;
 constexpr qint64 kStallLimitMs = 1000;
 constexpr double kPeakLimitMb = 100;
 constexpr double kKeptLimitMb = 10;
+constexpr double kCopyLimitMb = 50; // what reading a copy of the whole page may take beside it
 constexpr int kPageWidth = 896; // the page view's width in the web-page windows
 
 enum class Window { WhatsNew, Licence, List, Article };
@@ -362,6 +367,9 @@ QList<Case> cases()
         {"one table, 2 columns", Window::WhatsNew, table},
         {"one table, 1 row", Window::WhatsNew, wide},
         {"<p>x</p> paragraphs", Window::WhatsNew, paragraphs},
+        // Old content systems lay a whole page out in one table cell.
+        {"paragraphs in one cell", Window::WhatsNew,
+         filled("<table><tr><td>", "<p>Fixed the rounding of the last payment.</p>", page, "</td></tr></table>")},
         {"x<br> lines", Window::WhatsNew, lineBreaks},
         {"paragraphs of 20,000", Window::WhatsNew, longParagraphs},
         {"10,000 blocks", Window::WhatsNew, blocks(page)},
@@ -544,6 +552,8 @@ void restMouse(PageView* view)
 struct Outcome {
     qint64 stallMs = -1;
     qint64 againMs = -1; // after a second activation; -1 for the knowledge base
+    qint64 copyMs = -1;   // Select All, Copy and every format of the copy read: the window thread's processor time
+    double copyMb = 0;    // the peak memory of that above what was held before it
     qint64 resizeMs = -1; // resizing the window to 600 x 500, scrolling to the end, selecting all: the longest
     double peakMb = 0;
     double keptMb = 0;
@@ -642,6 +652,22 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
         outcome.resizeMs = std::max(outcome.resizeMs, longestStall([] { return true; }));
     }
     outcome.windowCpuMs = g_mostWindowCpuMs;
+    double peakMb = 0;
+    if (window && c.window != Window::List) {
+        // Select All and Copy, and every format the copy offers read as a paste target reads it, as at a paste.
+        peakMb = statusMb("VmHWM:");
+        const double held = statusMb("VmRSS:");
+        resetPeak();
+        const qint64 cpu = windowCpuMs();
+        view->selectAll();
+        view->copy();
+        const QMimeData* copy = QGuiApplication::clipboard()->mimeData();
+        for (const QString& format : copy ? copy->formats() : QStringList())
+            copy->data(format);
+        outcome.copyMs = windowCpuMs() - cpu;
+        outcome.copyMb = statusMb("VmHWM:") - held;
+        QGuiApplication::clipboard()->clear();
+    }
     outcome.measured = pagelayout::lastMeasured();
     if (window && outcome.shownAs.isEmpty())
         outcome.shownAs = QString::number(view->document()->blockCount()) + " blocks";
@@ -651,7 +677,7 @@ Outcome run(testsupport::TestHttpsServer& server, const Case& c)
         outcome.settings = view->layoutSettings();
         outcome.windowSize = window->size();
     }
-    outcome.peakMb = statusMb("VmHWM:");
+    outcome.peakMb = std::max(peakMb, statusMb("VmHWM:"));
     if (window)
         window->close();
     settle();
@@ -1207,7 +1233,8 @@ int main(int argc, char** argv)
         const double above = o.peakMb - ordinaryPeak;
         const bool pass = o.stallMs >= 0 && o.stallMs <= kStallLimitMs && o.againMs <= kStallLimitMs &&
                           o.windowCpuMs <= kStallLimitMs &&
-                          o.resizeMs <= kStallLimitMs && above <= kPeakLimitMb && o.keptMb <= kKeptLimitMb;
+                          o.resizeMs <= kStallLimitMs && o.copyMs <= kStallLimitMs && o.copyMb <= kCopyLimitMb &&
+                          above <= kPeakLimitMb && o.keptMb <= kKeptLimitMb;
         failures += pass ? 0 : 1;
         std::printf("%-22s %-13s %8lld %-12s %9lld %9s %10.1f %9.1f  %s\n", c.name, windowName(c.window),
                     static_cast<long long>(c.body.size() / 1024), qPrintable(o.shownAs), o.stallMs,
@@ -1216,6 +1243,9 @@ int main(int argc, char** argv)
         if (o.resizeMs >= 0)
             std::printf("%-22s %-13s resized to 600 x 500 and 896 wide, scrolled, all selected: %lld ms\n", "",
                         "", o.resizeMs);
+        if (o.copyMs >= 0)
+            std::printf("%-22s %-13s all copied and every format read: %lld ms of the window thread, %.1f MB\n", "",
+                        "", o.copyMs, o.copyMb);
         if (c.window != Window::List) {
             const pagelayout::Measured& m = o.measured;
             std::printf("%-22s %-13s window thread %lld ms of processor at most in a step; measured %.0f ms "

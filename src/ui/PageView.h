@@ -33,6 +33,13 @@
 // shown (same address, kind and text), as each activation of a page window asks for again, keeps the document as
 // it is laid out, with the reader's place in it, instead of laying it out anew.
 // Once no page view is left, the fonts Qt loaded for the pages go (QFont::cleanup()).
+//
+// A copy of a selection (the clipboard, the X11 selection, a drag) offers plain text and HTML, the formats a paste
+// target uses, and holds what the page shows: none of the characters the rewriter added for the layout alone (the word
+// joiner before a figure, the zero width space in a long word), which a spreadsheet would read as text and a search
+// would not see past; the page's own are kept. It is made when a paste target first reads it, at what showing the
+// page cost: Qt's own copy offers Markdown as well, whose writer takes time that grows with the square of a table
+// cell's paragraphs.
 
 #include "ui/PageLayout.h"
 
@@ -96,6 +103,9 @@ public:
 signals:
     void documentComplete(const QUrl& url);
 
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+
 private:
     void followLink(const QUrl& link);
     // Shows text from url (HTML or plain text) within the bounds above and emits documentComplete(url), once it is
@@ -118,4 +128,6 @@ private:
     QList<Rewrite*> m_unwanted;   // dropped rewrites still running, which the same page takes back
     QUrl m_pageUrl;
     QByteArray m_shownDigest; // of the address, kind and text shown
+    QString m_shownText;      // the page shown, as written for the document (rewritten HTML, or plain text)
+    bool m_shownHtml = false;
 };
