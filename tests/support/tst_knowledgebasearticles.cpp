@@ -235,7 +235,10 @@ private slots:
         QTest::addColumn<qint64>("ceiling"); // 0: the window's own
         QTest::addColumn<QStringList>("titles");
         // Lines of 13, 13, 13 and 12 bytes: "Caf\u00e9" and "\u00c9t\u00e9" take two for each accented letter.
-        const QByteArray four = "1\t\t0\tCaf\xc3\xa9\t0\n2\t\t3\t\xc3\x89t\xc3\xa9\t1\n3\t\t4\tNotes\t2\n4\t\t1\tSetup\t1";
+        const QByteArray four = "1\t\t0\tCaf\xc3\xa9\t0\n"
+                                "2\t\t3\t\xc3\x89t\xc3\xa9\t1\n"
+                                "3\t\t4\tNotes\t2\n"
+                                "4\t\t1\tSetup\t1";
         const QString cafe = QStringLiteral(u"Caf\u00e9");
         const QString summer = QStringLiteral(u"\u00c9t\u00e9");
         QTest::newRow("cut inside the third line") << 200 << four << qint64(30) << QStringList{cafe, summer};
