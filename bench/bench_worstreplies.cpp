@@ -424,6 +424,8 @@ QList<Case> cases()
         {"x lines", Window::List, filled("", "x\n", list)},
         {"empty rows", Window::List, filled("", "\t\t\t\t\n", list)},
         {"one title of 1 MB", Window::List, filled("1\t\t0\t", "a", list)},
+        {"past the ceiling", Window::List,
+         filled("", "17\t\t3\tHow to use the schedule of a loan window\t1\n", list * 2)},
     };
     for (const auto& [name, body] : shapingBodies(page))
         all.append({name, Window::WhatsNew, body, true});

@@ -48,14 +48,16 @@ public:
     // proportion to its size (the list becomes rows, an article is laid out), so each stays near what the
     // server sends.
     // The article list: a line of about 60 bytes per article, a few hundred articles in real lists; 1 MB holds
-    // more than the rows the list takes (KnowledgeBaseReply.h) even with long titles.
+    // more than the rows the list takes (KnowledgeBaseReply.h) even with long titles. A longer one shows the
+    // whole lines within it.
     static constexpr qint64 kArticleListBytes = 1024 * 1024;
     // An article: a record of short fields and its page in Base64, which takes 4 bytes for every 3, the page
     // within the page view's ceiling. A longer one shows its start.
     static constexpr qint64 kArticleReplyBytes = network::kPageBodyBytes / 3 * 4 + 4 * 1024;
 
     // Article list and viewer. The two requests run on their own; a new article request drops the one
-    // under way. Replies that are not 2xx, or none at all, change nothing but the busy bar.
+    // under way. A reply is read whatever its HTTP status and hides the busy bar; a read that brought no
+    // reply (no connection, the time limit) changes nothing and leaves the bar running.
     virtual void KnowledgeBase_List_ContentReceived(const network::Result& result);
     virtual void KnowledgeBase_Entry_ContentReceived(const network::Result& result);
     virtual void PB_Contact_Pressed(QPushButton* button);
@@ -81,8 +83,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Adds one row per article of a list reply.
-    void fillList(const QString& content);
+    // Adds one row per line of a list reply; cut: the reply is the start of a longer one.
+    void fillList(const QString& content, bool cut);
     // Sends the request of one article; a request still under way is dropped.
     void requestArticle(const QString& id);
 

@@ -46,6 +46,7 @@ void Dlg_Tickets::Event_Opening()
     network::Options options;
     options.timeLimitMs = kReadLimitMs;
     options.maxBodyBytes = kArticleListBytes;
+    options.cutAtCeiling = true;
     const QUrl url = network::serverUrl(QString::fromLatin1(support::kKnowledgeBasePath),
                                         network::makeQuery({{QStringLiteral("sku"), product::id()}}));
     // The window owns the request: closed, it hears nothing of the reply.
@@ -58,34 +59,33 @@ void Dlg_Tickets::Event_Opening()
 void Dlg_Tickets::KnowledgeBase_List_ContentReceived(const network::Result& result)
 {
     // A read that failed brought no reply to handle: the list stays empty and the bar goes on showing that
-    // nothing has come. An error page is a reply, though no list: it adds no rows.
+    // nothing has come. Any reply is read as a list whatever its status, as a server may rely on: an error
+    // page's lines become rows, with empty titles as a rule. A list cut at its ceiling shows its whole lines.
     if (!result.isHttpReply())
         return;
-    if (result.isSuccess())
-        fillList(result.text());
+    fillList(result.text(), result.cut);
     Progress_Bar()->hide();
 }
 
 void Dlg_Tickets::KnowledgeBase_Entry_ContentReceived(const network::Result& result)
 {
-    // A read that failed brought no reply: the viewer keeps its page and the bar stays. An error page is a
-    // reply, though no article: it too leaves the page shown before.
+    // A read that failed brought no reply: the viewer keeps its page and the bar stays. Any reply is read as an
+    // article whatever its status, so the page shown is always the one chosen last: an error page, which has
+    // no fifth field as a rule, empties the viewer.
     if (!result.isHttpReply())
         return;
-    if (result.isSuccess()) {
-        // No base: links relative to nothing lead nowhere, and nothing of the article is fetched.
-        // A reply cut at its ceiling shows the start of its article.
-        HTMLViewer_Ticket()->showHtml(support::KnowledgeBase_ArticleHtml(result.text(), result.cut), QUrl(),
-                                      !result.cut);
-    }
+    // No base: links relative to nothing lead nowhere, and nothing of the article is fetched.
+    // A reply cut at its ceiling shows the start of its article.
+    HTMLViewer_Ticket()->showHtml(support::KnowledgeBase_ArticleHtml(result.text(), result.cut), QUrl(),
+                                  !result.cut);
     Progress_Bar()->hide();
 }
 
-void Dlg_Tickets::fillList(const QString& content)
+void Dlg_Tickets::fillList(const QString& content, bool cut)
 {
     QTableView* list = LB_KnowledgeBase();
     QStandardItemModel& model = modelOf(list);
-    const QList<support::KnowledgeBaseArticle> articles = support::KnowledgeBase_ParseList(content);
+    const QList<support::KnowledgeBaseArticle> articles = support::KnowledgeBase_ParseList(content, cut);
     const Picture* document = pictures::Icon_Doc_Grey();
     const QIcon picture = document ? document->icon() : QIcon();
     QFont unopened = list->font();

@@ -26,13 +26,16 @@ QStringView field(QStringView record, int n)
 
 } // namespace
 
-QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content)
+QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content, bool cut)
 {
     QList<KnowledgeBaseArticle> rows;
     if (content.isEmpty())
         return rows;
+    // Where the last line read may start: the end of the text, or in a cut reply its last LF (-1 when it has
+    // none), since what follows that LF is the start of a line cut short.
+    const qsizetype lastStart = cut ? content.lastIndexOf(u'\n') : content.size();
     qsizetype start = 0;
-    while (start <= content.size() && rows.size() < kMaxArticleRows) {
+    while (start <= lastStart && rows.size() < kMaxArticleRows) {
         qsizetype end = content.indexOf(u'\n', start);
         if (end < 0)
             end = content.size();

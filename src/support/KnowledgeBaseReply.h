@@ -37,8 +37,10 @@ inline constexpr qsizetype kMaxTitleChars = 256;
 // empty line (the one after a final LF too) is a row of empty fields, and a CR before the LF stays in the
 // line's last field. An empty reply gives no row. Fields are cut at TAB and counted from 1: field 1 the id, 3
 // the language, 4 the title, 5 the media kind; a missing field is empty and fields after the fifth are
-// ignored.
-QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content);
+// ignored. Any text is read so, an error page's too: its lines usually have no fourth field, so their titles
+// are empty. cut: content is only the start of the reply; the text after its last LF belongs to a line cut
+// short (a character cut at the end included) and gives no row.
+QList<KnowledgeBaseArticle> KnowledgeBase_ParseList(QStringView content, bool cut = false);
 
 // The flag shown for a language code: the regional-indicator pair of the United States, Spain, France,
 // Germany or Italy for "0".."4"; empty for any other code.
@@ -47,9 +49,9 @@ QString KnowledgeBase_Flag(const QString& languageCode);
 KnowledgeBaseMedia KnowledgeBase_Media(const QString& mediaKind);
 
 // The HTML of an article reply: its fifth TAB-separated field, decoded from standard Base64 (line ends and
-// blanks around it are ignored) and read as UTF-8. Empty when the reply has no fifth field. cut: content is only the
-// start of the reply; its Base64 is then decoded up to its last whole group of four characters, and the UTF-8 read
-// up to its last whole character.
+// blanks around it are ignored) and read as UTF-8. Empty when the reply has no fifth field, as an error page
+// usually has not. cut: content is only the start of the reply; its Base64 is then decoded up to its last whole
+// group of four characters, and the UTF-8 read up to its last whole character.
 QString KnowledgeBase_ArticleHtml(QStringView content, bool cut = false);
 
 } // namespace support

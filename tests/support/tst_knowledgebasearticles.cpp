@@ -1,6 +1,7 @@
 // The knowledge base against the local HTTPS test server: the list request at opening and its reply into
 // rows, the cells' painting, a selection into the exact article request, the article's HTML into the viewer,
-// replies that arrive late or fail, and nothing fetched from inside an article.
+// replies read whatever their status, replies past their ceiling, replies that arrive late or fail, and nothing
+// fetched from inside an article.
 
 #include "support/PageCost.h"
 #include "support/PageTests.h"
@@ -176,47 +177,133 @@ private slots:
         QCOMPARE(pixel(image, media.left() + 3, media.top() + 10), QColor(0xF5, 0xF5, 0xF5));
     }
 
-    // An error page is a reply, though no list: it adds no rows, and the bar goes once it is handled.
-    void errorPageAddsNoRows_data() {
+    // A list is read whatever its HTTP status: an error page's lines are rows too, with empty titles as their
+    // lines have no fourth field, and a row's id is its line's first field as in any list.
+    void errorStatusListReadAsAnyOther_data()
+    {
         QTest::addColumn<int>("status");
-        QTest::newRow("404 page") << 404;
-        QTest::newRow("500 page") << 500;
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<QString>("lastId");
+        // Twelve lines separated by LF, without a final LF.
+        const QByteArray page = "<!DOCTYPE html>\n<html>\n<head>\n<title>404 Not Found</title>\n</head>\n<body>\n"
+                                "<h1>Not Found</h1>\n<p>The requested URL was not found.</p>\n<hr>\n"
+                                "<address>Apache Server at 127.0.0.1</address>\n</body>\n</html>";
+        const QStringList twelve(12, QString());
+        QTest::newRow("404 page") << 404 << page << twelve << twelve << "</html>";
+        QTest::newRow("500 page") << 500 << page << twelve << twelve << "</html>";
+        QTest::newRow("404 list") << 404 << kList << QStringList{"Printing", "Setup", "Other"}
+                                  << QStringList{kGerman, kAmerican, QString()} << "9";
     }
-    void errorPageAddsNoRows() {
+    void errorStatusListReadAsAnyOther()
+    {
         QFETCH(int, status);
-        // Twelve lines of an error page: none of them may become a row.
-        m_server->setRoute(kPath,
-                           ServerRoute{.status = status, .body = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl"});
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, flags);
+        QFETCH(QString, lastId);
+        m_server->queueRoute(kPath, ServerRoute{.status = status, .body = body});
+        m_server->queueRoute(kPath, ServerRoute{.body = articleReply("<p>x</p>")});
         Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
         w->show();
         QVERIFY(w->Progress_Bar()->isVisible());
         QTRY_VERIFY(!w->Progress_Bar()->isVisible());
-        QCOMPARE(w->LB_KnowledgeBase()->model()->rowCount(), 0);
+        QTableView* list = w->LB_KnowledgeBase();
+        const auto* model = qobject_cast<const QStandardItemModel*>(list->model());
+        QVERIFY(model);
+        QCOMPARE(model->rowCount(), titles.size());
+        for (int row = 0; row < titles.size(); ++row) {
+            QCOMPARE(cellText(list, row, 0), titles.at(row));
+            QCOMPARE(cellText(list, row, 2), flags.at(row));
+            QVERIFY(titleBold(list, row));
+            QVERIFY(!model->item(row, 0)->icon().isNull()); // the document picture
+        }
+        list->selectRow(titles.size() - 1);
+        QTRY_COMPARE(articleRequests().size(), 1);
+        QCOMPARE(articleRequests().at(0).queryValue(QStringLiteral("id")), lastId);
+        QCOMPARE(m_beeps, 0);
+    }
+
+    // A list longer than its ceiling shows the whole lines within it, and the bar goes. The line the ceiling
+    // cuts shows nothing, even when the cut falls inside a character, which leaves the lines before it UTF-8.
+    // The ceiling is lowered to a few lines, save in the last row.
+    void listPastItsCeilingShowsItsWholeLines_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("ceiling"); // 0: the window's own
+        QTest::addColumn<QStringList>("titles");
+        // Lines of 13, 13, 13 and 12 bytes: "Caf\u00e9" and "\u00c9t\u00e9" take two for each accented letter.
+        const QByteArray four = "1\t\t0\tCaf\xc3\xa9\t0\n"
+                                "2\t\t3\t\xc3\x89t\xc3\xa9\t1\n"
+                                "3\t\t4\tNotes\t2\n"
+                                "4\t\t1\tSetup\t1";
+        const QString cafe = QStringLiteral(u"Caf\u00e9");
+        const QString summer = QStringLiteral(u"\u00c9t\u00e9");
+        QTest::newRow("cut inside the third line") << 200 << four << qint64(30) << QStringList{cafe, summer};
+        QTest::newRow("cut right after an LF") << 200 << four << qint64(26) << QStringList{cafe, summer};
+        QTest::newRow("cut inside a character") << 200 << four << qint64(13 + 5 + 4) << QStringList{cafe};
+        QTest::newRow("cut inside the first line") << 200 << four << qint64(8) << QStringList{};
+        QTest::newRow("404, cut inside the third line") << 404 << four << qint64(30) << QStringList{cafe, summer};
+        QTest::newRow("exactly the ceiling") << 200 << four << qint64(51)
+                                             << QStringList{cafe, summer, "Notes", "Setup"};
+        // 13,000 lines of 92 bytes, 1.2 MB: the megabyte holds 11,397 whole lines, of which the list takes 10,000.
+        QByteArray lines;
+        QStringList shown;
+        for (int i = 1; i <= 13000; ++i) {
+            const QByteArray title = "Article " + QByteArray::number(i).rightJustified(5, '0');
+            lines += QByteArray::number(i).rightJustified(5, '0') + "\t\t0\t" + title.leftJustified(80, '.')
+                     + "\t1\n";
+            if (i <= 10000)
+                shown << QString::fromLatin1(title.leftJustified(80, '.'));
+        }
+        QTest::newRow("13,000 lines, 1.2 MB") << 200 << lines << qint64(0) << shown;
+    }
+    void listPastItsCeilingShowsItsWholeLines()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, ceiling);
+        QFETCH(QStringList, titles);
+        if (ceiling > 0) {
+            network::config().sizeLimit = [ceiling](qint64 requested) {
+                return requested == Dlg_Tickets::kArticleListBytes ? ceiling : requested;
+            };
+        }
+        m_server->setRoute(kPath, ServerRoute{.status = status, .body = body});
+        Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
+        w->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Progress_Bar()->isVisible(), testsupport::kReplyWaitMs);
+        const QTableView* list = w->LB_KnowledgeBase();
+        QCOMPARE(list->model()->rowCount(), titles.size());
+        for (int row = 0; row < titles.size(); ++row)
+            QCOMPARE(cellText(list, row, 0), titles.at(row));
         QCOMPARE(m_beeps, 0);
     }
 
     // A read that fails brings no reply: the list stays empty and the bar stays, without a message or a beep.
+    // An error status does not make a reply of a body cut short.
     void failedListReadKeepsTheBar_data() {
         QTest::addColumn<QString>("server");
-        QTest::addColumn<QByteArray>("body");
-        const QByteArray row = "7\t\t0\tPrinting\t1\n";
-        QTest::newRow("no server") << "closed" << row;
-        QTest::newRow("untrusted certificate") << "untrusted" << row;
-        QTest::newRow("time limit") << "stall" << row;
-        // A list is a MB at most: one beyond is refused whole, its first row included.
-        QTest::newRow("1 MB and one byte") << "" << row + QByteArray(1024 * 1024 - row.size() + 1, '\n');
+        QTest::newRow("no server") << "closed";
+        QTest::newRow("untrusted certificate") << "untrusted";
+        QTest::newRow("time limit") << "stall";
+        QTest::newRow("404 cut short") << "cut short";
     }
     void failedListReadKeepsTheBar() {
         QFETCH(QString, server);
-        QFETCH(QByteArray, body);
         if (server == QLatin1String("closed"))
             network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
         else if (server == QLatin1String("untrusted"))
             network::config().serverBase = m_server->untrustedBaseUrl();
         else if (server == QLatin1String("stall"))
             testsupport::shortenTimeLimit(kPath, 400);
-        m_server->setRoute(kPath,
-                           ServerRoute{.body = body, .stallAfterHeaders = server == QLatin1String("stall")});
+        const bool cutShort = server == QLatin1String("cut short");
+        m_server->setRoute(kPath, ServerRoute{.status = cutShort ? 404 : 200,
+                                              .body = "7\t\t0\tPrinting\t1\n8\t\t0\tSetup\t1\n",
+                                              .stallAfterHeaders = server == QLatin1String("stall"),
+                                              .closeAfterBodyBytes = cutShort ? 16 : -1});
         Dlg_Tickets* w = Dlg_Tickets::ImplicitInstance();
         w->show();
         QVERIFY(w->findChild<network::Reply*>());
@@ -323,8 +410,9 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("UTF-8 article") << 200 << articleReply("<h1>Caf\xc3\xa9</h1>") << QStringLiteral(u"Caf\u00e9");
         QTest::newRow("fewer than five fields") << 200 << QByteArray("1\t2\t3") << QString();
-        QTest::newRow("404 keeps the page") << 404 << articleReply("<p>gone</p>") << QStringLiteral("before");
-        QTest::newRow("503 keeps the page") << 503 << QByteArray("busy") << QStringLiteral("before");
+        // Read whatever the status: an error page has no fifth field as a rule, which gives an empty page.
+        QTest::newRow("404 article") << 404 << articleReply("<p>gone</p>") << QStringLiteral("gone");
+        QTest::newRow("503 page") << 503 << QByteArray("busy") << QString();
         // An article's HTML may be 256 KB, which its reply carries in Base64.
         const QByteArray paragraph = "<p>" + QByteArray(200 - 7, 'a') + "</p>";
         const QByteArray longest = paragraph.repeated(256 * 1024 / 200);
@@ -384,16 +472,63 @@ private slots:
         QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral(u"Note 1\nCa\n\u2026"));
     }
 
-    // An article that does not come in time is a failed read: the viewer keeps its page and the bar stays.
+    // An error page chosen after an article shows an empty page under its title, never the article before it,
+    // and the bar goes.
+    void errorPageAfterAnArticleEmptiesTheViewer_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("404") << 404;
+        QTest::newRow("500") << 500;
+    }
+    void errorPageAfterAnArticleEmptiesTheViewer()
+    {
+        QFETCH(int, status);
+        Dlg_Tickets* w = openWithList();
+        QVERIFY(w);
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+        m_server->setRoute(kPath, ServerRoute{.body = articleReply("<p>How to print</p>")});
+        QTableView* list = w->LB_KnowledgeBase();
+        list->selectRow(0);
+        QTRY_COMPARE_WITH_TIMEOUT(w->HTMLViewer_Ticket()->toPlainText(), QStringLiteral("How to print"),
+                                  smallArticleWaitMs(w));
+        QTRY_VERIFY(!w->Progress_Bar()->isVisible());
+        m_server->setRoute(kPath, ServerRoute{.status = status,
+                                              .body = "<html>\n<head><title>Not Found</title></head>\n"
+                                                      "<body>\t<h1>Not Found</h1>\t</body>\n</html>\n"});
+        list->selectRow(1);
+        QVERIFY(w->Progress_Bar()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Progress_Bar()->isVisible() && !w->HTMLViewer_Ticket()->isLoading(),
+                                 smallArticleWaitMs(w));
+        QCOMPARE(articleRequests().size(), 2);
+        QCOMPARE(w->HTMLViewer_Ticket()->toPlainText(), QString());
+        QVERIFY(!titleBold(list, 1));
+        QCOMPARE(m_beeps, 0);
+    }
+
+    // An article that does not come whole is a failed read, whatever its status: the viewer keeps its page and
+    // the bar stays.
+    void failedArticleReadKeepsPageAndBar_data() {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("no server") << "closed";
+        QTest::newRow("time limit") << "stall";
+        QTest::newRow("404 cut short") << "cut short";
+    }
     void failedArticleReadKeepsPageAndBar() {
+        QFETCH(QString, server);
         Dlg_Tickets* w = openWithList();
         QVERIFY(w);
         QTRY_VERIFY(!w->Progress_Bar()->isVisible());
         w->HTMLViewer_Ticket()->showHtml(QStringLiteral("<p>before</p>"), QUrl());
         QTRY_VERIFY(!w->HTMLViewer_Ticket()->isLoading());
-        testsupport::shortenTimeLimit(kPath, 400);
-        m_server->setRoute(kPath,
-                           ServerRoute{.body = articleReply("<p>late</p>"), .stallAfterHeaders = true});
+        if (server == QLatin1String("closed"))
+            network::config().serverBase = testsupport::TestHttpsServer::closedPortBaseUrl();
+        else if (server == QLatin1String("stall"))
+            testsupport::shortenTimeLimit(kPath, 400);
+        const bool cutShort = server == QLatin1String("cut short");
+        m_server->setRoute(kPath, ServerRoute{.status = cutShort ? 404 : 200,
+                                              .body = articleReply("<p>late</p>"),
+                                              .stallAfterHeaders = server == QLatin1String("stall"),
+                                              .closeAfterBodyBytes = cutShort ? 12 : -1});
         w->LB_KnowledgeBase()->selectRow(2);
         QVERIFY(w->findChild<network::Reply*>());
         QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<network::Reply*>(), testsupport::kReplyWaitMs);

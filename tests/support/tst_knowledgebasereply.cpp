@@ -54,29 +54,60 @@ private slots:
         QCOMPARE(support::KnowledgeBase_ParseList(content), rows);
     }
 
-    // The list takes its first 10,000 rows, empty lines counted like any other.
+    // A list cut at its ceiling: the text after its last LF is a line cut short, which gives no row; the
+    // lines before it are read as in a whole reply.
+    void cutListKeepsItsWholeLines_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<Rows>("rows");
+        const KnowledgeBaseArticle a{"1", "0", "A", "0"};
+        const KnowledgeBaseArticle empty{};
+        QTest::newRow("cut inside the second line") << "1\t\t0\tA\t0\n2\t\t1\tB" << Rows{a};
+        QTest::newRow("cut inside the second field") << "1\t\t0\tA\t0\n2" << Rows{a};
+        QTest::newRow("cut right after an LF") << "1\t\t0\tA\t0\n" << Rows{a};
+        QTest::newRow("cut after an empty line") << "1\t\t0\tA\t0\n\n" << Rows{a, empty};
+        QTest::newRow("an empty line, then the cut") << "\n2\t\t1\tB\t1" << Rows{empty};
+        // A character cut at the ceiling reads as U+FFFD at the very end, in the line dropped.
+        QTest::newRow("cut within a character")
+            << QStringLiteral(u"1\t\t0\tA\t0\n2\t\t3\tCaf\uFFFD") << Rows{a};
+        QTest::newRow("cut between CR and LF") << "1\t\t0\tA\t0\r\n2\t\t1\tB\t1\r" << Rows{{"1", "0", "A", "0\r"}};
+        QTest::newRow("cut inside the first line") << "1\t\t0\tA\t0" << Rows{};
+        QTest::newRow("empty") << "" << Rows{};
+    }
+    void cutListKeepsItsWholeLines()
+    {
+        QFETCH(QString, content);
+        QFETCH(Rows, rows);
+        QCOMPARE(support::KnowledgeBase_ParseList(content, true), rows);
+    }
+
+    // The list takes its first 10,000 rows, empty lines counted like any other, a cut list too.
     void listTakesTenThousandRowsAtMost_data()
     {
         QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("cut");
         QTest::addColumn<QString>("lastId");
         QTest::addColumn<int>("count");
         QString lines;
         for (int i = 1; i <= 10001; ++i)
             lines += QString::number(i) + QStringLiteral("\t\t0\tT\t0\n");
-        QTest::newRow("10,001 articles") << lines << QStringLiteral("10000") << 10000;
+        QTest::newRow("10,001 articles") << lines << false << QStringLiteral("10000") << 10000;
         QTest::newRow("10,000 articles")
-            << lines.left(lines.lastIndexOf(QStringLiteral("10001\t"))) << "10000" << 10000;
+            << lines.left(lines.lastIndexOf(QStringLiteral("10001\t"))) << false << "10000" << 10000;
         // Each article is followed by a line "\r" and an empty line: row 10,000 is article 3,334.
         QTest::newRow("empty lines between")
-            << QString(lines).replace(u'\n', QStringLiteral("\n\r\n\n")) << "3334" << 10000;
-        QTest::newRow("a megabyte of x lines") << QStringLiteral("x\n").repeated(512 * 1024) << "x" << 10000;
+            << QString(lines).replace(u'\n', QStringLiteral("\n\r\n\n")) << false << "3334" << 10000;
+        QTest::newRow("a megabyte of x lines") << QStringLiteral("x\n").repeated(512 * 1024) << false << "x"
+                                               << 10000;
+        QTest::newRow("10,001 articles, cut in the next") << lines + "10002\t\t0" << true << "10000" << 10000;
     }
     void listTakesTenThousandRowsAtMost()
     {
         QFETCH(QString, content);
+        QFETCH(bool, cut);
         QFETCH(QString, lastId);
         QFETCH(int, count);
-        const Rows rows = support::KnowledgeBase_ParseList(content);
+        const Rows rows = support::KnowledgeBase_ParseList(content, cut);
         QCOMPARE(rows.size(), count);
         QCOMPARE(rows.constLast().id, lastId);
     }
