@@ -119,10 +119,10 @@ public:
         QByteArray markup;
     };
 
-    // bytes: what the parser is given to read.
-    Reading(htmlParserCtxtPtr context, QByteArrayView bytes)
+    // bytes: what the parser is given to read; tables: those open around it (markup read apart from its page).
+    Reading(htmlParserCtxtPtr context, QByteArrayView bytes, int tables)
         : m_context(context), m_bytes(bytes), m_sax(*context->sax), m_outer(t_reading),
-          m_outerError(xmlStructuredError), m_outerErrorContext(xmlStructuredErrorContext)
+          m_outerError(xmlStructuredError), m_outerErrorContext(xmlStructuredErrorContext), m_tables(tables)
     {
         t_reading = this;
         // What libxml2 drops with no more than an error (an end tag it ignores, a number reference it cannot
@@ -764,7 +764,7 @@ private:
     void* const m_outerErrorContext;
     int m_foreign = 0;    // drawings and formulas open
     std::vector<const xmlNode*> m_endedForeign; // of those, the ones a browser has ended
-    int m_tables = 0;     // tables open
+    int m_tables;         // tables open
     QByteArray m_tagName; // of the tag libxml2 reads now, as a browser reads it
     qsizetype m_lastSeen = 0;
     xmlNode* m_lastNode = nullptr;
@@ -821,7 +821,8 @@ bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* a
 
 const int kMaxMarkupLevels = 8; // markup hidden in markup hidden: a comment's markup holds no whole "<!-->"
 
-xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd)
+// tables: open around what bytes hold (markup read apart from its page), where a select ends at a cell.
+xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd, int tables = 0)
 {
     const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> context(htmlNewParserCtxt(),
                                                                                 &htmlFreeParserCtxt);
@@ -829,7 +830,7 @@ xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd)
         readToEnd = false;
         return nullptr;
     }
-    std::optional<Reading> reading(std::in_place, context.get(), QByteArrayView(bytes));
+    std::optional<Reading> reading(std::in_place, context.get(), QByteArrayView(bytes), tables);
     xmlDocPtr doc = htmlCtxtReadMemory(context.get(), bytes.constData(),
                                        int(std::min<qsizetype>(bytes.size(), INT_MAX)), nullptr, "UTF-8",
                                        kParseOptions);
@@ -880,8 +881,12 @@ bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* a
 {
     if (level >= kMaxMarkupLevels || (!at && !parent))
         return false;
+    // Read where it stands: in the tables around that place.
+    int tables = 0;
+    for (const xmlNode* n = at ? at->parent : parent; n && n->type == XML_ELEMENT_NODE; n = n->parent)
+        tables += xmlStrEqual(n->name, BAD_CAST "table") ? 1 : 0;
     bool readToEnd = true;
-    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> part(read("<div>" + markup, level + 1, readToEnd),
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> part(read("<div>" + markup, level + 1, readToEnd, tables),
                                                             &xmlFreeDoc);
     xmlNode* const root = part ? xmlDocGetRootElement(part.get()) : nullptr;
     if (!root)

@@ -888,6 +888,26 @@ private slots:
                                                              << QStringLiteral("b|c");
         QTest::newRow("a style's name going on past a letter") << QStringLiteral("<style</p>b<p>c")
                                                                << QStringLiteral("b|c");
+        // The view runs no scripts: it shows what a browser with scripts off shows.
+        QTest::newRow("a chart's canvas shows its words")
+            << QStringLiteral("<p>Payments:<canvas id=chart width=400 height=200><p>Payments fall from 1,200 to 0 "
+                              "over 30 years.</p></canvas><p>Next.")
+            << QStringLiteral("Payments:|Payments fall from 1,200 to 0 over 30 years.|Next.");
+        QTest::newRow("a figure in a canvas within a line") << QStringLiteral("<p>Rate: <canvas>4.5 %</canvas> fixed")
+                                                            << QStringLiteral("Rate: 4.5 % fixed");
+        QTest::newRow("a consent box shown only when open")
+            << QStringLiteral("<div>Rates<dialog id=consent><p>We use cookies.</p><button>OK</button></dialog>"
+                              "<dialog open>Saved.</dialog></div><p>Next.")
+            << QStringLiteral("Rates|Saved.|Next.");
+        // The view cannot open a details, and draws ruby inline.
+        QTest::newRow("a closed details, ruby's parentheses, a meter's and a progress bar's text")
+            << QStringLiteral("<details><summary>More</summary><p>Folded part.</p></details><p><ruby>\u6F22<rp>(</rp>"
+                              "<rt>kan</rt><rp>)</rp></ruby> <meter value=0.6>60%</meter> <progress value=3 max=4>3 "
+                              "of 4</progress>")
+            << QStringLiteral("More|Folded part.|\u6F22(kan) 60% 3 of 4");
+        // After "<!-->" libxml2 reads the rest apart from the page; there too the select ends at the next cell.
+        QTest::newRow("a select after an empty comment in a cell")
+            << QStringLiteral("<table><tr><td>a<!--><select><td>b</table><p>after") << QStringLiteral("a|b|after");
     }
     void pagesShowWhatABrowserShows()
     {
