@@ -787,33 +787,36 @@ xmlNode* bodyOf(xmlDocPtr doc)
     return root;
 }
 
-// Whether a browser shows text in what follows the last thing libxml2 told: anything but blanks, controls, NULs,
-// comments and tags (an end tag or a start tag alone shows nothing).
-bool showsText(QByteArrayView rest)
+} // namespace
+
+bool toldAllShown(QByteArrayView bytes, qsizetype lastSeen)
 {
+    const QByteArrayView rest = bytes.sliced(std::clamp<qsizetype>(lastSeen, 0, bytes.size()));
     for (qsizetype at = 0; at < rest.size();) {
         const auto c = static_cast<unsigned char>(rest[at]);
         if (c == '<' && rest.sliced(at).startsWith("<!--")) {
             const qsizetype end = rest.indexOf("-->", at + 4);
             if (end < 0)
-                return false;
+                return true;
             at = end + 3;
         } else if (c == '<' && at + 1 < rest.size() &&
                    (std::isalpha(rest[at + 1]) != 0 || rest[at + 1] == '/' || rest[at + 1] == '!' || rest[at + 1] == '?')) {
             const qsizetype end = rest.indexOf('>', at);
             if (end < 0)
-                return false;
+                return true;
             at = end + 1;
         } else if (c <= ' ' || c == 0x7F) {
             ++at;
         } else if (rest.sliced(at).startsWith(kNulMark)) {
             at += qsizetype(std::strlen(kNulMark));
         } else {
-            return true;
+            return false;
         }
     }
-    return false;
+    return true;
 }
+
+namespace {
 
 // Reads markup a browser shows where libxml2 saw none, and puts it into doc before the node at (or at the end of
 // parent): its content as it stands in a <div> of its own, so that text is not set in a paragraph of its own.
@@ -872,7 +875,7 @@ xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd, int tables =
                                  lastNode && lastNode->type == XML_ELEMENT_NODE ? lastNode : bodyOf(doc));
     // Anything else libxml2 read on to the end without telling it, where a browser shows text: the page ends
     // where libxml2 told the last thing, as a cut page does.
-    else if (readToEnd && showsText(QByteArrayView(bytes).sliced(std::min(lastSeen, bytes.size()))))
+    else if (readToEnd && !toldAllShown(bytes, lastSeen))
         readToEnd = false;
     return doc;
 }

@@ -3,6 +3,7 @@
 // long lists and runs, characters that QTextDocument reads as structure) come out within the bounds; links keep
 // only safe addresses.
 
+#include "network/HtmlReading.h"
 #include "network/HtmlSanitiser.h"
 #include "support/DocumentShape.h"
 #include "support/HonestNotes.h"
@@ -957,6 +958,32 @@ private slots:
         QVERIFY(cut > 40); // at each paragraph's allocations at least
         // What was read before the stop is shown: a stop late in the page keeps the paragraphs before it.
         QVERIFY2(longest.contains(QStringLiteral("Paragraph 39")), qPrintable(longest));
+    }
+
+    // The last net: where libxml2 read on to a page's end without telling what followed the last thing it told, the
+    // page ends in an ellipsis there when a browser shows text in what follows; blanks, controls, comments and tags
+    // show none.
+    void whatLibxmlReadOnWithoutTellingEndsThePage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("lastSeen"); // where the last thing told ended
+        QTest::addColumn<bool>("toldAll");
+        QTest::newRow("all told") << QByteArray("<p>Rates</p>") << 12 << true;
+        QTest::newRow("tags, blanks and a comment after") << QByteArray("<p>Rates</p>\n<!-- x --></body>\r\n") << 12
+                                                         << true;
+        QTest::newRow("a NUL and a control after") << QByteArray("<p>a\xEF\xB7\x90\x01") << 4 << true;
+        QTest::newRow("a comment left open") << QByteArray("<p>a<!-- b") << 4 << true;
+        QTest::newRow("a tag left open") << QByteArray("<p>a<b c=d") << 4 << true;
+        QTest::newRow("a paragraph after") << QByteArray("<p>Rates</p><p>Terms") << 12 << false;
+        QTest::newRow("a word after a comment") << QByteArray("<p>a<!-- x -->b") << 4 << false;
+        QTest::newRow("a < that is text") << QByteArray("<p>a< b") << 4 << false;
+    }
+    void whatLibxmlReadOnWithoutTellingEndsThePage()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, lastSeen);
+        QFETCH(bool, toldAll);
+        QCOMPARE(htmlsanitiser::toldAllShown(bytes, lastSeen), toldAll);
     }
 
     // QTextDocument's work for a list grows with the square of its items: a long list goes on as new lists.
