@@ -235,9 +235,13 @@ private:
             seenUpTo(close ? close + 1 : input->end);
         } else {
             reading.addText(text, length);
-            // A "<" that is no tag is told where libxml2 stands on it.
-            if (length == 1 && text[0] == '<' && input->cur < input->end && *input->cur == '<')
+            // A "<" that is no tag is told where libxml2 stands on it. What follows may be "</" and no letter
+            // ("<</<!--x>"), which the reading puts right only after what libxml2 read next.
+            if (length == 1 && text[0] == '<' && input->cur < input->end && *input->cur == '<') {
                 seenUpTo(input->cur + 1);
+                if (writable())
+                    declareBogusEndTag(const_cast<xmlChar*>(input->cur) + 1, input->end - (input->cur + 1));
+            }
         }
     }
 

@@ -881,6 +881,8 @@ private slots:
                                                           << QStringLiteral("a b c|d");
         QTest::newRow("an end tag with no name at the page's start") << QStringLiteral("</<select>b")
                                                                      << QStringLiteral("b");
+        QTest::newRow("an end tag with no name after a <") << QStringLiteral("<p>a<</<!--p>-->after")
+                                                           << QStringLiteral("a<-->after");
         QTest::newRow("an end tag with no name after an end tag") << QStringLiteral("<p>a</p></ p>b")
                                                                   << QStringLiteral("a|b");
         QTest::newRow("xmp in a formula is a part of it") << QStringLiteral("<p>r <math><xmp><mi>x</mi></xmp></math> end")
