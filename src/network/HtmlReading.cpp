@@ -119,10 +119,10 @@ public:
         QByteArray markup;
     };
 
-    // bytes: what the parser is given to read.
-    Reading(htmlParserCtxtPtr context, QByteArrayView bytes)
+    // bytes: what the parser is given to read; tables: those open around it (markup read apart from its page).
+    Reading(htmlParserCtxtPtr context, QByteArrayView bytes, int tables)
         : m_context(context), m_bytes(bytes), m_sax(*context->sax), m_outer(t_reading),
-          m_outerError(xmlStructuredError), m_outerErrorContext(xmlStructuredErrorContext)
+          m_outerError(xmlStructuredError), m_outerErrorContext(xmlStructuredErrorContext), m_tables(tables)
     {
         t_reading = this;
         // What libxml2 drops with no more than an error (an end tag it ignores, a number reference it cannot
@@ -235,9 +235,13 @@ private:
             seenUpTo(close ? close + 1 : input->end);
         } else {
             reading.addText(text, length);
-            // A "<" that is no tag is told where libxml2 stands on it.
-            if (length == 1 && text[0] == '<' && input->cur < input->end && *input->cur == '<')
+            // A "<" that is no tag is told where libxml2 stands on it. What follows may be "</" and no letter
+            // ("<</<!--x>"), which the reading puts right only after what libxml2 read next.
+            if (length == 1 && text[0] == '<' && input->cur < input->end && *input->cur == '<') {
                 seenUpTo(input->cur + 1);
+                if (writable())
+                    declareBogusEndTag(const_cast<xmlChar*>(input->cur) + 1, input->end - (input->cur + 1));
+            }
         }
     }
 
@@ -764,7 +768,7 @@ private:
     void* const m_outerErrorContext;
     int m_foreign = 0;    // drawings and formulas open
     std::vector<const xmlNode*> m_endedForeign; // of those, the ones a browser has ended
-    int m_tables = 0;     // tables open
+    int m_tables;         // tables open
     QByteArray m_tagName; // of the tag libxml2 reads now, as a browser reads it
     qsizetype m_lastSeen = 0;
     xmlNode* m_lastNode = nullptr;
@@ -787,33 +791,36 @@ xmlNode* bodyOf(xmlDocPtr doc)
     return root;
 }
 
-// Whether a browser shows text in what follows the last thing libxml2 told: anything but blanks, controls, NULs,
-// comments and tags (an end tag or a start tag alone shows nothing).
-bool showsText(QByteArrayView rest)
+} // namespace
+
+bool toldAllShown(QByteArrayView bytes, qsizetype lastSeen)
 {
+    const QByteArrayView rest = bytes.sliced(std::clamp<qsizetype>(lastSeen, 0, bytes.size()));
     for (qsizetype at = 0; at < rest.size();) {
         const auto c = static_cast<unsigned char>(rest[at]);
         if (c == '<' && rest.sliced(at).startsWith("<!--")) {
             const qsizetype end = rest.indexOf("-->", at + 4);
             if (end < 0)
-                return false;
+                return true;
             at = end + 3;
         } else if (c == '<' && at + 1 < rest.size() &&
                    (std::isalpha(rest[at + 1]) != 0 || rest[at + 1] == '/' || rest[at + 1] == '!' || rest[at + 1] == '?')) {
             const qsizetype end = rest.indexOf('>', at);
             if (end < 0)
-                return false;
+                return true;
             at = end + 1;
         } else if (c <= ' ' || c == 0x7F) {
             ++at;
         } else if (rest.sliced(at).startsWith(kNulMark)) {
             at += qsizetype(std::strlen(kNulMark));
         } else {
-            return true;
+            return false;
         }
     }
-    return false;
+    return true;
 }
+
+namespace {
 
 // Reads markup a browser shows where libxml2 saw none, and puts it into doc before the node at (or at the end of
 // parent): its content as it stands in a <div> of its own, so that text is not set in a paragraph of its own.
@@ -821,7 +828,8 @@ bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* a
 
 const int kMaxMarkupLevels = 8; // markup hidden in markup hidden: a comment's markup holds no whole "<!-->"
 
-xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd)
+// tables: open around what bytes hold (markup read apart from its page), where a select ends at a cell.
+xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd, int tables = 0)
 {
     const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> context(htmlNewParserCtxt(),
                                                                                 &htmlFreeParserCtxt);
@@ -829,7 +837,7 @@ xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd)
         readToEnd = false;
         return nullptr;
     }
-    std::optional<Reading> reading(std::in_place, context.get(), QByteArrayView(bytes));
+    std::optional<Reading> reading(std::in_place, context.get(), QByteArrayView(bytes), tables);
     xmlDocPtr doc = htmlCtxtReadMemory(context.get(), bytes.constData(),
                                        int(std::min<qsizetype>(bytes.size(), INT_MAX)), nullptr, "UTF-8",
                                        kParseOptions);
@@ -871,7 +879,7 @@ xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd)
                                  lastNode && lastNode->type == XML_ELEMENT_NODE ? lastNode : bodyOf(doc));
     // Anything else libxml2 read on to the end without telling it, where a browser shows text: the page ends
     // where libxml2 told the last thing, as a cut page does.
-    else if (readToEnd && showsText(QByteArrayView(bytes).sliced(std::min(lastSeen, bytes.size()))))
+    else if (readToEnd && !toldAllShown(bytes, lastSeen))
         readToEnd = false;
     return doc;
 }
@@ -880,8 +888,12 @@ bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* a
 {
     if (level >= kMaxMarkupLevels || (!at && !parent))
         return false;
+    // Read where it stands: in the tables around that place.
+    int tables = 0;
+    for (const xmlNode* n = at ? at->parent : parent; n && n->type == XML_ELEMENT_NODE; n = n->parent)
+        tables += xmlStrEqual(n->name, BAD_CAST "table") ? 1 : 0;
     bool readToEnd = true;
-    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> part(read("<div>" + markup, level + 1, readToEnd),
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> part(read("<div>" + markup, level + 1, readToEnd, tables),
                                                             &xmlFreeDoc);
     xmlNode* const root = part ? xmlDocGetRootElement(part.get()) : nullptr;
     if (!root)

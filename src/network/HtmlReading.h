@@ -3,6 +3,7 @@
 // tree construction), by libxml2's HTML parser with the corrections that bring its reading there. The rewriter
 // (HtmlSanitiser.h) writes the tree out.
 
+#include <QByteArrayView>
 #include <QStringView>
 
 struct _xmlDoc;
@@ -13,5 +14,11 @@ namespace htmlsanitiser {
 // read). readToEnd becomes false when the parser stopped before the page's end (memory running out): the tree then
 // holds what was read up to there.
 _xmlDoc* readPage(QStringView html, bool& readToEnd);
+
+// Whether libxml2, having read a page's bytes (UTF-8) to their end, told all of it that a browser shows, when the last
+// thing it told ended at lastSeen: not when a browser shows text in what follows (anything but blanks, controls,
+// NULs, comments and tags), which libxml2 then read on without telling. readPage() then clears readToEnd, so that the
+// page ends in an ellipsis where libxml2 told the last thing, as a cut page does.
+bool toldAllShown(QByteArrayView bytes, qsizetype lastSeen);
 
 } // namespace htmlsanitiser

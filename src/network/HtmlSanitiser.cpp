@@ -74,7 +74,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"big", Kind::Keep, Out::Big},
     {"blockquote", Kind::Keep, Out::Blockquote},
     {"br", Kind::Keep, Out::Br},
-    {"canvas", Kind::Drop},
+    {"canvas", Kind::Unwrap}, // a browser without scripts shows its fallback content, such as a chart in words
     {"caption", Kind::Keep, Out::Div},
     {"center", Kind::Keep, Out::Div},
     {"cite", Kind::Keep, Out::Cite},
@@ -83,7 +83,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"dd", Kind::Keep, Out::Dd},
     {"del", Kind::Keep, Out::Del},
     {"details", Kind::Keep, Out::Div},
-    {"dialog", Kind::Keep, Out::Div},
+    {"dialog", Kind::Keep, Out::Div}, // shown only when open (isHidden)
     {"div", Kind::Keep, Out::Div},
     {"dl", Kind::Keep, Out::Dl},
     {"dt", Kind::Keep, Out::Dt},
@@ -269,6 +269,9 @@ bool isHidden(const xmlNode* node, Kind kind, bool inForeign)
         return false;
     if (named(node, {"bgsound", "embed", "keygen", "source", "track", "wbr"}))
         return false;
+    // A dialog is drawn only when open, which without scripts only its open attribute makes it.
+    if (!inForeign && named(node, {"dialog"}) && !xmlHasProp(node, reinterpret_cast<const xmlChar*>("open")))
+        return true;
     for (const xmlAttr* a = node->properties; a != nullptr; a = a->next)
         if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>("hidden")) == 0)
             return true;

@@ -11,26 +11,93 @@ bool isAsciiLetter(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isHexDigit(char16_t c)
+{
+    return isAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
 bool isBlank(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
 // A place in text to end the page at: never between the halves of a character, nor inside a reference, which
-// would read as text.
+// would read as text ("&am", "&#12" of "&#1234;").
 qsizetype textCut(QStringView html, qsizetype at)
 {
-    if (at > 0 && html[at].isLowSurrogate() && html[at - 1].isHighSurrogate())
+    if (at > 0 && at < html.size() && html[at].isLowSurrogate() && html[at - 1].isHighSurrogate())
         --at;
-    constexpr qsizetype kLongestReference = 40;
-    for (qsizetype from = at - 1; from >= 0 && at - from <= kLongestReference; --from) {
-        const char16_t c = html[from].unicode();
-        if (c == u'&')
-            return from;
-        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'#')
-            break;
+    // The letters and digits before the place, and what stands before them.
+    qsizetype from = at;
+    while (from > 0 && (isAsciiLetter(html[from - 1].unicode()) || isAsciiDigit(html[from - 1].unicode())))
+        --from;
+    const QStringView name = html.sliced(from, at - from);
+    constexpr qsizetype kLongestName = 40; // of a named reference
+    if (from >= 1 && html[from - 1] == u'&' && name.size() <= kLongestName)
+        return from - 1;
+    if (from >= 2 && html[from - 1] == u'#' && html[from - 2] == u'&') {
+        // A number: its digits, however many; or "x" and hex digits.
+        const bool hex = !name.isEmpty() && (name[0] == u'x' || name[0] == u'X');
+        const QStringView digits = hex ? name.sliced(1) : name;
+        if (std::all_of(digits.begin(), digits.end(),
+                        [hex](QChar c) { return hex ? isHexDigit(c.unicode()) : isAsciiDigit(c.unicode()); }))
+            return from - 2;
     }
     return at;
+}
+
+// Where markup that opens at `at` with "</", "<!" or "<?" ends to a browser (just past it; the page's end when it
+// is not closed), or -1 when "<" opens no such markup there.
+qsizetype markupEnd(QStringView html, qsizetype at)
+{
+    const QStringView rest = html.sliced(at);
+    if (rest.size() < 2 || (rest[1] != u'/' && rest[1] != u'!' && rest[1] != u'?'))
+        return -1;
+    qsizetype end = -1;
+    if (rest.startsWith(u"<!--")) {
+        // "<!-->" and "<!--->" are whole comments; others end at "-->" or "--!>".
+        if (rest.sliced(4).startsWith(u'>'))
+            return at + 5;
+        if (rest.sliced(4).startsWith(u"->"))
+            return at + 6;
+        const qsizetype dashes = rest.indexOf(u"-->", 4);
+        const qsizetype bang = rest.indexOf(u"--!>", 4);
+        if (dashes >= 0 && (bang < 0 || dashes < bang))
+            end = dashes + 3;
+        else if (bang >= 0)
+            end = bang + 4;
+    } else {
+        // An end tag, a doctype or what a browser reads as a comment, up to the next ">".
+        const qsizetype close = rest.indexOf(u'>', 2);
+        if (close >= 0)
+            end = close + 1;
+    }
+    return end < 0 ? html.size() : at + end;
+}
+
+// Whether html holds, at `at`, the end tag of the element `name`.
+bool isEndTagOf(QStringView html, qsizetype at, QStringView name)
+{
+    const qsizetype after = at + 2 + name.size();
+    return after <= html.size() && html.sliced(at).startsWith(u"</") &&
+           html.sliced(at + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
+           (after == html.size() || isBlank(html[after].unicode()) || html[after] == u'/' || html[after] == u'>');
+}
+
+// Of the elements whose content a browser reads as text, up to their end tag (plaintext to the page's end), the
+// name of the one a start tag of this name opens; empty for any other.
+QStringView textElement(QStringView name)
+{
+    for (const QStringView element : {u"script", u"style", u"title", u"textarea", u"xmp", u"iframe", u"noembed",
+                                       u"noframes", u"plaintext"})
+        if (name.compare(element, Qt::CaseInsensitive) == 0)
+            return element;
+    return {};
 }
 
 } // namespace
@@ -40,10 +107,27 @@ qsizetype contentEnd(QStringView html, qsizetype maxContent)
     const qsizetype size = html.size();
     qsizetype content = 0;
     qsizetype at = 0;
+    // The end tag, comment or doctype the walk stands in: a cut there goes before it. (Tags inside a comment count
+    // as any others.)
+    qsizetype markupStart = 0;
+    qsizetype markupStop = 0;
+    const auto cut = [&](qsizetype place) { return place > markupStart && place < markupStop ? markupStart : place; };
+    // The element whose text the walk stands in, where "<" opens no markup until its end tag.
+    QStringView text;
     while (at < size) {
+        if (html[at] == u'<' && at >= markupStop) {
+            if (!text.isEmpty() && text != u"plaintext" && isEndTagOf(html, at, text))
+                text = {};
+            if (text.isEmpty()) {
+                if (const qsizetype end = markupEnd(html, at); end > at) {
+                    markupStart = at;
+                    markupStop = end;
+                }
+            }
+        }
         if (html[at] != u'<' || at + 1 >= size || !isAsciiLetter(html[at + 1].unicode())) {
             if (content == maxContent)
-                return textCut(html, at);
+                return cut(textCut(html, at));
             ++content;
             ++at;
             continue;
@@ -85,8 +169,14 @@ qsizetype contentEnd(QStringView html, qsizetype maxContent)
             ++at;
         }
         if (counted > maxContent - content)
-            return tag;
+            return cut(tag);
         content += counted;
+        if (text.isEmpty() && tag >= markupStop) {
+            qsizetype nameEnd = tag + 1;
+            while (nameEnd < size && !isBlank(html[nameEnd].unicode()) && html[nameEnd] != u'/' && html[nameEnd] != u'>')
+                ++nameEnd;
+            text = textElement(html.sliced(tag + 1, nameEnd - tag - 1));
+        }
     }
     return size;
 }

@@ -22,8 +22,9 @@ inline constexpr qsizetype kMaxContent = 256 * 1024;
 inline constexpr int kFreeValues = 32;
 
 // The length of the start of html whose content stays within maxContent characters: html.size() when all of
-// it does, else a place before the start tag that goes past it, or within text, never inside a character nor
-// a character reference.
+// it does, else a place before the start tag that goes past it, or within text, never inside a character, a
+// character reference, an end tag, a comment or a doctype (a cut there goes before it; the text of a script,
+// style, textarea and the like holds no markup).
 qsizetype contentEnd(QStringView html, qsizetype maxContent = kMaxContent);
 
 } // namespace pagecontent

@@ -3,6 +3,7 @@
 // long lists and runs, characters that QTextDocument reads as structure) come out within the bounds; links keep
 // only safe addresses.
 
+#include "network/HtmlReading.h"
 #include "network/HtmlSanitiser.h"
 #include "support/DocumentShape.h"
 #include "support/HonestNotes.h"
@@ -880,6 +881,8 @@ private slots:
                                                           << QStringLiteral("a b c|d");
         QTest::newRow("an end tag with no name at the page's start") << QStringLiteral("</<select>b")
                                                                      << QStringLiteral("b");
+        QTest::newRow("an end tag with no name after a <") << QStringLiteral("<p>a<</<!--p>-->after")
+                                                           << QStringLiteral("a<-->after");
         QTest::newRow("an end tag with no name after an end tag") << QStringLiteral("<p>a</p></ p>b")
                                                                   << QStringLiteral("a|b");
         QTest::newRow("xmp in a formula is a part of it") << QStringLiteral("<p>r <math><xmp><mi>x</mi></xmp></math> end")
@@ -888,6 +891,26 @@ private slots:
                                                              << QStringLiteral("b|c");
         QTest::newRow("a style's name going on past a letter") << QStringLiteral("<style</p>b<p>c")
                                                                << QStringLiteral("b|c");
+        // The view runs no scripts: it shows what a browser with scripts off shows.
+        QTest::newRow("a chart's canvas shows its words")
+            << QStringLiteral("<p>Payments:<canvas id=chart width=400 height=200><p>Payments fall from 1,200 to 0 "
+                              "over 30 years.</p></canvas><p>Next.")
+            << QStringLiteral("Payments:|Payments fall from 1,200 to 0 over 30 years.|Next.");
+        QTest::newRow("a figure in a canvas within a line") << QStringLiteral("<p>Rate: <canvas>4.5 %</canvas> fixed")
+                                                            << QStringLiteral("Rate: 4.5 % fixed");
+        QTest::newRow("a consent box shown only when open")
+            << QStringLiteral("<div>Rates<dialog id=consent><p>We use cookies.</p><button>OK</button></dialog>"
+                              "<dialog open>Saved.</dialog></div><p>Next.")
+            << QStringLiteral("Rates|Saved.|Next.");
+        // The view cannot open a details, and draws ruby inline.
+        QTest::newRow("a closed details, ruby's parentheses, a meter's and a progress bar's text")
+            << QStringLiteral("<details><summary>More</summary><p>Folded part.</p></details><p><ruby>\u6F22<rp>(</rp>"
+                              "<rt>kan</rt><rp>)</rp></ruby> <meter value=0.6>60%</meter> <progress value=3 max=4>3 "
+                              "of 4</progress>")
+            << QStringLiteral("More|Folded part.|\u6F22(kan) 60% 3 of 4");
+        // After "<!-->" libxml2 reads the rest apart from the page; there too the select ends at the next cell.
+        QTest::newRow("a select after an empty comment in a cell")
+            << QStringLiteral("<table><tr><td>a<!--><select><td>b</table><p>after") << QStringLiteral("a|b|after");
     }
     void pagesShowWhatABrowserShows()
     {
@@ -937,6 +960,32 @@ private slots:
         QVERIFY(cut > 40); // at each paragraph's allocations at least
         // What was read before the stop is shown: a stop late in the page keeps the paragraphs before it.
         QVERIFY2(longest.contains(QStringLiteral("Paragraph 39")), qPrintable(longest));
+    }
+
+    // The last net: where libxml2 read on to a page's end without telling what followed the last thing it told, the
+    // page ends in an ellipsis there when a browser shows text in what follows; blanks, controls, comments and tags
+    // show none.
+    void whatLibxmlReadOnWithoutTellingEndsThePage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("lastSeen"); // where the last thing told ended
+        QTest::addColumn<bool>("toldAll");
+        QTest::newRow("all told") << QByteArray("<p>Rates</p>") << 12 << true;
+        QTest::newRow("tags, blanks and a comment after") << QByteArray("<p>Rates</p>\n<!-- x --></body>\r\n") << 12
+                                                         << true;
+        QTest::newRow("a NUL and a control after") << QByteArray("<p>a\xEF\xB7\x90\x01") << 4 << true;
+        QTest::newRow("a comment left open") << QByteArray("<p>a<!-- b") << 4 << true;
+        QTest::newRow("a tag left open") << QByteArray("<p>a<b c=d") << 4 << true;
+        QTest::newRow("a paragraph after") << QByteArray("<p>Rates</p><p>Terms") << 12 << false;
+        QTest::newRow("a word after a comment") << QByteArray("<p>a<!-- x -->b") << 4 << false;
+        QTest::newRow("a < that is text") << QByteArray("<p>a< b") << 4 << false;
+    }
+    void whatLibxmlReadOnWithoutTellingEndsThePage()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, lastSeen);
+        QFETCH(bool, toldAll);
+        QCOMPARE(htmlsanitiser::toldAllShown(bytes, lastSeen), toldAll);
     }
 
     // QTextDocument's work for a list grows with the square of its items: a long list goes on as new lists.

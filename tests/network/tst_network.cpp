@@ -589,19 +589,20 @@ private slots:
         // guesses from their bytes: ASCII markup around the bytes of the text.
         const QByteArray style = "<html><head><style>\n" + QByteArray("p { margin: 0 0 1em; }\n").repeated(50)
                                  + "</style>\n";
-        const QByteArray cyrillic1251
-            = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">";
+        // An encoding the detector never guesses: only the meta tag can name it.
+        const QByteArray cyrillic866 = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=cp866\">";
         const QByteArray body = "</head><body><p>";
-        const QByteArray privet = "\xcf\xf0\xe8\xe2\xe5\xf2";
+        const QByteArray privet866 = "\x8f\xe0\xa8\xa2\xa5\xe2";
         const QByteArray cafe = "Caf\xe9 \x93rate\x94 r\xe9sum\xe9";
-        // The script's text is no markup, not even the meta tag it writes.
+        // The script's text is no markup, not even the meta tag it writes, in its text or in a comment in it.
         const QByteArray script = "<html><head><script>\n"
                                   + QByteArray("_q.push(['track', 'view', location.href]);\n").repeated(25)
-                                  + "<!--\ndocument.write('<script src=\"/s.js\"></script>"
+                                  + "var consent = '<meta charset=koi8-r>';\n"
+                                    "<!--\ndocument.write('<script src=\"/s.js\"></script>"
                                     "<meta charset=koi8-r>');\n//--></script>\n";
         const QList<std::tuple<const char*, QByteArray, QByteArray, QString>> pages = {
-            {"head meta after 1.2 KB of style", style + cyrillic1251 + body, privet, QStringLiteral("Привет")},
-            {"head meta after a script", script + cyrillic1251 + body, privet, QStringLiteral("Привет")},
+            {"head meta after 1.2 KB of style", style + cyrillic866 + body, privet866, QStringLiteral("Привет")},
+            {"head meta after a script", script + cyrillic866 + body, privet866, QStringLiteral("Привет")},
             // A meta tag the parser meets wins over the guess of UTF-8, as in a browser.
             {"head meta past 1024 bytes over utf-8", script + "<meta charset=\"iso-8859-1\">" + body,
              "Z\xc3\xbcrich", QStringLiteral("ZÃ¼rich")},

@@ -125,6 +125,17 @@ private slots:
                                                << QStringLiteral("<p>a</p><div>d</div><p>b</p>") << false;
         QTest::newRow("an open dialog shown") << QStringLiteral("<p>a<dialog open>d</dialog><p>b")
                                               << QStringLiteral("<p>a</p><div>d</div><p>b</p>") << true;
+        const QString canvas = QStringLiteral("<div>a<canvas><p>chart in words</canvas></div><p>b");
+        QTest::newRow("a canvas's fallback lost") << canvas << QStringLiteral("<div>a</div><p>b</p>") << false;
+        QTest::newRow("a canvas's fallback shown")
+            << canvas << QStringLiteral("<div>a</div><p>chart in words</p><p>b</p>") << true;
+        // All that follows a plaintext start tag is text, references too, also in the formatting elements a
+        // browser opens again inside it.
+        const QString plaintext = QStringLiteral("<p><font>V<plaintext><ze>Version7&minusd;");
+        QTest::newRow("plaintext after formatting, shown")
+            << plaintext << QStringLiteral("<p>V</p><pre>&lt;ze&gt;Version7&amp;minusd;</pre>") << true;
+        QTest::newRow("plaintext after formatting, lost")
+            << plaintext << QStringLiteral("<p>V</p><pre>&lt;ze&gt;</pre>") << false;
         QTest::newRow("a closed details shown past its summary")
             << QStringLiteral("<details><summary>More</summary>part</details><p>b")
             << QStringLiteral("<div>More</div><div>part</div><p>b</p>") << false;

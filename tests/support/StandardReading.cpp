@@ -138,10 +138,10 @@ Seen contentOf(const GumboElement& element, Seen seen) {
     case GUMBO_TAG_DATALIST:
     case GUMBO_TAG_PARAM:
     case GUMBO_TAG_RP:
-    // Fallback content, which a browser that plays or draws the element does not show.
+    // Fallback content, which a browser that plays or draws the element does not show. (A canvas is drawn by
+    // scripts: without them, its fallback content shows.)
     case GUMBO_TAG_VIDEO:
     case GUMBO_TAG_AUDIO:
-    case GUMBO_TAG_CANVAS:
     case GUMBO_TAG_IFRAME:
         return Seen::Hidden;
     // Form controls: a browser draws them, the view leaves them out.
@@ -245,10 +245,11 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page) {
             continue;
         }
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
-            const GumboNode* parent = node->parent;
-            const bool raw =
-                parent->type == GUMBO_NODE_ELEMENT &&
-                (parent->v.element.tag == GUMBO_TAG_XMP || parent->v.element.tag == GUMBO_TAG_PLAINTEXT);
+            // Text with no markup in it: an xmp's, and all that follows a plaintext start tag, also where the
+            // formatting elements open before it were opened again inside it.
+            bool raw = node->parent->type == GUMBO_NODE_ELEMENT && node->parent->v.element.tag == GUMBO_TAG_XMP;
+            for (const GumboNode* n = node->parent; n && n->type == GUMBO_NODE_ELEMENT && !raw; n = n->parent)
+                raw = n->v.element.tag == GUMBO_TAG_PLAINTEXT && n->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
             const std::string_view source(node->v.text.original_text.data, node->v.text.original_text.length);
             if (page && node->type == GUMBO_NODE_TEXT && !raw &&
                 markupAt(source, 0) != std::string_view::npos) {

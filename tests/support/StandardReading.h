@@ -16,7 +16,7 @@
 // - hidden: in an HTML element with the hidden attribute, or in one a browser does not display or whose
 //   content it does not draw (script, style, template, noembed, noframes, head, title, datalist, param, rp, a
 //   dialog without open, all but the first summary of a details without open; the fallback content of video,
-//   audio, canvas and iframe);
+//   audio and iframe, not of canvas, which only scripts draw);
 // - unchecked: in a drawing or formula (SVG, MathML), whose text the view shows by design, also the parts a
 //   browser does not draw, and in select and textarea, which a browser draws and the view leaves out;
 // - shown: all other text.

@@ -110,6 +110,11 @@ private slots:
             QString(QStringLiteral("<span") + names + QStringLiteral(">x</span>")).repeated(700);
         QTest::newRow("many attribute names")
             << "<p>" + spans << QString(633, u'x') + QStringLiteral(u"\n\u2026");
+        // "<!--", 262,119 x, "-->", "<p>" and "long schedules" count 262,143: the bound falls right after the "<"
+        // of "</p>", which would show as text.
+        QTest::newRow("the bound right after the < of an end tag")
+            << "<!--" + QString(262119, u'x') + "--><p>long schedules</p><p>more</p>"
+            << QStringLiteral(u"long schedules\n\u2026");
         QTest::newRow("script past the bound")
             << "<p>start</p><script>" + QString(300 * 1024, u'x') + "</script><p>end</p>"
             << QStringLiteral(u"start\n\u2026");
