@@ -1169,7 +1169,7 @@ void Writer::text(QStringView text)
 Parsed::Parsed(QStringView html, bool whole)
 {
     // The parse costs what the page holds, not the length of its pictures: past the content bound nothing is read.
-    const qsizetype end = pagecontent::contentEnd(html);
+    const qsizetype end = pagecontent::contentEnd(html, pagecontent::kMaxContent, whole);
     m_doc = readPage(html.first(end), m_readToEnd);
     m_readToEnd = m_readToEnd && whole && end == html.size();
 }

@@ -52,9 +52,10 @@ qsizetype textCut(QStringView html, qsizetype at)
 }
 
 // Where markup that opens at `at` with "</", "<!" or "<?" ends to a browser (just past it; the page's end when it
-// is not closed), or -1 when "<" opens no such markup there.
-qsizetype markupEnd(QStringView html, qsizetype at)
+// is not closed, which *closed then says), or -1 when "<" opens no such markup there.
+qsizetype markupEnd(QStringView html, qsizetype at, bool* closed)
 {
+    *closed = true;
     const QStringView rest = html.sliced(at);
     if (rest.size() < 2 || (rest[1] != u'/' && rest[1] != u'!' && rest[1] != u'?'))
         return -1;
@@ -77,6 +78,7 @@ qsizetype markupEnd(QStringView html, qsizetype at)
         if (close >= 0)
             end = close + 1;
     }
+    *closed = end >= 0;
     return end < 0 ? html.size() : at + end;
 }
 
@@ -102,7 +104,7 @@ QStringView textElement(QStringView name)
 
 } // namespace
 
-qsizetype contentEnd(QStringView html, qsizetype maxContent)
+qsizetype contentEnd(QStringView html, qsizetype maxContent, bool whole)
 {
     const qsizetype size = html.size();
     qsizetype content = 0;
@@ -111,6 +113,7 @@ qsizetype contentEnd(QStringView html, qsizetype maxContent)
     // as any others.)
     qsizetype markupStart = 0;
     qsizetype markupStop = 0;
+    bool markupClosed = true;
     const auto cut = [&](qsizetype place) { return place > markupStart && place < markupStop ? markupStart : place; };
     // The element whose text the walk stands in, where "<" opens no markup until its end tag.
     QStringView text;
@@ -119,7 +122,7 @@ qsizetype contentEnd(QStringView html, qsizetype maxContent)
             if (!text.isEmpty() && text != u"plaintext" && isEndTagOf(html, at, text))
                 text = {};
             if (text.isEmpty()) {
-                if (const qsizetype end = markupEnd(html, at); end > at) {
+                if (const qsizetype end = markupEnd(html, at, &markupClosed); end > at) {
                     markupStart = at;
                     markupStop = end;
                 }
@@ -167,6 +170,8 @@ qsizetype contentEnd(QStringView html, qsizetype maxContent)
         if (at < size) {
             ++counted;
             ++at;
+        } else if (!whole) {
+            return cut(tag); // a tag the cut left unfinished
         }
         if (counted > maxContent - content)
             return cut(tag);
@@ -178,7 +183,16 @@ qsizetype contentEnd(QStringView html, qsizetype maxContent)
             text = textElement(html.sliced(tag + 1, nameEnd - tag - 1));
         }
     }
-    return size;
+    if (whole)
+        return size;
+    // The page's end is a cut as well: it goes before markup left unfinished, a reference cut short and a last "<",
+    // which may have opened a tag.
+    if (!markupClosed && markupStop == size)
+        return markupStart;
+    qsizetype end = textCut(html, size);
+    if (text.isEmpty() && end > 0 && html[end - 1] == u'<')
+        --end;
+    return cut(end);
 }
 
 } // namespace pagecontent

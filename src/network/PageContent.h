@@ -25,6 +25,8 @@ inline constexpr int kFreeValues = 32;
 // it does, else a place before the start tag that goes past it, or within text, never inside a character, a
 // character reference, an end tag, a comment or a doctype (a cut there goes before it; the text of a script,
 // style, textarea and the like holds no markup).
-qsizetype contentEnd(QStringView html, qsizetype maxContent = kMaxContent);
+// whole: false when html is only the start of a longer page (a reply cut at its ceiling); its end is then a cut too,
+// and goes before a tag, comment, doctype or reference that the cut left unfinished, and before a last "<".
+qsizetype contentEnd(QStringView html, qsizetype maxContent = kMaxContent, bool whole = true);
 
 } // namespace pagecontent
