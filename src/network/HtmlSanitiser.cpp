@@ -299,6 +299,56 @@ int colspanOf(const xmlNode* cell)
     return colspan ? std::clamp(colspan->toInt(), 1, kMaxRowCells) : 1;
 }
 
+// An integer attribute as a browser reads it (leading white space, a sign, digits, anything after them ignored);
+// nothing when it holds no number or one past 32 bits, which a browser ignores as well.
+std::optional<qint64> integerAttribute(const xmlNode* node, const char* name)
+{
+    const auto value = attribute(node, name);
+    if (!value)
+        return std::nullopt;
+    qsizetype at = 0;
+    const bool negative = at < value->size() && value->at(at) == u'-';
+    if (at < value->size() && (value->at(at) == u'-' || value->at(at) == u'+'))
+        ++at;
+    qint64 number = 0;
+    const qsizetype digits = at;
+    for (; at < value->size() && value->at(at) >= u'0' && value->at(at) <= u'9'; ++at) {
+        number = number * 10 + (value->at(at).unicode() - u'0');
+        if (number > qint64(std::numeric_limits<qint32>::max()) + 1)
+            return std::nullopt;
+    }
+    if (at == digits)
+        return std::nullopt;
+    number = negative ? -number : number;
+    if (number > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return number;
+}
+
+// A list's number as a browser shows it in the list's type: decimal, letters (after z come aa, ab, ...) or roman
+// numerals up to 3999; letters and numerals fall back to decimal outside their range.
+QString listNumber(qint64 number, char16_t type)
+{
+    QString shown;
+    if ((type == u'a' || type == u'A') && number >= 1) {
+        for (qint64 n = number; n > 0; n = (n - 1) / 26)
+            shown.prepend(QChar(char16_t(type + (n - 1) % 26)));
+    } else if ((type == u'i' || type == u'I') && number >= 1 && number <= 3999) {
+        static constexpr std::array<std::pair<int, std::string_view>, 13> kNumerals{{
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+            {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}}};
+        qint64 n = number;
+        for (const auto& [value, letters] : kNumerals)
+            for (; n >= value; n -= value)
+                shown += QLatin1StringView(letters.data(), qsizetype(letters.size()));
+        if (type == u'I')
+            shown = shown.toUpper();
+    } else {
+        shown = QString::number(number);
+    }
+    return shown + u'.';
+}
+
 // Characters of text: what each one is to the rewriter.
 enum class CharClass { Drop, Space, LineEnd, Text, BreakAfter };
 
@@ -375,6 +425,10 @@ private:
         int rows = 0;         // of a table
         int columns = 0;      // of a table: as many as its widest row has cells
         QString attributes;   // of a list, for its continuation
+        const xmlNode* node = nullptr; // of a list
+        int step = 0;         // of a list the writer numbers: 1 counting up, -1 down; 0: QTextDocument numbers it
+        qint64 number = 0;    // of a list the writer numbers: its next item's
+        char16_t type = u'1'; // of a list the writer numbers: its numbers' kind (1 a A i I)
         bool pictured = false; // of a row: one of its cells holds a picture met before
         bool cut = false;      // of a row: its cells past the bound are not shown, and it ends in an ellipsis
     };
@@ -407,6 +461,13 @@ private:
         m_afterPicture = false;
     }
     bool countItem();
+    struct Numbering {
+        int step = 0;
+        qint64 number = 0;
+        char16_t type = u'1';
+    };
+    Numbering numberingOf(const xmlNode* list) const;
+    void putNumber();
     void openImplied(Out tag);
     void closeTop();
     void closeThrough(quint32 serial);
@@ -420,7 +481,7 @@ private:
     void reopenLink();
     bool placeContent(bool forInline = true);
     std::optional<Out> placeBlock(Out tag, int span);
-    QString attributesOf(const xmlNode* node, Out tag, int span = 1) const;
+    QString attributesOf(const xmlNode* node, Out tag, int span = 1, bool numbered = false) const;
     Fonts::Drawn drawn(char32_t c, bool fixedPitch);
     bool countShaping(char32_t c, bool fixedPitch);
     bool spaceJoins(char32_t next, bool fixedPitch);
@@ -448,6 +509,7 @@ private:
     bool m_rowFull = false;    // the last cell asked for was one past its row's bound
     int m_span = 1;            // columns of the last cell placed
     QHash<const xmlNode*, int> m_spans; // columns a cell spans, as its table's rows give it room (see lookAhead)
+    QString m_number;          // of the list item being written, until its content starts
     QString m_link;            // address of the link whose content is being written, as written; empty: none
     qsizetype m_relinked = 0;  // characters of addresses written again by reopenLink
     std::size_t m_linkEntered = 0; // its place in m_entered
@@ -517,6 +579,8 @@ void Writer::openImplied(Out tag)
 void Writer::closeTop()
 {
     const Out tag = top();
+    if (tag == Out::Li)
+        putNumber(); // an item with no content shows its number all the same
     m_open.pop_back();
     m_out += "</"_L1;
     m_out += QLatin1StringView(kOutNames[std::size_t(tag)]);
@@ -567,14 +631,75 @@ bool Writer::countItem()
     Open& list = m_open.back();
     if (++list.children <= kMaxListItems)
         return true;
-    const Open full = list;
+    Open full = list;
     closeTop();
     if (!countBlock())
         return false;
+    // QTextDocument would number the new list from 1: the writer goes on counting.
+    if (full.tag == Out::Ol && full.step == 0) {
+        full.step = 1;
+        full.number = kMaxListItems + 1;
+        full.attributes = attributesOf(full.node, Out::Ol, 1, true);
+    }
     open(full.tag, full.attributes);
-    m_open.back().serial = full.serial;
-    m_open.back().children = 1;
+    Open& continued = m_open.back();
+    continued.serial = full.serial;
+    continued.children = 1;
+    continued.node = full.node;
+    continued.step = full.step;
+    continued.number = full.number;
+    continued.type = full.type;
     return true;
+}
+
+// QTextDocument numbers the items of an ordered list from 1 up, whatever the page says. Where a browser numbers them
+// otherwise (from a start, down, from an item's value on, or past kMaxListItems, where the list goes on as a new one)
+// the writer numbers the list itself: QTextDocument shows no numbers in it, and each item starts with its number.
+// Only the items that the list owns count, as for a browser: not those of lists inside it.
+Writer::Numbering Writer::numberingOf(const xmlNode* list) const
+{
+    Numbering numbering;
+    const auto type = attribute(list, "type");
+    if (type && isOneOf(*type, {"1"_L1, "a"_L1, "A"_L1, "i"_L1, "I"_L1}, Qt::CaseSensitive))
+        numbering.type = type->at(0).unicode();
+    const auto start = integerAttribute(list, "start");
+    const bool reversed = attribute(list, "reversed").has_value();
+    int items = 0;
+    bool valued = false;
+    const bool inForeign = !m_inMath.empty();
+    forEachElement(list, [&](const xmlNode* inner) {
+        const Kind kind = ruleFor(inner->name).kind;
+        if (kind == Kind::Drop || isHidden(inner, kind, inForeign) || named(inner, {"ol", "ul", "menu", "dir"}))
+            return false;
+        if (named(inner, {"li"})) {
+            ++items;
+            valued = valued || integerAttribute(inner, "value").has_value();
+        }
+        return true;
+    });
+    if ((start && *start != 1) || reversed || valued || items > kMaxListItems) {
+        numbering.step = reversed ? -1 : 1;
+        numbering.number = start ? *start : reversed ? items : 1;
+    }
+    return numbering;
+}
+
+// The number of the list item being written, before its first content (in the item or in its first paragraph, as a
+// browser shows it beside the first line), with a no-break space after it.
+void Writer::putNumber()
+{
+    if (m_number.isEmpty() || m_stopped)
+        return;
+    const QString number = std::exchange(m_number, QString()) + QChar(0x00A0);
+    // Counted whole before any of it is written: a cut shows no part of a number.
+    for (const QChar c : number)
+        if (!countShaping(c.unicode(), false) || !spend())
+            return;
+    for (const QChar c : number)
+        putLayout(c.unicode());
+    m_run += int(number.size());
+    m_atBlockStart = false;
+    m_lineStart = false;
 }
 
 bool Writer::countBlock()
@@ -808,7 +933,7 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
     return tag;
 }
 
-QString Writer::attributesOf(const xmlNode* node, Out tag, int span) const
+QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool numbered) const
 {
     QString out;
     const auto add = [&out](QLatin1StringView name, const QString& value) {
@@ -826,9 +951,11 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span) const
     if (const auto id = attribute(node, "id"); id && isName(*id))
         add("id"_L1, *id);
     const bool aligned = isLeafBlock(tag) || tag == Out::Div || tag == Out::Td || tag == Out::Th;
-    const auto align = xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>("center")) == 0
-                           ? std::optional<QString>(u"center"_s)
-                           : attribute(node, "align");
+    // A table's caption stands centred above it, as a browser draws it.
+    const bool centred = named(node, {"center"}) || (named(node, {"caption"}) && node->parent != nullptr &&
+                                                      node->parent->type == XML_ELEMENT_NODE &&
+                                                      named(node->parent, {"table"}));
+    const auto align = centred ? std::optional<QString>(u"center"_s) : attribute(node, "align");
     if (aligned && align &&
         isOneOf(*align, {"left"_L1, "right"_L1, "center"_L1, "justify"_L1}, Qt::CaseInsensitive))
         add("align"_L1, align->toLower());
@@ -838,7 +965,9 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span) const
         (tag == Out::Td || tag == Out::Th) && valign &&
         isOneOf(*valign, {"top"_L1, "middle"_L1, "bottom"_L1}, Qt::CaseInsensitive))
         add("valign"_L1, valign->toLower());
-    if (tag == Out::Ol) {
+    if (tag == Out::Ol && numbered) {
+        add("type"_L1, "none"_L1); // the writer numbers the items
+    } else if (tag == Out::Ol) {
         if (const auto type = attribute(node, "type");
             type && isOneOf(*type, {"1"_L1, "a"_L1, "A"_L1, "i"_L1, "I"_L1}, Qt::CaseSensitive))
             add("type"_L1, *type);
@@ -874,6 +1003,7 @@ bool Writer::enter(const xmlNode* node)
         const bool nestedLink = tag == Out::A && (inside(Out::A) || !m_link.isEmpty());
         if (!placeContent())
             return false;
+        putNumber();
         reopenLink();
         if (nestedLink || m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth))
             return true;
@@ -893,6 +1023,7 @@ bool Writer::enter(const xmlNode* node)
     if (tag == Out::Br) {
         if (!placeContent())
             return false;
+        putNumber();
         if (countBlock())
             open(Out::Br);
         return false;
@@ -912,8 +1043,28 @@ bool Writer::enter(const xmlNode* node)
         return tag != Out::Hr;
     }
     const bool cell = *placed == Out::Td || *placed == Out::Th;
-    const quint32 serial = open(*placed, attributesOf(node, *placed, cell ? m_span : 1));
+    const Numbering numbering = *placed == Out::Ol ? numberingOf(node) : Numbering{};
+    // An item's number goes beside its first line: into its first paragraph or heading, else before the block.
+    if (!(isLeafBlock(*placed) && *placed != Out::Pre && *placed != Out::Dt) && *placed != Out::Div) {
+        putNumber();
+        if (m_stopped)
+            return false;
+    }
+    const quint32 serial = open(*placed, attributesOf(node, *placed, cell ? m_span : 1, numbering.step != 0));
     m_entered.back().serial = serial;
+    if (*placed == Out::Ol) {
+        Open& list = m_open.back();
+        list.node = node;
+        list.step = numbering.step;
+        list.number = numbering.number;
+        list.type = numbering.type;
+    } else if (*placed == Out::Li && m_open[m_open.size() - 2].step != 0) {
+        Open& list = m_open[m_open.size() - 2];
+        if (const auto value = integerAttribute(node, "value"))
+            list.number = *value;
+        m_number = listNumber(list.number, list.type);
+        list.number += list.step;
+    }
     if (*placed == Out::Table)
         lookAhead(node);
     return *placed != Out::Hr;
@@ -1105,6 +1256,7 @@ void Writer::text(QStringView text)
             if (!lineEnd && ++m_run <= kMaxRunChars) {
                 if (!placed && !(placed = placeContent()))
                     return;
+                putNumber();
                 reopenLink();
                 if (!spend())
                     return;
@@ -1136,6 +1288,7 @@ void Writer::text(QStringView text)
         }
         if (!placed && !(placed = placeContent()))
             return;
+        putNumber();
         reopenLink();
         // The space before the character is drawn in a font too: unless it joins the run of the characters around
         // it, it is a run of its own.
@@ -1161,6 +1314,73 @@ void Writer::text(QStringView text)
     }
 }
 
+// The order in which the page's nodes are written: the page's own, but that a table is drawn as a browser draws it
+// whatever the order of its parts in the page: its captions above it, its first head (thead) first and its first foot
+// (tfoot) last, where pages written for HTML 4 put the foot before the body. Its other parts stay in place.
+class Order {
+public:
+    // The node to write where the walk comes to node: a table's first caption before the table.
+    const xmlNode* arrive(const xmlNode* node)
+    {
+        if (!isElement(node, "table") || m_arrived.contains(node) || isHidden(node, Kind::Keep, false))
+            return node;
+        m_arrived.insert(node);
+        const xmlNode* first = nullptr;
+        const xmlNode* last = nullptr;
+        for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+            if (!isElement(child, "caption"))
+                continue;
+            if (last)
+                m_next.insert(last, child);
+            else
+                first = child;
+            m_parent.insert(child, node->parent);
+            last = child;
+        }
+        if (!last)
+            return node;
+        m_next.insert(last, node);
+        return first;
+    }
+    const xmlNode* firstChild(const xmlNode* node)
+    {
+        if (!isElement(node, "table"))
+            return node->children;
+        const xmlNode* head = nullptr;
+        const xmlNode* foot = nullptr;
+        std::vector<const xmlNode*> order;
+        for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+            if (isElement(child, "caption"))
+                continue; // written before the table
+            if (!head && isElement(child, "thead") && !isHidden(child, Kind::Unwrap, false))
+                head = child;
+            else if (!foot && isElement(child, "tfoot") && !isHidden(child, Kind::Unwrap, false))
+                foot = child;
+            else
+                order.push_back(child);
+        }
+        if (head)
+            order.insert(order.begin(), head);
+        if (foot)
+            order.push_back(foot);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            m_next.insert(order[i], i + 1 < order.size() ? order[i + 1] : nullptr);
+        return order.empty() ? nullptr : order.front();
+    }
+    const xmlNode* next(const xmlNode* node) const { return m_next.value(node, node->next); }
+    const xmlNode* parent(const xmlNode* node) const { return m_parent.value(node, node->parent); }
+
+private:
+    static bool isElement(const xmlNode* node, std::string_view name)
+    {
+        return node->type == XML_ELEMENT_NODE && named(node, {name});
+    }
+
+    QSet<const xmlNode*> m_arrived;
+    QHash<const xmlNode*, const xmlNode*> m_next;   // where it differs from the page's order
+    QHash<const xmlNode*, const xmlNode*> m_parent; // of a caption written before its table
+};
+
 } // namespace
 
 Parsed::Parsed(QStringView html, bool whole)
@@ -1185,26 +1405,28 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
         return QString();
     // The tree is walked without recursion, however deep the page nests.
     Writer writer(fonts, allowance);
+    Order order;
     const xmlNode* node = m_doc ? m_doc->children : nullptr;
     while (node != nullptr && !writer.stopped()) {
-        bool descend = false;
-        if (node->type == XML_ELEMENT_NODE)
-            descend = writer.enter(node) && node->children != nullptr;
+        node = order.arrive(node);
+        const xmlNode* child = nullptr;
+        if (node->type == XML_ELEMENT_NODE && writer.enter(node))
+            child = order.firstChild(node);
         else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
             writer.text(QString::fromUtf8(reinterpret_cast<const char*>(node->content)));
-        if (descend) {
-            node = node->children;
+        if (child != nullptr) {
+            node = child;
             continue;
         }
         // Leave this node, and each parent whose last child it was.
         while (node != nullptr) {
             if (node->type == XML_ELEMENT_NODE)
                 writer.leave();
-            if (node->next != nullptr) {
-                node = node->next;
+            if (const xmlNode* next = order.next(node)) {
+                node = next;
                 break;
             }
-            node = node->parent;
+            node = order.parent(node);
             if (node == nullptr || node->type != XML_ELEMENT_NODE) {
                 node = nullptr;
                 break;

@@ -161,11 +161,58 @@ bool isClosedDetails(const GumboNode* node) {
            !gumbo_get_attribute(&node->v.element.attributes, "open");
 }
 
+// Where a browser draws a part of a table that it does not draw in the page's order: a caption above the table, the
+// first head (thead) before its other rows, the first foot (tfoot) after them. Each such part around a text adds the
+// place in the page at which it is drawn; texts are drawn in the order of these places and then their offsets.
+using DrawnAt = std::vector<unsigned>;
+
 struct Shown {
     QString text;                   // as read, UTF-8 decoded
     unsigned offset = 0;            // in the page's UTF-8 bytes
     const GumboNode* row = nullptr; // the outermost table row around it
     bool hidden = false;            // a browser hides it
+    DrawnAt drawnAt = {};           // of the table parts around it that a browser draws elsewhere
+};
+
+bool drawnBefore(const Shown& a, const Shown& b) {
+    DrawnAt first = a.drawnAt;
+    first.push_back(a.offset);
+    DrawnAt second = b.drawnAt;
+    second.push_back(b.offset);
+    return first < second;
+}
+
+bool isShownElement(const GumboNode* node, GumboTag tag) {
+    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag &&
+           !gumbo_get_attribute(&node->v.element.attributes, "hidden");
+}
+
+// The parts of a table that a browser draws elsewhere than in the page's order, and where it draws them.
+class TableParts {
+public:
+    explicit TableParts(const GumboNode* table) : m_table(table->v.element) {
+        for (unsigned i = 0; i < m_table.children.length; ++i) {
+            const auto* part = static_cast<const GumboNode*>(m_table.children.data[i]);
+            if (!m_head && isShownElement(part, GUMBO_TAG_THEAD))
+                m_head = part;
+            if (!m_foot && isShownElement(part, GUMBO_TAG_TFOOT))
+                m_foot = part;
+        }
+    }
+    std::optional<unsigned> drawnAt(const GumboNode* child) const {
+        if (isShownElement(child, GUMBO_TAG_CAPTION))
+            return m_table.start_pos.offset; // "<table": no text starts there
+        if (child == m_head)
+            return m_table.start_pos.offset + 1;
+        if (child == m_foot) // at the table's end tag, or the end of the page
+            return m_table.end_pos.offset > m_table.start_pos.offset ? m_table.end_pos.offset : ~0U;
+        return std::nullopt;
+    }
+
+private:
+    const GumboElement& m_table;
+    const GumboNode* m_head = nullptr;
+    const GumboNode* m_foot = nullptr;
 };
 
 const GumboVector* childrenOf(const GumboNode* node) {
@@ -208,7 +255,7 @@ std::size_t markupEnd(std::string_view source, std::size_t at) {
 // A text with markup dropped inside it, in the pieces around that markup, each read alone as the standard
 // reads text. The standard joins the text around such markup into one, libxml2 may show some of the markup as
 // text ("</>" as ">"): that is no text lost, so each piece is looked for on its own.
-void addPieces(const GumboNode* node, const GumboNode* row, const char* page, QList<Shown>& out) {
+void addPieces(const GumboNode* node, const GumboNode* row, const DrawnAt& at, const char* page, QList<Shown>& out) {
     const std::string_view source(node->v.text.original_text.data, node->v.text.original_text.length);
     const unsigned offset = unsigned(source.data() - page);
     std::size_t start = 0;
@@ -219,7 +266,7 @@ void addPieces(const GumboNode* node, const GumboNode* row, const char* page, QL
         for (const Shown& shown : texts(read(piece)->document, true))
             if (!shown.hidden)
                 text += shown.text;
-        out.append({text, offset + unsigned(start), row});
+        out.append({text, offset + unsigned(start), row, false, at});
         start = markup < source.size() ? markupEnd(source, markup) : markup;
     }
 }
@@ -232,16 +279,17 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page) {
         const GumboNode* node;
         const GumboNode* row;
         Seen seen;
+        DrawnAt at;
     };
     QList<Shown> out;
-    std::vector<Place> stack{{root, nullptr, Seen::Shown}};
+    std::vector<Place> stack{{root, nullptr, Seen::Shown, {}}};
     while (!stack.empty()) {
-        auto [node, row, seen] = stack.back();
+        auto [node, row, seen, at] = std::move(stack.back());
         stack.pop_back();
         if (seen == Seen::Unchecked)
             continue;
         if ((node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) && seen == Seen::Hidden) {
-            out.append({QString::fromUtf8(node->v.text.text), node->v.text.start_pos.offset, row, true});
+            out.append({QString::fromUtf8(node->v.text.text), node->v.text.start_pos.offset, row, true, at});
             continue;
         }
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
@@ -252,10 +300,10 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page) {
             const std::string_view source(node->v.text.original_text.data, node->v.text.original_text.length);
             if (page && node->type == GUMBO_NODE_TEXT && !raw &&
                 markupAt(source, 0) != std::string_view::npos) {
-                addPieces(node, row, page, out);
+                addPieces(node, row, at, page, out);
                 continue;
             }
-            out.append({QString::fromUtf8(node->v.text.text), node->v.text.start_pos.offset, row});
+            out.append({QString::fromUtf8(node->v.text.text), node->v.text.start_pos.offset, row, false, at});
             continue;
         }
         const GumboVector* children = childrenOf(node);
@@ -273,9 +321,15 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page) {
             if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_SUMMARY)
                 summary = child;
         }
+        std::optional<TableParts> table;
+        if (browser && node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_TABLE)
+            table.emplace(node);
         for (unsigned i = children->length; i-- > 0;) {
             const auto* child = static_cast<const GumboNode*>(children->data[i]);
-            stack.push_back({child, row, closed && child != summary ? Seen::Hidden : seen});
+            DrawnAt childAt = at;
+            if (const auto elsewhere = table ? table->drawnAt(child) : std::nullopt)
+                childAt.push_back(*elsewhere);
+            stack.push_back({child, row, closed && child != summary ? Seen::Hidden : seen, std::move(childAt)});
         }
     }
     return out;
@@ -327,10 +381,10 @@ ReadingCheck compareReading(QStringView html, QStringView shownHtml) {
     const QByteArray page = html.toUtf8();
     const Tree browser = read(page);
     QList<Shown> expected = texts(browser->document, true, page.constData());
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const Shown& a, const Shown& b) { return a.offset < b.offset; });
+    std::stable_sort(expected.begin(), expected.end(), drawnBefore);
 
-    const Tree rewritten = read(shownHtml.toUtf8());
+    // What the rewriter writes for the view alone (a list item's number, say) is no text of the page's, shown or hidden.
+    const Tree rewritten = read(htmlsanitiser::withLayoutMarked(shownHtml).toUtf8());
     Normaliser normaliseShown;
     QString shown;
     for (const Shown& text : texts(rewritten->document, false))
