@@ -1316,7 +1316,8 @@ void Writer::text(QStringView text)
 
 // The order in which the page's nodes are written: the page's own, but that a table is drawn as a browser draws it
 // whatever the order of its parts in the page: its captions above it, its first head (thead) first and its first foot
-// (tfoot) last, where pages written for HTML 4 put the foot before the body. Its other parts stay in place.
+// (tfoot) last, where pages written for HTML 4 put the foot before the body. Its other parts stay in place. A caption
+// that libxml2 leaves inside a row or cell counts as well: a browser's parser ends the cell and row at a caption.
 class Order {
 public:
     // The node to write where the walk comes to node: a table's first caption before the table.
@@ -1327,16 +1328,20 @@ public:
         m_arrived.insert(node);
         const xmlNode* first = nullptr;
         const xmlNode* last = nullptr;
-        for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-            if (!isElement(child, "caption"))
-                continue;
+        forEachElement(node, [&](const xmlNode* inner) {
+            if (!isElement(inner, "caption")) {
+                const Kind kind = ruleFor(inner->name).kind;
+                return !named(inner, {"table"}) && kind != Kind::Drop && kind != Kind::Foreign;
+            }
             if (last)
-                m_next.insert(last, child);
+                m_next.insert(last, inner);
             else
-                first = child;
-            m_parent.insert(child, node->parent);
-            last = child;
-        }
+                first = inner;
+            m_parent.insert(inner, node->parent);
+            m_hoisted.insert(inner);
+            last = inner;
+            return false;
+        });
         if (!last)
             return node;
         m_next.insert(last, node);
@@ -1345,13 +1350,11 @@ public:
     const xmlNode* firstChild(const xmlNode* node)
     {
         if (!isElement(node, "table"))
-            return node->children;
+            return shown(node->children);
         const xmlNode* head = nullptr;
         const xmlNode* foot = nullptr;
         std::vector<const xmlNode*> order;
-        for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-            if (isElement(child, "caption"))
-                continue; // written before the table
+        for (const xmlNode* child = shown(node->children); child != nullptr; child = shown(child->next)) {
             if (!head && isElement(child, "thead") && !isHidden(child, Kind::Unwrap, false))
                 head = child;
             else if (!foot && isElement(child, "tfoot") && !isHidden(child, Kind::Unwrap, false))
@@ -1367,7 +1370,11 @@ public:
             m_next.insert(order[i], i + 1 < order.size() ? order[i + 1] : nullptr);
         return order.empty() ? nullptr : order.front();
     }
-    const xmlNode* next(const xmlNode* node) const { return m_next.value(node, node->next); }
+    const xmlNode* next(const xmlNode* node) const
+    {
+        const auto found = m_next.constFind(node);
+        return found != m_next.cend() ? *found : shown(node->next);
+    }
     const xmlNode* parent(const xmlNode* node) const { return m_parent.value(node, node->parent); }
 
 private:
@@ -1375,8 +1382,16 @@ private:
     {
         return node->type == XML_ELEMENT_NODE && named(node, {name});
     }
+    // node, or the first sibling after it that is not a caption written before its table.
+    const xmlNode* shown(const xmlNode* node) const
+    {
+        while (node != nullptr && m_hoisted.contains(node))
+            node = node->next;
+        return node;
+    }
 
     QSet<const xmlNode*> m_arrived;
+    QSet<const xmlNode*> m_hoisted; // captions written before their tables
     QHash<const xmlNode*, const xmlNode*> m_next;   // where it differs from the page's order
     QHash<const xmlNode*, const xmlNode*> m_parent; // of a caption written before its table
 };

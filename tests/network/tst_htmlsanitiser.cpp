@@ -1005,6 +1005,9 @@ private slots:
         QTest::newRow("a caption after the rows")
             << QStringLiteral("<p>Before<table><tr><td>Jan</tr><caption>Payments</caption></table>")
             << QStringLiteral("Before|Payments|Jan");
+        QTest::newRow("a caption after a cell left open")
+            << QStringLiteral("<table><tr><td>Jan<caption>Payments</caption><tr><td>Feb</table>")
+            << QStringLiteral("Payments|Jan|Feb");
         QTest::newRow("a foot in a table in a cell")
             << QStringLiteral("<table><tr><td>Out<td><table><tfoot><tr><td>T</tfoot><tbody><tr><td>r</table>"
                               "</table>")
