@@ -411,8 +411,9 @@ public:
         return countShaping(c, false);
     }
 
-    // Before an element's children; answers whether to visit them. Every call is followed by leave().
-    bool enter(const xmlNode* node);
+    // Before an element's children; answers whether to visit them. Every call is followed by leave(). caption: the
+    // node is a table's caption, written before the table.
+    bool enter(const xmlNode* node, bool caption = false);
     void leave();
     void text(QStringView text);
 
@@ -481,7 +482,8 @@ private:
     void reopenLink();
     bool placeContent(bool forInline = true);
     std::optional<Out> placeBlock(Out tag, int span);
-    QString attributesOf(const xmlNode* node, Out tag, int span = 1, bool numbered = false) const;
+    QString attributesOf(const xmlNode* node, Out tag, int span = 1, bool numbered = false,
+                         bool centred = false) const;
     Fonts::Drawn drawn(char32_t c, bool fixedPitch);
     bool countShaping(char32_t c, bool fixedPitch);
     bool spaceJoins(char32_t next, bool fixedPitch);
@@ -933,7 +935,7 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
     return tag;
 }
 
-QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool numbered) const
+QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool numbered, bool centred) const
 {
     QString out;
     const auto add = [&out](QLatin1StringView name, const QString& value) {
@@ -951,11 +953,8 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
     if (const auto id = attribute(node, "id"); id && isName(*id))
         add("id"_L1, *id);
     const bool aligned = isLeafBlock(tag) || tag == Out::Div || tag == Out::Td || tag == Out::Th;
-    // A table's caption stands centred above it, as a browser draws it.
-    const bool centred = named(node, {"center"}) || (named(node, {"caption"}) && node->parent != nullptr &&
-                                                      node->parent->type == XML_ELEMENT_NODE &&
-                                                      named(node->parent, {"table"}));
-    const auto align = centred ? std::optional<QString>(u"center"_s) : attribute(node, "align");
+    const auto align = centred || named(node, {"center"}) ? std::optional<QString>(u"center"_s)
+                                                         : attribute(node, "align");
     if (aligned && align &&
         isOneOf(*align, {"left"_L1, "right"_L1, "center"_L1, "justify"_L1}, Qt::CaseInsensitive))
         add("align"_L1, align->toLower());
@@ -982,7 +981,7 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
     return out;
 }
 
-bool Writer::enter(const xmlNode* node)
+bool Writer::enter(const xmlNode* node, bool caption)
 {
     m_entered.push_back(Entered{});
     const Rule rule = ruleFor(node->name);
@@ -1050,7 +1049,9 @@ bool Writer::enter(const xmlNode* node)
         if (m_stopped)
             return false;
     }
-    const quint32 serial = open(*placed, attributesOf(node, *placed, cell ? m_span : 1, numbering.step != 0));
+    // A table's caption stands centred above it, as a browser draws it.
+    const quint32 serial =
+        open(*placed, attributesOf(node, *placed, cell ? m_span : 1, numbering.step != 0, caption));
     m_entered.back().serial = serial;
     if (*placed == Out::Ol) {
         Open& list = m_open.back();
@@ -1376,6 +1377,7 @@ public:
         return found != m_next.cend() ? *found : shown(node->next);
     }
     const xmlNode* parent(const xmlNode* node) const { return m_parent.value(node, node->parent); }
+    bool isCaption(const xmlNode* node) const { return m_hoisted.contains(node); }
 
 private:
     static bool isElement(const xmlNode* node, std::string_view name)
@@ -1425,7 +1427,7 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
     while (node != nullptr && !writer.stopped()) {
         node = order.arrive(node);
         const xmlNode* child = nullptr;
-        if (node->type == XML_ELEMENT_NODE && writer.enter(node))
+        if (node->type == XML_ELEMENT_NODE && writer.enter(node, order.isCaption(node)))
             child = order.firstChild(node);
         else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
             writer.text(QString::fromUtf8(reinterpret_cast<const char*>(node->content)));

@@ -1022,11 +1022,19 @@ private slots:
         QCOMPARE(shownLines(document), shown);
     }
 
+    void aCaptionStandsCentredAboveItsTable_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::newRow("in the table") << QStringLiteral("<table border=1><caption>Payments</caption><tr><td>Jan<td>100"
+                                                        "</table>");
+        QTest::newRow("in a cell left open")
+            << QStringLiteral("<table border=1><tr><td>Jan<td>100<caption>Payments</caption></table>");
+    }
     void aCaptionStandsCentredAboveItsTable()
     {
+        QFETCH(QString, html);
         QTextDocument document;
-        document.setHtml(htmlsanitiser::sanitise(
-            u"<table border=1><caption>Payments</caption><tr><td>Jan<td>100</table>"));
+        document.setHtml(htmlsanitiser::sanitise(html));
         const QTextBlock caption = document.begin();
         QCOMPARE(caption.text(), QStringLiteral("Payments"));
         QCOMPARE(caption.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
