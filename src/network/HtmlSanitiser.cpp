@@ -1318,7 +1318,7 @@ void Writer::text(QStringView text)
 // The order in which the page's nodes are written: the page's own, but that a table is drawn as a browser draws it
 // whatever the order of its parts in the page: its captions above it, its first head (thead) first and its first foot
 // (tfoot) last, where pages written for HTML 4 put the foot before the body. Its other parts stay in place. A caption
-// that libxml2 leaves inside a row or cell counts as well: a browser's parser ends the cell and row at a caption.
+// or head that libxml2 leaves inside a row or cell counts as well: a browser's parser ends the cell and row there.
 class Order {
 public:
     // The node to write where the walk comes to node: a table's first caption before the table.
@@ -1329,18 +1329,17 @@ public:
         m_arrived.insert(node);
         const xmlNode* first = nullptr;
         const xmlNode* last = nullptr;
-        forEachElement(node, [&](const xmlNode* inner) {
-            if (!isElement(inner, "caption")) {
-                const Kind kind = ruleFor(inner->name).kind;
-                return !named(inner, {"table"}) && kind != Kind::Drop && kind != Kind::Foreign;
-            }
+        forEachPart(node, [&](const xmlNode* part) {
+            if (!isElement(part, "caption"))
+                return true;
             if (last)
-                m_next.insert(last, inner);
+                m_next.insert(last, part);
             else
-                first = inner;
-            m_parent.insert(inner, node->parent);
-            m_hoisted.insert(inner);
-            last = inner;
+                first = part;
+            m_parent.insert(part, node->parent);
+            m_moved.insert(part);
+            m_captions.insert(part);
+            last = part;
             return false;
         });
         if (!last)
@@ -1354,17 +1353,22 @@ public:
             return shown(node->children);
         const xmlNode* head = nullptr;
         const xmlNode* foot = nullptr;
-        std::vector<const xmlNode*> order;
-        for (const xmlNode* child = shown(node->children); child != nullptr; child = shown(child->next)) {
-            if (!head && isElement(child, "thead") && !isHidden(child, Kind::Unwrap, false))
-                head = child;
-            else if (!foot && isElement(child, "tfoot") && !isHidden(child, Kind::Unwrap, false))
-                foot = child;
+        forEachPart(node, [&](const xmlNode* part) {
+            if (!head && isElement(part, "thead") && !isHidden(part, Kind::Unwrap, false))
+                head = part;
+            else if (!foot && isElement(part, "tfoot") && !isHidden(part, Kind::Unwrap, false))
+                foot = part;
             else
-                order.push_back(child);
-        }
+                return !isElement(part, "caption");
+            m_moved.insert(part);
+            m_parent.insert(part, node);
+            return false;
+        });
+        std::vector<const xmlNode*> order;
         if (head)
-            order.insert(order.begin(), head);
+            order.push_back(head);
+        for (const xmlNode* child = shown(node->children); child != nullptr; child = shown(child->next))
+            order.push_back(child);
         if (foot)
             order.push_back(foot);
         for (std::size_t i = 0; i < order.size(); ++i)
@@ -1377,25 +1381,36 @@ public:
         return found != m_next.cend() ? *found : shown(node->next);
     }
     const xmlNode* parent(const xmlNode* node) const { return m_parent.value(node, node->parent); }
-    bool isCaption(const xmlNode* node) const { return m_hoisted.contains(node); }
+    bool isCaption(const xmlNode* node) const { return m_captions.contains(node); }
 
 private:
     static bool isElement(const xmlNode* node, std::string_view name)
     {
         return node->type == XML_ELEMENT_NODE && named(node, {name});
     }
-    // node, or the first sibling after it that is not a caption written before its table.
+    // Calls visit for the elements of table in tree order, going into those for which it answers true, but not into
+    // tables inside it nor into what is not shown.
+    template <typename Visit>
+    static void forEachPart(const xmlNode* table, Visit visit)
+    {
+        forEachElement(table, [&](const xmlNode* part) {
+            const Kind kind = ruleFor(part->name).kind;
+            return visit(part) && !named(part, {"table"}) && kind != Kind::Drop && kind != Kind::Foreign;
+        });
+    }
+    // node, or the first sibling after it that is not written elsewhere.
     const xmlNode* shown(const xmlNode* node) const
     {
-        while (node != nullptr && m_hoisted.contains(node))
+        while (node != nullptr && m_moved.contains(node))
             node = node->next;
         return node;
     }
 
     QSet<const xmlNode*> m_arrived;
-    QSet<const xmlNode*> m_hoisted; // captions written before their tables
+    QSet<const xmlNode*> m_moved;    // parts of tables written elsewhere than in the page's order
+    QSet<const xmlNode*> m_captions; // of them, captions written before their tables
     QHash<const xmlNode*, const xmlNode*> m_next;   // where it differs from the page's order
-    QHash<const xmlNode*, const xmlNode*> m_parent; // of a caption written before its table
+    QHash<const xmlNode*, const xmlNode*> m_parent; // where it differs from the page's: of the parts moved
 };
 
 } // namespace

@@ -1008,6 +1008,8 @@ private slots:
         QTest::newRow("a caption after a cell left open")
             << QStringLiteral("<table><tr><td>Jan<caption>Payments</caption><tr><td>Feb</table>")
             << QStringLiteral("Payments|Jan|Feb");
+        QTest::newRow("a head after a cell left open")
+            << QStringLiteral("<table><tr><td>Jan<thead><tr><th>Month</table>") << QStringLiteral("Month|Jan");
         QTest::newRow("a foot in a table in a cell")
             << QStringLiteral("<table><tr><td>Out<td><table><tfoot><tr><td>T</tfoot><tbody><tr><td>r</table>"
                               "</table>")
