@@ -1319,6 +1319,8 @@ void Writer::text(QStringView text)
 // whatever the order of its parts in the page: its captions above it, its first head (thead) first and its first foot
 // (tfoot) last, where pages written for HTML 4 put the foot before the body. Its other parts stay in place. A caption
 // or head that libxml2 leaves inside a row or cell counts as well: a browser's parser ends the cell and row there.
+// Where libxml2 nests in such a part what a browser's parser would end it at (rows in a caption, a body in a foot,
+// behind markup it cannot place), the part holds more than a browser draws there: the table keeps the page's order.
 class Order {
 public:
     // The node to write where the walk comes to node: a table's first caption before the table.
@@ -1327,43 +1329,58 @@ public:
         if (!isElement(node, "table") || m_arrived.contains(node) || isHidden(node, Kind::Keep, false))
             return node;
         m_arrived.insert(node);
-        const xmlNode* first = nullptr;
-        const xmlNode* last = nullptr;
-        forEachPart(node, [&](const xmlNode* part) {
-            if (!isElement(part, "caption"))
-                return true;
-            if (last)
-                m_next.insert(last, part);
-            else
-                first = part;
-            m_parent.insert(part, node->parent);
-            m_moved.insert(part);
-            m_captions.insert(part);
-            last = part;
-            return false;
-        });
-        if (!last)
-            return node;
-        m_next.insert(last, node);
-        return first;
-    }
-    const xmlNode* firstChild(const xmlNode* node)
-    {
-        if (!isElement(node, "table"))
-            return shown(node->children);
+        std::vector<const xmlNode*> captions;
         const xmlNode* head = nullptr;
         const xmlNode* foot = nullptr;
         forEachPart(node, [&](const xmlNode* part) {
-            if (!head && isElement(part, "thead") && !isHidden(part, Kind::Unwrap, false))
+            if (isElement(part, "caption"))
+                captions.push_back(part);
+            else if (!head && isElement(part, "thead") && !isHidden(part, Kind::Unwrap, false))
                 head = part;
             else if (!foot && isElement(part, "tfoot") && !isHidden(part, Kind::Unwrap, false))
                 foot = part;
             else
-                return !isElement(part, "caption");
-            m_moved.insert(part);
-            m_parent.insert(part, node);
+                return true;
             return false;
         });
+        const auto holdsOnly = [](const xmlNode* part, std::initializer_list<std::string_view> ends) {
+            bool clean = true;
+            forEachPart(part, [&](const xmlNode* inner) {
+                clean = clean && !(inner->type == XML_ELEMENT_NODE && named(inner, ends));
+                return clean;
+            });
+            return clean;
+        };
+        bool clean = std::all_of(captions.begin(), captions.end(), [&](const xmlNode* caption) {
+            return holdsOnly(caption, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
+        });
+        for (const xmlNode* part : {head, foot})
+            clean = clean && (!part || holdsOnly(part, {"caption", "tbody", "tfoot", "thead"}));
+        if (!clean)
+            return node;
+        for (const xmlNode* part : {head, foot}) {
+            if (part) {
+                m_moved.insert(part);
+                m_parent.insert(part, node);
+            }
+        }
+        m_parts.insert(node, {head, foot});
+        if (captions.empty())
+            return node;
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            m_next.insert(captions[i], i + 1 < captions.size() ? captions[i + 1] : node);
+            m_parent.insert(captions[i], node->parent);
+            m_moved.insert(captions[i]);
+            m_captions.insert(captions[i]);
+        }
+        return captions.front();
+    }
+    const xmlNode* firstChild(const xmlNode* node)
+    {
+        const auto parts = m_parts.constFind(node);
+        if (parts == m_parts.cend())
+            return shown(node->children);
+        const auto [head, foot] = *parts;
         std::vector<const xmlNode*> order;
         if (head)
             order.push_back(head);
@@ -1409,6 +1426,7 @@ private:
     QSet<const xmlNode*> m_arrived;
     QSet<const xmlNode*> m_moved;    // parts of tables written elsewhere than in the page's order
     QSet<const xmlNode*> m_captions; // of them, captions written before their tables
+    QHash<const xmlNode*, std::pair<const xmlNode*, const xmlNode*>> m_parts; // a table's head and foot moved
     QHash<const xmlNode*, const xmlNode*> m_next;   // where it differs from the page's order
     QHash<const xmlNode*, const xmlNode*> m_parent; // where it differs from the page's: of the parts moved
 };
