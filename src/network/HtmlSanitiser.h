@@ -21,7 +21,8 @@
 //   stay within kMaxRelinkChars on the page.
 // A table is written in the order a browser draws it, whatever the order of its parts in the page: its captions
 // centred above it, its first head (thead) before its other rows and its first foot (tfoot) after them; other parts
-// stay in place. An ordered list that QTextDocument would number otherwise than a browser (one with a start other
+// stay in place (a table whose parts libxml2 nests otherwise than a browser, a body inside its foot, keeps the page's
+// order). An ordered list that QTextDocument would number otherwise than a browser (one with a start other
 // than 1, reversed, with an item's value, or longer than kMaxListItems) is written without numbers of its own (type
 // none), and each of its items starts with the number a browser gives it (in its type's letters or numerals, decimal
 // outside their range), a no-break space after it, written for the view alone (see withLayoutMarked).
