@@ -198,8 +198,10 @@ public:
                 m_head = part;
             if (!m_foot && isShownElement(part, GUMBO_TAG_TFOOT))
                 m_foot = part;
+            m_captioned = m_captioned || isShownElement(part, GUMBO_TAG_CAPTION);
         }
     }
+    bool drawsPartsElsewhere() const { return m_head || m_foot || m_captioned; }
     std::optional<unsigned> drawnAt(const GumboNode* child) const {
         if (isShownElement(child, GUMBO_TAG_CAPTION))
             return m_table.start_pos.offset; // "<table": no text starts there
@@ -214,6 +216,7 @@ private:
     const GumboElement& m_table;
     const GumboNode* m_head = nullptr;
     const GumboNode* m_foot = nullptr;
+    bool m_captioned = false;
 };
 
 const GumboVector* childrenOf(const GumboNode* node) {
@@ -224,7 +227,7 @@ const GumboVector* childrenOf(const GumboNode* node) {
     return nullptr;
 }
 
-QList<Shown> texts(const GumboNode* root, bool browser, const char* page = nullptr);
+QList<Shown> texts(const GumboNode* root, bool browser, const char* page = nullptr, bool* partsMoved = nullptr);
 
 // Where markup the standard drops (an end tag with nothing open to end, a second <body>, a doctype in
 // mid-page) stood in a run of text: its start, or npos.
@@ -276,7 +279,7 @@ void addPieces(const GumboNode* node, const GumboNode* row, const DrawnAt& at, b
 // The texts of the tree in tree order; with `browser`, those a browser without scripts shows and, marked hidden,
 // those it hides. With the `page` the tree was read from, texts with dropped markup inside come in pieces
 // (addPieces). A stack rather than recursion: pages nest thousands deep.
-QList<Shown> texts(const GumboNode* root, bool browser, const char* page) {
+QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* partsMoved) {
     struct Place {
         const GumboNode* node;
         const GumboNode* row;
@@ -327,6 +330,8 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page) {
         std::optional<TableParts> table;
         if (browser && node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_TABLE)
             table.emplace(node);
+        if (table && partsMoved && table->drawsPartsElsewhere())
+            *partsMoved = true;
         unsigned tableAfter = ~0U; // where the first table after the child starts in the page
         for (unsigned i = children->length; i-- > 0;) {
             const auto* child = static_cast<const GumboNode*>(children->data[i]);
@@ -441,15 +446,14 @@ ReadingCheck checkReading(QStringView html) {
 ReadingCheck compareReading(QStringView html, QStringView shownHtml) {
     const QByteArray page = html.toUtf8();
     const Tree browser = read(page);
-    QList<Shown> expected = texts(browser->document, true, page.constData());
+    // Where a table has parts drawn elsewhere, the text the standard moves out of it may stand, as libxml2 reads the
+    // page, in such a part: it is placed, not lost, wherever the rewriter shows it.
+    bool partsMoved = false;
+    QList<Shown> expected = texts(browser->document, true, page.constData(), &partsMoved);
     std::stable_sort(expected.begin(), expected.end(),
                      [](const Shown& a, const Shown& b) { return a.offset < b.offset; });
     QList<Shown> drawn = expected;
     std::stable_sort(drawn.begin(), drawn.end(), drawnBefore);
-    // Where a table has parts drawn elsewhere, the text the standard moves out of it may stand, as libxml2 reads the
-    // page, in such a part: it is placed, not lost, wherever the rewriter shows it.
-    const bool partsMoved =
-        std::any_of(expected.cbegin(), expected.cend(), [](const Shown& text) { return !text.drawnAt.empty(); });
 
     // What the rewriter writes for the view alone (a list item's number, say) is no text of the page's, shown or hidden.
     const Tree rewritten = read(htmlsanitiser::withLayoutMarked(shownHtml).toUtf8());
