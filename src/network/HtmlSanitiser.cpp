@@ -302,6 +302,56 @@ int colspanOf(const xmlNode* cell)
     return colspan ? std::clamp(colspan->toInt(), 1, kMaxRowCells) : 1;
 }
 
+// An integer attribute as a browser reads it (leading white space, a sign, digits, anything after them ignored);
+// nothing when it holds no number or one past 32 bits, which a browser ignores as well.
+std::optional<qint64> integerAttribute(const xmlNode* node, const char* name)
+{
+    const auto value = attribute(node, name);
+    if (!value)
+        return std::nullopt;
+    qsizetype at = 0;
+    const bool negative = at < value->size() && value->at(at) == u'-';
+    if (at < value->size() && (value->at(at) == u'-' || value->at(at) == u'+'))
+        ++at;
+    qint64 number = 0;
+    const qsizetype digits = at;
+    for (; at < value->size() && value->at(at) >= u'0' && value->at(at) <= u'9'; ++at) {
+        number = number * 10 + (value->at(at).unicode() - u'0');
+        if (number > qint64(std::numeric_limits<qint32>::max()) + 1)
+            return std::nullopt;
+    }
+    if (at == digits)
+        return std::nullopt;
+    number = negative ? -number : number;
+    if (number > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return number;
+}
+
+// A list's number as a browser shows it in the list's type: decimal, letters (after z come aa, ab, ...) or roman
+// numerals up to 3999; letters and numerals fall back to decimal outside their range.
+QString listNumber(qint64 number, char16_t type)
+{
+    QString shown;
+    if ((type == u'a' || type == u'A') && number >= 1) {
+        for (qint64 n = number; n > 0; n = (n - 1) / 26)
+            shown.prepend(QChar(char16_t(type + (n - 1) % 26)));
+    } else if ((type == u'i' || type == u'I') && number >= 1 && number <= 3999) {
+        static constexpr std::array<std::pair<int, std::string_view>, 13> kNumerals{{
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+            {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}}};
+        qint64 n = number;
+        for (const auto& [value, letters] : kNumerals)
+            for (; n >= value; n -= value)
+                shown += QLatin1StringView(letters.data(), qsizetype(letters.size()));
+        if (type == u'I')
+            shown = shown.toUpper();
+    } else {
+        shown = QString::number(number);
+    }
+    return shown + u'.';
+}
+
 // Characters of text: what each one is to the rewriter.
 enum class CharClass { Drop, Space, LineEnd, Text, BreakAfter };
 
@@ -364,8 +414,9 @@ public:
         return countShaping(c, false);
     }
 
-    // Before an element's children; answers whether to visit them. Every call is followed by leave().
-    bool enter(const xmlNode* node);
+    // Before an element's children; answers whether to visit them. Every call is followed by leave(). caption: the
+    // node is a table's caption, written before the table.
+    bool enter(const xmlNode* node, bool caption = false);
     void leave();
     void text(QStringView text);
 
@@ -378,6 +429,10 @@ private:
         int rows = 0;         // of a table
         int columns = 0;      // of a table: as many as its widest row has cells
         QString attributes;   // of a list, for its continuation
+        const xmlNode* node = nullptr; // of a list
+        int step = 0;         // of a list the writer numbers: 1 counting up, -1 down; 0: QTextDocument numbers it
+        qint64 number = 0;    // of a list the writer numbers: its next item's
+        char16_t type = u'1'; // of a list the writer numbers: its numbers' kind (1 a A i I)
         bool pictured = false; // of a row: one of its cells holds a picture met before
         bool cut = false;      // of a row: its cells past the bound are not shown, and it ends in an ellipsis
     };
@@ -410,6 +465,13 @@ private:
         m_afterPicture = false;
     }
     bool countItem();
+    struct Numbering {
+        int step = 0;
+        qint64 number = 0;
+        char16_t type = u'1';
+    };
+    Numbering numberingOf(const xmlNode* list) const;
+    void putNumber();
     void openImplied(Out tag);
     void closeTop();
     void closeThrough(quint32 serial);
@@ -423,7 +485,8 @@ private:
     void reopenLink();
     bool placeContent(bool forInline = true);
     std::optional<Out> placeBlock(Out tag, int span);
-    QString attributesOf(const xmlNode* node, Out tag, int span = 1) const;
+    QString attributesOf(const xmlNode* node, Out tag, int span = 1, bool numbered = false,
+                         bool centred = false) const;
     Fonts::Drawn drawn(char32_t c, bool fixedPitch);
     bool countShaping(char32_t c, bool fixedPitch);
     bool spaceJoins(char32_t next, bool fixedPitch);
@@ -451,6 +514,7 @@ private:
     bool m_rowFull = false;    // the last cell asked for was one past its row's bound
     int m_span = 1;            // columns of the last cell placed
     QHash<const xmlNode*, int> m_spans; // columns a cell spans, as its table's rows give it room (see lookAhead)
+    QString m_number;          // of the list item being written, until its content starts
     QString m_link;            // address of the link whose content is being written, as written; empty: none
     qsizetype m_relinked = 0;  // characters of addresses written again by reopenLink
     std::size_t m_linkEntered = 0; // its place in m_entered
@@ -520,6 +584,8 @@ void Writer::openImplied(Out tag)
 void Writer::closeTop()
 {
     const Out tag = top();
+    if (tag == Out::Li)
+        putNumber(); // an item with no content shows its number all the same
     m_open.pop_back();
     m_out += "</"_L1;
     m_out += QLatin1StringView(kOutNames[std::size_t(tag)]);
@@ -570,14 +636,75 @@ bool Writer::countItem()
     Open& list = m_open.back();
     if (++list.children <= kMaxListItems)
         return true;
-    const Open full = list;
+    Open full = list;
     closeTop();
     if (!countBlock())
         return false;
+    // QTextDocument would number the new list from 1: the writer goes on counting.
+    if (full.tag == Out::Ol && full.step == 0) {
+        full.step = 1;
+        full.number = kMaxListItems + 1;
+        full.attributes = attributesOf(full.node, Out::Ol, 1, true);
+    }
     open(full.tag, full.attributes);
-    m_open.back().serial = full.serial;
-    m_open.back().children = 1;
+    Open& continued = m_open.back();
+    continued.serial = full.serial;
+    continued.children = 1;
+    continued.node = full.node;
+    continued.step = full.step;
+    continued.number = full.number;
+    continued.type = full.type;
     return true;
+}
+
+// QTextDocument numbers the items of an ordered list from 1 up, whatever the page says. Where a browser numbers them
+// otherwise (from a start, down, from an item's value on, or past kMaxListItems, where the list goes on as a new one)
+// the writer numbers the list itself: QTextDocument shows no numbers in it, and each item starts with its number.
+// Only the items that the list owns count, as for a browser: not those of lists inside it.
+Writer::Numbering Writer::numberingOf(const xmlNode* list) const
+{
+    Numbering numbering;
+    const auto type = attribute(list, "type");
+    if (type && isOneOf(*type, {"1"_L1, "a"_L1, "A"_L1, "i"_L1, "I"_L1}, Qt::CaseSensitive))
+        numbering.type = type->at(0).unicode();
+    const auto start = integerAttribute(list, "start");
+    const bool reversed = attribute(list, "reversed").has_value();
+    int items = 0;
+    bool valued = false;
+    const bool inForeign = !m_inMath.empty();
+    forEachElement(list, [&](const xmlNode* inner) {
+        const Kind kind = ruleFor(inner->name).kind;
+        if (kind == Kind::Drop || isHidden(inner, kind, inForeign) || named(inner, {"ol", "ul", "menu", "dir"}))
+            return false;
+        if (named(inner, {"li"})) {
+            ++items;
+            valued = valued || integerAttribute(inner, "value").has_value();
+        }
+        return true;
+    });
+    if ((start && *start != 1) || reversed || valued || items > kMaxListItems) {
+        numbering.step = reversed ? -1 : 1;
+        numbering.number = start ? *start : reversed ? items : 1;
+    }
+    return numbering;
+}
+
+// The number of the list item being written, before its first content (in the item or in its first paragraph, as a
+// browser shows it beside the first line), with a no-break space after it.
+void Writer::putNumber()
+{
+    if (m_number.isEmpty() || m_stopped)
+        return;
+    const QString number = std::exchange(m_number, QString()) + QChar(0x00A0);
+    // Counted whole before any of it is written: a cut shows no part of a number.
+    for (const QChar c : number)
+        if (!countShaping(c.unicode(), false) || !spend())
+            return;
+    for (const QChar c : number)
+        putLayout(c.unicode());
+    m_run += int(number.size());
+    m_atBlockStart = false;
+    m_lineStart = false;
 }
 
 bool Writer::countBlock()
@@ -811,7 +938,7 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
     return tag;
 }
 
-QString Writer::attributesOf(const xmlNode* node, Out tag, int span) const
+QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool numbered, bool centred) const
 {
     QString out;
     const auto add = [&out](QLatin1StringView name, const QString& value) {
@@ -829,9 +956,8 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span) const
     if (const auto id = attribute(node, "id"); id && isName(*id))
         add("id"_L1, *id);
     const bool aligned = isLeafBlock(tag) || tag == Out::Div || tag == Out::Td || tag == Out::Th;
-    const auto align = xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>("center")) == 0
-                           ? std::optional<QString>(u"center"_s)
-                           : attribute(node, "align");
+    const auto align = centred || named(node, {"center"}) ? std::optional<QString>(u"center"_s)
+                                                         : attribute(node, "align");
     if (aligned && align &&
         isOneOf(*align, {"left"_L1, "right"_L1, "center"_L1, "justify"_L1}, Qt::CaseInsensitive))
         add("align"_L1, align->toLower());
@@ -841,7 +967,9 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span) const
         (tag == Out::Td || tag == Out::Th) && valign &&
         isOneOf(*valign, {"top"_L1, "middle"_L1, "bottom"_L1}, Qt::CaseInsensitive))
         add("valign"_L1, valign->toLower());
-    if (tag == Out::Ol) {
+    if (tag == Out::Ol && numbered) {
+        add("type"_L1, "none"_L1); // the writer numbers the items
+    } else if (tag == Out::Ol) {
         if (const auto type = attribute(node, "type");
             type && isOneOf(*type, {"1"_L1, "a"_L1, "A"_L1, "i"_L1, "I"_L1}, Qt::CaseSensitive))
             add("type"_L1, *type);
@@ -856,7 +984,7 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span) const
     return out;
 }
 
-bool Writer::enter(const xmlNode* node)
+bool Writer::enter(const xmlNode* node, bool caption)
 {
     m_entered.push_back(Entered{});
     const Rule rule = ruleFor(node->name);
@@ -877,6 +1005,7 @@ bool Writer::enter(const xmlNode* node)
         const bool nestedLink = tag == Out::A && (inside(Out::A) || !m_link.isEmpty());
         if (!placeContent())
             return false;
+        putNumber();
         reopenLink();
         if (nestedLink || m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth))
             return true;
@@ -896,6 +1025,7 @@ bool Writer::enter(const xmlNode* node)
     if (tag == Out::Br) {
         if (!placeContent())
             return false;
+        putNumber();
         if (countBlock())
             open(Out::Br);
         return false;
@@ -915,8 +1045,30 @@ bool Writer::enter(const xmlNode* node)
         return tag != Out::Hr;
     }
     const bool cell = *placed == Out::Td || *placed == Out::Th;
-    const quint32 serial = open(*placed, attributesOf(node, *placed, cell ? m_span : 1));
+    const Numbering numbering = *placed == Out::Ol ? numberingOf(node) : Numbering{};
+    // An item's number goes beside its first line: into its first paragraph or heading, else before the block.
+    if (!(isLeafBlock(*placed) && *placed != Out::Pre && *placed != Out::Dt) && *placed != Out::Div) {
+        putNumber();
+        if (m_stopped)
+            return false;
+    }
+    // A table's caption stands centred above it, as a browser draws it.
+    const quint32 serial =
+        open(*placed, attributesOf(node, *placed, cell ? m_span : 1, numbering.step != 0, caption));
     m_entered.back().serial = serial;
+    if (*placed == Out::Ol) {
+        Open& list = m_open.back();
+        list.node = node;
+        list.step = numbering.step;
+        list.number = numbering.number;
+        list.type = numbering.type;
+    } else if (*placed == Out::Li && m_open[m_open.size() - 2].step != 0) {
+        Open& list = m_open[m_open.size() - 2];
+        if (const auto value = integerAttribute(node, "value"))
+            list.number = *value;
+        m_number = listNumber(list.number, list.type);
+        list.number += list.step;
+    }
     if (*placed == Out::Table)
         lookAhead(node);
     return *placed != Out::Hr;
@@ -1108,6 +1260,7 @@ void Writer::text(QStringView text)
             if (!lineEnd && ++m_run <= kMaxRunChars) {
                 if (!placed && !(placed = placeContent()))
                     return;
+                putNumber();
                 reopenLink();
                 if (!spend())
                     return;
@@ -1139,6 +1292,7 @@ void Writer::text(QStringView text)
         }
         if (!placed && !(placed = placeContent()))
             return;
+        putNumber();
         reopenLink();
         // The space before the character is drawn in a font too: unless it joins the run of the characters around
         // it, it is a run of its own.
@@ -1164,6 +1318,122 @@ void Writer::text(QStringView text)
     }
 }
 
+// The order in which the page's nodes are written: the page's own, but that a table is drawn as a browser draws it
+// whatever the order of its parts in the page: its captions above it, its first head (thead) first and its first foot
+// (tfoot) last, where pages written for HTML 4 put the foot before the body. Its other parts stay in place. A caption
+// or head that libxml2 leaves inside a row or cell counts as well: a browser's parser ends the cell and row there.
+// Where libxml2 nests in such a part what a browser's parser would end it at (rows in a caption, a body in a foot,
+// behind markup it cannot place), the part holds more than a browser draws there: the table keeps the page's order.
+class Order {
+public:
+    // The node to write where the walk comes to node: a table's first caption before the table.
+    const xmlNode* arrive(const xmlNode* node)
+    {
+        if (!isElement(node, "table") || m_arrived.contains(node) || isHidden(node, Kind::Keep, false))
+            return node;
+        m_arrived.insert(node);
+        std::vector<const xmlNode*> captions;
+        const xmlNode* head = nullptr;
+        const xmlNode* foot = nullptr;
+        forEachPart(node, [&](const xmlNode* part) {
+            if (isElement(part, "caption"))
+                captions.push_back(part);
+            else if (!head && isElement(part, "thead") && !isHidden(part, Kind::Unwrap, false))
+                head = part;
+            else if (!foot && isElement(part, "tfoot") && !isHidden(part, Kind::Unwrap, false))
+                foot = part;
+            else
+                return true;
+            return false;
+        });
+        const auto holdsOnly = [](const xmlNode* part, std::initializer_list<std::string_view> ends) {
+            bool clean = true;
+            forEachPart(part, [&](const xmlNode* inner) {
+                clean = clean && !(inner->type == XML_ELEMENT_NODE && named(inner, ends));
+                return clean;
+            });
+            return clean;
+        };
+        bool clean = std::all_of(captions.begin(), captions.end(), [&](const xmlNode* caption) {
+            return holdsOnly(caption, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
+        });
+        for (const xmlNode* part : {head, foot})
+            clean = clean && (!part || holdsOnly(part, {"caption", "tbody", "tfoot", "thead"}));
+        if (!clean)
+            return node;
+        for (const xmlNode* part : {head, foot}) {
+            if (part) {
+                m_moved.insert(part);
+                m_parent.insert(part, node);
+            }
+        }
+        m_parts.insert(node, {head, foot});
+        if (captions.empty())
+            return node;
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            m_next.insert(captions[i], i + 1 < captions.size() ? captions[i + 1] : node);
+            m_parent.insert(captions[i], node->parent);
+            m_moved.insert(captions[i]);
+            m_captions.insert(captions[i]);
+        }
+        return captions.front();
+    }
+    const xmlNode* firstChild(const xmlNode* node)
+    {
+        const auto parts = m_parts.constFind(node);
+        if (parts == m_parts.cend())
+            return shown(node->children);
+        const auto [head, foot] = *parts;
+        std::vector<const xmlNode*> order;
+        if (head)
+            order.push_back(head);
+        for (const xmlNode* child = shown(node->children); child != nullptr; child = shown(child->next))
+            order.push_back(child);
+        if (foot)
+            order.push_back(foot);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            m_next.insert(order[i], i + 1 < order.size() ? order[i + 1] : nullptr);
+        return order.empty() ? nullptr : order.front();
+    }
+    const xmlNode* next(const xmlNode* node) const
+    {
+        const auto found = m_next.constFind(node);
+        return found != m_next.cend() ? *found : shown(node->next);
+    }
+    const xmlNode* parent(const xmlNode* node) const { return m_parent.value(node, node->parent); }
+    bool isCaption(const xmlNode* node) const { return m_captions.contains(node); }
+
+private:
+    static bool isElement(const xmlNode* node, std::string_view name)
+    {
+        return node->type == XML_ELEMENT_NODE && named(node, {name});
+    }
+    // Calls visit for the elements of table in tree order, going into those for which it answers true, but not into
+    // tables inside it nor into what is not shown.
+    template <typename Visit>
+    static void forEachPart(const xmlNode* table, Visit visit)
+    {
+        forEachElement(table, [&](const xmlNode* part) {
+            const Kind kind = ruleFor(part->name).kind;
+            return visit(part) && !named(part, {"table"}) && kind != Kind::Drop && kind != Kind::Foreign;
+        });
+    }
+    // node, or the first sibling after it that is not written elsewhere.
+    const xmlNode* shown(const xmlNode* node) const
+    {
+        while (node != nullptr && m_moved.contains(node))
+            node = node->next;
+        return node;
+    }
+
+    QSet<const xmlNode*> m_arrived;
+    QSet<const xmlNode*> m_moved;    // parts of tables written elsewhere than in the page's order
+    QSet<const xmlNode*> m_captions; // of them, captions written before their tables
+    QHash<const xmlNode*, std::pair<const xmlNode*, const xmlNode*>> m_parts; // a table's head and foot moved
+    QHash<const xmlNode*, const xmlNode*> m_next;   // where it differs from the page's order
+    QHash<const xmlNode*, const xmlNode*> m_parent; // where it differs from the page's: of the parts moved
+};
+
 } // namespace
 
 Parsed::Parsed(QStringView html, bool whole)
@@ -1188,26 +1458,28 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
         return QString();
     // The tree is walked without recursion, however deep the page nests.
     Writer writer(fonts, allowance);
+    Order order;
     const xmlNode* node = m_doc ? m_doc->children : nullptr;
     while (node != nullptr && !writer.stopped()) {
-        bool descend = false;
-        if (node->type == XML_ELEMENT_NODE)
-            descend = writer.enter(node) && node->children != nullptr;
+        node = order.arrive(node);
+        const xmlNode* child = nullptr;
+        if (node->type == XML_ELEMENT_NODE && writer.enter(node, order.isCaption(node)))
+            child = order.firstChild(node);
         else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
             writer.text(QString::fromUtf8(reinterpret_cast<const char*>(node->content)));
-        if (descend) {
-            node = node->children;
+        if (child != nullptr) {
+            node = child;
             continue;
         }
         // Leave this node, and each parent whose last child it was.
         while (node != nullptr) {
             if (node->type == XML_ELEMENT_NODE)
                 writer.leave();
-            if (node->next != nullptr) {
-                node = node->next;
+            if (const xmlNode* next = order.next(node)) {
+                node = next;
                 break;
             }
-            node = node->parent;
+            node = order.parent(node);
             if (node == nullptr || node->type != XML_ELEMENT_NODE) {
                 node = nullptr;
                 break;

@@ -19,6 +19,13 @@
 //   gives no room to the others, and up to what its row has left), a list's type, and a table's border as on or
 //   off. A link around blocks links its text inside each of them, as long as the addresses written again for that
 //   stay within kMaxRelinkChars on the page.
+// A table is written in the order a browser draws it, whatever the order of its parts in the page: its captions
+// centred above it, its first head (thead) before its other rows and its first foot (tfoot) after them; other parts
+// stay in place (a table whose parts libxml2 nests otherwise than a browser, a body inside its foot, keeps the page's
+// order). An ordered list that QTextDocument would number otherwise than a browser (one with a start other
+// than 1, reversed, with an item's value, or longer than kMaxListItems) is written without numbers of its own (type
+// none), and each of its items starts with the number a browser gives it (in its type's letters or numerals, decimal
+// outside their range), a no-break space after it, written for the view alone (see withLayoutMarked).
 // Every other element is dropped and keeps its text; script, style, head, title, embedded objects, forms'
 // option lists, elements marked hidden and all comments and processing instructions go with their content. No
 // image, style sheet, style or title attribute, colour or length ever reaches the document, so it asks for no
@@ -67,7 +74,7 @@ inline constexpr int kMaxTableDepth = 2;    // a table inside a table, no deeper
 inline constexpr int kMaxCells = 8000;      // table cells of the whole page, each row as wide as its table
 inline constexpr int kMaxRowCells = 1000;   // columns of one row; a row cut there ends its last cell in an ellipsis
 inline constexpr int kMaxBlocks = 10000;    // blocks, line breaks and lines of preformatted text
-inline constexpr int kMaxListItems = 1000;  // items of one list; a longer one goes on as a new list
+inline constexpr int kMaxListItems = 1000;  // items of one list; a longer one goes on as a new list, numbered on
 inline constexpr int kMaxInlines = 500;     // inline elements within one block
 inline constexpr int kMaxRunChars = 1000;   // characters without a place to break the line
 inline constexpr int kMaxMarks = 30;        // combining marks on one character
@@ -120,7 +127,7 @@ private:
 qsizetype plainTextWithinShaping(QStringView text, const Fonts* fonts);
 
 // Characters that the layout needs and the page does not hold (the word joiner before a figure, the zero width space in
-// a long word, and any other the rewriter adds for the view alone) are written as numeric character references of
+// a long word, a list item's number, and any other the rewriter adds for the view alone) are written as numeric character references of
 // characters of the Basic Multilingual Plane, and nothing else is: the page's own text is written as it is, its & < >
 // escaped by name. A copy of what the page shows leaves them out, and keeps the page's own word joiners and zero
 // width spaces.

@@ -10,6 +10,7 @@
 #include "support/TestMain.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
@@ -121,6 +122,23 @@ int depthOf(const QString& shown)
             deepest = std::max(deepest, ++depth);
     }
     return deepest;
+}
+
+// The lines a document shows, "|" between them, each numbered list item after its number (as QTextDocument draws it
+// or the rewriter writes it); the word joiners written before figures left out.
+QString shownLines(const QTextDocument& document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString line = block.text().remove(QChar(0x2060)).replace(QChar(0x00A0), u' ');
+        const QTextList* list = block.textList();
+        if (list && list->format().style() <= QTextListFormat::ListDecimal &&
+            list->format().style() >= QTextListFormat::ListUpperRoman)
+            line.prepend(list->itemText(block) + u' ');
+        if (!line.trimmed().isEmpty())
+            lines.append(line.trimmed());
+    }
+    return lines.join(u'|');
 }
 
 QString deepTables(int levels)
@@ -1004,6 +1022,151 @@ private slots:
         QCOMPARE(lists.size(), 3);
         QCOMPARE(lists.at(0)->count(), 1000);
         QCOMPARE(lists.at(2)->count(), 500);
+        // Numbered on across the lists, as one.
+        QCOMPARE(shownLines(document).split(u'|').mid(998, 4).join(u'|'),
+                 QStringLiteral("999. x|1000. x|1001. x|1002. x"));
+        QCOMPARE(document.lastBlock().text(), QStringLiteral("2500.\u00A0x"));
+    }
+
+    // A browser draws a table's first head first and its first foot last, wherever the page puts them (HTML 4 put
+    // the foot before the body), and its caption centred above it; other parts stay where they are.
+    void tablePartsShowInABrowsersOrder_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("totals before the body")
+            << QStringLiteral("<table><thead><tr><th>Month<th>Paid</thead><tfoot><tr><td>Total<td>12,345.67</tfoot>"
+                              "<tbody><tr><td>Jan<td>6,000.00<tr><td>Feb<td>6,345.67</tbody></table><p>After")
+            << QStringLiteral("Month|Paid|Jan|6,000.00|Feb|6,345.67|Total|12,345.67|After");
+        QTest::newRow("parts with no end tags")
+            << QStringLiteral("<table><thead><tr><th>Month<tfoot><tr><td>Total<tbody><tr><td>Jan</table>")
+            << QStringLiteral("Month|Jan|Total");
+        QTest::newRow("the head after the body")
+            << QStringLiteral("<table><tbody><tr><td>Jan</tbody><thead><tr><th>Month</thead></table>")
+            << QStringLiteral("Month|Jan");
+        QTest::newRow("a second foot stays in place")
+            << QStringLiteral("<table><tfoot><tr><td>F1</tfoot><tfoot><tr><td>F2</tfoot><tbody><tr><td>B</tbody>"
+                              "</table>")
+            << QStringLiteral("F2|B|F1");
+        QTest::newRow("a hidden foot is none")
+            << QStringLiteral("<table><tfoot hidden><tr><td>F1</tfoot><tfoot><tr><td>F2</tfoot><tr><td>B</table>")
+            << QStringLiteral("B|F2");
+        QTest::newRow("a caption after the rows")
+            << QStringLiteral("<p>Before<table><tr><td>Jan</tr><caption>Payments</caption></table>")
+            << QStringLiteral("Before|Payments|Jan");
+        QTest::newRow("a caption after a cell left open")
+            << QStringLiteral("<table><tr><td>Jan<caption>Payments</caption><tr><td>Feb</table>")
+            << QStringLiteral("Payments|Jan|Feb");
+        QTest::newRow("a head after a cell left open")
+            << QStringLiteral("<table><tr><td>Jan<thead><tr><th>Month</table>") << QStringLiteral("Month|Jan");
+        QTest::newRow("a foot in a table in a cell")
+            << QStringLiteral("<table><tr><td>Out<td><table><tfoot><tr><td>T</tfoot><tbody><tr><td>r</table>"
+                              "</table>")
+            << QStringLiteral("Out|r|T");
+    }
+    void tablePartsShowInABrowsersOrder()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        QCOMPARE(shownLines(document), shown);
+    }
+
+    void aCaptionStandsCentredAboveItsTable_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::newRow("in the table") << QStringLiteral("<table border=1><caption>Payments</caption><tr><td>Jan<td>100"
+                                                        "</table>");
+        QTest::newRow("in a cell left open")
+            << QStringLiteral("<table border=1><tr><td>Jan<td>100<caption>Payments</caption></table>");
+    }
+    void aCaptionStandsCentredAboveItsTable()
+    {
+        QFETCH(QString, html);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        const QTextBlock caption = document.begin();
+        QCOMPARE(caption.text(), QStringLiteral("Payments"));
+        QCOMPARE(caption.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QTextCursor cursor(caption);
+        QVERIFY(!cursor.currentTable());
+        cursor = QTextCursor(caption.next());
+        QVERIFY(cursor.currentTable());
+        QCOMPARE(cursor.currentTable()->columns(), 2);
+    }
+
+    // A numbered list shows the numbers a browser shows: from its start, down when reversed, from an item's value on,
+    // in the type's letters or numerals (decimal where they have none), and on past the rewriter's bound on items.
+    void listsAreNumberedAsABrowserNumbersThem_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("steps around a command")
+            << QStringLiteral("<ol><li>Download</li><li>Unpack</li></ol><pre>tar xf loan.tgz</pre>"
+                              "<ol start=\"3\"><li>Start the program</li><li>Enter the amount</li></ol>")
+            << QStringLiteral("1. Download|2. Unpack|tar xf loan.tgz|3. Start the program|4. Enter the amount");
+        QTest::newRow("a start with spaces, a sign and more after it")
+            << QStringLiteral("<ol start=\" +12th\"><li>a<li>b</ol>") << QStringLiteral("12. a|13. b");
+        QTest::newRow("a start that is no number") << QStringLiteral("<ol start=x><li>a<li>b</ol>")
+                                                   << QStringLiteral("1. a|2. b");
+        QTest::newRow("a negative start") << QStringLiteral("<ol start=-2><li>a<li>b<li>c<li>d</ol>")
+                                          << QStringLiteral("-2. a|-1. b|0. c|1. d");
+        QTest::newRow("the largest start") << QStringLiteral("<ol start=2147483647><li>a</ol>")
+                                           << QStringLiteral("2147483647. a");
+        QTest::newRow("the smallest start") << QStringLiteral("<ol start=-2147483648><li>a</ol>")
+                                            << QStringLiteral("-2147483648. a");
+        QTest::newRow("a start past 32 bits") << QStringLiteral("<ol start=2147483648><li>a<li>b</ol>")
+                                              << QStringLiteral("1. a|2. b");
+        QTest::newRow("an item's value") << QStringLiteral("<ol><li>a<li value=7>b<li>c</ol>")
+                                         << QStringLiteral("1. a|7. b|8. c");
+        QTest::newRow("reversed") << QStringLiteral("<ol reversed><li>a<li>b<li>c</ol>")
+                                  << QStringLiteral("3. a|2. b|1. c");
+        QTest::newRow("reversed from a start") << QStringLiteral("<ol reversed start=10><li>a<li>b</ol>")
+                                               << QStringLiteral("10. a|9. b");
+        QTest::newRow("reversed with a value") << QStringLiteral("<ol reversed><li>a<li value=10>b<li>c</ol>")
+                                               << QStringLiteral("3. a|10. b|9. c");
+        QTest::newRow("reversed, its items in a nested list not counted")
+            << QStringLiteral("<ol reversed><li>a<ol><li>x<li>y</ol><li>b</ol>")
+            << QStringLiteral("2. a|1. x|2. y|1. b");
+        QTest::newRow("letters past z") << QStringLiteral("<ol type=a start=26><li>a<li>b<li>c</ol>")
+                                        << QStringLiteral("z. a|aa. b|ab. c");
+        QTest::newRow("capitals past ZZ") << QStringLiteral("<ol type=A start=702><li>a<li>b</ol>")
+                                          << QStringLiteral("ZZ. a|AAA. b");
+        QTest::newRow("letters from 0") << QStringLiteral("<ol type=a start=0><li>a<li>b</ol>")
+                                        << QStringLiteral("0. a|a. b");
+        QTest::newRow("numerals past 3999") << QStringLiteral("<ol type=i start=3998><li>a<li>b<li>c</ol>")
+                                            << QStringLiteral("mmmcmxcviii. a|mmmcmxcix. b|4000. c");
+        QTest::newRow("capital numerals") << QStringLiteral("<ol type=I start=14><li>a</ol>")
+                                          << QStringLiteral("XIV. a");
+        QTest::newRow("an item of paragraphs")
+            << QStringLiteral("<ol start=2><li><p>Download</p><p>Unpack</p><li>Run</ol>")
+            << QStringLiteral("2. Download|Unpack|3. Run");
+        QTest::newRow("an empty item, an item holding a list")
+            << QStringLiteral("<ol start=5><li><li><ul><li>x</ul><li>y</ol>") << QStringLiteral("5.|6.|x|7. y");
+        QTest::newRow("text in the list is no item") << QStringLiteral("<ol start=2>Note<li>a</ol>")
+                                                     << QStringLiteral("Note|2. a");
+    }
+    void listsAreNumberedAsABrowserNumbersThem()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        QCOMPARE(shownLines(document), shown);
+    }
+
+    // A number is the list's, not its item's: it takes none of the format of the item's first words.
+    void aNumberStandsOutsideTheItemsFormat()
+    {
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(u"<ol start=3><li><a href=\"https://example.com/\"><b>Get</b></a> it"));
+        const QTextBlock block = document.begin();
+        QCOMPARE(block.text(), QStringLiteral("3.\u00A0Get it"));
+        const QTextCharFormat number = block.begin().fragment().charFormat();
+        QCOMPARE(block.begin().fragment().text(), QStringLiteral("3.\u00A0"));
+        QVERIFY(number.anchorHref().isEmpty());
+        QCOMPARE(number.fontWeight(), int(QFont::Normal));
     }
 
     // A page written within an allowance keeps its first elements and characters, each of them counting one, and
@@ -1030,6 +1193,12 @@ private slots:
         QTest::newRow("in a table in a quote")
             << QStringLiteral("<blockquote><table><tr><td>a<td>b</table></blockquote>") << 5
             << QStringLiteral("<blockquote><table><tr><td>a</td></tr></table>\u2026</blockquote>") << 5;
+        QTest::newRow("in a table whose foot comes first")
+            << QStringLiteral("<table><tfoot><tr><td>T</tfoot><tbody><tr><td>a<td>b</table>") << 6
+            << QStringLiteral("<table><tr><td>a</td><td>b</td></tr></table><p>\u2026</p>") << 6;
+        QTest::newRow("at a list's number")
+            << QStringLiteral("<ol start=3><li>one<li>two</ol>") << 10
+            << QStringLiteral("<ol type=\"none\"><li>&#x33;&#x2e;&#xa0;one</li><li>\u2026</li></ol>") << 10;
         QTest::newRow("in preformatted lines") << QStringLiteral("<pre>ab\ncd</pre>") << 4
                                                << QStringLiteral("<pre>ab\n\u2026</pre>") << 4;
     }

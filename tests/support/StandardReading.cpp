@@ -161,11 +161,62 @@ bool isClosedDetails(const GumboNode* node) {
            !gumbo_get_attribute(&node->v.element.attributes, "open");
 }
 
+// Where a browser draws a part of a table that it does not draw in the page's order: a caption above the table, the
+// first head (thead) before its other rows, the first foot (tfoot) after them. Each such part around a text adds the
+// place in the page at which it is drawn; texts are drawn in the order of these places and then their offsets.
+using DrawnAt = std::vector<unsigned>;
+
 struct Shown {
     QString text;                   // as read, UTF-8 decoded
     unsigned offset = 0;            // in the page's UTF-8 bytes
     const GumboNode* row = nullptr; // the outermost table row around it
     bool hidden = false;            // a browser hides it
+    DrawnAt drawnAt = {};           // of the table parts around it that a browser draws elsewhere
+    bool fostered = false;          // stood in a table outside any cell, moved before the table by the standard
+};
+
+bool drawnBefore(const Shown& a, const Shown& b) {
+    DrawnAt first = a.drawnAt;
+    first.push_back(a.offset);
+    DrawnAt second = b.drawnAt;
+    second.push_back(b.offset);
+    return first < second;
+}
+
+bool isShownElement(const GumboNode* node, GumboTag tag) {
+    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag &&
+           !gumbo_get_attribute(&node->v.element.attributes, "hidden");
+}
+
+// The parts of a table that a browser draws elsewhere than in the page's order, and where it draws them.
+class TableParts {
+public:
+    explicit TableParts(const GumboNode* table) : m_table(table->v.element) {
+        for (unsigned i = 0; i < m_table.children.length; ++i) {
+            const auto* part = static_cast<const GumboNode*>(m_table.children.data[i]);
+            if (!m_head && isShownElement(part, GUMBO_TAG_THEAD))
+                m_head = part;
+            if (!m_foot && isShownElement(part, GUMBO_TAG_TFOOT))
+                m_foot = part;
+            m_captioned = m_captioned || isShownElement(part, GUMBO_TAG_CAPTION);
+        }
+    }
+    bool drawsPartsElsewhere() const { return m_head || m_foot || m_captioned; }
+    std::optional<unsigned> drawnAt(const GumboNode* child) const {
+        if (isShownElement(child, GUMBO_TAG_CAPTION))
+            return m_table.start_pos.offset; // "<table": no text starts there
+        if (child == m_head)
+            return m_table.start_pos.offset + 1;
+        if (child == m_foot) // at the table's end tag, or the end of the page
+            return m_table.end_pos.offset > m_table.start_pos.offset ? m_table.end_pos.offset : ~0U;
+        return std::nullopt;
+    }
+
+private:
+    const GumboElement& m_table;
+    const GumboNode* m_head = nullptr;
+    const GumboNode* m_foot = nullptr;
+    bool m_captioned = false;
 };
 
 const GumboVector* childrenOf(const GumboNode* node) {
@@ -176,7 +227,7 @@ const GumboVector* childrenOf(const GumboNode* node) {
     return nullptr;
 }
 
-QList<Shown> texts(const GumboNode* root, bool browser, const char* page = nullptr);
+QList<Shown> texts(const GumboNode* root, bool browser, const char* page = nullptr, bool* partsMoved = nullptr);
 
 // Where markup the standard drops (an end tag with nothing open to end, a second <body>, a doctype in
 // mid-page) stood in a run of text: its start, or npos.
@@ -208,7 +259,8 @@ std::size_t markupEnd(std::string_view source, std::size_t at) {
 // A text with markup dropped inside it, in the pieces around that markup, each read alone as the standard
 // reads text. The standard joins the text around such markup into one, libxml2 may show some of the markup as
 // text ("</>" as ">"): that is no text lost, so each piece is looked for on its own.
-void addPieces(const GumboNode* node, const GumboNode* row, const char* page, QList<Shown>& out) {
+void addPieces(const GumboNode* node, const GumboNode* row, const DrawnAt& at, bool fostered, const char* page,
+               QList<Shown>& out) {
     const std::string_view source(node->v.text.original_text.data, node->v.text.original_text.length);
     const unsigned offset = unsigned(source.data() - page);
     std::size_t start = 0;
@@ -219,7 +271,7 @@ void addPieces(const GumboNode* node, const GumboNode* row, const char* page, QL
         for (const Shown& shown : texts(read(piece)->document, true))
             if (!shown.hidden)
                 text += shown.text;
-        out.append({text, offset + unsigned(start), row});
+        out.append({text, offset + unsigned(start), row, false, at, fostered});
         start = markup < source.size() ? markupEnd(source, markup) : markup;
     }
 }
@@ -227,21 +279,23 @@ void addPieces(const GumboNode* node, const GumboNode* row, const char* page, QL
 // The texts of the tree in tree order; with `browser`, those a browser without scripts shows and, marked hidden,
 // those it hides. With the `page` the tree was read from, texts with dropped markup inside come in pieces
 // (addPieces). A stack rather than recursion: pages nest thousands deep.
-QList<Shown> texts(const GumboNode* root, bool browser, const char* page) {
+QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* partsMoved) {
     struct Place {
         const GumboNode* node;
         const GumboNode* row;
         Seen seen;
+        DrawnAt at;
+        bool fostered;
     };
     QList<Shown> out;
-    std::vector<Place> stack{{root, nullptr, Seen::Shown}};
+    std::vector<Place> stack{{root, nullptr, Seen::Shown, {}, false}};
     while (!stack.empty()) {
-        auto [node, row, seen] = stack.back();
+        auto [node, row, seen, at, fostered] = std::move(stack.back());
         stack.pop_back();
         if (seen == Seen::Unchecked)
             continue;
         if ((node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) && seen == Seen::Hidden) {
-            out.append({QString::fromUtf8(node->v.text.text), node->v.text.start_pos.offset, row, true});
+            out.append({QString::fromUtf8(node->v.text.text), node->v.text.start_pos.offset, row, true, at, fostered});
             continue;
         }
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
@@ -253,10 +307,10 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page) {
             const std::string_view source(node->v.text.original_text.data, node->v.text.original_text.length);
             if (page && node->type == GUMBO_NODE_TEXT && !raw &&
                 markupAt(source, 0) != std::string_view::npos) {
-                addPieces(node, row, page, out);
+                addPieces(node, row, at, fostered, page, out);
                 continue;
             }
-            out.append({QString::fromUtf8(node->v.text.text), node->v.text.start_pos.offset, row});
+            out.append({QString::fromUtf8(node->v.text.text), node->v.text.start_pos.offset, row, false, at, fostered});
             continue;
         }
         const GumboVector* children = childrenOf(node);
@@ -274,9 +328,24 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page) {
             if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_SUMMARY)
                 summary = child;
         }
+        std::optional<TableParts> table;
+        if (browser && node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_TABLE)
+            table.emplace(node);
+        if (table && partsMoved && table->drawsPartsElsewhere())
+            *partsMoved = true;
+        unsigned tableAfter = ~0U; // where the first table after the child starts in the page
         for (unsigned i = children->length; i-- > 0;) {
             const auto* child = static_cast<const GumboNode*>(children->data[i]);
-            stack.push_back({child, row, closed && child != summary ? Seen::Hidden : seen});
+            DrawnAt childAt = at;
+            if (const auto elsewhere = table ? table->drawnAt(child) : std::nullopt)
+                childAt.push_back(*elsewhere);
+            // What stands before a table in the tree but after its start in the page was moved out of it.
+            const bool element = child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE;
+            const unsigned start = element ? child->v.element.start_pos.offset : child->v.text.start_pos.offset;
+            stack.push_back({child, row, closed && child != summary ? Seen::Hidden : seen, std::move(childAt),
+                             fostered || start > tableAfter});
+            if (element && child->v.element.tag == GUMBO_TAG_TABLE)
+                tableAfter = std::min(tableAfter, start);
         }
     }
     return out;
@@ -310,33 +379,8 @@ QString lost(const QByteArray& page, const Shown& missing, const QString& normal
              shown.mid(pos, kContext));
 }
 
-} // namespace
-
-ReadingCheck checkReading(const QByteArray& bytes) {
-    return checkReading(network::decodeText(bytes, QByteArray()));
-}
-
-ReadingCheck compareReading(const QByteArray& bytes, QStringView shown) {
-    return compareReading(network::decodeText(bytes, QByteArray()), shown);
-}
-
-ReadingCheck checkReading(QStringView html) {
-    return compareReading(html, htmlsanitiser::sanitise(html));
-}
-
-ReadingCheck compareReading(QStringView html, QStringView shownHtml) {
-    const QByteArray page = html.toUtf8();
-    const Tree browser = read(page);
-    QList<Shown> expected = texts(browser->document, true, page.constData());
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const Shown& a, const Shown& b) { return a.offset < b.offset; });
-
-    const Tree rewritten = read(shownHtml.toUtf8());
-    Normaliser normaliseShown;
-    QString shown;
-    for (const Shown& text : texts(rewritten->document, false))
-        shown += normaliseShown(text.text);
-
+// The texts a browser shows and hides (expected, in the order looked for) against the rewriter's text.
+ReadingCheck match(const QByteArray& page, const QList<Shown>& expected, const QString& shown, bool partsMoved) {
     Normaliser normalise;
     Normaliser normaliseHidden;
     qsizetype pos = 0;                 // in shown, just after the last text found
@@ -360,6 +404,8 @@ ReadingCheck compareReading(QStringView html, QStringView shownHtml) {
         const QString wanted = normalise(text.text);
         if (wanted.isEmpty())
             continue;
+        if (text.fostered && partsMoved && shown.contains(wanted))
+            continue;
         const qsizetype cut = cutAt(shown, pos, wanted);
         const bool pageCut = cut >= 0 && cut == shown.size() - 1;
         const bool rowCut = cut >= 0 && text.row && (!cutRow || cutRow == text.row) &&
@@ -382,6 +428,47 @@ ReadingCheck compareReading(QStringView html, QStringView shownHtml) {
     if (const auto failed = hiddenShown(shown.size()))
         return *failed;
     return {};
+}
+
+} // namespace
+
+ReadingCheck checkReading(const QByteArray& bytes) {
+    return checkReading(network::decodeText(bytes, QByteArray()));
+}
+
+ReadingCheck compareReading(const QByteArray& bytes, QStringView shown) {
+    return compareReading(network::decodeText(bytes, QByteArray()), shown);
+}
+
+ReadingCheck checkReading(QStringView html) {
+    return compareReading(html, htmlsanitiser::sanitise(html));
+}
+
+ReadingCheck compareReading(QStringView html, QStringView shownHtml) {
+    const QByteArray page = html.toUtf8();
+    const Tree browser = read(page);
+    // Where a table has parts drawn elsewhere, the text the standard moves out of it may stand, as libxml2 reads the
+    // page, in such a part: it is placed, not lost, wherever the rewriter shows it.
+    bool partsMoved = false;
+    QList<Shown> expected = texts(browser->document, true, page.constData(), &partsMoved);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Shown& a, const Shown& b) { return a.offset < b.offset; });
+    QList<Shown> drawn = expected;
+    std::stable_sort(drawn.begin(), drawn.end(), drawnBefore);
+
+    // What the rewriter writes for the view alone (a list item's number, say) is no text of the page's, shown or hidden.
+    const Tree rewritten = read(htmlsanitiser::withLayoutMarked(shownHtml).toUtf8());
+    Normaliser normaliseShown;
+    QString shown;
+    for (const Shown& text : texts(rewritten->document, false))
+        shown += normaliseShown(text.text);
+
+    // A table whose parts libxml2 nests otherwise than a browser (a body inside its foot) is shown in the page's order.
+    const ReadingCheck asDrawn = match(page, drawn, shown, partsMoved);
+    if (asDrawn.passed || !partsMoved)
+        return asDrawn;
+    const ReadingCheck asInPage = match(page, expected, shown, partsMoved);
+    return asInPage.passed ? asInPage : asDrawn;
 }
 
 } // namespace testsupport

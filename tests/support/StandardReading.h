@@ -11,7 +11,11 @@
 // like); both readings read that text.
 //
 // The browser's texts are the page's text nodes in the order they stand in the source (the standard moves text
-// that stands in a table outside any cell to before the table, which is placement, not loss), each of them
+// that stands in a table outside any cell to before the table, which is placement, not loss), but that a table's
+// captions, first head (thead) and first foot (tfoot) stand where a browser draws them: above the table, before its
+// other rows, after them. On a page with such parts, text the standard moves out of a table is looked for anywhere
+// (libxml2 may keep it in a part drawn elsewhere), and the texts pass in the page's order as well (where libxml2
+// nests a table's parts otherwise than a browser, the rewriter keeps that table in the page's order). Each text is
 // shown, hidden or left unchecked by where it stands:
 // - hidden: in an HTML element with the hidden attribute, or in one a browser does not display or whose
 //   content it does not draw (script, style, template, noembed, noframes, head, title, datalist, param, rp, a

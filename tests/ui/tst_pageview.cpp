@@ -163,6 +163,33 @@ private slots:
         QVERIFY(view.horizontalScrollBar()->maximum() > 0);
     }
 
+    // On screen, steps numbered on after a command and a table's totals under its rows, as a browser shows them; a
+    // number stands before its item's text, on the item's first line.
+    void listNumbersAndTablePartsShowAsInABrowser()
+    {
+        PageView view;
+        view.resize(500, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QString html = QStringLiteral(
+            "<ol><li>Download</li><li>Unpack</li></ol><pre>tar xf loan.tgz</pre><ol start=\"3\"><li>Start the "
+            "program and enter the amount, the rate and the term of the loan you want to compare</li></ol>"
+            "<table border=1><caption>Payments</caption><thead><tr><th>Month<th>Paid</thead><tfoot><tr><td>Total"
+            "<td>12,345.67</tfoot><tbody><tr><td>Jan<td>6,000.00<tr><td>Feb<td>6,345.67</tbody></table>");
+        QVERIFY(shown(view, html, page(QStringLiteral("/steps"))));
+        QStringList lines;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            lines << block.text().remove(QChar(0x2060));
+        QCOMPARE(lines.join(u'|'),
+                 QString::fromUtf16(u"Download|Unpack|tar xf loan.tgz|3.\u00A0Start the program and enter the amount, "
+                                    u"the rate and the term of the loan you want to compare|Payments|Month|Paid|Jan|"
+                                    u"6,000.00|Feb|6,345.67|Total|12,345.67|"));
+        // The number and the first word on the item's first line, its text wrapped below.
+        const QTextLayout* item = view.document()->findBlockByNumber(3).layout();
+        QVERIFY(item->lineCount() > 1);
+        QVERIFY(item->lineAt(0).textLength() > int(QStringLiteral("3.\u00A0Start").size()));
+    }
+
     // Plain text breaks a word longer than the view's width, as a browser shows a text page; the page after it keeps
     // its words whole again.
     void plainTextBreaksAWordLongerThanTheView()
