@@ -141,6 +141,14 @@ QString shownLines(const QTextDocument& document)
     return lines.join(u'|');
 }
 
+// The lines the rewritten page shows, as above.
+QString shownLines(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(htmlsanitiser::sanitise(html));
+    return shownLines(document);
+}
+
 QString deepTables(int levels)
 {
     return QStringLiteral("<table><tr><td>").repeated(levels);
@@ -1068,9 +1076,7 @@ private slots:
     {
         QFETCH(QString, html);
         QFETCH(QString, shown);
-        QTextDocument document;
-        document.setHtml(htmlsanitiser::sanitise(html));
-        QCOMPARE(shownLines(document), shown);
+        QCOMPARE(shownLines(html), shown);
     }
 
     void aCaptionStandsCentredAboveItsTable_data()
@@ -1151,9 +1157,7 @@ private slots:
     {
         QFETCH(QString, html);
         QFETCH(QString, shown);
-        QTextDocument document;
-        document.setHtml(htmlsanitiser::sanitise(html));
-        QCOMPARE(shownLines(document), shown);
+        QCOMPARE(shownLines(html), shown);
     }
 
     // A number is the list's, not its item's: it takes none of the format of the item's first words.
