@@ -66,12 +66,16 @@ qsizetype markupEnd(QStringView html, qsizetype at, bool* closed)
             return at + 5;
         if (rest.sliced(4).startsWith(u"->"))
             return at + 6;
-        const qsizetype dashes = rest.indexOf(u"-->", 4);
-        const qsizetype bang = rest.indexOf(u"--!>", 4);
-        if (dashes >= 0 && (bang < 0 || dashes < bang))
-            end = dashes + 3;
-        else if (bang >= 0)
-            end = bang + 4;
+        // Each "--" is looked at once: searching the rest of the page for each closing form in turn would read
+        // it to its end at every comment.
+        for (qsizetype dashes = rest.indexOf(u"--", 4); dashes >= 0 && end < 0;
+             dashes = rest.indexOf(u"--", dashes + 1)) {
+            const QStringView after = rest.sliced(dashes + 2);
+            if (after.startsWith(u'>'))
+                end = dashes + 3;
+            else if (after.startsWith(u"!>"))
+                end = dashes + 4;
+        }
     } else {
         // An end tag, a doctype or what a browser reads as a comment, up to the next ">".
         const qsizetype close = rest.indexOf(u'>', 2);

@@ -1,12 +1,27 @@
 // Where the content bound cuts a page, and where a reply cut at its byte ceiling ends: never inside a tag, a comment,
 // a doctype or a character reference, which would show a piece of markup before the ellipsis ("long schedules<…");
-// where "<" is text, a cut may follow it.
+// where "<" is text, a cut may follow it. Finding the bound costs a few passes over the page, whatever it holds.
 
 #include "network/HtmlSanitiser.h"
 #include "network/PageContent.h"
 #include "support/TestMain.h"
 
 #include <QTextDocument>
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+
+namespace {
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
 
 class TestPageContent : public QObject {
     Q_OBJECT
@@ -67,6 +82,39 @@ private slots:
         QFETCH(int, end);
         QCOMPARE(pagecontent::contentEnd(html, pagecontent::kMaxContent, false), qsizetype(end));
         QCOMPARE(pagecontent::contentEnd(html, pagecontent::kMaxContent, true), html.size());
+    }
+
+    // Finding the bound takes a few passes over the page, whatever its markup: measured against a page of text as
+    // long, the least of a few of each, where both are paid (this thread's processor time).
+    void findingTheBoundCostsAFewPasses_data()
+    {
+        QTest::addColumn<QString>("html");
+        const QString tail(1'000'000, u'x'); // beyond the bound, as an inline picture would stand
+        QTest::newRow("comments") << QStringLiteral("<!--a-->").repeated(40000) + tail;
+        QTest::newRow("comments closed by --!>") << QStringLiteral("<!--a--!>").repeated(40000) + tail;
+        QTest::newRow("dashes in a comment") << "<!--" + QStringLiteral("--x").repeated(100000) + "-->" + tail;
+        QTest::newRow("end tags") << QStringLiteral("</a>").repeated(80000) + tail;
+        QTest::newRow("a script's lookalike end tags")
+            << "<script>" + QStringLiteral("</scrip>").repeated(40000) + tail;
+        QTest::newRow("references") << QStringLiteral("&amp;").repeated(60000) + tail;
+        QTest::newRow("values") << QStringLiteral("<p a='<'>").repeated(40000) + tail;
+    }
+    void findingTheBoundCostsAFewPasses()
+    {
+        QFETCH(QString, html);
+        const QString text(html.size(), u'x');
+        qint64 page = std::numeric_limits<qint64>::max();
+        qint64 reference = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 3; ++round) {
+            qint64 start = threadCpuNs();
+            QVERIFY(pagecontent::contentEnd(text, html.size()) == text.size());
+            reference = std::min(reference, threadCpuNs() - start);
+            start = threadCpuNs();
+            QVERIFY(pagecontent::contentEnd(html) < html.size());
+            page = std::min(page, threadCpuNs() - start);
+        }
+        QVERIFY2(page <= 10 * reference,
+                 qPrintable(QStringLiteral("page %1 ms, text %2 ms").arg(page / 1e6).arg(reference / 1e6)));
     }
 
     void aPageCutShortShowsNoPieceOfMarkup()
