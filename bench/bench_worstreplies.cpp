@@ -381,6 +381,12 @@ QList<Case> cases()
         {"local files, tooltip", Window::WhatsNew, localFiles},
         {"huge lengths", Window::WhatsNew, lengths},
         {"<?a> 240 KB", Window::WhatsNew, filled("", "<?a>", 240 * 1024)},
+        // Comments up to the content bound and a picture after them, which finding the bound must not read again
+        // for every comment.
+        {"comments, then picture", Window::WhatsNew, [&] {
+             const QByteArray comments = filled("", "<!--a-->", page);
+             return comments + withPicture("<p>x</p>", pageBytes - comments.size());
+         }()},
         {"<script> and <b>", Window::WhatsNew, filled("<script>", "<b>", page)},
         {"style sheet rules", Window::WhatsNew, styleSheet},
         {"<img> 52,000", Window::WhatsNew, QByteArray("<img>").repeated(52000)},
