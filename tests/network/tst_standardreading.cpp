@@ -125,6 +125,14 @@ private slots:
                                                << QStringLiteral("<p>a</p><div>d</div><p>b</p>") << false;
         QTest::newRow("an open dialog shown") << QStringLiteral("<p>a<dialog open>d</dialog><p>b")
                                               << QStringLiteral("<p>a</p><div>d</div><p>b</p>") << true;
+        // A browser's parser ends the dialog at its end tag, button and all; gumbo's, which predates dialogs, does not.
+        const QString button = QStringLiteral("<dialog><button>No</buttonx></dialog><p>after");
+        QTest::newRow("what follows a closed dialog's button shown")
+            << button << QStringLiteral("<p>after</p>") << true;
+        QTest::newRow("a closed dialog's button shown") << button << QStringLiteral("<p>No</p><p>after</p>") << false;
+        QTest::newRow("a script after a closed dialog's button shown")
+            << "<dialog><button>No</buttonx></dialog><script>code</script><p>after"
+            << QStringLiteral("<p>code</p><p>after</p>") << false;
         const QString canvas = QStringLiteral("<div>a<canvas><p>chart in words</canvas></div><p>b");
         QTest::newRow("a canvas's fallback lost") << canvas << QStringLiteral("<div>a</div><p>b</p>") << false;
         QTest::newRow("a canvas's fallback shown")

@@ -286,11 +286,13 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
         Seen seen;
         DrawnAt at;
         bool fostered;
+        unsigned dialogEnd; // see below
+        Seen afterDialog;
     };
     QList<Shown> out;
-    std::vector<Place> stack{{root, nullptr, Seen::Shown, {}, false}};
+    std::vector<Place> stack{{root, nullptr, Seen::Shown, {}, false, ~0U, Seen::Shown}};
     while (!stack.empty()) {
-        auto [node, row, seen, at, fostered] = std::move(stack.back());
+        auto [node, row, seen, at, fostered, dialogEnd, afterDialog] = std::move(stack.back());
         stack.pop_back();
         if (seen == Seen::Unchecked)
             continue;
@@ -316,6 +318,7 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
         const GumboVector* children = childrenOf(node);
         if (!children)
             continue; // comments; white space does not count
+        const Seen around = seen;
         if (node != root && browser)
             seen = contentOf(node->v.element, seen);
         if (!row && node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_TR)
@@ -334,6 +337,18 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
         if (table && partsMoved && table->drawsPartsElsewhere())
             *partsMoved = true;
         unsigned tableAfter = ~0U; // where the first table after the child starts in the page
+        // gumbo reads HTML from before dialogs: where a button is open in one, it ignores the dialog's end tag, which
+        // ends the dialog (and the button) for a browser. What stands past that end tag is seen as what is around the
+        // dialog.
+        if (browser && page && seen == Seen::Hidden && node->type == GUMBO_NODE_ELEMENT &&
+            isUnknownNamed(node->v.element, "dialog")) {
+            for (const char* at = page + node->v.element.start_pos.offset; *at && at - page < dialogEnd; ++at)
+                if (qstrnicmp(at, "</dialog", 8) == 0) {
+                    dialogEnd = unsigned(at - page);
+                    afterDialog = around;
+                    break;
+                }
+        }
         for (unsigned i = children->length; i-- > 0;) {
             const auto* child = static_cast<const GumboNode*>(children->data[i]);
             DrawnAt childAt = at;
@@ -342,8 +357,13 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
             // What stands before a table in the tree but after its start in the page was moved out of it.
             const bool element = child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE;
             const unsigned start = element ? child->v.element.start_pos.offset : child->v.text.start_pos.offset;
-            stack.push_back({child, row, closed && child != summary ? Seen::Hidden : seen, std::move(childAt),
-                             fostered || start > tableAfter});
+            // Past the dialog's end: once, where the page crosses it; below that, as anywhere.
+            const bool pastDialog = start > dialogEnd;
+            const Seen childSeen = pastDialog                         ? afterDialog
+                                   : closed && child != summary ? Seen::Hidden
+                                                                : seen;
+            stack.push_back({child, row, childSeen, std::move(childAt), fostered || start > tableAfter,
+                             pastDialog ? ~0U : dialogEnd, afterDialog});
             if (element && child->v.element.tag == GUMBO_TAG_TABLE)
                 tableAfter = std::min(tableAfter, start);
         }
