@@ -1014,6 +1014,37 @@ private slots:
         QCOMPARE(htmlsanitiser::toldAllShown(bytes, lastSeen), toldAll);
     }
 
+    // The net in a page: a start tag libxml2 drops without a word (a second <body>, two pages joined) leaves a "</"
+    // right after it as libxml2 reads it, and with "<!--" next it reads the rest of the page as a comment, where a
+    // browser ends that comment at the next ">" and shows what follows. The page ends in an ellipsis after what was
+    // told; where a browser shows nothing more, or the comment is closed, it ends as it is. Lines are set apart by "|".
+    void aPageLibxmlReadsOnWithoutTellingEndsInAnEllipsis_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a paragraph after the comment's >")
+            << QStringLiteral("<p>Rates fall.</p>\n<body></<!-- footer>\n<p>Terms apply.</p>")
+            << QStringLiteral("Rates fall.|\u2026");
+        QTest::newRow("the > of the next tag ends the comment")
+            << QStringLiteral("<p>Rates fall.</p>\n<body></<!-- footer\n<p>Terms apply.</p>")
+            << QStringLiteral("Rates fall.|\u2026");
+        QTest::newRow("nothing after the comment's >")
+            << QStringLiteral("<p>Rates fall.</p>\n<body></<!-- footer>\n") << QStringLiteral("Rates fall.");
+        QTest::newRow("the comment closed")
+            << QStringLiteral("<p>Rates fall.</p>\n<body></<!-- footer -->\n<p>Terms apply.</p>")
+            << QStringLiteral("Rates fall.|Terms apply.");
+    }
+    void aPageLibxmlReadsOnWithoutTellingEndsInAnEllipsis()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        QStringList lines = document.toPlainText().split(u'\n');
+        lines.removeAll(QString());
+        QCOMPARE(lines.join(u'|'), shown);
+    }
+
     // QTextDocument's work for a list grows with the square of its items: a long list goes on as new lists.
     void longListsGoOnAsNewLists()
     {

@@ -144,6 +144,23 @@ private slots:
             << plaintext << QStringLiteral("<p>V</p><pre>&lt;ze&gt;Version7&amp;minusd;</pre>") << true;
         QTest::newRow("plaintext after formatting, lost")
             << plaintext << QStringLiteral("<p>V</p><pre>&lt;ze&gt;</pre>") << false;
+        // A cell's own ellipsis (windows-1252's byte 0x85) is no cut: the template's text is left out after it, the
+        // row goes on.
+        QTest::newRow("a cell's own ellipsis, a template holding one")
+            << QStringLiteral("<table><tr><td>Fees\u2026<template>\u2026</template><td>apply</table>")
+            << QStringLiteral("<table><tr><td>Fees\u2026</td><td>apply</td></tr></table>") << true;
+        QTest::newRow("a cell's own ellipsis, a template holding one, at the page's end")
+            << QStringLiteral("<table><tr><td>Fees\u2026<template>\u2026</template>")
+            << QStringLiteral("<table><tr><td>Fees\u2026</td></tr></table>") << true;
+        QTest::newRow("a template holding the start of a cell's text, its own ellipsis at the page's end")
+            << QStringLiteral("<table><tr><td><template>Fees</template>Fees\u2026")
+            << QStringLiteral("<table><tr><td>Fees\u2026</td></tr></table>") << true;
+        QTest::newRow("a cell's own ellipsis, the template's text shown")
+            << QStringLiteral("<table><tr><td>Fees\u2026<template>note</template><td>apply</table>")
+            << QStringLiteral("<table><tr><td>Fees\u2026note</td><td>apply</td></tr></table>") << false;
+        QTest::newRow("a cell's own ellipsis, the next cell lost")
+            << QStringLiteral("<table><tr><td>Fees\u2026<td>apply<td>monthly</table>")
+            << QStringLiteral("<table><tr><td>Fees\u2026</td><td>monthly</td></tr></table>") << false;
         QTest::newRow("a closed details shown past its summary")
             << QStringLiteral("<details><summary>More</summary>part</details><p>b")
             << QStringLiteral("<div>More</div><div>part</div><p>b</p>") << false;

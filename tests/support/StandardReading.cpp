@@ -405,6 +405,7 @@ ReadingCheck match(const QByteArray& page, const QList<Shown>& expected, const Q
     Normaliser normaliseHidden;
     qsizetype pos = 0;                 // in shown, just after the last text found
     const GumboNode* cutRow = nullptr; // the table row cut at the ellipsis at pos, if any
+    bool atCut = false;                // pos stands on the ellipsis of a cut, which is none of the page's text
     // The hidden texts since the last text found, each with where the text shown after that begins.
     std::vector<std::tuple<const Shown*, QString, qsizetype>> hidden;
     // Whether one of them is shown whole before `end`, where the next text shown stands.
@@ -418,7 +419,7 @@ ReadingCheck match(const QByteArray& page, const QList<Shown>& expected, const Q
     for (const Shown& text : std::as_const(expected)) {
         if (text.hidden) {
             if (QString wanted = normaliseHidden(text.text); !wanted.isEmpty())
-                hidden.emplace_back(&text, std::move(wanted), pos);
+                hidden.emplace_back(&text, std::move(wanted), atCut ? pos + 1 : pos);
             continue;
         }
         const QString wanted = normalise(text.text);
@@ -428,9 +429,13 @@ ReadingCheck match(const QByteArray& page, const QList<Shown>& expected, const Q
             continue;
         const qsizetype cut = cutAt(shown, pos, wanted);
         const bool pageCut = cut >= 0 && cut == shown.size() - 1;
+        // A text that stands whole where it was due holds that ellipsis itself (windows-1252's byte 0x85 too): the
+        // row goes on after it.
         const bool rowCut = cut >= 0 && text.row && (!cutRow || cutRow == text.row) &&
-                            !QStringView(shown).mid(cut + 1).startsWith(wanted);
-        const qsizetype found = pageCut || rowCut ? cut : shown.indexOf(wanted, pos);
+                            !QStringView(shown).mid(cut + 1).startsWith(wanted) &&
+                            !QStringView(shown).mid(pos).startsWith(wanted);
+        // (A text cut short starts where it was due, at pos.)
+        const qsizetype found = pageCut || rowCut ? pos : shown.indexOf(wanted, pos);
         if (found < 0)
             return {false, lost(page, text, wanted, shown, pos)};
         if (const auto failed = hiddenShown(found))
@@ -444,6 +449,7 @@ ReadingCheck match(const QByteArray& page, const QList<Shown>& expected, const Q
             pos = found + wanted.size();
             cutRow = nullptr;
         }
+        atCut = pageCut || rowCut;
     }
     if (const auto failed = hiddenShown(shown.size()))
         return *failed;

@@ -37,19 +37,21 @@
 // - an ellipsis with more text after it is a table row cut short: it accepts the texts of the one table row
 //   (the outermost row around the first text it accepts) whose cells went missing there, and no other. A text
 //   of that row that the rewriter's text holds right after the ellipsis was not cut, and is looked for as any
-//   other.
+//   other; nor was a text that the rewriter's text holds whole where it was due, its own ellipsis in it (a
+//   windows-1252 page's byte 0x85).
 // So every text that goes missing without an ellipsis where it was due fails the check, and so does a text
 // lost after the ellipsis of a cut row (beyond that row).
 //
 // The rule for hidden text: a hidden text fails the check where the rewriter's text holds it whole, as one
-// contiguous run, between the shown texts found around it (or the cut that accepted the next one). Only the
-// whole text counts: where libxml2 reads markup otherwise than the standard (a script ended early, an element
-// it does not know closed by a block), part of a hidden text may show as text beside it, which the rewriter
-// cannot tell from the page's own text; that passes.
+// contiguous run, between the shown texts found around it (or the cut that accepted the next one, whose ellipsis
+// is none of the page's text). Only the whole text counts: where libxml2 reads markup otherwise than the standard
+// (a script ended early, an element it does not know closed by a block), part of a hidden text may show as text
+// beside it, which the rewriter cannot tell from the page's own text; that passes.
 //
 // What text alone cannot tell apart: a page whose own text puts an ellipsis exactly where the rewriter loses
 // text (or that ends a table row cut short at the very end of the page), lost text that the page repeats
-// further on, where it is then found, and a hidden text that the page also shows right beside it.
+// further on, where it is then found, a hidden text that the page also shows right beside it, and a hidden
+// ellipsis where the rewriter's text ends in the ellipsis of a cut that no shown text was due at.
 
 #include <QByteArray>
 #include <QString>
