@@ -356,8 +356,6 @@ public:
     };
 
     void startRow() { ++m_row; }
-    // The rows started, in all groups.
-    int rows() const { return m_row + 1; }
     // The first column at or after from that no row span from above takes in the current row.
     int freeColumn(int from) const
     {
@@ -513,7 +511,7 @@ private:
         Out tag = Out::P;
         quint32 serial = 0;
         bool implied = false; // opened to hold content that stood directly in a list, table or row
-        int children = 0;     // cells of a row, items of a list
+        int children = 0;     // columns a row reaches (spans from above included), items of a list
         int rows = 0;         // of a table
         int columns = 0;      // of a table: as many as its widest row has cells
         QString attributes;   // of a list, for its continuation
