@@ -332,7 +332,8 @@ std::optional<qint64> integerAttribute(const xmlNode* node, const char* name)
 constexpr int kMaxRowSpan = 65534;
 constexpr int kToGroupEnd = std::numeric_limits<int>::max();
 
-// The rows a cell asks to span, as a browser reads rowspan: kToGroupEnd for 0, 1 without a number or for a negative one.
+// The rows a cell asks to span, as a browser reads rowspan: kToGroupEnd for 0, 1 without a number or for a negative
+// one.
 int rowspanOf(const xmlNode* cell)
 {
     const auto rowspan = integerAttribute(cell, "rowspan");
@@ -1185,6 +1186,8 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
         (tag == Out::Td || tag == Out::Th) && valign &&
         isOneOf(*valign, {"top"_L1, "middle"_L1, "bottom"_L1}, Qt::CaseInsensitive))
         add("valign"_L1, valign->toLower());
+    else if ((tag == Out::Td || tag == Out::Th) && rows > 1)
+        add("valign"_L1, "middle"_L1); // a browser centres a cell in its rows, where QTextDocument sets it at the top
     if (tag == Out::Ol && numbered) {
         add("type"_L1, "none"_L1); // the writer numbers the items
     } else if (tag == Out::Ol) {

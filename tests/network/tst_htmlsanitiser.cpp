@@ -662,7 +662,7 @@ private slots:
         const QString html = "<table><tr><td rowspan=0>2027<td>1" + QStringLiteral("<tr><td>n").repeated(4100);
         const QString written = htmlsanitiser::sanitise(html);
         QCOMPARE(written.count(QStringLiteral("<tr>")), 4000);
-        QVERIFY(written.contains(QStringLiteral("<td rowspan=\"4000\">2027</td>")));
+        QVERIFY(written.contains(QStringLiteral("<td rowspan=\"4000\" valign=\"middle\">2027</td>")));
         QTextDocument document;
         document.setHtml(written);
         auto* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));

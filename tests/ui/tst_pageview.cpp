@@ -192,7 +192,7 @@ private slots:
     }
 
     // On screen, a schedule grouped by year keeps each figure under its heading: the cells after the year's span
-    // stand in their own columns.
+    // stand in their own columns, and the year stands in the middle of its rows.
     void rowSpansKeepFiguresUnderTheirHeadings()
     {
         PageView view;
@@ -223,6 +223,8 @@ private slots:
         QCOMPARE(text(2, 3), QStringLiteral("97,530.87"));
         QCOMPARE(table->cellAt(3, 0).row(), 1);
         QCOMPARE(text(3, 0), QStringLiteral("2027"));
+        // Centred in its rows, as a browser shows it.
+        QCOMPARE(table->cellAt(1, 0).format().verticalAlignment(), QTextCharFormat::AlignMiddle);
     }
 
     // Plain text breaks a word longer than the view's width, as a browser shows a text page; the page after it keeps
