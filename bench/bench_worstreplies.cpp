@@ -329,6 +329,13 @@ QList<Case> cases()
          "</tr>")
             .repeated(htmlsanitiser::kMaxCells / 8) +
         "</table>";
+    // The same grid, its first column a span of two rows on every other row.
+    const QByteArray cell = "<td>" + QByteArray(page / htmlsanitiser::kMaxCells - 10, 'a') + "</td>";
+    const QByteArray spannedCells =
+        "<table>" +
+        ("<tr><td rowspan=2>" + cell.mid(4) + cell.repeated(7) + "</tr><tr>" + cell.repeated(7) + "</tr>")
+            .repeated(htmlsanitiser::kMaxCells / 16) +
+        "</table>";
     QByteArray deep;
     for (int i = 0; i < htmlsanitiser::kMaxDepth / 2; ++i)
         deep += "<ul><li>x";
@@ -374,6 +381,7 @@ QList<Case> cases()
         {"paragraphs of 20,000", Window::WhatsNew, longParagraphs},
         {"10,000 blocks", Window::WhatsNew, blocks(page)},
         {"8,000 table cells", Window::WhatsNew, cells},
+        {"8,000 cells, row spans", Window::WhatsNew, spannedCells},
         {"lists at depth bound", Window::WhatsNew, deepLists},
         {"tables 17,000 deep", Window::WhatsNew, deepTables},
         {"tables 20 deep", Window::WhatsNew, tables20},

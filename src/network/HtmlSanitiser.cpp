@@ -328,6 +328,93 @@ std::optional<qint64> integerAttribute(const xmlNode* node, const char* name)
     return number;
 }
 
+// The row spans of the HTML standard: 65534 rows at most, 0 to the end of the row group.
+constexpr int kMaxRowSpan = 65534;
+constexpr int kToGroupEnd = std::numeric_limits<int>::max();
+
+// The rows a cell asks to span, as a browser reads rowspan: kToGroupEnd for 0, 1 without a number or for a negative
+// one.
+int rowspanOf(const xmlNode* cell)
+{
+    const auto rowspan = integerAttribute(cell, "rowspan");
+    if (!rowspan || *rowspan < 0)
+        return 1;
+    return *rowspan == 0 ? kToGroupEnd : int(std::min<qint64>(*rowspan, kMaxRowSpan));
+}
+
+// The slots a table's cells take, row by row, as the HTML standard's table model places them: a cell takes the first
+// column from its row's place on that no row span from the rows above takes, and a row span reaches down to the end of
+// its row group at most. Where a cell's columns meet a row span from above (the standard lets the two overlap, a
+// QTextTable cannot), that span ends in the row above the cell, so that both show their text. The writer and its
+// look ahead place a table's cells with it alike, so that what the writer writes is the grid QTextDocument makes.
+class SlotGrid {
+public:
+    struct Span {
+        int row = 0;
+        int column = 0;
+        int columns = 1;
+        int end = 0; // the row after its last
+    };
+
+    void startRow() { ++m_row; }
+    // The first column at or after from that no row span from above takes in the current row.
+    int freeColumn(int from) const
+    {
+        int column = from;
+        while (column < int(m_end.size()) && m_end[std::size_t(column)] > m_row)
+            column += m_spans[std::size_t(m_by[std::size_t(column)])].columns -
+                      (column - m_spans[std::size_t(m_by[std::size_t(column)])].column);
+        return column;
+    }
+    // A cell placed in the current row at column (a free one), over columns and rows (kToGroupEnd: to the group's end).
+    // Answers its place among the group's spans, or -1 where it spans one row.
+    int place(int column, int columns, int rows)
+    {
+        const std::size_t last = std::size_t(column + columns);
+        if (m_end.size() < last) {
+            m_end.resize(last, 0);
+            m_by.resize(last, -1);
+        }
+        for (std::size_t at = std::size_t(column); at < last; ++at)
+            if (m_end[at] > m_row)
+                endAbove(m_by[at]);
+        if (rows <= 1)
+            return -1;
+        const int end = rows == kToGroupEnd || rows > kToGroupEnd - m_row ? kToGroupEnd : m_row + rows;
+        m_spans.push_back({m_row, column, columns, end});
+        const int index = int(m_spans.size()) - 1;
+        for (std::size_t at = std::size_t(column); at < last; ++at) {
+            m_end[at] = end;
+            m_by[at] = index;
+        }
+        return index;
+    }
+    // Ends the row group at the last row started: the spans that reach past it end there. Answers the group's spans.
+    std::vector<Span> endGroup()
+    {
+        for (Span& span : m_spans)
+            span.end = std::min(span.end, m_row + 1);
+        std::fill(m_end.begin(), m_end.end(), 0);
+        std::fill(m_by.begin(), m_by.end(), -1);
+        return std::exchange(m_spans, {});
+    }
+
+private:
+    // The span ends in the row above the current one.
+    void endAbove(int index)
+    {
+        Span& span = m_spans[std::size_t(index)];
+        span.end = m_row;
+        for (int at = span.column; at < span.column + span.columns; ++at)
+            m_end[std::size_t(at)] = m_row;
+    }
+
+    int m_row = -1;
+    std::vector<int> m_end; // of each column: the row after the last that a row span takes
+    std::vector<int> m_by;  // of each column: the span that takes it
+    std::vector<Span> m_spans; // of the current row group
+};
+
 // A list's number as a browser shows it in the list's type: decimal, letters (after z come aa, ab, ...) or roman
 // numerals up to 3999; letters and numerals fall back to decimal outside their range.
 QString listNumber(qint64 number, char16_t type)
@@ -396,7 +483,7 @@ public:
     {
         while (!m_open.empty())
             closeTop();
-        return std::move(m_out);
+        return withRowSpansCorrected();
     }
     bool stopped() const { return m_stopped; }
     qsizetype kept() const { return m_kept; }
@@ -425,7 +512,7 @@ private:
         Out tag = Out::P;
         quint32 serial = 0;
         bool implied = false; // opened to hold content that stood directly in a list, table or row
-        int children = 0;     // cells of a row, items of a list
+        int children = 0;     // columns a row reaches (spans from above included), items of a list
         int rows = 0;         // of a table
         int columns = 0;      // of a table: as many as its widest row has cells
         QString attributes;   // of a list, for its continuation
@@ -441,6 +528,18 @@ private:
         bool spaceAfter = false;
         bool link = false; // a link whose text may stand in several blocks
         bool foreignRoot = false; // a drawing or formula
+        bool rowGroup = false; // thead, tbody or tfoot
+    };
+    // The cells of an open table as QTextDocument places them, and where the writer wrote the rows each of the row
+    // group's spans asks for (by the span's place in the group).
+    struct Grid {
+        struct Written {
+            qsizetype at = 0; // of the digits
+            int digits = 0;
+            int rows = 0;
+        };
+        SlotGrid model;
+        std::vector<Written> written;
     };
 
     Out top() const { return m_open.back().tag; }
@@ -479,14 +578,18 @@ private:
     bool spend();
     bool startRow();
     bool countCell(int span = 1);
+    void placeCell(int rows, qsizetype digitsAt);
+    void endRowGroup();
+    void finishRowGroup();
+    QString withRowSpansCorrected();
     void lookAhead(const xmlNode* table);
-    bool widenRow(int span);
+    bool widenRow(int columns);
     quint32 openInline(Out tag, const QString& attributes);
     void reopenLink();
     bool placeContent(bool forInline = true);
     std::optional<Out> placeBlock(Out tag, int span);
-    QString attributesOf(const xmlNode* node, Out tag, int span = 1, bool numbered = false,
-                         bool centred = false) const;
+    QString attributesOf(const xmlNode* node, Out tag, int span = 1, bool numbered = false, bool centred = false,
+                         int rows = 1) const;
     Fonts::Drawn drawn(char32_t c, bool fixedPitch);
     bool countShaping(char32_t c, bool fixedPitch);
     bool spaceJoins(char32_t next, bool fixedPitch);
@@ -513,7 +616,16 @@ private:
     bool m_afterBlock = false; // the last thing written is the end of a block, or a rule
     bool m_rowFull = false;    // the last cell asked for was one past its row's bound
     int m_span = 1;            // columns of the last cell placed
+    int m_column = 0;          // where the last cell placed starts in its row
     QHash<const xmlNode*, int> m_spans; // columns a cell spans, as its table's rows give it room (see lookAhead)
+    QHash<const xmlNode*, int> m_rowSpans; // rows a cell spans, as its row group gives it room (see lookAhead)
+    std::vector<Grid> m_grids; // of the tables open, innermost last
+    struct Correction {
+        qsizetype at = 0; // of the digits written
+        int digits = 0;
+        int rows = 0;
+    };
+    std::vector<Correction> m_corrections; // row spans written longer than their tables' rows turned out
     QString m_number;          // of the list item being written, until its content starts
     QString m_link;            // address of the link whose content is being written, as written; empty: none
     qsizetype m_relinked = 0;  // characters of addresses written again by reopenLink
@@ -561,6 +673,10 @@ quint32 Writer::open(Out tag, const QString& attributes)
     if (tag == Out::Ul || tag == Out::Ol || tag == Out::Dl)
         entry.attributes = attributes;
     m_open.push_back(std::move(entry));
+    if (tag == Out::Table)
+        m_grids.emplace_back();
+    else if (tag == Out::Tr)
+        m_grids.back().model.startRow();
     if (!isInline(tag)) {
         m_inlines = 0;
         m_run = 0;
@@ -586,6 +702,11 @@ void Writer::closeTop()
     const Out tag = top();
     if (tag == Out::Li)
         putNumber(); // an item with no content shows its number all the same
+    if (tag == Out::Table) {
+        // Its spans end with the rows written, however the table ends: at its end or at a cut.
+        finishRowGroup();
+        m_grids.pop_back();
+    }
     m_open.pop_back();
     m_out += "</"_L1;
     m_out += QLatin1StringView(kOutNames[std::size_t(tag)]);
@@ -735,12 +856,14 @@ bool Writer::startRow()
     return !m_stopped;
 }
 
-// A cell of span columns in the row on top (its table is below it), its span cut to what the row has left; a cell
-// past the widest row widens every row of the table. The cells of a row past its bound are not shown: its last cell
-// ends in an ellipsis, as any other cut does, and the row keeps its columns.
+// A cell of span columns in the row on top (its table is below it), where QTextDocument places it: at the first column
+// that no row span from the rows above takes. Its span is cut to what the row has left; a cell past the widest row
+// widens every row of the table. The cells of a row past its bound (the columns it reaches, those of spans from above
+// counted) are not shown: its last cell ends in an ellipsis, as any other cut does, and the row keeps its columns.
 bool Writer::countCell(int span)
 {
-    if (m_open.back().children >= kMaxRowCells) {
+    const int column = m_grids.back().model.freeColumn(m_open.back().children);
+    if (column >= kMaxRowCells) {
         m_rowFull = true;
         // Nothing but cells is written in a row, so the end of its last cell is the last thing written.
         if (!std::exchange(m_open.back().cut, true) && spend() &&
@@ -748,15 +871,17 @@ bool Writer::countCell(int span)
             m_out.insert(m_out.size() - 5, u'\u2026');
         return false;
     }
-    m_span = std::clamp(span, 1, kMaxRowCells - m_open.back().children);
-    return widenRow(m_span);
+    m_column = column;
+    m_span = std::clamp(span, 1, kMaxRowCells - column);
+    return widenRow(column + m_span - m_open.back().children);
 }
 
-bool Writer::widenRow(int span)
+// The row on top reaches columns further.
+bool Writer::widenRow(int columns)
 {
     Open& row = m_open.back();
     Open& table = m_open[m_open.size() - 2];
-    row.children += span;
+    row.children += columns;
     if (row.children > table.columns) {
         m_cells += (row.children - table.columns) * table.rows;
         table.columns = row.children;
@@ -766,10 +891,66 @@ bool Writer::widenRow(int span)
     return !m_stopped;
 }
 
+// The cell just opened takes its slots, rows rows down (written at digitsAt, as long as it is more than one).
+void Writer::placeCell(int rows, qsizetype digitsAt)
+{
+    Grid& grid = m_grids.back();
+    if (grid.model.place(m_column, m_span, rows) >= 0)
+        grid.written.push_back({digitsAt, int(QString::number(rows).size()), rows});
+}
+
+// A thead, tbody or tfoot starts or ends: a row group of the table being written, when it stands in the table or its
+// row, ends. No span reaches from one group into another.
+void Writer::endRowGroup()
+{
+    auto open = m_open.rbegin();
+    while (open != m_open.rend() &&
+           (open->tag == Out::Tr || (open->implied && (open->tag == Out::Td || open->tag == Out::Th))))
+        ++open;
+    if (open != m_open.rend() && open->tag == Out::Table)
+        finishRowGroup();
+}
+
+// The spans of the innermost table's row group end with its rows written; those written longer are corrected.
+void Writer::finishRowGroup()
+{
+    Grid& grid = m_grids.back();
+    const std::vector<SlotGrid::Span> spans = grid.model.endGroup();
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const Grid::Written& written = grid.written[i];
+        const int rows = spans[i].end - spans[i].row;
+        if (rows < written.rows)
+            m_corrections.push_back({written.at, written.digits, rows});
+    }
+    grid.written.clear();
+}
+
+// The page written, each row span that reached past its rows written as long as they are. A span is written before
+// the writer knows where its table ends (a cut, rows the look ahead did not see), so it is corrected once at the end,
+// in one pass over the page.
+QString Writer::withRowSpansCorrected()
+{
+    if (m_corrections.empty())
+        return std::move(m_out);
+    std::sort(m_corrections.begin(), m_corrections.end(),
+              [](const Correction& a, const Correction& b) { return a.at < b.at; });
+    QString out;
+    out.reserve(m_out.size());
+    qsizetype from = 0;
+    for (const Correction& correction : m_corrections) {
+        out += QStringView(m_out).mid(from, correction.at - from);
+        out += QString::number(correction.rows);
+        from = correction.at + correction.digits;
+    }
+    out += QStringView(m_out).mid(from);
+    return out;
+}
+
 // A browser gives no room to a column in which no cell starts: a heading that spans "all" columns of a table of two
 // spans two. So a cell spans only the columns in which a cell of its table starts, as far as its own span reaches. The
-// table's rows are read ahead once, when it opens, each cell where its row places it; what the writer then places
-// elsewhere keeps its own span, which the row bounds as any other.
+// table's rows are read ahead once, when it opens, each cell where the table model places it (SlotGrid), with the
+// rows it spans in its row group; what the writer then places elsewhere keeps its own spans, which the row and the
+// rows written bound as any other.
 void Writer::lookAhead(const xmlNode* table)
 {
     struct Spanning {
@@ -779,6 +960,14 @@ void Writer::lookAhead(const xmlNode* table)
     };
     std::vector<int> starts;
     std::vector<Spanning> spanning;
+    std::vector<const xmlNode*> rowSpanning; // of the row group, by its place among the group's spans
+    SlotGrid model;
+    const auto endGroup = [&] {
+        const std::vector<SlotGrid::Span> spans = model.endGroup();
+        for (std::size_t i = 0; i < spans.size(); ++i)
+            m_rowSpans.insert(rowSpanning[i], spans[i].end - spans[i].row);
+        rowSpanning.clear();
+    };
     const bool inForeign = !m_inMath.empty();
     // Rows and cells stand in the table and the row, or in elements that are unwrapped (thead, tbody, ...).
     const auto within = [inForeign](const xmlNode* node) {
@@ -788,11 +977,9 @@ void Writer::lookAhead(const xmlNode* table)
     const auto shown = [inForeign](const xmlNode* node) {
         return !isHidden(node, ruleFor(node->name).kind, inForeign);
     };
-    forEachElement(table, [&](const xmlNode* row) {
-        if (!named(row, {"tr"}))
-            return within(row);
-        if (!shown(row))
-            return false;
+    const auto isGroup = [](const xmlNode* node) { return named(node, {"thead", "tbody", "tfoot"}); };
+    const auto cells = [&](const xmlNode* row) {
+        model.startRow();
         int column = 0;
         forEachElement(row, [&](const xmlNode* cell) {
             if (column >= kMaxRowCells)
@@ -801,15 +988,45 @@ void Writer::lookAhead(const xmlNode* table)
                 return within(cell);
             if (!shown(cell))
                 return false;
+            column = model.freeColumn(column);
+            if (column >= kMaxRowCells)
+                return false;
             const int span = std::min(colspanOf(cell), kMaxRowCells - column);
             starts.push_back(column);
             if (span > 1)
                 spanning.push_back({cell, column, column + span});
+            if (model.place(column, span, rowspanOf(cell)) >= 0)
+                rowSpanning.push_back(cell);
             column += span;
             return false;
         });
-        return false;
-    });
+    };
+    // The walk of forEachElement, told also where it leaves a row group: the writer ends the group there as well.
+    const xmlNode* node = table->children;
+    while (node != nullptr) {
+        bool into = false;
+        if (node->type == XML_ELEMENT_NODE) {
+            if (named(node, {"tr"})) {
+                if (shown(node))
+                    cells(node);
+            } else if (within(node)) {
+                into = true;
+                if (isGroup(node))
+                    endGroup();
+            }
+        }
+        if (into && node->children != nullptr) {
+            node = node->children;
+            continue;
+        }
+        while (node != table && node->next == nullptr) {
+            node = node->parent;
+            if (node != table && isGroup(node))
+                endGroup();
+        }
+        node = node == table ? nullptr : node->next;
+    }
+    endGroup();
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     for (const Spanning& s : spanning) {
@@ -938,7 +1155,7 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
     return tag;
 }
 
-QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool numbered, bool centred) const
+QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool numbered, bool centred, int rows) const
 {
     QString out;
     const auto add = [&out](QLatin1StringView name, const QString& value) {
@@ -963,10 +1180,14 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
         add("align"_L1, align->toLower());
     if ((tag == Out::Td || tag == Out::Th) && span > 1)
         add("colspan"_L1, QString::number(span));
+    if ((tag == Out::Td || tag == Out::Th) && rows > 1)
+        add("rowspan"_L1, QString::number(rows));
     if (const auto valign = attribute(node, "valign");
         (tag == Out::Td || tag == Out::Th) && valign &&
         isOneOf(*valign, {"top"_L1, "middle"_L1, "bottom"_L1}, Qt::CaseInsensitive))
         add("valign"_L1, valign->toLower());
+    else if ((tag == Out::Td || tag == Out::Th) && rows > 1)
+        add("valign"_L1, "middle"_L1); // a browser centres a cell in its rows, where QTextDocument sets it at the top
     if (tag == Out::Ol && numbered) {
         add("type"_L1, "none"_L1); // the writer numbers the items
     } else if (tag == Out::Ol) {
@@ -997,8 +1218,13 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     if (rule.kind == Kind::Drop || (!m_inMath.empty() && isUnshownPart(node, m_inMath.back())))
         return false;
-    if (rule.kind == Kind::Unwrap)
+    if (rule.kind == Kind::Unwrap) {
+        if (named(node, {"thead", "tbody", "tfoot"})) {
+            endRowGroup();
+            m_entered.back().rowGroup = true;
+        }
         return true;
+    }
     Out tag = rule.out;
     Entered& entered = m_entered.back();
     if (isInline(tag)) {
@@ -1052,10 +1278,17 @@ bool Writer::enter(const xmlNode* node, bool caption)
         if (m_stopped)
             return false;
     }
-    // A table's caption stands centred above it, as a browser draws it.
-    const quint32 serial =
-        open(*placed, attributesOf(node, *placed, cell ? m_span : 1, numbering.step != 0, caption));
+    // A table's caption stands centred above it, as a browser draws it. A cell's rows are corrected where its table
+    // turns out to have fewer (see placeCell).
+    const int rows = cell ? std::min(m_rowSpans.value(node, rowspanOf(node)), kMaxRowSpan) : 1;
+    const QString attributes = attributesOf(node, *placed, cell ? m_span : 1, numbering.step != 0, caption, rows);
+    const qsizetype tagAt = m_out.size();
+    const quint32 serial = open(*placed, attributes);
     m_entered.back().serial = serial;
+    if (cell) {
+        const qsizetype rowspan = attributes.indexOf("rowspan=\""_L1);
+        placeCell(rows, rowspan < 0 ? -1 : tagAt + 1 + 2 + rowspan + 9);
+    }
     if (*placed == Out::Ol) {
         Open& list = m_open.back();
         list.node = node;
@@ -1111,6 +1344,8 @@ void Writer::leave()
         m_pendingSpace = !m_atBlockStart;
     if (entered.foreignRoot)
         m_inMath.pop_back();
+    if (entered.rowGroup)
+        endRowGroup();
 }
 
 Fonts::Drawn Writer::drawn(char32_t c, bool fixedPitch)

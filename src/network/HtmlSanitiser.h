@@ -13,19 +13,25 @@
 //   td, th); sectioning and other block containers (section, article, header, center, ...) become div;
 // - inline elements: a, b, strong, i, em, u, s, strike, del, ins, code, tt, kbd, samp, var, sub, sup, small,
 //   big, cite;
-// - attributes: href on a (http, https or a relative address, as the view opens no other; at most
-//   kMaxHrefChars), name on a and id (short names of letters, digits and . _ : -), align (center stands for
-//   align=center), valign, a cell's colspan (over the columns in which cells of its table start, as a browser
-//   gives no room to the others, and up to what its row has left), a list's type, and a table's border as on or
-//   off. A link around blocks links its text inside each of them, as long as the addresses written again for that
-//   stay within kMaxRelinkChars on the page.
-// A table is written in the order a browser draws it, whatever the order of its parts in the page: its captions
-// centred above it, its first head (thead) before its other rows and its first foot (tfoot) after them; other parts
-// stay in place (a table whose parts libxml2 nests otherwise than a browser, a body inside its foot, keeps the page's
-// order). An ordered list that QTextDocument would number otherwise than a browser (one with a start other
-// than 1, reversed, with an item's value, or longer than kMaxListItems) is written without numbers of its own (type
-// none), and each of its items starts with the number a browser gives it (in its type's letters or numerals, decimal
-// outside their range), a no-break space after it, written for the view alone (see withLayoutMarked).
+// - attributes: href on a (http, https or a relative address, as the view opens no other; at most kMaxHrefChars), name
+//   on a and id (short names of letters, digits and . _ : -), align (center stands for align=center), valign, a cell's
+//   colspan (over the columns in which cells of its table start, as a browser gives no room to the others, and up to
+//   what its row has left) and rowspan (see below), a list's type, and a table's border as on or off. A link around
+//   blocks links its text inside each of them, as long as the addresses written again for that stay within
+//   kMaxRelinkChars on the page.
+// A table is written in the order a browser draws it, whatever the order of its parts in the page: its captions centred
+// above it, its first head (thead) before its other rows and its first foot (tfoot) after them; other parts stay in
+// place (a table whose parts libxml2 nests otherwise than a browser, a body inside its foot, keeps the page's order).
+// Its cells take the places the HTML standard's table model gives them, where QTextDocument places them too: a cell
+// that spans rows takes its column in each (in their middle, as a browser's default style sets it, where the page gives
+// no valign), and the cells after it in those rows stand further right. A span reaches the end of its row group at most
+// (rowspan 0 reaches it; the groups are thead, tbody, tfoot and the rows between them), and no further than the rows
+// written of a table cut at a bound; where a later cell's columns meet it (the standard lets them overlap, QTextTable
+// cannot), it ends in the row above that cell, so both show their text. An ordered list that QTextDocument would number
+// otherwise than a browser (one with a start other than 1, reversed, with an item's value, or longer than
+// kMaxListItems) is written without numbers of its own (type none), and each of its items starts with the number a
+// browser gives it (in its type's letters or numerals, decimal outside their range), a no-break space after it, written
+// for the view alone (see withLayoutMarked).
 // Every other element is dropped and keeps its text; script, style, head, title, embedded objects, forms'
 // option lists, elements marked hidden and all comments and processing instructions go with their content. No
 // image, style sheet, style or title attribute, colour or length ever reaches the document, so it asks for no
@@ -34,7 +40,8 @@
 //
 // What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables, cells in all (counted
 // as QTextDocument makes them: every row of a table has as many columns as its widest row) and in one row (columns
-// spanned counted), items of one list, inline elements in one block, blocks, combining marks on one character,
+// spanned counted, and those a span from the rows above takes before its last cell), items of one list, inline
+// elements in one block, blocks, combining marks on one character,
 // characters without a place to break a line (a zero width space is put after kMaxRunChars of them), and the shaping
 // the layout pays for. The layout shapes a block's text in runs, and starts a new one wherever the script, the
 // direction (an explicit embedding, override or isolate control included), the font or the format changes and at

@@ -1,7 +1,7 @@
 // Server HTML as QTextDocument builds it after the rewrite: an ordinary page keeps its look; hostile pages (deep or
 // nested tables, markup that readers disagree on, images and tooltips, huge lengths, elements that are not shown,
 // long lists and runs, characters that QTextDocument reads as structure) come out within the bounds; links keep
-// only safe addresses.
+// only safe addresses; cells stand in the columns the HTML standard's table model gives them, row spans counted.
 
 #include "network/HtmlReading.h"
 #include "network/HtmlSanitiser.h"
@@ -149,6 +149,47 @@ QString shownLines(const QString& html)
     return shownLines(document);
 }
 
+// The grid of each table of a document, in the order they start, " ; " between them: its rows " / " apart, its
+// columns "|" apart, each slot holding the text of the cell that starts there ("(table)" for a table in it), "^" where
+// a cell from a row above spans it and "<" where a cell to its left does.
+QString gridsOf(QTextDocument& document)
+{
+    QStringList grids;
+    std::vector<QTextFrame*> frames{document.rootFrame()};
+    std::vector<QTextTable*> tables;
+    while (!frames.empty()) {
+        QTextFrame* frame = frames.back();
+        frames.pop_back();
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            tables.push_back(table);
+        const QList<QTextFrame*> children = frame->childFrames();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            frames.push_back(*child);
+    }
+    for (QTextTable* table : tables) {
+        QStringList rows;
+        for (int row = 0; row < table->rows(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() != row) {
+                    cells << QStringLiteral("^");
+                } else if (cell.column() != column) {
+                    cells << QStringLiteral("<");
+                } else {
+                    QStringList text;
+                    for (auto it = cell.begin(); !it.atEnd(); ++it)
+                        text << (it.currentFrame() ? QStringLiteral("(table)") : it.currentBlock().text());
+                    cells << text.join(QString()).remove(QChar(0x2060));
+                }
+            }
+            rows << cells.join(u'|');
+        }
+        grids << rows.join(QStringLiteral(" / "));
+    }
+    return grids.join(QStringLiteral(" ; "));
+}
+
 QString deepTables(int levels)
 {
     return QStringLiteral("<table><tr><td>").repeated(levels);
@@ -290,6 +331,12 @@ private slots:
         QTest::newRow("one wide row, many narrow ones")
             << "<table><tr>" + QStringLiteral("<td>w").repeated(32) + QStringLiteral("<tr><td>n").repeated(3900)
             << QStringLiteral("n");
+        // Each row's cell stands right of the spans from the rows above: the grid grows with the square of the rows.
+        QTest::newRow("a staircase of row spans") << "<table>" + QStringLiteral("<tr><td rowspan=0>s").repeated(200)
+                                                  << QStringLiteral("s");
+        QTest::newRow("row spans push a row past its bound")
+            << "<table><tr>" + QStringLiteral("<td rowspan=2>w").repeated(999) + "<tr><td>a<td>b"
+            << QStringLiteral("a\u2026");
         QTest::newRow("12,000 line breaks") << QStringLiteral("x<br>").repeated(12000) << QStringLiteral("x");
         QTest::newRow("12,000 paragraphs") << QStringLiteral("<p>x").repeated(12000) << QStringLiteral("x");
         QTest::newRow("lists 100 deep") << QStringLiteral("<ul><li>x").repeated(100) << QStringLiteral("x");
@@ -518,6 +565,113 @@ private slots:
             cells << content;
         }
         QCOMPARE(cells.join(u'|'), text);
+    }
+
+    // A cell that spans rows takes its column in each of them, as the HTML standard's table model places cells: the
+    // cells after it in those rows stand in their own columns. A span ends with its row group (rowspan=0 reaches its
+    // end), at the table's last row written, and in the row above a later cell that takes its columns; no span
+    // makes rows the page does not have.
+    void rowSpansKeepCellsInTheirColumns_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("allowance"); // -1: the whole page
+        QTest::addColumn<QString>("rowspans"); // written, in the page's order
+        QTest::addColumn<QString>("grids"); // of each table in turn (see gridsOf)
+        QTest::newRow("a schedule grouped by year")
+            << QStringLiteral("<table border=1><tr><th>Year<th>Month<th>Payment<th>Balance"
+                              "<tr><td rowspan=3>2027<td>January<td>1,234.56<td>98,765.44"
+                              "<tr><td>February<td>1,234.57<td>97,530.87<tr><td>March<td>1,234.58<td>96,296.29"
+                              "<tr><td rowspan=2>2028<td>January<td>1,234.59<td>95,061.70"
+                              "<tr><td>February<td>1,234.60<td>93,827.10</table>")
+            << -1 << QStringLiteral("3,2")
+            << QStringLiteral("Year|Month|Payment|Balance / 2027|January|1,234.56|98,765.44 / "
+                              "^|February|1,234.57|97,530.87 / ^|March|1,234.58|96,296.29 / "
+                              "2028|January|1,234.59|95,061.70 / ^|February|1,234.60|93,827.10");
+        QTest::newRow("zero: to the end of its group")
+            << QStringLiteral("<table><tbody><tr><td rowspan=0>2027<td>Jan<tr><td>Feb<tr><td>Mar</tbody>"
+                              "<tbody><tr><td>2028<td>Jan</tbody></table>")
+            << -1 << QStringLiteral("3") << QStringLiteral("2027|Jan / ^|Feb / ^|Mar / 2028|Jan");
+        QTest::newRow("past the last row")
+            << QStringLiteral("<table><tr><td rowspan=5>Basic<td>4.10%<tr><td>4.20%</table>") << -1
+            << QStringLiteral("2") << QStringLiteral("Basic|4.10% / ^|4.20%");
+        QTest::newRow("past its head into the body")
+            << QStringLiteral("<table><thead><tr><th rowspan=3>Plan<th>Rate<tr><th>Fee</thead>"
+                              "<tbody><tr><td>Basic<td>4.1%<td>10</tbody></table>")
+            << -1 << QStringLiteral("2") << QStringLiteral("Plan|Rate| / ^|Fee| / Basic|4.1%|10");
+        // The foot is drawn last: the body's span reaches its own last row, not into the foot.
+        QTest::newRow("to the end of a body before its foot")
+            << QStringLiteral("<table><tfoot><tr><td>Total<td>2,469.13</tfoot><tbody><tr><td rowspan=0>2027"
+                              "<td>1,234.56<tr><td>1,234.57</tbody></table>")
+            << -1 << QStringLiteral("2") << QStringLiteral("2027|1,234.56 / ^|1,234.57 / Total|2,469.13");
+        QTest::newRow("rows of two groups in the page's order")
+            << QStringLiteral("<table><tr><td rowspan=4>a<td>b<tbody><tr><td>c<td>d</tbody><tr><td>e<td>f</table>")
+            << -1 << QString() << QStringLiteral("a|b / c|d / e|f");
+        QTest::newRow("with a column span")
+            << QStringLiteral("<table><tr><td rowspan=2 colspan=2>a<td>b<tr><td>c<tr><td>d<td>e<td>f</table>") << -1
+            << QStringLiteral("2") << QStringLiteral("a|<|b / ^|^|c / d|e|f");
+        // The cells after a span stand one column further right: a heading across all columns spans all three.
+        QTest::newRow("a heading across the columns it makes")
+            << QStringLiteral("<table><tr><td rowspan=2>a<td>b<tr><td>c<td>d<tr><th colspan=9>All</table>") << -1
+            << QStringLiteral("2") << QStringLiteral("a|b| / ^|c|d / All|<|<");
+        QTest::newRow("a number as a browser reads it")
+            << QStringLiteral("<table><tr><td rowspan=\" +2rows\">a<td>b<tr><td>c<tr><td rowspan=-3>d<td>e"
+                              "<tr><td>f</table>")
+            << -1 << QStringLiteral("2") << QStringLiteral("a|b / ^|c / d|e / f|");
+        QTest::newRow("in a table in a cell, in a table whose cell spans")
+            << QStringLiteral("<table><tr><td rowspan=2>2027<td><table><tr><td>a<td rowspan=2>b<tr><td>c</table>"
+                              "<tr><td>Feb</table>")
+            << -1 << QStringLiteral("2,2") << QStringLiteral("2027|(table) / ^|Feb ; a|b / c|^");
+        // A later cell over a span's column: the span ends above it, and both cells show their text.
+        QTest::newRow("overlapping spans")
+            << QStringLiteral("<table><tr><td>x<td rowspan=3>a<tr><td colspan=2 rowspan=2>c<td>z<tr><td>w</table>")
+            << -1 << QStringLiteral("2") << QStringLiteral("x|a| / c|<|z / ^|^|w");
+        // Cut at its allowance (table, row, cell and 4 letters, cell and 3, row, cell and 2: 15), a table's spans end
+        // with its rows written.
+        QTest::newRow("a table cut")
+            << QStringLiteral("<table><tr><td rowspan=3>2027<td>Jan<tr><td>Feb<tr><td>Mar</table>") << 15
+            << QStringLiteral("2") << QString::fromUtf16(u"2027|Jan / ^|Fe\u2026");
+        // Cut at the inner table's third row (17: the outer table's row, its cells and 2027, the inner table's two
+        // rows), which ends in the outer cell.
+        QTest::newRow("a table in a cut table")
+            << QStringLiteral("<table><tr><td rowspan=4>2027<td><table><tr><td rowspan=0>a<td>b<tr><td>c<tr><td>d"
+                              "</table><tr><td>e</table>")
+            << 17 << QStringLiteral("1,2") << QString::fromUtf16(u"2027|(table)\u2026 ; a|b / ^|c");
+    }
+    void rowSpansKeepCellsInTheirColumns()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, allowance);
+        QFETCH(QString, rowspans);
+        QFETCH(QString, grids);
+        const QString written =
+            htmlsanitiser::Parsed(html).write(nullptr, allowance < 0 ? htmlsanitiser::kWholePage : allowance);
+        QStringList spans;
+        static const QRegularExpression rowspan(QStringLiteral("rowspan=\"(\\d+)\""));
+        for (const QRegularExpressionMatch& match : rowspan.globalMatch(written))
+            spans << match.captured(1);
+        QCOMPARE(spans.join(u','), rowspans);
+        QTextDocument document;
+        document.setHtml(written);
+        QCOMPARE(gridsOf(document), grids);
+    }
+
+    // A table cut at the cell bound ends its spans at its last row written.
+    void aSpanEndsWhereTheCellBoundCutsItsTable()
+    {
+        // Two columns: 4,000 rows fill the 8,000 cells.
+        const QString html = "<table><tr><td rowspan=0>2027<td>1" + QStringLiteral("<tr><td>n").repeated(4100);
+        const QString written = htmlsanitiser::sanitise(html);
+        QCOMPARE(written.count(QStringLiteral("<tr>")), 4000);
+        QVERIFY(written.contains(QStringLiteral("<td rowspan=\"4000\" valign=\"middle\">2027</td>")));
+        QTextDocument document;
+        document.setHtml(written);
+        auto* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
+        QVERIFY(table);
+        QCOMPARE(table->rows(), 4000);
+        QCOMPARE(table->columns(), 2);
+        QCOMPARE(table->cellAt(3999, 0).row(), 0);
+        QCOMPARE(table->cellAt(3999, 1).firstCursorPosition().block().text(), QStringLiteral("n"));
+        QCOMPARE(document.lastBlock().text(), QString::fromUtf16(u"\u2026"));
     }
 
     // A picture new on the page costs the layout and the window a picture each (with the pictures and joiners just

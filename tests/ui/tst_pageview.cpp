@@ -30,6 +30,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QThread>
 #include <QToolTip>
 
@@ -188,6 +189,42 @@ private slots:
         const QTextLayout* item = view.document()->findBlockByNumber(3).layout();
         QVERIFY(item->lineCount() > 1);
         QVERIFY(item->lineAt(0).textLength() > int(QStringLiteral("3.\u00A0Start").size()));
+    }
+
+    // On screen, a schedule grouped by year keeps each figure under its heading: the cells after the year's span
+    // stand in their own columns, and the year stands in the middle of its rows.
+    void rowSpansKeepFiguresUnderTheirHeadings()
+    {
+        PageView view;
+        view.resize(500, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QString html = QStringLiteral(
+            "<table border=1><tr><th>Year<th>Month<th>Payment<th>Balance"
+            "<tr><td rowspan=3>2027<td>January<td>1,234.56<td>98,765.44"
+            "<tr><td>February<td>1,234.57<td>97,530.87<tr><td>March<td>1,234.58<td>96,296.29</table>");
+        QVERIFY(shown(view, html, page(QStringLiteral("/schedule"))));
+        QTextCursor cursor(view.document());
+        while (!cursor.currentTable() && cursor.movePosition(QTextCursor::NextBlock)) {
+        }
+        const QTextTable* table = cursor.currentTable();
+        QVERIFY(table);
+        QCOMPARE(table->columns(), 4);
+        const auto text = [&](int row, int column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            QTextCursor inCell(view.document());
+            inCell.setPosition(cell.firstPosition());
+            inCell.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+            return inCell.selectedText().remove(QChar(0x2060));
+        };
+        QCOMPARE(text(0, 2), QStringLiteral("Payment"));
+        QCOMPARE(text(2, 2), QStringLiteral("1,234.57"));
+        QCOMPARE(text(0, 3), QStringLiteral("Balance"));
+        QCOMPARE(text(2, 3), QStringLiteral("97,530.87"));
+        QCOMPARE(table->cellAt(3, 0).row(), 1);
+        QCOMPARE(text(3, 0), QStringLiteral("2027"));
+        // Centred in its rows, as a browser shows it.
+        QCOMPARE(table->cellAt(1, 0).format().verticalAlignment(), QTextCharFormat::AlignMiddle);
     }
 
     // Plain text breaks a word longer than the view's width, as a browser shows a text page; the page after it keeps
