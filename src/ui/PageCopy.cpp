@@ -63,8 +63,8 @@ private:
             const int start = child->firstPosition() - 1;
             if (child->lastPosition() < from || start >= to)
                 continue;
-            if (const auto* table = qobject_cast<const QTextTable*>(child); table && start >= from &&
-                                                                            child->lastPosition() < to)
+            const auto* table = qobject_cast<const QTextTable*>(child);
+            if (table && start >= from && child->lastPosition() < to)
                 m_tables.insert(start, table);
             else
                 findTables(*child, from, to);
