@@ -1535,6 +1535,7 @@ QString withNumbersMarked(QStringView written)
         return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'-';
     };
     const QString prefix = QStringLiteral(" style=\"-qt-list-number-prefix: '%1'\"").arg(QChar(kNumberedListMark));
+    QString layout; // the characters of the references that follow one another at a place
     qsizetype from = 0;
     qsizetype at = written.indexOf(u'&');
     qsizetype tag = written.indexOf(u"<ol");
@@ -1555,9 +1556,8 @@ QString withNumbersMarked(QStringView written)
         }
         marked += written.mid(from, at - from);
         from = at;
-        // Text and attribute values are written with & escaped by name, so a numeric reference is the writer's own:
-        // the characters of those that follow one another here.
-        QString layout;
+        // Text and attribute values are written with & escaped by name, so a numeric reference is the writer's own.
+        layout.resize(0);
         while (written.mid(from).startsWith(u"&#x")) {
             const qsizetype end = written.indexOf(u';', from);
             if (end < 0)

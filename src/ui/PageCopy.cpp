@@ -150,7 +150,8 @@ private:
                 if (!cell.isValid() || std::max(cell.row(), row) != r || std::max(cell.column(), column) != c)
                     continue;
                 const qsizetype field = m_out.size();
-                m_out.append(QString(tabs, u'\t'));
+                for (int tab = 0; tab < tabs; ++tab)
+                    m_out += u'\t';
                 m_cellStart = m_out.size();
                 m_break = false;
                 write(std::max(cell.firstPosition(), from), std::min(cell.lastPosition(), to), true);
