@@ -258,43 +258,66 @@ private slots:
     // number: a list Qt numbers stays a numbered list; one numbered otherwise keeps each number as the start of
     // its item's text, in a list without markers. Read back by a document as a paste target reads it, each block
     // with its marker. The plain text holds the items' text alone, as for every list.
-    void aCopyKeepsTheNumbersOfALists_data()
+    void aCopyKeepsTheNumbersOfAList_data()
     {
         QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("from"); // the text the selection starts with, to the page's end; none: all
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("pasted");
         const QString space(QChar(0x00A0));
-        QTest::newRow("numbered from 1") << QStringLiteral("<ol><li>Download<li>Unpack</ol>")
+        const QString steps = QStringLiteral("<ol start=3><li>Start the program<li>Enter the loan<li>Save</ol>");
+        QTest::newRow("numbered from 1") << QStringLiteral("<ol><li>Download<li>Unpack</ol>") << QString()
                                          << QStringLiteral("Download\nUnpack")
                                          << QStringLiteral("1. Download|2. Unpack");
-        QTest::newRow("from 3") << QStringLiteral("<ol start=3><li>Start the program<li>Enter the loan</ol>")
-                                << QStringLiteral("Start the program\nEnter the loan")
-                                << "3." + space + "Start the program|4." + space + "Enter the loan";
-        QTest::newRow("reversed") << QStringLiteral("<ol reversed><li>a<li>b<li>c</ol>")
+        QTest::newRow("from 3") << steps << QString() << QStringLiteral("Start the program\nEnter the loan\nSave")
+                                << "3." + space + "Start the program|4." + space + "Enter the loan|5." + space +
+                                       "Save";
+        // Qt's HTML of a selection that starts in a list item other than the page's first block starts with an empty
+        // paragraph.
+        QTest::newRow("from 3, selected from an item's text")
+            << steps << QStringLiteral("Enter") << QStringLiteral("Enter the loan\nSave")
+            << "|Enter the loan|5." + space + "Save";
+        QTest::newRow("from 3, selected from an item's number")
+            << steps << QStringLiteral("4.") << QStringLiteral("Enter the loan\nSave")
+            << "|4." + space + "Enter the loan|5." + space + "Save";
+        QTest::newRow("reversed") << QStringLiteral("<ol reversed><li>a<li>b<li>c</ol>") << QString()
                                   << QStringLiteral("a\nb\nc")
                                   << "3." + space + "a|2." + space + "b|1." + space + "c";
-        QTest::newRow("letters") << QStringLiteral("<ol type=a><li>x<li>y</ol>") << QStringLiteral("x\ny")
-                                 << QStringLiteral("a. x|b. y");
+        QTest::newRow("letters") << QStringLiteral("<ol type=a><li>x<li>y</ol>") << QString()
+                                 << QStringLiteral("x\ny") << QStringLiteral("a. x|b. y");
         QTest::newRow("letters from 3, an item's value")
-            << QStringLiteral("<ol type=a start=3><li>x<li value=9>y</ol>") << QStringLiteral("x\ny")
+            << QStringLiteral("<ol type=a start=3><li>x<li value=9>y</ol>") << QString() << QStringLiteral("x\ny")
             << "c." + space + "x|i." + space + "y";
         QTest::newRow("bullets in a numbered item")
             << QStringLiteral("<ol start=5><li>Open<ul><li>the file<li>the loan</ul><li>Save</ol><p>9.5 done")
-            << QStringLiteral("Open\nthe file\nthe loan\nSave\n9.5 done")
+            << QString() << QStringLiteral("Open\nthe file\nthe loan\nSave\n9.5 done")
             << "5." + space + "Open|* the file|* the loan|6." + space + "Save|9.5 done";
         QTest::newRow("in a table cell")
-            << QStringLiteral("<table><tr><td><ol start=3><li>one<li>two</ol><td>z</table>")
+            << QStringLiteral("<table><tr><td><ol start=3><li>one<li>two</ol><td>z</table>") << QString()
             << QStringLiteral("\none two\tz\n") << "|3." + space + "one|4." + space + "two|z|";
     }
-    void aCopyKeepsTheNumbersOfALists()
+    void aCopyKeepsTheNumbersOfAList()
     {
         QFETCH(QString, html);
+        QFETCH(QString, from);
         QFETCH(QString, text);
         QFETCH(QString, pasted);
         PageView view;
         view.resize(600, 400);
         QVERIFY(shown(view, html, kPage));
-        const QMimeData* copy = copyOfAll(view);
+        const QMimeData* copy = nullptr;
+        if (from.isEmpty()) {
+            copy = copyOfAll(view);
+        } else {
+            // The view's text holds the numbers the rewriter writes: the selection is found in it.
+            QTextCursor selection = view.document()->find(from);
+            QVERIFY(!selection.isNull());
+            selection.setPosition(selection.selectionStart());
+            selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            view.setTextCursor(selection);
+            view.copy();
+            copy = QGuiApplication::clipboard()->mimeData();
+        }
         QVERIFY(copy);
         QCOMPARE(copy->text(), text);
         QTextDocument read;
