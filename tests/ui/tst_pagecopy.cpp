@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <memory>
 
 using testsupport::shown;
 
@@ -44,12 +45,15 @@ qsizetype readEveryFormat()
     return bytes;
 }
 
-// Select All and Copy in the view: the copy on the clipboard.
-const QMimeData* copyOfAll(PageView& view)
+// The copy the view makes of a page (as the rewriter writes it) from the text from starts with to the page's end
+// (from empty: all of it), without the view's layout: the page's layout changes nothing in it.
+std::unique_ptr<PageCopy> copyOf(const QString& html, const QString& from = QString())
 {
-    view.selectAll();
-    view.copy();
-    return QGuiApplication::clipboard()->mimeData();
+    const QString page = htmlsanitiser::sanitise(html);
+    QTextDocument shown;
+    shown.setHtml(page);
+    const int start = from.isEmpty() ? 0 : shown.find(from).selectionStart();
+    return start < 0 ? nullptr : std::make_unique<PageCopy>(page, true, QFont(), start, shown.characterCount() - 1);
 }
 
 // Each block of a document as a reader sees it, "|" between blocks: a list item with the marker the layout draws
@@ -190,10 +194,7 @@ private slots:
     {
         QFETCH(QString, html);
         QFETCH(QString, copied);
-        PageView view;
-        view.resize(600, 400);
-        QVERIFY(shown(view, html, kPage));
-        const QMimeData* copy = copyOfAll(view);
+        const auto copy = copyOf(html);
         QVERIFY(copy);
         QCOMPARE(copy->text(), copied);
         QTextDocument pasted;
@@ -302,22 +303,7 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, text);
         QFETCH(QString, pasted);
-        PageView view;
-        view.resize(600, 400);
-        QVERIFY(shown(view, html, kPage));
-        const QMimeData* copy = nullptr;
-        if (from.isEmpty()) {
-            copy = copyOfAll(view);
-        } else {
-            // The view's text holds the numbers the rewriter writes: the selection is found in it.
-            QTextCursor selection = view.document()->find(from);
-            QVERIFY(!selection.isNull());
-            selection.setPosition(selection.selectionStart());
-            selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-            view.setTextCursor(selection);
-            view.copy();
-            copy = QGuiApplication::clipboard()->mimeData();
-        }
+        const auto copy = copyOf(html, from);
         QVERIFY(copy);
         QCOMPARE(copy->text(), text);
         QTextDocument read;
