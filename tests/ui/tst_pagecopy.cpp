@@ -321,10 +321,10 @@ private slots:
                       kPage));
         const int before = PageCopy::made();
         view.selectAll();
-        QTextCursor part = view.textCursor();
-        part.setPosition(2);
-        part.setPosition(5, QTextCursor::KeepAnchor);
-        view.setTextCursor(part);
+        QTextCursor some = view.textCursor();
+        some.setPosition(2);
+        some.setPosition(5, QTextCursor::KeepAnchor);
+        view.setTextCursor(some);
         view.selectAll();
         view.copy();
         const QMimeData* copy = QGuiApplication::clipboard()->mimeData();
