@@ -1761,6 +1761,68 @@ QString withLayoutMarked(QStringView written)
     return marked;
 }
 
+QString withNumbersMarked(QStringView written)
+{
+    QString marked;
+    marked.reserve(written.size());
+    const auto isNumeral = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'-';
+    };
+    const QString prefix = QStringLiteral(" style=\"-qt-list-number-prefix: '%1'\"").arg(QChar(kNumberedListMark));
+    QString layout; // the characters of the references that follow one another at a place
+    qsizetype from = 0;
+    qsizetype at = written.indexOf(u'&');
+    qsizetype tag = written.indexOf(u"<ol");
+    while (at >= 0 || tag >= 0) {
+        if (tag >= 0 && (at < 0 || tag < at)) {
+            // A list the rewriter numbers is written as type none.
+            const qsizetype end = written.indexOf(u'>', tag);
+            if (end < 0)
+                break;
+            marked += written.mid(from, end - from);
+            if (written.mid(tag, end - tag).contains(u" type=\"none\""))
+                marked += prefix;
+            from = end;
+            tag = written.indexOf(u"<ol", from);
+            if (at >= 0 && at < from)
+                at = written.indexOf(u'&', from);
+            continue;
+        }
+        marked += written.mid(from, at - from);
+        from = at;
+        // Text and attribute values are written with & escaped by name, so a numeric reference is the writer's own.
+        layout.resize(0);
+        while (written.mid(from).startsWith(u"&#x")) {
+            const qsizetype end = written.indexOf(u';', from);
+            if (end < 0)
+                break;
+            layout += QChar(char16_t(written.mid(from + 3, end - from - 3).toUInt(nullptr, 16)));
+            from = end + 1;
+        }
+        if (layout.isEmpty()) {
+            marked += u'&';
+            ++from;
+        }
+        // An item's number: numerals or letters, a point and a no-break space.
+        const qsizetype space = layout.indexOf(QChar(0x00A0));
+        const qsizetype numerals =
+            std::find_if_not(layout.cbegin(), layout.cend(), isNumeral) - layout.cbegin();
+        qsizetype rest = 0;
+        if (space >= 2 && numerals == space - 1 && layout[numerals] == u'.') {
+            marked += QStringView(layout).first(space);
+            marked += QChar(kNumberMark);
+            rest = space + 1;
+        }
+        marked += QString(layout.size() - rest, QChar(kLayoutMark));
+        at = written.indexOf(u'&', from);
+        if (tag >= 0 && tag < from)
+            tag = written.indexOf(u"<ol", from);
+    }
+    marked += written.mid(from);
+    return marked;
+}
+
 QString sanitise(QStringView html, const Fonts* fonts)
 {
     return Parsed(html).write(fonts);

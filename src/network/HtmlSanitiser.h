@@ -143,6 +143,15 @@ inline constexpr char16_t kLayoutMark = 0xFDD2; // a noncharacter, which no page
 // characters in the same places as the written page, but for those.
 QString withLayoutMarked(QStringView written);
 
+// The written page for a copy of what it shows, which holds the list numbers the rewriter writes: as
+// withLayoutMarked, but each such number stays the characters it shows ("3."), the no-break space after it written
+// as kNumberMark, and each list the rewriter numbers carries kNumberedListMark as its number prefix
+// (-qt-list-number-prefix), which QTextDocument keeps and writes out again in its HTML, and shows nowhere. Read by
+// QTextDocument, it holds the same characters in the same places as the written page.
+inline constexpr char16_t kNumberMark = 0xFDD3;
+inline constexpr char16_t kNumberedListMark = 0xFDD4;
+QString withNumbersMarked(QStringView written);
+
 // The page as the bounded subset above; fonts (when given) must outlive the call.
 QString sanitise(QStringView html, const Fonts* fonts = nullptr);
 

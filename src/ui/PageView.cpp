@@ -6,6 +6,7 @@
 #include "platform/FontCoverage.h"
 #include "platform/Platform.h"
 #include "texts/Texts.h"
+#include "ui/PageCopy.h"
 #include "ui/PageLayout.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -162,59 +162,6 @@ void prepareRewriting()
     });
     platform::returnLargeBlocksWhenFreed();
 }
-
-// A copy of a page's selection, made when it is first read: the page as written for the document, with the
-// characters added for the layout marked, read into a document of its own, which holds the same characters in the
-// same places as the view's; the selection's text and HTML are taken from there, the marks left out.
-class PageCopy : public QMimeData {
-public:
-    PageCopy(QString page, bool html, QFont font, int start, int end)
-        : m_page(std::move(page)), m_html(html), m_font(std::move(font)), m_start(start), m_end(end)
-    {
-    }
-
-    QStringList formats() const override { return {u"text/plain"_s, u"text/html"_s}; }
-    bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
-
-protected:
-    QVariant retrieveData(const QString& mimeType, QMetaType) const override
-    {
-        if (!hasFormat(mimeType))
-            return {};
-        if (!m_made)
-            make();
-        return mimeType == "text/plain"_L1 ? m_text : m_htmlCopy;
-    }
-
-private:
-    void make() const
-    {
-        m_made = true;
-        pagelayout::PageDocument document;
-        document.setDefaultFont(m_font);
-        if (m_html)
-            document.setHtml(htmlsanitiser::withLayoutMarked(m_page));
-        else
-            document.setPlainText(m_page);
-        m_page.clear();
-        const int last = document.characterCount() - 1;
-        QTextCursor selection(&document);
-        selection.setPosition(std::clamp(m_start, 0, last));
-        selection.setPosition(std::clamp(m_end, 0, last), QTextCursor::KeepAnchor);
-        const QTextDocumentFragment fragment(selection);
-        m_text = fragment.toPlainText().remove(QChar(htmlsanitiser::kLayoutMark));
-        m_htmlCopy = fragment.toHtml().remove(QChar(htmlsanitiser::kLayoutMark));
-    }
-
-    mutable QString m_page;
-    const bool m_html;
-    const QFont m_font;
-    const int m_start;
-    const int m_end;
-    mutable bool m_made = false;
-    mutable QString m_text;
-    mutable QString m_htmlCopy;
-};
 
 } // namespace
 

@@ -35,11 +35,12 @@
 // Once no page view is left, the fonts Qt loaded for the pages go (QFont::cleanup()).
 //
 // A copy of a selection (the clipboard, the X11 selection, a drag) offers plain text and HTML, the formats a paste
-// target uses, and holds what the page shows: none of the characters the rewriter added for the layout alone (the word
-// joiner before a figure, the zero width space in a long word), which a spreadsheet would read as text and a search
-// would not see past; the page's own are kept. It is made when a paste target first reads it, at what showing the
-// page cost: Qt's own copy offers Markdown as well, whose writer takes time that grows with the square of a table
-// cell's paragraphs.
+// target uses, and holds what the page shows (PageCopy): none of the characters the rewriter added for the layout
+// alone (the word joiner before a figure, the zero width space in a long word), which a spreadsheet would read as text
+// and a search would not see past; the page's own are kept; a table row a line of tab-separated cells in the plain
+// text, and a list's numbers as the view shows them in the HTML. It is made when a paste target first reads it, at
+// what showing the page cost: Qt's own copy offers Markdown as well, whose writer takes time that grows with the
+// square of a table cell's paragraphs.
 
 #include "ui/PageLayout.h"
 

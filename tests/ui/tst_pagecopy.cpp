@@ -3,6 +3,7 @@
 // of any part of the page, and a copy read whole at about what showing the page costs, however its paragraphs stand.
 
 #include "network/HtmlSanitiser.h"
+#include "ui/PageCopy.h"
 #include "ui/PageLayout.h"
 #include "ui/PageView.h"
 #include "support/PageTests.h"
@@ -13,10 +14,13 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTextCursor>
+#include <QTextList>
+#include <QTextTable>
 
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <memory>
 
 using testsupport::shown;
 
@@ -41,6 +45,38 @@ qsizetype readEveryFormat()
     return bytes;
 }
 
+// The copy the view makes of a page (as the rewriter writes it) from the text from starts with to the page's end
+// (from empty: all of it), without the view's layout: the page's layout changes nothing in it.
+std::unique_ptr<PageCopy> copyOf(const QString& html, const QString& from = QString())
+{
+    const QString page = htmlsanitiser::sanitise(html);
+    QTextDocument shown;
+    shown.setHtml(page);
+    const int start = from.isEmpty() ? 0 : shown.find(from).selectionStart();
+    return start < 0 ? nullptr : std::make_unique<PageCopy>(page, true, QFont(), start, shown.characterCount() - 1);
+}
+
+// Each block of a document as a reader sees it, "|" between blocks: a list item with the marker the layout draws
+// before its text (its number, "*" for a bullet, none in a list of style none).
+QString blocksOf(const QTextDocument& document)
+{
+    QStringList blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString marker;
+        if (const QTextList* list = block.textList()) {
+            switch (list->format().style()) {
+            case QTextListFormat::ListStyleUndefined: break;
+            case QTextListFormat::ListDisc:
+            case QTextListFormat::ListCircle:
+            case QTextListFormat::ListSquare: marker = QStringLiteral("* "); break;
+            default: marker = list->itemText(block) + u' ';
+            }
+        }
+        blocks << marker + block.text();
+    }
+    return blocks.join(u'|');
+}
+
 } // namespace
 
 class TestPageCopy : public testsupport::PageServerTest {
@@ -61,10 +97,10 @@ private slots:
         const QString space(QChar(0x200B));
         QTest::newRow("figures that start cells and lines")
             << QStringLiteral("<table><tr><td>1,234.11<td>2.5</table><p>9.5% of 12.5<br>3:30 pm")
-            << QString() << QString() << QStringLiteral("\n1,234.11\n2.5\n\n9.5% of 12.5\n3:30 pm");
+            << QString() << QString() << QStringLiteral("\n1,234.11\t2.5\n\n9.5% of 12.5\n3:30 pm");
         // A selection from one cell into the next holds both cells whole, as the view shows it.
         QTest::newRow("cells of a row") << QStringLiteral("<table><tr><td>1,234.11<td>2.5<td>7.25<td>1.5</table>")
-                                        << QStringLiteral("2.5") << QStringLiteral("7.25") << QStringLiteral("\n2.5\n7.25\n");
+                                        << QStringLiteral("2.5") << QStringLiteral("7.25") << QStringLiteral("\n2.5\t7.25\n");
         QTest::newRow("from a figure on") << QStringLiteral("<p>Total<p>1,234.11 due<p>2.5 paid")
                                           << QStringLiteral("1,234") << QString()
                                           << QStringLiteral("1,234.11 due\n2.5 paid");
@@ -111,10 +147,10 @@ private slots:
         QCOMPARE(copy->text(), copied);
         QCOMPARE(copy->formats(), QStringList({QStringLiteral("text/plain"), QStringLiteral("text/html")}));
         QCOMPARE(QString::fromUtf8(copy->data(QStringLiteral("text/plain"))), copied);
-        // The HTML holds the same text: read back, it is what was copied.
+        // The HTML holds the same text: read back, it is what was copied (Qt's plain text puts each cell on a line).
         QTextDocument pasted;
         pasted.setHtml(copy->html());
-        QCOMPARE(pasted.toPlainText(), copied);
+        QCOMPARE(pasted.toPlainText(), QString(copied).replace(u'\t', u'\n'));
     }
 
     void aPlainTextPageIsCopiedAsItShows()
@@ -129,6 +165,175 @@ private slots:
         view.selectAll();
         view.copy();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf16(u"<b>1,234.11</b>\n\u20602.5"));
+    }
+
+    // A table's plain text is a row a line, a tab between its cells, as a browser copies it for a spreadsheet: a
+    // cell's own lines and a table inside it stay in the cell, as spaces. The HTML copy keeps the table as it is:
+    // read back, its rows and cells are the same.
+    void aTableRowIsCopiedAsALineOfCells_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("a schedule")
+            << QStringLiteral("<table><tr><th>Date<th>Payment<tr><td>15.01.2027<td>1,234.56"
+                              "<tr><td>15.02.2027<td>1,234.57</table>")
+            << QStringLiteral("\nDate\tPayment\n15.01.2027\t1,234.56\n15.02.2027\t1,234.57\n");
+        QTest::newRow("lines and paragraphs in a cell")
+            << QStringLiteral("<table><tr><td>Fixed<br>rate<td><p>5.1%<p>4.2%<td>end</table>")
+            << QStringLiteral("\nFixed rate\t5.1% 4.2%\tend\n");
+        QTest::newRow("a table in a cell")
+            << QStringLiteral("<table><tr><td>Plan<td><table><tr><td>a<td>b<tr><td>c<td>d</table><td>Total</table>")
+            << QStringLiteral("\nPlan\ta b c d\tTotal\n");
+        QTest::newRow("a cell across two columns, an empty cell")
+            << QStringLiteral("<table><tr><td colspan=2>Total<td>1,234.56<tr><td>a<td><td>c</table>")
+            << QStringLiteral("\nTotal\t\t1,234.56\na\t\tc\n");
+        QTest::newRow("a short row") << QStringLiteral("<table><tr><td>a<td>b<td>c<tr><td>d</table>")
+                                     << QStringLiteral("\na\tb\tc\nd\n");
+    }
+    void aTableRowIsCopiedAsALineOfCells()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, copied);
+        const auto copy = copyOf(html);
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), copied);
+        QTextDocument pasted;
+        pasted.setHtml(copy->html());
+        QTextCursor all(&pasted);
+        all.select(QTextCursor::Document);
+        QCOMPARE(PageCopy::plainText(all, false), copied);
+    }
+
+    // Cells merged across rows and columns (QTextDocument's merged cells) are written once, where they start, or where
+    // the cells selected start; each place they cover is an empty field, so that the cells after them stay in their
+    // columns. Tables of three columns; cells given row by row, a covered place empty.
+    void aMergedCellIsCopiedOnceInItsColumn_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QList<int>>("merged");    // row, column, rows, columns of each merged cell
+        QTest::addColumn<QList<int>>("selected");  // from row, column to row, column; none: the whole document
+        QTest::addColumn<QString>("copied");
+        const QStringList schedule{"Year", "Month", "Payment", "2027", "January", "1,234.56", "", "February",
+                                   "1,234.57"};
+        QTest::newRow("a row span") << 3 << schedule << QList<int>{1, 0, 2, 1} << QList<int>()
+                                    << QStringLiteral("\nYear\tMonth\tPayment\n2027\tJanuary\t1,234.56\n"
+                                                      "\tFebruary\t1,234.57\n");
+        QTest::newRow("cells selected beside a row span")
+            << 3 << schedule << QList<int>{1, 0, 2, 1} << QList<int>{1, 1, 2, 2}
+            << QStringLiteral("\nJanuary\t1,234.56\nFebruary\t1,234.57\n");
+        QTest::newRow("a column span and a row span")
+            << 3 << QStringList{"A", "", "x", "", "", "y", "p", "q", "r"} << QList<int>{0, 0, 2, 2}
+            << QList<int>() << QStringLiteral("\nA\t\tx\n\t\ty\np\tq\tr\n");
+        QTest::newRow("a span to the row's end")
+            << 2 << QStringList{"a", "b", "", "c", "d", "e"} << QList<int>{0, 1, 1, 2} << QList<int>()
+            << QStringLiteral("\na\tb\nc\td\te\n");
+        QTest::newRow("cells selected across the end of a span")
+            << 2 << QStringList{"a", "b", "c", "Wide", "", "d"} << QList<int>{1, 0, 1, 2} << QList<int>{0, 1, 1, 2}
+            << QStringLiteral("\nb\tc\nWide\td\n");
+    }
+    void aMergedCellIsCopiedOnceInItsColumn()
+    {
+        QFETCH(int, rows);
+        QFETCH(QStringList, cells);
+        QFETCH(QList<int>, merged);
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, copied);
+        QTextDocument document;
+        QTextTable* table = QTextCursor(&document).insertTable(rows, 3);
+        for (int cell = 0; cell < cells.size(); ++cell)
+            table->cellAt(cell / 3, cell % 3).firstCursorPosition().insertText(cells[cell]);
+        for (int at = 0; at + 3 < merged.size(); at += 4)
+            table->mergeCells(merged[at], merged[at + 1], merged[at + 2], merged[at + 3]);
+        QTextCursor selection(&document);
+        if (selected.isEmpty()) {
+            selection.select(QTextCursor::Document);
+        } else {
+            selection.setPosition(table->cellAt(selected[0], selected[1]).firstPosition());
+            selection.setPosition(table->cellAt(selected[2], selected[3]).firstPosition(), QTextCursor::KeepAnchor);
+        }
+        QCOMPARE(PageCopy::plainText(selection, false), copied);
+    }
+
+    // The HTML copy of a numbered list numbers it as the view does, and shows no bullet where the view shows a
+    // number: a list Qt numbers stays a numbered list; one numbered otherwise keeps each number as the start of
+    // its item's text, in a list without markers. Read back by a document as a paste target reads it, each block
+    // with its marker. The plain text holds the items' text alone, as for every list.
+    void aCopyKeepsTheNumbersOfAList_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("from"); // the text the selection starts with, to the page's end; none: all
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pasted");
+        const QString space(QChar(0x00A0));
+        const QString steps = QStringLiteral("<ol start=3><li>Start the program<li>Enter the loan<li>Save</ol>");
+        QTest::newRow("numbered from 1") << QStringLiteral("<ol><li>Download<li>Unpack</ol>") << QString()
+                                         << QStringLiteral("Download\nUnpack")
+                                         << QStringLiteral("1. Download|2. Unpack");
+        QTest::newRow("from 3") << steps << QString() << QStringLiteral("Start the program\nEnter the loan\nSave")
+                                << "3." + space + "Start the program|4." + space + "Enter the loan|5." + space +
+                                       "Save";
+        // Qt's HTML of a selection that starts in a list item other than the page's first block starts with an empty
+        // paragraph.
+        QTest::newRow("from 3, selected from an item's text")
+            << steps << QStringLiteral("Enter") << QStringLiteral("Enter the loan\nSave")
+            << "|Enter the loan|5." + space + "Save";
+        QTest::newRow("from 3, selected from an item's number")
+            << steps << QStringLiteral("4.") << QStringLiteral("Enter the loan\nSave")
+            << "|4." + space + "Enter the loan|5." + space + "Save";
+        QTest::newRow("reversed") << QStringLiteral("<ol reversed><li>a<li>b<li>c</ol>") << QString()
+                                  << QStringLiteral("a\nb\nc")
+                                  << "3." + space + "a|2." + space + "b|1." + space + "c";
+        QTest::newRow("letters") << QStringLiteral("<ol type=a><li>x<li>y</ol>") << QString()
+                                 << QStringLiteral("x\ny") << QStringLiteral("a. x|b. y");
+        QTest::newRow("letters from 3, an item's value")
+            << QStringLiteral("<ol type=a start=3><li>x<li value=9>y</ol>") << QString() << QStringLiteral("x\ny")
+            << "c." + space + "x|i." + space + "y";
+        QTest::newRow("bullets in a numbered item")
+            << QStringLiteral("<ol start=5><li>Open<ul><li>the file<li>the loan</ul><li>Save</ol><p>9.5 done")
+            << QString() << QStringLiteral("Open\nthe file\nthe loan\nSave\n9.5 done")
+            << "5." + space + "Open|* the file|* the loan|6." + space + "Save|9.5 done";
+        QTest::newRow("in a table cell")
+            << QStringLiteral("<table><tr><td><ol start=3><li>one<li>two</ol><td>z</table>") << QString()
+            << QStringLiteral("\none two\tz\n") << "|3." + space + "one|4." + space + "two|z|";
+    }
+    void aCopyKeepsTheNumbersOfAList()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, from);
+        QFETCH(QString, text);
+        QFETCH(QString, pasted);
+        const auto copy = copyOf(html, from);
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), text);
+        QTextDocument read;
+        read.setHtml(copy->html());
+        QCOMPARE(blocksOf(read), pasted);
+    }
+
+    // Select All and each selection dragged out set the X11 selection, and Copy sets the clipboard: none of them
+    // makes the copy, which costs what showing the page costs. A paste target reading it makes it, once.
+    void aCopyIsMadeWhenAPasteTargetReadsIt()
+    {
+        PageView view;
+        view.resize(600, 400);
+        QVERIFY(shown(view, QStringLiteral("<p>Note 1<ol start=3><li>a<li>b</ol><table><tr><td>1<td>2</table>"),
+                      kPage));
+        const int before = PageCopy::made();
+        view.selectAll();
+        QTextCursor some = view.textCursor();
+        some.setPosition(2);
+        some.setPosition(5, QTextCursor::KeepAnchor);
+        view.setTextCursor(some);
+        view.selectAll();
+        view.copy();
+        const QMimeData* copy = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copy);
+        QCOMPARE(copy->formats(), QStringList({QStringLiteral("text/plain"), QStringLiteral("text/html")}));
+        QCOMPARE(PageCopy::made(), before);
+        QCOMPARE(copy->text(), QStringLiteral("Note 1\na\nb\n1\t2\n"));
+        QVERIFY(copy->html().contains(QStringLiteral("3.")));
+        QCOMPARE(PageCopy::made(), before + 1);
     }
 
     // Old content systems lay a whole page out in one table cell. Reading every format of a copy of all of it costs
