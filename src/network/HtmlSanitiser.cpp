@@ -1,6 +1,8 @@
 #include "network/HtmlSanitiser.h"
 
 #include "network/HtmlReading.h"
+#include "network/HtmlTables.h"
+#include "network/HtmlTree.h"
 #include "network/PageContent.h"
 
 #include <QHash>
@@ -20,6 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace htmlsanitiser {
 namespace {
+
+using namespace tree;
+using tables::kMaxRowSpan;
 
 // The elements written out.
 enum class Out {
@@ -48,11 +53,7 @@ bool holdsOnlyItems(Out tag)
     return tag == Out::Ul || tag == Out::Ol || tag == Out::Dl || tag == Out::Table || tag == Out::Tr;
 }
 
-// What becomes of an element of the server's page. Foreign: a drawing or formula (svg, math), unwrapped as well.
-// A browser draws their text (labels, the formula), and ends them where the page goes on in ordinary markup, often
-// at an end tag that libxml2, which reads HTML 4, ignores without a trace in its tree: so their text is shown, but for
-// the parts that no browser shows (a drawing's title, description and metadata, a formula's annotations).
-enum class Kind { Keep, Unwrap, Drop, Foreign };
+// What becomes of an element of the server's page (see tree::Kind), and the tag it is written as.
 struct Rule {
     std::string_view name;
     Kind kind;
@@ -166,25 +167,14 @@ Rule ruleFor(const xmlChar* name)
     return Rule{key, Kind::Unwrap};
 }
 
-// The value of an attribute (names compared without case), if the element has it.
-std::optional<QString> attribute(const xmlNode* node, const char* name)
+} // namespace
+
+Kind tree::kindOf(const xmlNode* element)
 {
-    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
-        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>(name)) != 0)
-            continue;
-        xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
-        QString text = QString::fromUtf8(reinterpret_cast<const char*>(value)).trimmed();
-        xmlFree(value);
-        return text;
-    }
-    return std::nullopt;
+    return ruleFor(element->name).kind;
 }
 
-bool isOneOf(const QString& value, std::initializer_list<QLatin1StringView> allowed, Qt::CaseSensitivity cs)
-{
-    return std::any_of(allowed.begin(), allowed.end(),
-                       [&](QLatin1StringView a) { return value.compare(a, cs) == 0; });
-}
+namespace {
 
 bool isName(const QString& value)
 {
@@ -247,173 +237,11 @@ QString hrefAttribute(const xmlNode* node)
     return out;
 }
 
-bool named(const xmlNode* node, std::initializer_list<std::string_view> names)
-{
-    const std::string_view name(reinterpret_cast<const char*>(node->name));
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // A part of a drawing (inMath false) or formula that a browser does not show.
 bool isUnshownPart(const xmlNode* node, bool inMath)
 {
     return inMath ? named(node, {"annotation", "annotation-xml"}) : named(node, {"desc", "metadata"});
 }
-
-// What a browser does not draw, with all it holds: an element with the hidden attribute. A browser's style sheet gives
-// the attribute that meaning on HTML elements alone, so in a drawing or formula it counts only on the markup at which a
-// browser ends them (see Kind::Foreign). An element that HTML reads as empty holds nothing, where libxml2, which reads
-// HTML 4, gives it what follows as its content: that stays.
-bool isHidden(const xmlNode* node, Kind kind, bool inForeign)
-{
-    if (kind == Kind::Foreign || (inForeign && kind != Kind::Keep && !named(node, {"font", "nobr", "span"})))
-        return false;
-    if (named(node, {"bgsound", "embed", "keygen", "source", "track", "wbr"}))
-        return false;
-    // A dialog is drawn only when open, which without scripts only its open attribute makes it.
-    if (!inForeign && named(node, {"dialog"}) && !xmlHasProp(node, reinterpret_cast<const xmlChar*>("open")))
-        return true;
-    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next)
-        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>("hidden")) == 0)
-            return true;
-    return false;
-}
-
-// Calls visit for each element below root in tree order, going into those for which it answers true; no recursion,
-// however deep the tree.
-template <typename Visit>
-void forEachElement(const xmlNode* root, Visit visit)
-{
-    const xmlNode* node = root->children;
-    while (node != nullptr) {
-        if (node->type == XML_ELEMENT_NODE && visit(node) && node->children != nullptr) {
-            node = node->children;
-            continue;
-        }
-        while (node != root && node->next == nullptr)
-            node = node->parent;
-        node = node == root ? nullptr : node->next;
-    }
-}
-
-// The columns a cell asks to span.
-int colspanOf(const xmlNode* cell)
-{
-    const auto colspan = attribute(cell, "colspan");
-    return colspan ? std::clamp(colspan->toInt(), 1, kMaxRowCells) : 1;
-}
-
-// An integer attribute as a browser reads it (leading white space, a sign, digits, anything after them ignored);
-// nothing when it holds no number or one past 32 bits, which a browser ignores as well.
-std::optional<qint64> integerAttribute(const xmlNode* node, const char* name)
-{
-    const auto value = attribute(node, name);
-    if (!value)
-        return std::nullopt;
-    qsizetype at = 0;
-    const bool negative = at < value->size() && value->at(at) == u'-';
-    if (at < value->size() && (value->at(at) == u'-' || value->at(at) == u'+'))
-        ++at;
-    qint64 number = 0;
-    const qsizetype digits = at;
-    for (; at < value->size() && value->at(at) >= u'0' && value->at(at) <= u'9'; ++at) {
-        number = number * 10 + (value->at(at).unicode() - u'0');
-        if (number > qint64(std::numeric_limits<qint32>::max()) + 1)
-            return std::nullopt;
-    }
-    if (at == digits)
-        return std::nullopt;
-    number = negative ? -number : number;
-    if (number > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return number;
-}
-
-// The row spans of the HTML standard: 65534 rows at most, 0 to the end of the row group.
-constexpr int kMaxRowSpan = 65534;
-constexpr int kToGroupEnd = std::numeric_limits<int>::max();
-
-// The rows a cell asks to span, as a browser reads rowspan: kToGroupEnd for 0, 1 without a number or for a negative
-// one.
-int rowspanOf(const xmlNode* cell)
-{
-    const auto rowspan = integerAttribute(cell, "rowspan");
-    if (!rowspan || *rowspan < 0)
-        return 1;
-    return *rowspan == 0 ? kToGroupEnd : int(std::min<qint64>(*rowspan, kMaxRowSpan));
-}
-
-// The slots a table's cells take, row by row, as the HTML standard's table model places them: a cell takes the first
-// column from its row's place on that no row span from the rows above takes, and a row span reaches down to the end of
-// its row group at most. Where a cell's columns meet a row span from above (the standard lets the two overlap, a
-// QTextTable cannot), that span ends in the row above the cell, so that both show their text. The writer and its
-// look ahead place a table's cells with it alike, so that what the writer writes is the grid QTextDocument makes.
-class SlotGrid {
-public:
-    struct Span {
-        int row = 0;
-        int column = 0;
-        int columns = 1;
-        int end = 0; // the row after its last
-    };
-
-    void startRow() { ++m_row; }
-    // The first column at or after from that no row span from above takes in the current row.
-    int freeColumn(int from) const
-    {
-        int column = from;
-        while (column < int(m_end.size()) && m_end[std::size_t(column)] > m_row)
-            column += m_spans[std::size_t(m_by[std::size_t(column)])].columns -
-                      (column - m_spans[std::size_t(m_by[std::size_t(column)])].column);
-        return column;
-    }
-    // A cell placed in the current row at column (a free one), over columns and rows (kToGroupEnd: to the group's end).
-    // Answers its place among the group's spans, or -1 where it spans one row.
-    int place(int column, int columns, int rows)
-    {
-        const std::size_t last = std::size_t(column + columns);
-        if (m_end.size() < last) {
-            m_end.resize(last, 0);
-            m_by.resize(last, -1);
-        }
-        for (std::size_t at = std::size_t(column); at < last; ++at)
-            if (m_end[at] > m_row)
-                endAbove(m_by[at]);
-        if (rows <= 1)
-            return -1;
-        const int end = rows == kToGroupEnd || rows > kToGroupEnd - m_row ? kToGroupEnd : m_row + rows;
-        m_spans.push_back({m_row, column, columns, end});
-        const int index = int(m_spans.size()) - 1;
-        for (std::size_t at = std::size_t(column); at < last; ++at) {
-            m_end[at] = end;
-            m_by[at] = index;
-        }
-        return index;
-    }
-    // Ends the row group at the last row started: the spans that reach past it end there. Answers the group's spans.
-    std::vector<Span> endGroup()
-    {
-        for (Span& span : m_spans)
-            span.end = std::min(span.end, m_row + 1);
-        std::fill(m_end.begin(), m_end.end(), 0);
-        std::fill(m_by.begin(), m_by.end(), -1);
-        return std::exchange(m_spans, {});
-    }
-
-private:
-    // The span ends in the row above the current one.
-    void endAbove(int index)
-    {
-        Span& span = m_spans[std::size_t(index)];
-        span.end = m_row;
-        for (int at = span.column; at < span.column + span.columns; ++at)
-            m_end[std::size_t(at)] = m_row;
-    }
-
-    int m_row = -1;
-    std::vector<int> m_end; // of each column: the row after the last that a row span takes
-    std::vector<int> m_by;  // of each column: the span that takes it
-    std::vector<Span> m_spans; // of the current row group
-};
 
 // A list's number as a browser shows it in the list's type: decimal, letters (after z come aa, ab, ...) or roman
 // numerals up to 3999; letters and numerals fall back to decimal outside their range.
@@ -483,7 +311,7 @@ public:
     {
         while (!m_open.empty())
             closeTop();
-        return withRowSpansCorrected();
+        return m_tables.corrected(std::move(m_out));
     }
     bool stopped() const { return m_stopped; }
     qsizetype kept() const { return m_kept; }
@@ -530,17 +358,6 @@ private:
         bool foreignRoot = false; // a drawing or formula
         bool rowGroup = false; // thead, tbody or tfoot
     };
-    // The cells of an open table as QTextDocument places them, and where the writer wrote the rows each of the row
-    // group's spans asks for (by the span's place in the group).
-    struct Grid {
-        struct Written {
-            qsizetype at = 0; // of the digits
-            int digits = 0;
-            int rows = 0;
-        };
-        SlotGrid model;
-        std::vector<Written> written;
-    };
 
     Out top() const { return m_open.back().tag; }
     bool inside(Out tag) const
@@ -578,11 +395,7 @@ private:
     bool spend();
     bool startRow();
     bool countCell(int span = 1);
-    void placeCell(int rows, qsizetype digitsAt);
     void endRowGroup();
-    void finishRowGroup();
-    QString withRowSpansCorrected();
-    void lookAhead(const xmlNode* table);
     bool widenRow(int columns);
     quint32 openInline(Out tag, const QString& attributes);
     void reopenLink();
@@ -617,15 +430,8 @@ private:
     bool m_rowFull = false;    // the last cell asked for was one past its row's bound
     int m_span = 1;            // columns of the last cell placed
     int m_column = 0;          // where the last cell placed starts in its row
-    QHash<const xmlNode*, int> m_spans; // columns a cell spans, as its table's rows give it room (see lookAhead)
-    QHash<const xmlNode*, int> m_rowSpans; // rows a cell spans, as its row group gives it room (see lookAhead)
-    std::vector<Grid> m_grids; // of the tables open, innermost last
-    struct Correction {
-        qsizetype at = 0; // of the digits written
-        int digits = 0;
-        int rows = 0;
-    };
-    std::vector<Correction> m_corrections; // row spans written longer than their tables' rows turned out
+    tables::CellSpans m_spans;     // of the tables open, as their rows give them room (see tables::lookAhead)
+    tables::WrittenTables m_tables; // of the tables open
     QString m_number;          // of the list item being written, until its content starts
     QString m_link;            // address of the link whose content is being written, as written; empty: none
     qsizetype m_relinked = 0;  // characters of addresses written again by reopenLink
@@ -674,9 +480,9 @@ quint32 Writer::open(Out tag, const QString& attributes)
         entry.attributes = attributes;
     m_open.push_back(std::move(entry));
     if (tag == Out::Table)
-        m_grids.emplace_back();
+        m_tables.openTable();
     else if (tag == Out::Tr)
-        m_grids.back().model.startRow();
+        m_tables.startRow();
     if (!isInline(tag)) {
         m_inlines = 0;
         m_run = 0;
@@ -704,8 +510,7 @@ void Writer::closeTop()
         putNumber(); // an item with no content shows its number all the same
     if (tag == Out::Table) {
         // Its spans end with the rows written, however the table ends: at its end or at a cut.
-        finishRowGroup();
-        m_grids.pop_back();
+        m_tables.closeTable();
     }
     m_open.pop_back();
     m_out += "</"_L1;
@@ -794,7 +599,7 @@ Writer::Numbering Writer::numberingOf(const xmlNode* list) const
     bool valued = false;
     const bool inForeign = !m_inMath.empty();
     forEachElement(list, [&](const xmlNode* inner) {
-        const Kind kind = ruleFor(inner->name).kind;
+        const Kind kind = kindOf(inner);
         if (kind == Kind::Drop || isHidden(inner, kind, inForeign) || named(inner, {"ol", "ul", "menu", "dir"}))
             return false;
         if (named(inner, {"li"})) {
@@ -862,7 +667,7 @@ bool Writer::startRow()
 // counted) are not shown: its last cell ends in an ellipsis, as any other cut does, and the row keeps its columns.
 bool Writer::countCell(int span)
 {
-    const int column = m_grids.back().model.freeColumn(m_open.back().children);
+    const int column = m_tables.freeColumn(m_open.back().children);
     if (column >= kMaxRowCells) {
         m_rowFull = true;
         // Nothing but cells is written in a row, so the end of its last cell is the last thing written.
@@ -891,14 +696,6 @@ bool Writer::widenRow(int columns)
     return !m_stopped;
 }
 
-// The cell just opened takes its slots, rows rows down (written at digitsAt, as long as it is more than one).
-void Writer::placeCell(int rows, qsizetype digitsAt)
-{
-    Grid& grid = m_grids.back();
-    if (grid.model.place(m_column, m_span, rows) >= 0)
-        grid.written.push_back({digitsAt, int(QString::number(rows).size()), rows});
-}
-
 // A thead, tbody or tfoot starts or ends: a row group of the table being written, when it stands in the table or its
 // row, ends. No span reaches from one group into another.
 void Writer::endRowGroup()
@@ -908,131 +705,7 @@ void Writer::endRowGroup()
            (open->tag == Out::Tr || (open->implied && (open->tag == Out::Td || open->tag == Out::Th))))
         ++open;
     if (open != m_open.rend() && open->tag == Out::Table)
-        finishRowGroup();
-}
-
-// The spans of the innermost table's row group end with its rows written; those written longer are corrected.
-void Writer::finishRowGroup()
-{
-    Grid& grid = m_grids.back();
-    const std::vector<SlotGrid::Span> spans = grid.model.endGroup();
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        const Grid::Written& written = grid.written[i];
-        const int rows = spans[i].end - spans[i].row;
-        if (rows < written.rows)
-            m_corrections.push_back({written.at, written.digits, rows});
-    }
-    grid.written.clear();
-}
-
-// The page written, each row span that reached past its rows written as long as they are. A span is written before
-// the writer knows where its table ends (a cut, rows the look ahead did not see), so it is corrected once at the end,
-// in one pass over the page.
-QString Writer::withRowSpansCorrected()
-{
-    if (m_corrections.empty())
-        return std::move(m_out);
-    std::sort(m_corrections.begin(), m_corrections.end(),
-              [](const Correction& a, const Correction& b) { return a.at < b.at; });
-    QString out;
-    out.reserve(m_out.size());
-    qsizetype from = 0;
-    for (const Correction& correction : m_corrections) {
-        out += QStringView(m_out).mid(from, correction.at - from);
-        out += QString::number(correction.rows);
-        from = correction.at + correction.digits;
-    }
-    out += QStringView(m_out).mid(from);
-    return out;
-}
-
-// A browser gives no room to a column in which no cell starts: a heading that spans "all" columns of a table of two
-// spans two. So a cell spans only the columns in which a cell of its table starts, as far as its own span reaches. The
-// table's rows are read ahead once, when it opens, each cell where the table model places it (SlotGrid), with the
-// rows it spans in its row group; what the writer then places elsewhere keeps its own spans, which the row and the
-// rows written bound as any other.
-void Writer::lookAhead(const xmlNode* table)
-{
-    struct Spanning {
-        const xmlNode* cell;
-        int first;
-        int end;
-    };
-    std::vector<int> starts;
-    std::vector<Spanning> spanning;
-    std::vector<const xmlNode*> rowSpanning; // of the row group, by its place among the group's spans
-    SlotGrid model;
-    const auto endGroup = [&] {
-        const std::vector<SlotGrid::Span> spans = model.endGroup();
-        for (std::size_t i = 0; i < spans.size(); ++i)
-            m_rowSpans.insert(rowSpanning[i], spans[i].end - spans[i].row);
-        rowSpanning.clear();
-    };
-    const bool inForeign = !m_inMath.empty();
-    // Rows and cells stand in the table and the row, or in elements that are unwrapped (thead, tbody, ...).
-    const auto within = [inForeign](const xmlNode* node) {
-        const Kind kind = ruleFor(node->name).kind;
-        return kind == Kind::Unwrap && !isHidden(node, kind, inForeign);
-    };
-    const auto shown = [inForeign](const xmlNode* node) {
-        return !isHidden(node, ruleFor(node->name).kind, inForeign);
-    };
-    const auto isGroup = [](const xmlNode* node) { return named(node, {"thead", "tbody", "tfoot"}); };
-    const auto cells = [&](const xmlNode* row) {
-        model.startRow();
-        int column = 0;
-        forEachElement(row, [&](const xmlNode* cell) {
-            if (column >= kMaxRowCells)
-                return false;
-            if (!named(cell, {"td", "th"}))
-                return within(cell);
-            if (!shown(cell))
-                return false;
-            column = model.freeColumn(column);
-            if (column >= kMaxRowCells)
-                return false;
-            const int span = std::min(colspanOf(cell), kMaxRowCells - column);
-            starts.push_back(column);
-            if (span > 1)
-                spanning.push_back({cell, column, column + span});
-            if (model.place(column, span, rowspanOf(cell)) >= 0)
-                rowSpanning.push_back(cell);
-            column += span;
-            return false;
-        });
-    };
-    // The walk of forEachElement, told also where it leaves a row group: the writer ends the group there as well.
-    const xmlNode* node = table->children;
-    while (node != nullptr) {
-        bool into = false;
-        if (node->type == XML_ELEMENT_NODE) {
-            if (named(node, {"tr"})) {
-                if (shown(node))
-                    cells(node);
-            } else if (within(node)) {
-                into = true;
-                if (isGroup(node))
-                    endGroup();
-            }
-        }
-        if (into && node->children != nullptr) {
-            node = node->children;
-            continue;
-        }
-        while (node != table && node->next == nullptr) {
-            node = node->parent;
-            if (node != table && isGroup(node))
-                endGroup();
-        }
-        node = node == table ? nullptr : node->next;
-    }
-    endGroup();
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    for (const Spanning& s : spanning) {
-        const auto from = std::lower_bound(starts.begin(), starts.end(), s.first);
-        m_spans.insert(s.cell, int(std::lower_bound(from, starts.end(), s.end) - from));
-    }
+        m_tables.endRowGroup();
 }
 
 // Makes room for content: inside a list, a list item; inside a table or row, a cell; for text or an inline
@@ -1257,7 +930,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
         return false;
     }
     m_rowFull = false;
-    const int span = tag == Out::Td || tag == Out::Th ? m_spans.value(node, colspanOf(node)) : 1;
+    const int span = tag == Out::Td || tag == Out::Th ? m_spans.columns.value(node, tables::colspanOf(node)) : 1;
     const std::optional<Out> placed = placeBlock(tag, span);
     if (m_stopped)
         return false;
@@ -1279,15 +952,15 @@ bool Writer::enter(const xmlNode* node, bool caption)
             return false;
     }
     // A table's caption stands centred above it, as a browser draws it. A cell's rows are corrected where its table
-    // turns out to have fewer (see placeCell).
-    const int rows = cell ? std::min(m_rowSpans.value(node, rowspanOf(node)), kMaxRowSpan) : 1;
+    // turns out to have fewer (see tables::WrittenTables).
+    const int rows = cell ? std::min(m_spans.rows.value(node, tables::rowspanOf(node)), kMaxRowSpan) : 1;
     const QString attributes = attributesOf(node, *placed, cell ? m_span : 1, numbering.step != 0, caption, rows);
     const qsizetype tagAt = m_out.size();
     const quint32 serial = open(*placed, attributes);
     m_entered.back().serial = serial;
     if (cell) {
         const qsizetype rowspan = attributes.indexOf("rowspan=\""_L1);
-        placeCell(rows, rowspan < 0 ? -1 : tagAt + 1 + 2 + rowspan + 9);
+        m_tables.place(m_column, m_span, rows, rowspan < 0 ? -1 : tagAt + 1 + 2 + rowspan + 9);
     }
     if (*placed == Out::Ol) {
         Open& list = m_open.back();
@@ -1303,7 +976,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
         list.number += list.step;
     }
     if (*placed == Out::Table)
-        lookAhead(node);
+        tables::lookAhead(node, !m_inMath.empty(), m_spans);
     return *placed != Out::Hr;
 }
 
@@ -1553,122 +1226,6 @@ void Writer::text(QStringView text)
     }
 }
 
-// The order in which the page's nodes are written: the page's own, but that a table is drawn as a browser draws it
-// whatever the order of its parts in the page: its captions above it, its first head (thead) first and its first foot
-// (tfoot) last, where pages written for HTML 4 put the foot before the body. Its other parts stay in place. A caption
-// or head that libxml2 leaves inside a row or cell counts as well: a browser's parser ends the cell and row there.
-// Where libxml2 nests in such a part what a browser's parser would end it at (rows in a caption, a body in a foot,
-// behind markup it cannot place), the part holds more than a browser draws there: the table keeps the page's order.
-class Order {
-public:
-    // The node to write where the walk comes to node: a table's first caption before the table.
-    const xmlNode* arrive(const xmlNode* node)
-    {
-        if (!isElement(node, "table") || m_arrived.contains(node) || isHidden(node, Kind::Keep, false))
-            return node;
-        m_arrived.insert(node);
-        std::vector<const xmlNode*> captions;
-        const xmlNode* head = nullptr;
-        const xmlNode* foot = nullptr;
-        forEachPart(node, [&](const xmlNode* part) {
-            if (isElement(part, "caption"))
-                captions.push_back(part);
-            else if (!head && isElement(part, "thead") && !isHidden(part, Kind::Unwrap, false))
-                head = part;
-            else if (!foot && isElement(part, "tfoot") && !isHidden(part, Kind::Unwrap, false))
-                foot = part;
-            else
-                return true;
-            return false;
-        });
-        const auto holdsOnly = [](const xmlNode* part, std::initializer_list<std::string_view> ends) {
-            bool clean = true;
-            forEachPart(part, [&](const xmlNode* inner) {
-                clean = clean && !(inner->type == XML_ELEMENT_NODE && named(inner, ends));
-                return clean;
-            });
-            return clean;
-        };
-        bool clean = std::all_of(captions.begin(), captions.end(), [&](const xmlNode* caption) {
-            return holdsOnly(caption, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
-        });
-        for (const xmlNode* part : {head, foot})
-            clean = clean && (!part || holdsOnly(part, {"caption", "tbody", "tfoot", "thead"}));
-        if (!clean)
-            return node;
-        for (const xmlNode* part : {head, foot}) {
-            if (part) {
-                m_moved.insert(part);
-                m_parent.insert(part, node);
-            }
-        }
-        m_parts.insert(node, {head, foot});
-        if (captions.empty())
-            return node;
-        for (std::size_t i = 0; i < captions.size(); ++i) {
-            m_next.insert(captions[i], i + 1 < captions.size() ? captions[i + 1] : node);
-            m_parent.insert(captions[i], node->parent);
-            m_moved.insert(captions[i]);
-            m_captions.insert(captions[i]);
-        }
-        return captions.front();
-    }
-    const xmlNode* firstChild(const xmlNode* node)
-    {
-        const auto parts = m_parts.constFind(node);
-        if (parts == m_parts.cend())
-            return shown(node->children);
-        const auto [head, foot] = *parts;
-        std::vector<const xmlNode*> order;
-        if (head)
-            order.push_back(head);
-        for (const xmlNode* child = shown(node->children); child != nullptr; child = shown(child->next))
-            order.push_back(child);
-        if (foot)
-            order.push_back(foot);
-        for (std::size_t i = 0; i < order.size(); ++i)
-            m_next.insert(order[i], i + 1 < order.size() ? order[i + 1] : nullptr);
-        return order.empty() ? nullptr : order.front();
-    }
-    const xmlNode* next(const xmlNode* node) const
-    {
-        const auto found = m_next.constFind(node);
-        return found != m_next.cend() ? *found : shown(node->next);
-    }
-    const xmlNode* parent(const xmlNode* node) const { return m_parent.value(node, node->parent); }
-    bool isCaption(const xmlNode* node) const { return m_captions.contains(node); }
-
-private:
-    static bool isElement(const xmlNode* node, std::string_view name)
-    {
-        return node->type == XML_ELEMENT_NODE && named(node, {name});
-    }
-    // Calls visit for the elements of table in tree order, going into those for which it answers true, but not into
-    // tables inside it nor into what is not shown.
-    template <typename Visit>
-    static void forEachPart(const xmlNode* table, Visit visit)
-    {
-        forEachElement(table, [&](const xmlNode* part) {
-            const Kind kind = ruleFor(part->name).kind;
-            return visit(part) && !named(part, {"table"}) && kind != Kind::Drop && kind != Kind::Foreign;
-        });
-    }
-    // node, or the first sibling after it that is not written elsewhere.
-    const xmlNode* shown(const xmlNode* node) const
-    {
-        while (node != nullptr && m_moved.contains(node))
-            node = node->next;
-        return node;
-    }
-
-    QSet<const xmlNode*> m_arrived;
-    QSet<const xmlNode*> m_moved;    // parts of tables written elsewhere than in the page's order
-    QSet<const xmlNode*> m_captions; // of them, captions written before their tables
-    QHash<const xmlNode*, std::pair<const xmlNode*, const xmlNode*>> m_parts; // a table's head and foot moved
-    QHash<const xmlNode*, const xmlNode*> m_next;   // where it differs from the page's order
-    QHash<const xmlNode*, const xmlNode*> m_parent; // where it differs from the page's: of the parts moved
-};
-
 } // namespace
 
 Parsed::Parsed(QStringView html, bool whole)
@@ -1693,7 +1250,7 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
         return QString();
     // The tree is walked without recursion, however deep the page nests.
     Writer writer(fonts, allowance);
-    Order order;
+    tables::Order order;
     const xmlNode* node = m_doc ? m_doc->children : nullptr;
     while (node != nullptr && !writer.stopped()) {
         node = order.arrive(node);

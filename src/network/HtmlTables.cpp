@@ -1,0 +1,254 @@
+#include "network/HtmlTables.h"
+
+#include "network/HtmlSanitiser.h"
+
+#include <algorithm>
+
+namespace htmlsanitiser::tables {
+
+using namespace tree;
+
+int colspanOf(const xmlNode* cell)
+{
+    const auto colspan = attribute(cell, "colspan");
+    return colspan ? std::clamp(colspan->toInt(), 1, kMaxRowCells) : 1;
+}
+
+int rowspanOf(const xmlNode* cell)
+{
+    const auto rowspan = integerAttribute(cell, "rowspan");
+    if (!rowspan || *rowspan < 0)
+        return 1;
+    return *rowspan == 0 ? kToGroupEnd : int(std::min<qint64>(*rowspan, kMaxRowSpan));
+}
+
+// A browser gives no room to a column in which no cell starts: a heading that spans "all" columns of a table of two
+// spans two. So a cell spans only the columns in which a cell of its table starts, as far as its own span reaches. The
+// table's rows are read ahead once, when it opens, each cell where the table model places it (SlotGrid), with the
+// rows it spans in its row group; what the writer then places elsewhere keeps its own spans, which the row and the
+// rows written bound as any other.
+void lookAhead(const xmlNode* table, bool inForeign, CellSpans& into)
+{
+    struct Spanning {
+        const xmlNode* cell;
+        int first;
+        int end;
+    };
+    std::vector<int> starts;
+    std::vector<Spanning> spanning;
+    std::vector<const xmlNode*> rowSpanning; // of the row group, by its place among the group's spans
+    SlotGrid model;
+    const auto endGroup = [&] {
+        const std::vector<SlotGrid::Span> spans = model.endGroup();
+        for (std::size_t i = 0; i < spans.size(); ++i)
+            into.rows.insert(rowSpanning[i], spans[i].end - spans[i].row);
+        rowSpanning.clear();
+    };
+    // Rows and cells stand in the table and the row, or in elements that are unwrapped (thead, tbody, ...).
+    const auto within = [inForeign](const xmlNode* node) {
+        const Kind kind = kindOf(node);
+        return kind == Kind::Unwrap && !isHidden(node, kind, inForeign);
+    };
+    const auto shown = [inForeign](const xmlNode* node) {
+        return !isHidden(node, kindOf(node), inForeign);
+    };
+    const auto isGroup = [](const xmlNode* node) { return named(node, {"thead", "tbody", "tfoot"}); };
+    const auto cells = [&](const xmlNode* row) {
+        model.startRow();
+        int column = 0;
+        forEachElement(row, [&](const xmlNode* cell) {
+            if (column >= kMaxRowCells)
+                return false;
+            if (!named(cell, {"td", "th"}))
+                return within(cell);
+            if (!shown(cell))
+                return false;
+            column = model.freeColumn(column);
+            if (column >= kMaxRowCells)
+                return false;
+            const int span = std::min(colspanOf(cell), kMaxRowCells - column);
+            starts.push_back(column);
+            if (span > 1)
+                spanning.push_back({cell, column, column + span});
+            if (model.place(column, span, rowspanOf(cell)) >= 0)
+                rowSpanning.push_back(cell);
+            column += span;
+            return false;
+        });
+    };
+    // The walk of forEachElement, told also where it leaves a row group: the writer ends the group there as well.
+    const xmlNode* node = table->children;
+    while (node != nullptr) {
+        bool into = false;
+        if (node->type == XML_ELEMENT_NODE) {
+            if (named(node, {"tr"})) {
+                if (shown(node))
+                    cells(node);
+            } else if (within(node)) {
+                into = true;
+                if (isGroup(node))
+                    endGroup();
+            }
+        }
+        if (into && node->children != nullptr) {
+            node = node->children;
+            continue;
+        }
+        while (node != table && node->next == nullptr) {
+            node = node->parent;
+            if (node != table && isGroup(node))
+                endGroup();
+        }
+        node = node == table ? nullptr : node->next;
+    }
+    endGroup();
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    for (const Spanning& s : spanning) {
+        const auto from = std::lower_bound(starts.begin(), starts.end(), s.first);
+        into.columns.insert(s.cell, int(std::lower_bound(from, starts.end(), s.end) - from));
+    }
+}
+
+void WrittenTables::place(int column, int columns, int rows, qsizetype digitsAt)
+{
+    Grid& grid = m_grids.back();
+    if (grid.model.place(column, columns, rows) >= 0)
+        grid.written.push_back({digitsAt, int(QString::number(rows).size()), rows});
+}
+
+void WrittenTables::endRowGroup()
+{
+    Grid& grid = m_grids.back();
+    const std::vector<SlotGrid::Span> spans = grid.model.endGroup();
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const Written& written = grid.written[i];
+        const int rows = spans[i].end - spans[i].row;
+        if (rows < written.rows)
+            m_corrections.push_back({written.at, written.digits, rows});
+    }
+    grid.written.clear();
+}
+
+QString WrittenTables::corrected(QString page)
+{
+    if (m_corrections.empty())
+        return page;
+    std::sort(m_corrections.begin(), m_corrections.end(),
+              [](const Written& a, const Written& b) { return a.at < b.at; });
+    QString out;
+    out.reserve(page.size());
+    qsizetype from = 0;
+    for (const Written& correction : m_corrections) {
+        out += QStringView(page).mid(from, correction.at - from);
+        out += QString::number(correction.rows);
+        from = correction.at + correction.digits;
+    }
+    out += QStringView(page).mid(from);
+    return out;
+}
+
+namespace {
+
+bool isElement(const xmlNode* node, std::string_view name)
+{
+    return node->type == XML_ELEMENT_NODE && named(node, {name});
+}
+
+// Calls visit for the elements of table in tree order, going into those for which it answers true, but not into
+// tables inside it nor into what is not shown.
+template <typename Visit>
+void forEachPart(const xmlNode* table, Visit visit)
+{
+    forEachElement(table, [&](const xmlNode* part) {
+        const Kind kind = kindOf(part);
+        return visit(part) && !named(part, {"table"}) && kind != Kind::Drop && kind != Kind::Foreign;
+    });
+}
+
+} // namespace
+
+const xmlNode* Order::arrive(const xmlNode* node)
+{
+    if (!isElement(node, "table") || m_arrived.contains(node) || isHidden(node, Kind::Keep, false))
+        return node;
+    m_arrived.insert(node);
+    std::vector<const xmlNode*> captions;
+    const xmlNode* head = nullptr;
+    const xmlNode* foot = nullptr;
+    forEachPart(node, [&](const xmlNode* part) {
+        if (isElement(part, "caption"))
+            captions.push_back(part);
+        else if (!head && isElement(part, "thead") && !isHidden(part, Kind::Unwrap, false))
+            head = part;
+        else if (!foot && isElement(part, "tfoot") && !isHidden(part, Kind::Unwrap, false))
+            foot = part;
+        else
+            return true;
+        return false;
+    });
+    const auto holdsOnly = [](const xmlNode* part, std::initializer_list<std::string_view> ends) {
+        bool clean = true;
+        forEachPart(part, [&](const xmlNode* inner) {
+            clean = clean && !(inner->type == XML_ELEMENT_NODE && named(inner, ends));
+            return clean;
+        });
+        return clean;
+    };
+    bool clean = std::all_of(captions.begin(), captions.end(), [&](const xmlNode* caption) {
+        return holdsOnly(caption, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
+    });
+    for (const xmlNode* part : {head, foot})
+        clean = clean && (!part || holdsOnly(part, {"caption", "tbody", "tfoot", "thead"}));
+    if (!clean)
+        return node;
+    for (const xmlNode* part : {head, foot}) {
+        if (part) {
+            m_moved.insert(part);
+            m_parent.insert(part, node);
+        }
+    }
+    m_parts.insert(node, {head, foot});
+    if (captions.empty())
+        return node;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        m_next.insert(captions[i], i + 1 < captions.size() ? captions[i + 1] : node);
+        m_parent.insert(captions[i], node->parent);
+        m_moved.insert(captions[i]);
+        m_captions.insert(captions[i]);
+    }
+    return captions.front();
+}
+
+const xmlNode* Order::firstChild(const xmlNode* node)
+{
+    const auto parts = m_parts.constFind(node);
+    if (parts == m_parts.cend())
+        return shown(node->children);
+    const auto [head, foot] = *parts;
+    std::vector<const xmlNode*> order;
+    if (head)
+        order.push_back(head);
+    for (const xmlNode* child = shown(node->children); child != nullptr; child = shown(child->next))
+        order.push_back(child);
+    if (foot)
+        order.push_back(foot);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        m_next.insert(order[i], i + 1 < order.size() ? order[i + 1] : nullptr);
+    return order.empty() ? nullptr : order.front();
+}
+
+const xmlNode* Order::next(const xmlNode* node) const
+{
+    const auto found = m_next.constFind(node);
+    return found != m_next.cend() ? *found : shown(node->next);
+}
+
+const xmlNode* Order::shown(const xmlNode* node) const
+{
+    while (node != nullptr && m_moved.contains(node))
+        node = node->next;
+    return node;
+}
+
+} // namespace htmlsanitiser::tables

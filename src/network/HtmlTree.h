@@ -1,0 +1,60 @@
+#pragma once
+// What the rewriter's parts (the walk in HtmlSanitiser.cpp, tables in HtmlTables.cpp, lists in HtmlLists.cpp) read
+// alike of the tree libxml2 builds of a page: an element's kind, its attributes and whether a browser shows it.
+
+#include <QString>
+
+#include <libxml/tree.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
+namespace htmlsanitiser::tree {
+
+// What becomes of an element of the server's page. Foreign: a drawing or formula (svg, math), unwrapped as well.
+// A browser draws their text (labels, the formula), and ends them where the page goes on in ordinary markup, often
+// at an end tag that libxml2, which reads HTML 4, ignores without a trace in its tree: so their text is shown, but for
+// the parts that no browser shows (a drawing's title, description and metadata, a formula's annotations).
+enum class Kind { Keep, Unwrap, Drop, Foreign };
+
+// An element's kind by the rewriter's rules (HtmlSanitiser.cpp); an element they do not name is unwrapped.
+Kind kindOf(const xmlNode* element);
+
+// The value of an attribute (names compared without case), if the element has it.
+std::optional<QString> attribute(const xmlNode* node, const char* name);
+
+// Whether value is one of allowed.
+bool isOneOf(const QString& value, std::initializer_list<QLatin1StringView> allowed, Qt::CaseSensitivity cs);
+
+// Whether the element's name is one of names (libxml2 gives HTML names in lower case).
+bool named(const xmlNode* node, std::initializer_list<std::string_view> names);
+
+// An integer attribute as a browser reads it (leading white space, a sign, digits, anything after them ignored);
+// nothing when it holds no number or one past 32 bits, which a browser ignores as well.
+std::optional<qint64> integerAttribute(const xmlNode* node, const char* name);
+
+// What a browser does not draw, with all it holds: an element with the hidden attribute. A browser's style sheet gives
+// the attribute that meaning on HTML elements alone, so in a drawing or formula it counts only on the markup at which a
+// browser ends them (see Kind::Foreign). An element that HTML reads as empty holds nothing, where libxml2, which reads
+// HTML 4, gives it what follows as its content: that stays.
+bool isHidden(const xmlNode* node, Kind kind, bool inForeign);
+
+// Calls visit for each element below root in tree order, going into those for which it answers true; no recursion,
+// however deep the tree.
+template <typename Visit>
+void forEachElement(const xmlNode* root, Visit visit)
+{
+    const xmlNode* node = root->children;
+    while (node != nullptr) {
+        if (node->type == XML_ELEMENT_NODE && visit(node) && node->children != nullptr) {
+            node = node->children;
+            continue;
+        }
+        while (node != root && node->next == nullptr)
+            node = node->parent;
+        node = node == root ? nullptr : node->next;
+    }
+}
+
+} // namespace htmlsanitiser::tree
