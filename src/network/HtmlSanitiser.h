@@ -58,6 +58,7 @@
 // an end tag with every element open), so callers with a window run this off the window thread.
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <limits>
@@ -135,6 +136,10 @@ inline constexpr char16_t kLayoutMark = 0xFDD2; // a noncharacter, which no page
 // The written page with each character added for the layout as kLayoutMark: read by QTextDocument, it holds the same
 // characters in the same places as the written page, but for those.
 QString withLayoutMarked(QStringView written);
+
+// The names of the page's elements that the rewriter writes in some form (as a tag of its own, or as the characters
+// that stand for them), in no particular order; every other element is unwrapped or dropped.
+QStringList keptElements();
 
 // The page as the bounded subset above; fonts (when given) must outlive the call.
 QString sanitise(QStringView html, const Fonts* fonts = nullptr);
