@@ -55,7 +55,9 @@ bool holdsOnlyItems(Out tag)
 // the parts that no browser shows (a drawing's title, description and metadata, a formula's annotations).
 // Quote: written as its content between quotation marks; Bdo: its content in the direction its dir attribute sets,
 // whatever the direction of its characters. Both marks are for the view alone: a browser's copy holds neither.
-enum class Kind { Keep, Unwrap, Drop, Foreign, Quote, Bdo };
+// Stand: what is not drawn (a picture, a form control), written as the text a browser that draws no picture and
+// runs no scripts shows in its place.
+enum class Kind { Keep, Unwrap, Drop, Foreign, Quote, Bdo, Stand };
 struct Rule {
     std::string_view name;
     Kind kind;
@@ -110,6 +112,8 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"hr", Kind::Keep, Out::Hr},
     {"i", Kind::Keep, Out::I},
     {"iframe", Kind::Drop},
+    {"img", Kind::Stand},
+    {"input", Kind::Stand},
     {"ins", Kind::Keep, Out::U},
     {"kbd", Kind::Keep, Out::Kbd},
     {"legend", Kind::Keep, Out::Div},
@@ -131,7 +135,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"script", Kind::Drop},
     {"search", Kind::Keep, Out::Div},
     {"section", Kind::Keep, Out::Div},
-    {"select", Kind::Drop},
+    {"select", Kind::Stand},
     {"small", Kind::Keep, Out::Small},
     {"strike", Kind::Keep, Out::S},
     {"strong", Kind::Keep, Out::Strong},
@@ -143,7 +147,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"table", Kind::Keep, Out::Table},
     {"td", Kind::Keep, Out::Td},
     {"template", Kind::Drop},
-    {"textarea", Kind::Drop},
+    {"textarea", Kind::Keep, Out::Pre}, // its text with its lines, in the fixed-pitch font, as a browser shows it
     {"th", Kind::Keep, Out::Th},
     {"title", Kind::Drop},
     {"tr", Kind::Keep, Out::Tr},
@@ -301,6 +305,38 @@ void forEachElement(const xmlNode* root, Visit visit)
             node = node->parent;
         node = node == root ? nullptr : node->next;
     }
+}
+
+// The text a browser that draws no pictures and runs no scripts shows in place of a picture or form control: a picture's
+// alt text, a select's chosen option (which the reading gives it as its text, see HtmlReading.cpp), an input's value or
+// a button's label, a ticked or unticked box. A hidden input and a password show nothing.
+QString standsFor(const xmlNode* node)
+{
+    if (named(node, {"img"}))
+        return attribute(node, "alt").value_or(QString());
+    if (named(node, {"select"})) {
+        QString chosen;
+        for (const xmlNode* child = node->children; child != nullptr; child = child->next)
+            if (child->type == XML_TEXT_NODE)
+                chosen += QString::fromUtf8(reinterpret_cast<const char*>(child->content));
+        return chosen;
+    }
+    const QString type = attribute(node, "type").value_or(QString()).toLower();
+    const bool checked = attribute(node, "checked").has_value();
+    if (type == "checkbox"_L1)
+        return checked ? u"\u2611"_s : u"\u2610"_s; // ballot box with check, ballot box
+    if (type == "radio"_L1)
+        return checked ? u"\u25C9"_s : u"\u25CB"_s; // fisheye, white circle
+    if (type == "submit"_L1)
+        return attribute(node, "value").value_or(u"Submit"_s);
+    if (type == "reset"_L1)
+        return attribute(node, "value").value_or(u"Reset"_s);
+    if (type == "image"_L1)
+        return attribute(node, "alt").value_or(QString());
+    // What shows no text of the page: a hidden input, a password's dots, a file picker, a slider, a colour.
+    if (isOneOf(type, {"hidden"_L1, "password"_L1, "file"_L1, "range"_L1, "color"_L1}, Qt::CaseSensitive))
+        return QString();
+    return attribute(node, "value").value_or(QString()); // text of every kind, and a button's own label
 }
 
 // The columns a cell asks to span.
@@ -1041,6 +1077,12 @@ bool Writer::enter(const xmlNode* node, bool caption)
         m_entered.back().closeMark = u'\u202C';
         m_entered.back().block = m_blocks;
         return true;
+    }
+    if (rule.kind == Kind::Stand) {
+        const QString shown = standsFor(node);
+        if (!shown.isEmpty())
+            text(shown);
+        return false;
     }
     if (rule.kind == Kind::Unwrap)
         return true;

@@ -963,14 +963,14 @@ private slots:
             << QStringLiteral("<script><!--\ndocument.write('<script>x</script>');\n//--></script><p>after")
             << QStringLiteral("after");
         QTest::newRow("a select in a select") << QStringLiteral("<p>a<select><option>x<select> b")
-                                              << QStringLiteral("a b");
+                                              << QStringLiteral("ax b");
         QTest::newRow("a select holding an empty comment") << QStringLiteral("<p>a<select><!--><select> b")
                                                            << QStringLiteral("a b");
         QTest::newRow("a select after a cell outside any table") << QStringLiteral("<th>a<select><th><select> b")
                                                                  << QStringLiteral("a b");
         QTest::newRow("a select left open in a cell")
             << QStringLiteral("<table><tr><td>a<select><option>x</option><td>b tail</table>")
-            << QStringLiteral("a|b tail");
+            << QStringLiteral("ax|b tail");
         QTest::newRow("a title left open before another") << QStringLiteral("<title>a<title>b</title><p>c</p>")
                                                           << QStringLiteral("c");
         QTest::newRow("a tag's name that is no XML name") << QStringLiteral("<p>a <m:-x>b</m:-x> c<p>d")
@@ -1361,6 +1361,11 @@ private slots:
         row("td", u"x <table><tr><td>word</table> y"_s, "block");
         row("th", u"x <table><tr><th>word</table> y"_s, "block bold centred");
         row("caption", u"x <table><caption>word</caption><tr><td>c</table> y"_s, "block centred");
+        // What stands for a picture or a control is text; a textarea's is preformatted.
+        row("img", u"x <img alt=word> y"_s, "inline");
+        row("input", u"x <input value=word> y"_s, "inline");
+        row("select", u"x <select><option>word</select> y"_s, "inline");
+        row("textarea", u"x <textarea>word</textarea> y"_s, "block mono");
         // An element the rewriter keeps without a row above fails here.
         QStringList names(elements.begin(), elements.end());
         names.sort();
@@ -1380,6 +1385,65 @@ private slots:
         QCOMPARE(lookOfWord(html), look);
     }
 
+    // A browser that draws no picture shows its alt text, and one without scripts shows what a form control holds;
+    // the view draws neither, so that text stands in their place, as text of the page that a copy keeps.
+    void whatStandsForPicturesAndControlsShows_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown"); // the document's plain text
+        QTest::newRow("a picture's alt text") << u"The chart <img alt=\"interest falls from 5.1% to 4.2%\"> shows it."_s
+                                              << u"The chart interest falls from 5.1% to 4.2% shows it."_s;
+        QTest::newRow("a picture without alt, or an empty one") << u"a <img src=x.png> <img alt=\"\"> b"_s << u"a b"_s;
+        QTest::newRow("the option marked selected last")
+            << u"Set the frequency to <select><option>Weekly<option selected>Monthly</select>."_s
+            << u"Set the frequency to Monthly."_s;
+        QTest::newRow("two marked selected")
+            << u"<select><option selected>Weekly<option selected>Monthly<option>Yearly</select>"_s << u"Monthly"_s;
+        QTest::newRow("none marked: the first not disabled")
+            << u"<select><option disabled>Choose<optgroup label=g><option>Weekly</optgroup></select>"_s
+            << u"Weekly"_s;
+        QTest::newRow("an option's label, references, markup and scripts in it")
+            << u"<select><option label=\"Every month\">Monthly<option selected> Fish &amp;\n<b>Chips</b>"
+               "<script>x()</script></select> <select><option selected label=\"\">Fish</select>"_s
+            << u"Fish & Chips Fish"_s;
+        QTest::newRow("several choices: those marked selected")
+            << u"<select multiple><option selected>Visa<option>Cash<option selected>Transfer</select>"_s
+            << u"Visa, Transfer"_s;
+        QTest::newRow("a select ended by the next cell")
+            << u"<table><tr><td><select><option>One<td>Two</table>"_s << u"\nOne\nTwo\n"_s; // a table's cells, lines apart
+        QTest::newRow("values of text, of a number, of a date")
+            << u"Rate <input value=\"4.25\">% from <input type=date value=2027-01-15> by <input type=Email "
+               "value=a@b.c>"_s
+            << u"Rate 4.25% from 2027-01-15 by a@b.c"_s;
+        QTest::newRow("buttons' labels")
+            << u"<input type=submit> <input type=reset> <input type=submit value=\"Send ticket\"> "
+               "<input type=button value=Calculate> <input type=image alt=Go src=go.png>"_s
+            << u"Submit Reset Send ticket Calculate Go"_s;
+        QTest::newRow("boxes ticked or not")
+            << u"<input type=checkbox checked> Remember <input type=checkbox> Share "
+               "<input type=radio checked> Monthly <input type=radio> Weekly"_s
+            << u"\u2611 Remember \u2610 Share \u25C9 Monthly \u25CB Weekly"_s;
+        QTest::newRow("a textarea's lines, its first line feed not its own")
+            << u"<p>Key:<textarea name=k>\nABCD-1234 &amp;\n  EFGH-5678</textarea>after"_s
+            << u"Key:\nABCD-1234 &\n  EFGH-5678\nafter"_s;
+        QTest::newRow("hidden inputs and passwords")
+            << u"a<input type=hidden value=secret><input type=password value=hunter2><input hidden value=x>"
+               "<textarea hidden>t</textarea>b"_s
+            << u"ab"_s;
+    }
+    void whatStandsForPicturesAndControlsShows()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        const QString rewritten = htmlsanitiser::sanitise(html);
+        QTextDocument document;
+        document.setHtml(rewritten);
+        QCOMPARE(document.toPlainText(), shown);
+        // Page text, which a copy keeps: none of it written for the view alone.
+        QVERIFY2(!htmlsanitiser::withLayoutMarked(rewritten).contains(QChar(htmlsanitiser::kLayoutMark)),
+                 qPrintable(rewritten));
+        QCOMPARE(inspect(document).images, 0);
+    }
     void aLinkAroundManyBlocksIsBounded_data()
     {
         QTest::addColumn<QString>("href");      // as the page has it
