@@ -339,6 +339,22 @@ QString standsFor(const xmlNode* node)
     return attribute(node, "value").value_or(QString()); // text of every kind, and a button's own label
 }
 
+// Whether an element's content starts with text or an inline element (not with a block, nor empty).
+bool startsInline(const xmlNode* node)
+{
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            const std::string_view text(reinterpret_cast<const char*>(child->content));
+            if (text.find_first_not_of(" \t\n\r\f") != std::string_view::npos)
+                return true;
+        } else if (child->type == XML_ELEMENT_NODE) {
+            const Rule rule = ruleFor(child->name);
+            return rule.kind != Kind::Keep || isInline(rule.out);
+        }
+    }
+    return false;
+}
+
 // The columns a cell asks to span.
 int colspanOf(const xmlNode* cell)
 {
@@ -1069,8 +1085,8 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     if (rule.kind == Kind::Bdo) {
         const auto dir = attribute(node, "dir");
-        if (node->children == nullptr || !dir || !isOneOf(*dir, {"rtl"_L1, "ltr"_L1}, Qt::CaseInsensitive))
-            return true;
+        if (!startsInline(node) || !dir || !isOneOf(*dir, {"rtl"_L1, "ltr"_L1}, Qt::CaseInsensitive))
+            return true; // a block inside it is a paragraph of its own, which no override reaches
         // A right-to-left or left-to-right override, ended by a pop.
         if (!putMark(dir->compare("rtl"_L1, Qt::CaseInsensitive) == 0 ? u'\u202E' : u'\u202D'))
             return false;
@@ -1342,6 +1358,13 @@ bool Writer::putMark(char16_t c)
     putNumber();
     reopenLink();
     const bool fixed = fixedPitch();
+    // A direction control shows nothing: the white space around it stays one space, written after it.
+    if (isDirectionControl(c)) {
+        if (!countShaping(c, fixed) || !spend())
+            return false;
+        putLayout(c);
+        return true;
+    }
     const bool spaceApart = m_pendingSpace && !spaceJoins(c, fixed);
     if ((spaceApart && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
         return false;
