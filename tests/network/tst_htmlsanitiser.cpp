@@ -1,7 +1,8 @@
 // Server HTML as QTextDocument builds it after the rewrite: an ordinary page keeps its look; hostile pages (deep or
 // nested tables, markup that readers disagree on, images and tooltips, huge lengths, elements that are not shown,
 // long lists and runs, characters that QTextDocument reads as structure) come out within the bounds; links keep
-// only safe addresses.
+// only safe addresses; every element kept looks as a browser's default style draws it, and what stands for a picture
+// or a form control shows in its place.
 
 #include "network/HtmlReading.h"
 #include "network/HtmlSanitiser.h"
