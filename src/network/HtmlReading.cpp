@@ -127,7 +127,10 @@ QByteArray decodedText(QByteArrayView raw, bool inAttribute)
             p += hex ? 1 : 0;
             const qsizetype digits = p;
             char32_t value = 0;
-            for (; p < raw.size() && (hex ? std::isxdigit(raw[p]) : std::isdigit(raw[p])) != 0; ++p) {
+            const auto isDigit = [hex](char c) {
+                return (hex ? std::isxdigit((unsigned char)c) : std::isdigit((unsigned char)c)) != 0;
+            };
+            for (; p < raw.size() && isDigit(raw[p]); ++p) {
                 const int digit = raw[p] <= '9' ? raw[p] - '0' : (raw[p] | 0x20) - 'a' + 10;
                 value = std::min<char32_t>(value * (hex ? 16 : 10) + char32_t(digit), 0x110000);
             }
@@ -146,7 +149,7 @@ QByteArray decodedText(QByteArrayView raw, bool inAttribute)
             continue;
         }
         qsizetype end = at;
-        while (end < raw.size() && end - at < kMaxReferenceName && std::isalnum(raw[end]) != 0)
+        while (end < raw.size() && end - at < kMaxReferenceName && std::isalnum((unsigned char)raw[end]) != 0)
             ++end;
         if (end < raw.size() && raw[end] == ';')
             ++end;
@@ -158,7 +161,7 @@ QByteArray decodedText(QByteArrayView raw, bool inAttribute)
                 continue;
             const qsizetype after = at + length;
             if (inAttribute && key.back() != ';' && after < raw.size() &&
-                (raw[after] == '=' || std::isalnum(raw[after]) != 0))
+                (raw[after] == '=' || std::isalnum((unsigned char)raw[after]) != 0))
                 break;
             out.append(characters->data(), qsizetype(characters->size()));
             at = after;
@@ -212,7 +215,7 @@ std::vector<std::pair<QByteArray, QByteArray>> tagAttributes(QByteArrayView tag)
     return attributes;
 }
 
-// Markup dropped and white space collapsed, as an option's label is shown.
+// White space collapsed and trimmed, as an option's label is shown.
 QByteArray collapsed(QByteArrayView text)
 {
     QByteArray out;
@@ -782,7 +785,8 @@ private:
             } else if (tagAt(content, tag, "option", true) || tagAt(content, tag, "optgroup", false) ||
                        tagAt(content, tag, "optgroup", true)) {
                 inOption = false;
-            } else if (tag + 1 < content.size() && (std::isalpha(content[tag + 1]) != 0 || content[tag + 1] == '/')) {
+            } else if (tag + 1 < content.size() &&
+                       (std::isalpha((unsigned char)content[tag + 1]) != 0 || content[tag + 1] == '/')) {
                 const qsizetype close = content.indexOf('>', tag);
                 at = close < 0 ? content.size() : close + 1; // other markup a select ignores
             } else if (inOption) {

@@ -307,9 +307,9 @@ void forEachElement(const xmlNode* root, Visit visit)
     }
 }
 
-// The text a browser that draws no pictures and runs no scripts shows in place of a picture or form control: a picture's
-// alt text, a select's chosen option (which the reading gives it as its text, see HtmlReading.cpp), an input's value or
-// a button's label, a ticked or unticked box. A hidden input and a password show nothing.
+// The text a browser that draws no pictures and runs no scripts shows in place of a picture or form control: a
+// picture's alt text, a select's chosen option (which the reading gives it as its text, see HtmlReading.cpp), an
+// input's value or a button's label, a ticked or unticked box. A hidden input and a password show nothing.
 QString standsFor(const xmlNode* node)
 {
     if (named(node, {"img"}))

@@ -35,11 +35,11 @@
 // del, ins, strike, q, dir and search as plain text, and h6 as body text): del and strike are written as s, ins as u,
 // dfn as i, h6 as h5 (bold, smaller than body text), and a list inside another list is bulleted with circles, deeper
 // with squares. An ordered list that QTextDocument would number otherwise than a browser (one with a start other
-// than 1, reversed, with an item's value or type, or longer than kMaxListItems) is written without numbers of its own (type
-// none), and each of its items starts with the number a browser gives it (in its type's letters or numerals, decimal
-// outside their range), a no-break space after it, written for the view alone (see withLayoutMarked).
-// Every other element is dropped and keeps its text; script, style, head, title, embedded objects, a
-// select's options but the chosen ones, elements marked hidden and all comments and processing instructions go with their content. No
+// than 1, reversed, with an item's value or type, or longer than kMaxListItems) is written without numbers of its own
+// (type none), and each of its items starts with the number a browser gives it (in its type's letters or numerals,
+// decimal outside their range), a no-break space after it, written for the view alone (see withLayoutMarked).
+// Every other element is dropped and keeps its text; script, style, head, title, embedded objects, a select's options
+// but the chosen ones, elements marked hidden and all comments and processing instructions go with their content. No
 // image, style sheet, style or title attribute, colour or length ever reaches the document, so it asks for no
 // resource and shows no tooltip. A figure that starts a line is written after a word joiner, as the layout would
 // break the line after its first digit ("1," over "234.56") where a browser keeps it whole.

@@ -184,7 +184,8 @@ qsizetype contentEnd(QStringView html, qsizetype maxContent, bool whole)
                     ++end;
                 at = end;
             }
-            if (++values > kFreeValues || html.sliced(start, end - start).contains(u'<') || isShownValue(html, tag, start))
+            if (++values > kFreeValues || html.sliced(start, end - start).contains(u'<') ||
+                isShownValue(html, tag, start))
                 counted += end - start;
         }
         if (at < size) {

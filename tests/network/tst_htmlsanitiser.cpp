@@ -1418,7 +1418,8 @@ private slots:
             << u"<select multiple><option selected>Visa<option>Cash<option selected>Transfer</select>"_s
             << u"Visa, Transfer"_s;
         QTest::newRow("a select ended by the next cell")
-            << u"<table><tr><td><select><option>One<td>Two</table>"_s << u"\nOne\nTwo\n"_s; // a table's cells, lines apart
+            << u"<table><tr><td><select><option>One<td>Two</table>"_s
+            << u"\nOne\nTwo\n"_s; // a table's cells, lines apart
         QTest::newRow("values of text, of a number, of a date")
             << u"Rate <input value=\"4.25\">% from <input type=date value=2027-01-15> by <input type=Email "
                "value=a@b.c>"_s

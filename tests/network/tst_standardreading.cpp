@@ -80,8 +80,8 @@ private slots:
             "<input type=password value=secret><textarea>key</textarea>b");
         QTest::newRow("what stands for pictures and controls shown")
             << controls << QStringLiteral("<p>a chart two 4.25</p><pre>key</pre><p>b</p>") << true;
-        QTest::newRow("a picture's alt text lost") << controls << QStringLiteral("<p>a two 4.25</p><pre>key</pre><p>b</p>")
-                                                   << false;
+        QTest::newRow("a picture's alt text lost")
+            << controls << QStringLiteral("<p>a two 4.25</p><pre>key</pre><p>b</p>") << false;
         QTest::newRow("the chosen option lost")
             << controls << QStringLiteral("<p>a chart 4.25</p><pre>key</pre><p>b</p>") << false;
         QTest::newRow("a textarea's text lost") << controls << QStringLiteral("<p>a chart two 4.25</p><p>b</p>")

@@ -423,7 +423,8 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
                                     gumbo_get_attribute(&node->v.element.attributes, "hidden");
                 // A select's after the options it holds, so that one not chosen shown before it counts as shown.
                 const GumboElement& element = node->v.element;
-                const unsigned offset = element.tag == GUMBO_TAG_SELECT && element.end_pos.offset > element.start_pos.offset
+                const bool select = element.tag == GUMBO_TAG_SELECT;
+                const unsigned offset = select && element.end_pos.offset > element.start_pos.offset
                                             ? element.end_pos.offset
                                             : element.start_pos.offset;
                 out.append({standIn->text, offset, row, hidden, at, fostered});
