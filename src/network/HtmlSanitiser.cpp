@@ -603,6 +603,7 @@ private:
     bool m_atBlockStart = true;
     bool m_lineStart = true; // nothing written yet on the line: at a block's start or after a line break
     bool m_pendingSpace = false;
+    bool m_spaceWritten = false; // the last character written is a space, before a direction control
     bool m_stopped = false;
     std::vector<bool> m_inMath; // for each drawing or formula open: whether a formula
     int m_quotes = 0;           // quotations open: the inner ones take single quotation marks
@@ -1324,6 +1325,7 @@ bool Writer::spaceJoins(char32_t next, bool fixedPitch)
 
 void Writer::put(QStringView text)
 {
+    m_spaceWritten = false;
     appendEscaped(m_out, text, false);
     m_atBlockStart = false;
     m_lineStart = false;
@@ -1358,10 +1360,19 @@ bool Writer::putMark(char16_t c)
     putNumber();
     reopenLink();
     const bool fixed = fixedPitch();
-    // A direction control shows nothing: the white space around it stays one space, written after it.
+    // A direction control shows nothing, and the white space around it stays one space, outside the override: before
+    // its start, after its end.
     if (isDirectionControl(c)) {
-        if (!countShaping(c, fixed) || !spend())
+        const bool start = c != u'\u202C';
+        const bool space = start && m_pendingSpace;
+        if ((space && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
             return false;
+        if (space) {
+            m_out += u' ';
+            m_pendingSpace = false;
+            m_spaceWritten = true;
+            m_run = 0;
+        }
         putLayout(c);
         return true;
     }
@@ -1377,6 +1388,7 @@ bool Writer::putMark(char16_t c)
         m_run = 1;
     }
     putLayout(c);
+    m_spaceWritten = false;
     m_atBlockStart = false;
     m_lineStart = false;
     return true;
@@ -1424,7 +1436,7 @@ void Writer::text(QStringView text)
             continue;
         }
         if (kind == CharClass::Space || kind == CharClass::LineEnd) {
-            m_pendingSpace = !m_atBlockStart;
+            m_pendingSpace = !m_atBlockStart && !m_spaceWritten;
             continue;
         }
         // At most kMaxMarks combining marks on one character, as in stream-safe text: past that they are

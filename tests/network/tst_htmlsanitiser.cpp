@@ -437,7 +437,7 @@ private slots:
         // The marks written for the view take no line of their own and keep the spaces around them one.
         QTest::newRow("an override around a block, and spaces inside one")
             << QStringLiteral("<p>a<bdo dir=rtl><p>inner</p>after</bdo><p>x <bdo dir=rtl> <b>abc</b> </bdo> y")
-            << QString::fromUtf16(u"a\ninner\nafter\nx\u202E abc\u202C y");
+            << QString::fromUtf16(u"a\ninner\nafter\nx \u202Eabc\u202C y");
         QTest::newRow("quotation marks beside spaces")
             << QStringLiteral("<p>He said <q> pay <q>now</q> </q>.")
             << QString::fromUtf16(u"He said \u201C pay \u2018now\u2019 \u201D.");
