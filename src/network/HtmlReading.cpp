@@ -718,12 +718,13 @@ private:
                 at = script + 1;
             } else if (tagAt(rest, at, "select", false)) {
                 // A select in a select ends it, and is no select of its own.
-                const qsizetype tagEnd = rest.indexOf('>', at);
-                end = tagEnd < 0 ? rest.size() : tagEnd + 1;
+                end = markupEnd(rest, at);
             } else if (tagAt(rest, at, "select", true) ||
                        tagOf(at, "input keygen textarea", false) ||
                        (m_tables > 0 && (tagOf(at, kTableParts, false) || tagOf(at, kTableParts, true)))) {
                 end = at;
+            } else if (isTagStart(rest, at)) {
+                at = markupEnd(rest, at) - 1; // a "<" in its name or quoted values starts no tag
             }
         }
         // What a browser shows in the select stands in it as its text.
@@ -737,6 +738,35 @@ private:
         slash[1] = '>';
         input->cur = slash;
         seenUpTo(slash + 2);
+    }
+
+    // Whether a start or end tag begins at at ("<" or "</" and a letter).
+    static bool isTagStart(QByteArrayView rest, qsizetype at)
+    {
+        const qsizetype name = at + 1 < rest.size() && rest[at + 1] == '/' ? at + 2 : at + 1;
+        return name < rest.size() && std::isalpha((unsigned char)rest[name]) != 0;
+    }
+    // Just past the ">" that ends the tag beginning at at, as the standard's tokenizer reads it: its name runs to a
+    // blank, "/" or ">", and a quoted value to its closing quote, ">" and "<" included.
+    static qsizetype markupEnd(QByteArrayView rest, qsizetype at)
+    {
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+        qsizetype i = at + 1;
+        while (i < rest.size() && !blank(rest[i]) && rest[i] != '>' && (rest[i] != '/' || i == at + 1))
+            ++i;
+        while (i < rest.size() && rest[i] != '>') {
+            if (rest[i++] != '=')
+                continue;
+            while (i < rest.size() && blank(rest[i]))
+                ++i;
+            if (i < rest.size() && (rest[i] == '"' || rest[i] == '\'')) {
+                const qsizetype close = rest.indexOf(rest[i], i + 1);
+                if (close < 0)
+                    return rest.size();
+                i = close + 1;
+            }
+        }
+        return std::min(i + 1, rest.size());
     }
 
     // What a browser without scripts shows in a select holding content (the bytes up to its end): the label of its
@@ -770,8 +800,8 @@ private:
                 const qsizetype close = end < 0 ? -1 : content.indexOf('>', end);
                 at = close < 0 ? content.size() : close + 1;
             } else if (tagAt(content, tag, "option", false)) {
-                const qsizetype close = content.indexOf('>', tag);
-                const qsizetype end = close < 0 ? content.size() : close;
+                const qsizetype close = markupEnd(content, tag);
+                const qsizetype end = content[close - 1] == '>' ? close - 1 : content.size(); // its ">"
                 Option option;
                 for (const auto& [name, value] : tagAttributes(content.sliced(tag, end - tag))) {
                     option.selected = option.selected || name == "selected";
@@ -785,10 +815,8 @@ private:
             } else if (tagAt(content, tag, "option", true) || tagAt(content, tag, "optgroup", false) ||
                        tagAt(content, tag, "optgroup", true)) {
                 inOption = false;
-            } else if (tag + 1 < content.size() &&
-                       (std::isalpha((unsigned char)content[tag + 1]) != 0 || content[tag + 1] == '/')) {
-                const qsizetype close = content.indexOf('>', tag);
-                at = close < 0 ? content.size() : close + 1; // other markup a select ignores
+            } else if (isTagStart(content, tag)) {
+                at = markupEnd(content, tag); // other markup a select ignores
             } else if (inOption) {
                 options.back().text += '<';
             }

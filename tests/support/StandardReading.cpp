@@ -148,9 +148,10 @@ Seen contentOf(const GumboElement& element, Seen seen) {
     case GUMBO_TAG_AUDIO:
     case GUMBO_TAG_IFRAME:
         return Seen::Hidden;
-    // A select shows its chosen options alone (standsFor); a list box of several choices shows the others too.
+    // A select shows its chosen options alone (standsFor, and texts() for the options); a list box of several
+    // choices shows the others too.
     case GUMBO_TAG_SELECT:
-        return gumbo_get_attribute(&element.attributes, "multiple") ? Seen::Unchecked : Seen::Hidden;
+        return gumbo_get_attribute(&element.attributes, "multiple") ? Seen::Unchecked : seen;
     default:
         return isUnknownNamed(element, "dialog") && !gumbo_get_attribute(&element.attributes, "open")
                    ? Seen::Hidden
@@ -181,6 +182,7 @@ QString collapsedText(const GumboNode* node) {
 struct StandIn {
     QString text;
     bool hidden = false;
+    std::vector<const GumboNode*> chosen = {}; // of a select: the options shown
 };
 std::optional<StandIn> standsFor(const GumboElement& element) {
     const auto value = [&element](const char* name) -> std::optional<QString> {
@@ -230,21 +232,25 @@ std::optional<StandIn> standsFor(const GumboElement& element) {
             const QString text = label ? QString::fromUtf8(label->value).simplified() : QString();
             return text.isEmpty() ? collapsedText(option) : text;
         };
-        QStringList chosen;
+        StandIn standIn;
         if (gumbo_get_attribute(&element.attributes, "multiple")) {
             for (const GumboNode* option : options)
                 if (has(option, "selected"))
-                    chosen += labelOf(option);
+                    standIn.chosen.push_back(option);
         } else if (const auto last = std::find_if(options.rbegin(), options.rend(),
                                                   [&](const GumboNode* o) { return has(o, "selected"); });
                    last != options.rend()) {
-            chosen += labelOf(*last);
+            standIn.chosen.push_back(*last);
         } else if (const auto first = std::find_if(options.begin(), options.end(),
                                                    [&](const GumboNode* o) { return !has(o, "disabled"); });
                    first != options.end()) {
-            chosen += labelOf(*first);
+            standIn.chosen.push_back(*first);
         }
-        return StandIn{chosen.join(", "_L1)};
+        QStringList labels;
+        for (const GumboNode* option : standIn.chosen)
+            labels += labelOf(option);
+        standIn.text = labels.join(", "_L1);
+        return standIn;
     }
     default:
         return std::nullopt;
@@ -417,6 +423,21 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
         const Seen around = seen;
         if (node != root && browser)
             seen = contentOf(node->v.element, seen);
+        // Of a select's content, the options not chosen are hidden, the chosen ones shown in its place (standsFor),
+        // and what stands between options unchecked: libxml2, which reads HTML 4, may end a select elsewhere in
+        // garbled markup (in a quoted value, say), and what a browser holds in the select it then shows.
+        const GumboNode* select = nullptr;
+        if (browser && seen == Seen::Shown && node->type == GUMBO_NODE_ELEMENT) {
+            if (node->v.element.tag == GUMBO_TAG_SELECT)
+                select = node;
+            else if (node->v.element.tag == GUMBO_TAG_OPTGROUP && node->parent &&
+                     node->parent->type == GUMBO_NODE_ELEMENT && node->parent->v.element.tag == GUMBO_TAG_SELECT)
+                select = node->parent;
+        }
+        std::vector<const GumboNode*> chosen;
+        if (select)
+            if (const auto standIn = standsFor(select->v.element))
+                chosen = standIn->chosen;
         if (node != root && browser && node->type == GUMBO_NODE_ELEMENT)
             if (const auto standIn = standsFor(node->v.element); standIn && !standIn->text.isEmpty()) {
                 const bool hidden = standIn->hidden || around == Seen::Hidden ||
@@ -467,9 +488,17 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
             const unsigned start = element ? child->v.element.start_pos.offset : child->v.text.start_pos.offset;
             // Past the dialog's end: once, where the page crosses it; below that, as anywhere.
             const bool pastDialog = start > dialogEnd;
-            const Seen childSeen = pastDialog                         ? afterDialog
-                                   : closed && child != summary ? Seen::Hidden
-                                                                : seen;
+            Seen childSeen = pastDialog                         ? afterDialog
+                             : closed && child != summary ? Seen::Hidden
+                                                          : seen;
+            if (select && !pastDialog) {
+                const bool option = element && child->v.element.tag == GUMBO_TAG_OPTION;
+                const bool group = element && child->v.element.tag == GUMBO_TAG_OPTGROUP && node == select;
+                childSeen = option ? (std::find(chosen.begin(), chosen.end(), child) != chosen.end() ? Seen::Unchecked
+                                                                                                    : Seen::Hidden)
+                            : group ? seen
+                                    : Seen::Unchecked;
+            }
             stack.push_back({child, row, childSeen, std::move(childAt), fostered || start > tableAfter,
                              pastDialog ? ~0U : dialogEnd, afterDialog});
             if (element && child->v.element.tag == GUMBO_TAG_TABLE)
