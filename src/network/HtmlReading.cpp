@@ -793,6 +793,11 @@ private:
             if (content.sliced(tag).startsWith("<!--")) {
                 const qsizetype end = content.indexOf("-->", tag + 2);
                 at = end < 0 ? content.size() : end + 3;
+            } else if (tag + 1 < content.size() &&
+                       (content[tag + 1] == '!' || content[tag + 1] == '?' ||
+                        (content[tag + 1] == '/' && !isTagStart(content, tag)))) {
+                const qsizetype end = content.indexOf('>', tag + 1); // a comment to the tokenizer
+                at = end < 0 ? content.size() : end + 1;
             } else if (tagAt(content, tag, "script", false)) {
                 qsizetype end = content.indexOf("</", tag + 1);
                 while (end >= 0 && !tagAt(content, end, "script", true))

@@ -187,7 +187,11 @@ struct StandIn {
 std::optional<StandIn> standsFor(const GumboElement& element) {
     const auto value = [&element](const char* name) -> std::optional<QString> {
         const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, name);
-        return attribute ? std::optional<QString>(QString::fromUtf8(attribute->value)) : std::nullopt;
+        // A NUL right before the name makes it another name to the standard (U+FFFD and the name), where gumbo reads
+        // the name alone.
+        if (!attribute || (attribute->original_name.data && attribute->original_name.data[-1] == '\0'))
+            return std::nullopt;
+        return QString::fromUtf8(attribute->value);
     };
     switch (element.tag) {
     case GUMBO_TAG_IMG:
