@@ -108,6 +108,130 @@ void declareBogusEndTag(xmlChar* at, std::ptrdiff_t available)
         at[2] = ' '; // not a comment's "<!--"
 }
 
+// Text read with its character references as the standard's tokenizer reads them (a textarea's, an option's, an
+// attribute's value in inAttribute): the longest name of the table, and in an attribute no name without its semicolon
+// before "=" or a letter or digit; numbers as a browser decodes them.
+QByteArray decodedText(QByteArrayView raw, bool inAttribute)
+{
+    QByteArray out;
+    out.reserve(raw.size());
+    for (qsizetype at = 0; at < raw.size();) {
+        const qsizetype amp = raw.indexOf('&', at);
+        out += raw.sliced(at, (amp < 0 ? raw.size() : amp) - at);
+        if (amp < 0)
+            break;
+        at = amp + 1;
+        if (at < raw.size() && raw[at] == '#') {
+            qsizetype p = at + 1;
+            const bool hex = p < raw.size() && (raw[p] == 'x' || raw[p] == 'X');
+            p += hex ? 1 : 0;
+            const qsizetype digits = p;
+            char32_t value = 0;
+            const auto isDigit = [hex](char c) {
+                return (hex ? std::isxdigit((unsigned char)c) : std::isdigit((unsigned char)c)) != 0;
+            };
+            for (; p < raw.size() && isDigit(raw[p]); ++p) {
+                const int digit = raw[p] <= '9' ? raw[p] - '0' : (raw[p] | 0x20) - 'a' + 10;
+                value = std::min<char32_t>(value * (hex ? 16 : 10) + char32_t(digit), 0x110000);
+            }
+            if (p == digits) {
+                out += '&';
+                continue;
+            }
+            at = p < raw.size() && raw[p] == ';' ? p + 1 : p;
+            if (value >= 0x80 && value <= 0x9F) {
+                out += fromC1((unsigned char)value);
+                continue;
+            }
+            if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+                value = 0xFFFD;
+            out += QString::fromUcs4(&value, 1).toUtf8();
+            continue;
+        }
+        qsizetype end = at;
+        while (end < raw.size() && end - at < kMaxReferenceName && std::isalnum((unsigned char)raw[end]) != 0)
+            ++end;
+        if (end < raw.size() && raw[end] == ';')
+            ++end;
+        bool decoded = false;
+        for (qsizetype length = end - at; length > 0 && !decoded; --length) {
+            const std::string_view key(raw.data() + at, std::size_t(length));
+            const std::optional<std::string_view> characters = referenceCharacters(key);
+            if (!characters)
+                continue;
+            const qsizetype after = at + length;
+            if (inAttribute && key.back() != ';' && after < raw.size() &&
+                (raw[after] == '=' || std::isalnum((unsigned char)raw[after]) != 0))
+                break;
+            out.append(characters->data(), qsizetype(characters->size()));
+            at = after;
+            decoded = true;
+        }
+        if (!decoded)
+            out += '&';
+    }
+    return out;
+}
+
+// The attributes of a start tag's bytes (from its name on, up to its ">"): each name, lower case, and its value.
+std::vector<std::pair<QByteArray, QByteArray>> tagAttributes(QByteArrayView tag)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> attributes;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+    qsizetype at = 1;
+    while (at < tag.size() && !blank(tag[at]) && tag[at] != '/' && tag[at] != '>')
+        ++at; // the name
+    while (at < tag.size() && tag[at] != '>') {
+        if (blank(tag[at]) || tag[at] == '/') {
+            ++at;
+            continue;
+        }
+        const qsizetype name = at;
+        for (++at; at < tag.size() && !blank(tag[at]) && tag[at] != '/' && tag[at] != '>' && tag[at] != '='; ++at) {
+        }
+        const qsizetype nameEnd = at;
+        QByteArray value;
+        qsizetype eq = at;
+        while (eq < tag.size() && blank(tag[eq]))
+            ++eq;
+        if (eq < tag.size() && tag[eq] == '=') {
+            at = eq + 1;
+            while (at < tag.size() && blank(tag[at]))
+                ++at;
+            if (at < tag.size() && (tag[at] == '"' || tag[at] == '\'')) {
+                const qsizetype close = tag.indexOf(tag[at], at + 1);
+                const qsizetype end = close < 0 ? tag.size() : close;
+                value = decodedText(tag.sliced(at + 1, end - at - 1), true);
+                at = end + 1;
+            } else {
+                const qsizetype from = at;
+                while (at < tag.size() && !blank(tag[at]) && tag[at] != '>')
+                    ++at;
+                value = decodedText(tag.sliced(from, at - from), true);
+            }
+        }
+        attributes.emplace_back(tag.sliced(name, nameEnd - name).toByteArray().toLower(), std::move(value));
+    }
+    return attributes;
+}
+
+// White space collapsed and trimmed, as an option's label is shown.
+QByteArray collapsed(QByteArrayView text)
+{
+    QByteArray out;
+    bool space = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            space = !out.isEmpty();
+            continue;
+        }
+        if (std::exchange(space, false))
+            out += ' ';
+        out += c;
+    }
+    return out;
+}
+
 // libxml2 2.9 reads HTML 4, and where the HTML standard's tokenizer reads the same bytes otherwise, a page would show
 // markup a browser hides, or lose text a browser shows. libxml2 tells each thing it reads to its handlers, where it
 // stands in the bytes then; wrapped around its own tree-building handlers, these put the reading right as it goes.
@@ -504,7 +628,16 @@ private:
         }
         if (length < close)
             return;
-        m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(rest.data()), int(length));
+        if (element == "textarea" || element == "title") {
+            // Their text holds character references; a textarea's first line feed is not its text.
+            QByteArray text = decodedText(rest.first(length), false);
+            if (element == "textarea")
+                text.remove(0, text.startsWith("\r\n") ? 2 : text.startsWith('\n') || text.startsWith('\r') ? 1 : 0);
+            if (!text.isEmpty())
+                m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(text.constData()), int(text.size()));
+        } else {
+            m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(rest.data()), int(length));
+        }
         // libxml2 steps over the ">" or "/>" it stands on next: the last bytes of the text, now read, become it.
         auto* last = const_cast<xmlChar*>(reinterpret_cast<const xmlChar*>(rest.data())) + length - close;
         std::memcpy(last, input->cur, std::size_t(close));
@@ -585,20 +718,129 @@ private:
                 at = script + 1;
             } else if (tagAt(rest, at, "select", false)) {
                 // A select in a select ends it, and is no select of its own.
-                const qsizetype tagEnd = rest.indexOf('>', at);
-                end = tagEnd < 0 ? rest.size() : tagEnd + 1;
+                end = markupEnd(rest, at);
             } else if (tagAt(rest, at, "select", true) ||
                        tagOf(at, "input keygen textarea", false) ||
                        (m_tables > 0 && (tagOf(at, kTableParts, false) || tagOf(at, kTableParts, true)))) {
                 end = at;
+            } else if (isTagStart(rest, at)) {
+                at = markupEnd(rest, at) - 1; // a "<" in its name or quoted values starts no tag
             }
         }
+        // What a browser shows in the select stands in it as its text.
+        const bool multiple = m_context->node && xmlHasProp(m_context->node, BAD_CAST "multiple");
+        const QByteArray chosen = chosenOptions(rest.first(end), multiple);
+        if (!chosen.isEmpty())
+            m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(chosen.constData()), int(chosen.size()));
         // libxml2 stands on the ">" it has read: the byte before it is read as well.
         auto* slash = const_cast<xmlChar*>(input->cur) + 1 + end - 2;
         slash[0] = '/';
         slash[1] = '>';
         input->cur = slash;
         seenUpTo(slash + 2);
+    }
+
+    // Whether a start or end tag begins at at ("<" or "</" and a letter).
+    static bool isTagStart(QByteArrayView rest, qsizetype at)
+    {
+        const qsizetype name = at + 1 < rest.size() && rest[at + 1] == '/' ? at + 2 : at + 1;
+        return name < rest.size() && std::isalpha((unsigned char)rest[name]) != 0;
+    }
+    // Just past the ">" that ends the tag beginning at at, as the standard's tokenizer reads it: its name runs to a
+    // blank, "/" or ">", and a quoted value to its closing quote, ">" and "<" included.
+    static qsizetype markupEnd(QByteArrayView rest, qsizetype at)
+    {
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+        qsizetype i = at + 1;
+        while (i < rest.size() && !blank(rest[i]) && rest[i] != '>' && (rest[i] != '/' || i == at + 1))
+            ++i;
+        while (i < rest.size() && rest[i] != '>') {
+            if (rest[i++] != '=')
+                continue;
+            while (i < rest.size() && blank(rest[i]))
+                ++i;
+            if (i < rest.size() && (rest[i] == '"' || rest[i] == '\'')) {
+                const qsizetype close = rest.indexOf(rest[i], i + 1);
+                if (close < 0)
+                    return rest.size();
+                i = close + 1;
+            }
+        }
+        return std::min(i + 1, rest.size());
+    }
+
+    // What a browser without scripts shows in a select holding content (the bytes up to its end): the label of its
+    // chosen option, as the standard's selectedness sets it (the last marked selected, else the first not disabled);
+    // of a select of several choices, those marked selected, one after another.
+    static QByteArray chosenOptions(QByteArrayView content, bool multiple)
+    {
+        struct Option {
+            QByteArray label; // its label attribute, if not empty, else its text
+            QByteArray text;
+            bool selected = false;
+            bool disabled = false;
+        };
+        std::vector<Option> options;
+        bool inOption = false;
+        for (qsizetype at = 0; at < content.size();) {
+            const qsizetype tag = content.indexOf('<', at);
+            const qsizetype textEnd = tag < 0 ? content.size() : tag;
+            if (inOption)
+                options.back().text += content.sliced(at, textEnd - at);
+            if (tag < 0)
+                break;
+            at = tag + 1;
+            if (content.sliced(tag).startsWith("<!--")) {
+                const qsizetype end = content.indexOf("-->", tag + 2);
+                at = end < 0 ? content.size() : end + 3;
+            } else if (tag + 1 < content.size() &&
+                       (content[tag + 1] == '!' || content[tag + 1] == '?' ||
+                        (content[tag + 1] == '/' && !isTagStart(content, tag)))) {
+                const qsizetype end = content.indexOf('>', tag + 1); // a comment to the tokenizer
+                at = end < 0 ? content.size() : end + 1;
+            } else if (tagAt(content, tag, "script", false)) {
+                qsizetype end = content.indexOf("</", tag + 1);
+                while (end >= 0 && !tagAt(content, end, "script", true))
+                    end = content.indexOf("</", end + 2);
+                const qsizetype close = end < 0 ? -1 : content.indexOf('>', end);
+                at = close < 0 ? content.size() : close + 1;
+            } else if (tagAt(content, tag, "option", false)) {
+                const qsizetype close = markupEnd(content, tag);
+                const qsizetype end = content[close - 1] == '>' ? close - 1 : content.size(); // its ">"
+                Option option;
+                for (const auto& [name, value] : tagAttributes(content.sliced(tag, end - tag))) {
+                    option.selected = option.selected || name == "selected";
+                    option.disabled = option.disabled || name == "disabled";
+                    if (name == "label" && option.label.isEmpty())
+                        option.label = collapsed(value);
+                }
+                options.push_back(std::move(option));
+                inOption = true;
+                at = end + 1;
+            } else if (tagAt(content, tag, "option", true) || tagAt(content, tag, "optgroup", false) ||
+                       tagAt(content, tag, "optgroup", true)) {
+                inOption = false;
+            } else if (isTagStart(content, tag)) {
+                at = markupEnd(content, tag); // other markup a select ignores
+            } else if (inOption) {
+                options.back().text += '<';
+            }
+        }
+        const auto labelOf = [](const Option& option) {
+            return option.label.isEmpty() ? collapsed(decodedText(option.text, false)) : option.label;
+        };
+        QByteArray shown;
+        if (multiple) {
+            for (const Option& option : options)
+                if (option.selected)
+                    shown += (shown.isEmpty() ? "" : ", ") + labelOf(option);
+            return shown;
+        }
+        const auto chosen = std::find_if(options.rbegin(), options.rend(), [](const Option& o) { return o.selected; });
+        if (chosen != options.rend())
+            return labelOf(*chosen);
+        const auto first = std::find_if(options.begin(), options.end(), [](const Option& o) { return !o.disabled; });
+        return first != options.end() ? labelOf(*first) : QByteArray();
     }
 
     // A doctype ends at its first ">" to a browser, in a quoted identifier too; libxml2 reads on to the quote's end.

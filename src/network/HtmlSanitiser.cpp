@@ -26,20 +26,21 @@ namespace {
 using namespace tree;
 using tables::kMaxRowSpan;
 
-// The elements written out.
+// The elements written out: tags QTextDocument's reader knows, each drawn as a browser's default style draws the
+// elements written as it (Qt 6.4 shows del, ins, strike, q, dir and search as plain text, and h6 as body text).
 enum class Out {
-    P, H1, H2, H3, H4, H5, H6, Pre, Dt,           // blocks of inline content only
+    P, H1, H2, H3, H4, H5, Pre, Dt,               // blocks of inline content only
     Div, Blockquote, Li, Dd, Td, Th,              // blocks that hold blocks
     Ul, Ol, Dl, Table, Tr,                        // blocks whose children are particular blocks
-    A, B, Strong, I, Em, U, S, Strike, Del, Ins, Code, Tt, Kbd, Samp, Var, Sub, Sup, Small, Big, Cite, // inline
+    A, B, Strong, I, Em, U, S, Code, Tt, Kbd, Samp, Var, Sub, Sup, Small, Big, Cite, // inline
     Br, Hr,                                       // empty
 };
 
-constexpr std::array kOutNames{"p",   "h1",     "h2",     "h3",  "h4",  "h5",   "h6",   "pre",   "dt",
-                               "div", "blockquote", "li", "dd",  "td",  "th",   "ul",   "ol",    "dl",
-                               "table", "tr", "a",      "b",      "strong", "i", "em",  "u",    "s",
-                               "strike", "del", "ins",  "code",   "tt",  "kbd", "samp", "var",  "sub",
-                               "sup", "small", "big",   "cite",   "br",  "hr"};
+constexpr std::array kOutNames{"p",     "h1",  "h2",  "h3",     "h4",  "h5",  "pre",  "dt",    "div",
+                               "blockquote", "li", "dd", "td",   "th",  "ul",  "ol",   "dl",    "table",
+                               "tr",    "a",   "b",   "strong", "i",   "em",  "u",    "s",     "code",
+                               "tt",    "kbd", "samp", "var",   "sub", "sup", "small", "big",  "cite",
+                               "br",    "hr"};
 static_assert(kOutNames.size() == std::size_t(Out::Hr) + 1);
 
 bool isLeafBlock(Out tag) { return tag <= Out::Dt; }
@@ -72,6 +73,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"aside", Kind::Keep, Out::Div},
     {"audio", Kind::Drop},
     {"b", Kind::Keep, Out::B},
+    {"bdo", Kind::Bdo},
     {"big", Kind::Keep, Out::Big},
     {"blockquote", Kind::Keep, Out::Blockquote},
     {"br", Kind::Keep, Out::Br},
@@ -82,9 +84,11 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"code", Kind::Keep, Out::Code},
     {"datalist", Kind::Drop},
     {"dd", Kind::Keep, Out::Dd},
-    {"del", Kind::Keep, Out::Del},
+    {"del", Kind::Keep, Out::S},
     {"details", Kind::Keep, Out::Div},
+    {"dfn", Kind::Keep, Out::I},
     {"dialog", Kind::Keep, Out::Div}, // shown only when open (isHidden)
+    {"dir", Kind::Keep, Out::Ul},
     {"div", Kind::Keep, Out::Div},
     {"dl", Kind::Keep, Out::Dl},
     {"dt", Kind::Keep, Out::Dt},
@@ -99,13 +103,15 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"h3", Kind::Keep, Out::H3},
     {"h4", Kind::Keep, Out::H4},
     {"h5", Kind::Keep, Out::H5},
-    {"h6", Kind::Keep, Out::H6},
+    {"h6", Kind::Keep, Out::H5}, // bold and smaller than body text, as h5
     {"header", Kind::Keep, Out::Div},
     {"hgroup", Kind::Keep, Out::Div},
     {"hr", Kind::Keep, Out::Hr},
     {"i", Kind::Keep, Out::I},
     {"iframe", Kind::Drop},
-    {"ins", Kind::Keep, Out::Ins},
+    {"img", Kind::Stand},
+    {"input", Kind::Stand},
+    {"ins", Kind::Keep, Out::U},
     {"kbd", Kind::Keep, Out::Kbd},
     {"legend", Kind::Keep, Out::Div},
     {"li", Kind::Keep, Out::Li},
@@ -120,13 +126,15 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"p", Kind::Keep, Out::P},
     {"plaintext", Kind::Keep, Out::Pre},
     {"pre", Kind::Keep, Out::Pre},
+    {"q", Kind::Quote},
     {"s", Kind::Keep, Out::S},
     {"samp", Kind::Keep, Out::Samp},
     {"script", Kind::Drop},
+    {"search", Kind::Keep, Out::Div},
     {"section", Kind::Keep, Out::Div},
-    {"select", Kind::Drop},
+    {"select", Kind::Stand},
     {"small", Kind::Keep, Out::Small},
-    {"strike", Kind::Keep, Out::Strike},
+    {"strike", Kind::Keep, Out::S},
     {"strong", Kind::Keep, Out::Strong},
     {"style", Kind::Drop},
     {"sub", Kind::Keep, Out::Sub},
@@ -136,7 +144,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"table", Kind::Keep, Out::Table},
     {"td", Kind::Keep, Out::Td},
     {"template", Kind::Drop},
-    {"textarea", Kind::Drop},
+    {"textarea", Kind::Keep, Out::Pre}, // its text with its lines, in the fixed-pitch font, as a browser shows it
     {"th", Kind::Keep, Out::Th},
     {"title", Kind::Drop},
     {"tr", Kind::Keep, Out::Tr},
@@ -241,6 +249,54 @@ QString hrefAttribute(const xmlNode* node)
 bool isUnshownPart(const xmlNode* node, bool inMath)
 {
     return inMath ? named(node, {"annotation", "annotation-xml"}) : named(node, {"desc", "metadata"});
+}
+
+// The text a browser that draws no pictures and runs no scripts shows in place of a picture or form control: a
+// picture's alt text, a select's chosen option (which the reading gives it as its text, see HtmlReading.cpp), an
+// input's value or a button's label, a ticked or unticked box. A hidden input and a password show nothing.
+QString standsFor(const xmlNode* node)
+{
+    if (named(node, {"img"}))
+        return attribute(node, "alt").value_or(QString());
+    if (named(node, {"select"})) {
+        QString chosen;
+        for (const xmlNode* child = node->children; child != nullptr; child = child->next)
+            if (child->type == XML_TEXT_NODE)
+                chosen += QString::fromUtf8(reinterpret_cast<const char*>(child->content));
+        return chosen;
+    }
+    const QString type = attribute(node, "type").value_or(QString()).toLower();
+    const bool checked = attribute(node, "checked").has_value();
+    if (type == "checkbox"_L1)
+        return checked ? u"\u2611"_s : u"\u2610"_s; // ballot box with check, ballot box
+    if (type == "radio"_L1)
+        return checked ? u"\u25C9"_s : u"\u25CB"_s; // fisheye, white circle
+    if (type == "submit"_L1)
+        return attribute(node, "value").value_or(u"Submit"_s);
+    if (type == "reset"_L1)
+        return attribute(node, "value").value_or(u"Reset"_s);
+    if (type == "image"_L1)
+        return attribute(node, "alt").value_or(QString());
+    // What shows no text of the page: a hidden input, a password's dots, a file picker, a slider, a colour.
+    if (isOneOf(type, {"hidden"_L1, "password"_L1, "file"_L1, "range"_L1, "color"_L1}, Qt::CaseSensitive))
+        return QString();
+    return attribute(node, "value").value_or(QString()); // text of every kind, and a button's own label
+}
+
+// Whether an element's content starts with text or an inline element (not with a block, nor empty).
+bool startsInline(const xmlNode* node)
+{
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            const std::string_view text(reinterpret_cast<const char*>(child->content));
+            if (text.find_first_not_of(" \t\n\r\f") != std::string_view::npos)
+                return true;
+        } else if (child->type == XML_ELEMENT_NODE) {
+            const Rule rule = ruleFor(child->name);
+            return rule.kind != Kind::Keep || isInline(rule.out);
+        }
+    }
+    return false;
 }
 
 // A list's number as a browser shows it in the list's type: decimal, letters (after z come aa, ab, ...) or roman
@@ -357,6 +413,10 @@ private:
         bool link = false; // a link whose text may stand in several blocks
         bool foreignRoot = false; // a drawing or formula
         bool rowGroup = false; // thead, tbody or tfoot
+        bool quote = false;
+        char16_t closeMark = 0;   // written for the view after the content: a closing quotation mark, or the end of an
+                                  // override (only in the block it began in, as a block ends it anyway)
+        int block = 0;            // where it began (m_blocks)
     };
 
     Out top() const { return m_open.back().tag; }
@@ -408,6 +468,8 @@ private:
     bool spaceJoins(char32_t next, bool fixedPitch);
     void put(QStringView text);
     void putChar(char32_t c);
+    bool fixedPitch() const;
+    bool putMark(char16_t c);
     // A character the layout needs that the page does not hold (see withLayoutMarked).
     void putLayout(char16_t c)
     {
@@ -455,8 +517,10 @@ private:
     bool m_atBlockStart = true;
     bool m_lineStart = true; // nothing written yet on the line: at a block's start or after a line break
     bool m_pendingSpace = false;
+    bool m_spaceWritten = false; // the last character written is a space, before a direction control
     bool m_stopped = false;
     std::vector<bool> m_inMath; // for each drawing or formula open: whether a formula
+    int m_quotes = 0;           // quotations open: the inner ones take single quotation marks
 };
 
 quint32 Writer::open(Out tag, const QString& attributes)
@@ -583,6 +647,15 @@ bool Writer::countItem()
     return true;
 }
 
+// The numerals or letters an item's type asks for, if it asks.
+std::optional<char16_t> itemType(const xmlNode* item)
+{
+    const auto type = attribute(item, "type");
+    if (type && isOneOf(*type, {"1"_L1, "a"_L1, "A"_L1, "i"_L1, "I"_L1}, Qt::CaseSensitive))
+        return type->at(0).unicode();
+    return std::nullopt;
+}
+
 // QTextDocument numbers the items of an ordered list from 1 up, whatever the page says. Where a browser numbers them
 // otherwise (from a start, down, from an item's value on, or past kMaxListItems, where the list goes on as a new one)
 // the writer numbers the list itself: QTextDocument shows no numbers in it, and each item starts with its number.
@@ -604,7 +677,8 @@ Writer::Numbering Writer::numberingOf(const xmlNode* list) const
             return false;
         if (named(inner, {"li"})) {
             ++items;
-            valued = valued || integerAttribute(inner, "value").has_value();
+            // An item's own type numbers it in other letters or numerals than the list's, which QTextDocument ignores.
+            valued = valued || integerAttribute(inner, "value").has_value() || itemType(inner);
         }
         return true;
     });
@@ -871,6 +945,8 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
     if (const auto type = attribute(node, "type");
         tag == Out::Ul && type && isOneOf(*type, {"disc"_L1, "circle"_L1, "square"_L1}, Qt::CaseInsensitive))
         add("type"_L1, type->toLower());
+    else if (const int lists = count(Out::Ul) + count(Out::Ol); tag == Out::Ul && lists > 0)
+        add("type"_L1, lists == 1 ? "circle"_L1 : "square"_L1); // a browser's bullets inside other lists
     if (const auto border = attribute(node, "border");
         tag == Out::Table && border && !border->isEmpty() &&
         std::any_of(border->begin(), border->end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
@@ -891,6 +967,30 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     if (rule.kind == Kind::Drop || (!m_inMath.empty() && isUnshownPart(node, m_inMath.back())))
         return false;
+    if (rule.kind == Kind::Quote) {
+        Entered& entered = m_entered.back();
+        entered.quote = true;
+        entered.closeMark = m_quotes % 2 == 0 ? u'\u201D' : u'\u2019';
+        putMark(m_quotes++ % 2 == 0 ? u'\u201C' : u'\u2018');
+        return !m_stopped;
+    }
+    if (rule.kind == Kind::Bdo) {
+        const auto dir = attribute(node, "dir");
+        if (!startsInline(node) || !dir || !isOneOf(*dir, {"rtl"_L1, "ltr"_L1}, Qt::CaseInsensitive))
+            return true; // a block inside it is a paragraph of its own, which no override reaches
+        // A right-to-left or left-to-right override, ended by a pop.
+        if (!putMark(dir->compare("rtl"_L1, Qt::CaseInsensitive) == 0 ? u'\u202E' : u'\u202D'))
+            return false;
+        m_entered.back().closeMark = u'\u202C';
+        m_entered.back().block = m_blocks;
+        return true;
+    }
+    if (rule.kind == Kind::Stand) {
+        const QString shown = standsFor(node);
+        if (!shown.isEmpty())
+            text(shown);
+        return false;
+    }
     if (rule.kind == Kind::Unwrap) {
         if (named(node, {"thead", "tbody", "tfoot"})) {
             endRowGroup();
@@ -972,7 +1072,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
         Open& list = m_open[m_open.size() - 2];
         if (const auto value = integerAttribute(node, "value"))
             list.number = *value;
-        m_number = listNumber(list.number, list.type);
+        m_number = listNumber(list.number, itemType(node).value_or(list.type));
         list.number += list.step;
     }
     if (*placed == Out::Table)
@@ -1019,6 +1119,10 @@ void Writer::leave()
         m_inMath.pop_back();
     if (entered.rowGroup)
         endRowGroup();
+    if (entered.quote)
+        --m_quotes;
+    if (entered.closeMark != 0 && !m_stopped && (entered.quote || entered.block == m_blocks))
+        putMark(entered.closeMark);
 }
 
 Fonts::Drawn Writer::drawn(char32_t c, bool fixedPitch)
@@ -1125,6 +1229,7 @@ bool Writer::spaceJoins(char32_t next, bool fixedPitch)
 
 void Writer::put(QStringView text)
 {
+    m_spaceWritten = false;
     appendEscaped(m_out, text, false);
     m_atBlockStart = false;
     m_lineStart = false;
@@ -1141,14 +1246,62 @@ void Writer::putChar(char32_t c)
     }
 }
 
-void Writer::text(QStringView text)
+// The document sets preformatted text and code in its fixed-pitch font.
+bool Writer::fixedPitch() const
 {
-    const bool pre = inside(Out::Pre);
-    // The document sets preformatted text and code in its fixed-pitch font.
-    const bool fixedPitch = std::any_of(m_open.begin(), m_open.end(), [](const Open& o) {
+    return std::any_of(m_open.begin(), m_open.end(), [](const Open& o) {
         return o.tag == Out::Pre || o.tag == Out::Code || o.tag == Out::Tt || o.tag == Out::Kbd ||
                o.tag == Out::Samp;
     });
+}
+
+// A character the view shows that the page does not hold (a quotation mark, a direction override), where the content
+// goes on; counted and bounded as the page's own.
+bool Writer::putMark(char16_t c)
+{
+    if (!placeContent())
+        return false;
+    putNumber();
+    reopenLink();
+    const bool fixed = fixedPitch();
+    // A direction control shows nothing, and the white space around it stays one space, outside the override: before
+    // its start, after its end.
+    if (isDirectionControl(c)) {
+        const bool start = c != u'\u202C';
+        const bool space = start && m_pendingSpace;
+        if ((space && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
+            return false;
+        if (space) {
+            m_out += u' ';
+            m_pendingSpace = false;
+            m_spaceWritten = true;
+            m_run = 0;
+        }
+        putLayout(c);
+        return true;
+    }
+    const bool spaceApart = m_pendingSpace && !spaceJoins(c, fixed);
+    if ((spaceApart && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
+        return false;
+    if (std::exchange(m_pendingSpace, false)) {
+        m_out += u' ';
+        m_run = 0;
+    }
+    if (++m_run > kMaxRunChars) {
+        putLayout(0x200B);
+        m_run = 1;
+    }
+    putLayout(c);
+    m_spaceWritten = false;
+    m_atBlockStart = false;
+    m_lineStart = false;
+    return true;
+}
+
+void Writer::text(QStringView text)
+{
+    const bool pre = inside(Out::Pre);
+    const bool fixedPitch = this->fixedPitch();
     bool placed = false;
     for (qsizetype i = 0; i < text.size() && !m_stopped; ++i) {
         char32_t c = text[i].unicode();
@@ -1187,7 +1340,7 @@ void Writer::text(QStringView text)
             continue;
         }
         if (kind == CharClass::Space || kind == CharClass::LineEnd) {
-            m_pendingSpace = !m_atBlockStart;
+            m_pendingSpace = !m_atBlockStart && !m_spaceWritten;
             continue;
         }
         // At most kMaxMarks combining marks on one character, as in stream-safe text: past that they are
@@ -1378,6 +1531,15 @@ QString withNumbersMarked(QStringView written)
     }
     marked += written.mid(from);
     return marked;
+}
+
+QStringList keptElements()
+{
+    QStringList names;
+    for (const Rule& rule : kRules)
+        if (rule.kind != Kind::Unwrap && rule.kind != Kind::Drop && rule.kind != Kind::Foreign)
+            names += QString::fromLatin1(rule.name.data(), qsizetype(rule.name.size()));
+    return names;
 }
 
 QString sanitise(QStringView html, const Fonts* fonts)

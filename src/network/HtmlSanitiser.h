@@ -10,9 +10,18 @@
 // page inside them, however deep, and it is read on to its end; should the parser stop early all the same (memory
 // running out), the page is shown up to there and ends in an ellipsis, as a page cut by the bounds below. What is kept:
 // - block elements: p, div, h1-h6, pre, blockquote, ul, ol, li, dl, dt, dd, hr, br and simple tables (table, tr,
-//   td, th); sectioning and other block containers (section, article, header, center, ...) become div;
-// - inline elements: a, b, strong, i, em, u, s, strike, del, ins, code, tt, kbd, samp, var, sub, sup, small,
-//   big, cite;
+//   td, th); sectioning and other block containers (section, article, header, center, search, ...) become div, dir
+//   and menu ul, listing, xmp and textarea pre;
+// - inline elements: a, b, strong, i, em, dfn, u, ins, s, strike, del, code, tt, kbd, samp, var, sub, sup, small,
+//   big, cite; a quotation (q) as its content between quotation marks (single ones inside another), and bdo with a
+//   dir as its content in a direction override; those marks are written for the view alone (see withLayoutMarked),
+//   as a browser's copy holds neither;
+// - in place of what the view does not draw, the text a browser without pictures or scripts shows there, as text of
+//   the page: a picture's alt text; a select's chosen option (the last marked selected, else the first not disabled;
+//   of a select of several choices, those marked selected, one after another); an input's value (text of every
+//   kind) or a button's label ("Submit", "Reset" by default); a checkbox or radio button as a box or circle ticked or
+//   not (U+2611/U+2610, U+25C9/U+25CB); a textarea's text with its lines. A hidden input, a password and a file
+//   picker, slider or colour show nothing;
 // - attributes: href on a (http, https or a relative address, as the view opens no other; at most kMaxHrefChars), name
 //   on a and id (short names of letters, digits and . _ : -), align (center stands for align=center), valign, a cell's
 //   colspan (over the columns in which cells of its table start, as a browser gives no room to the others, and up to
@@ -27,13 +36,16 @@
 // no valign), and the cells after it in those rows stand further right. A span reaches the end of its row group at most
 // (rowspan 0 reaches it; the groups are thead, tbody, tfoot and the rows between them), and no further than the rows
 // written of a table cut at a bound; where a later cell's columns meet it (the standard lets them overlap, QTextTable
-// cannot), it ends in the row above that cell, so both show their text. An ordered list that QTextDocument would number
-// otherwise than a browser (one with a start other than 1, reversed, with an item's value, or longer than
-// kMaxListItems) is written without numbers of its own (type none), and each of its items starts with the number a
-// browser gives it (in its type's letters or numerals, decimal outside their range), a no-break space after it, written
-// for the view alone (see withLayoutMarked).
-// Every other element is dropped and keeps its text; script, style, head, title, embedded objects, forms'
-// option lists, elements marked hidden and all comments and processing instructions go with their content. No
+// cannot), it ends in the row above that cell, so both show their text (tables: HtmlTables.h).
+// Each tag is one QTextDocument's reader draws as a browser's default style draws the element (Qt 6.4 shows del, ins,
+// strike, q, dir and search as plain text, and h6 as body text): del and strike are written as s, ins as u, dfn as i, h6
+// as h5 (bold, smaller than body text), and a list inside another list is bulleted with circles, deeper with squares.
+// An ordered list that QTextDocument would number otherwise than a browser (one with a start other than 1, reversed,
+// with an item's value or type, or longer than kMaxListItems) is written without numbers of its own (type none), and
+// each of its items starts with the number a browser gives it (in its type's letters or numerals, decimal outside their
+// range), a no-break space after it, written for the view alone (see withLayoutMarked; lists: HtmlLists.h).
+// Every other element is dropped and keeps its text; script, style, head, title, embedded objects, a select's options
+// but the chosen ones, elements marked hidden and all comments and processing instructions go with their content. No
 // image, style sheet, style or title attribute, colour or length ever reaches the document, so it asks for no
 // resource and shows no tooltip. A figure that starts a line is written after a word joiner, as the layout would
 // break the line after its first digit ("1," over "234.56") where a browser keeps it whole.
@@ -65,6 +77,7 @@
 // an end tag with every element open), so callers with a window run this off the window thread.
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <limits>
@@ -151,6 +164,10 @@ QString withLayoutMarked(QStringView written);
 inline constexpr char16_t kNumberMark = 0xFDD3;
 inline constexpr char16_t kNumberedListMark = 0xFDD4;
 QString withNumbersMarked(QStringView written);
+
+// The names of the page's elements that the rewriter writes in some form (as a tag of its own, or as the characters
+// that stand for them), in no particular order; every other element is unwrapped or dropped.
+QStringList keptElements();
 
 // The page as the bounded subset above; fonts (when given) must outlive the call.
 QString sanitise(QStringView html, const Fonts* fonts = nullptr);

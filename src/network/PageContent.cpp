@@ -108,6 +108,22 @@ QStringView textElement(QStringView name)
 
 } // namespace
 
+// Whether the attribute whose value starts at valueStart in the start tag at tag is one a page shows as its text: a
+// picture's alt text, a control's value, an option's label.
+bool isShownValue(QStringView html, qsizetype tag, qsizetype valueStart)
+{
+    qsizetype at = html.lastIndexOf(u'=', valueStart - 1);
+    while (at > tag && isBlank(html[at - 1].unicode()))
+        --at;
+    const qsizetype nameEnd = at;
+    while (at > tag + 1 && !isBlank(html[at - 1].unicode()) && html[at - 1] != u'"' && html[at - 1] != u'\'' &&
+           html[at - 1] != u'/')
+        --at;
+    const QStringView name = html.sliced(at, nameEnd - at);
+    return name.compare(u"alt", Qt::CaseInsensitive) == 0 || name.compare(u"value", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"label", Qt::CaseInsensitive) == 0;
+}
+
 qsizetype contentEnd(QStringView html, qsizetype maxContent, bool whole)
 {
     const qsizetype size = html.size();
@@ -168,7 +184,8 @@ qsizetype contentEnd(QStringView html, qsizetype maxContent, bool whole)
                     ++end;
                 at = end;
             }
-            if (++values > kFreeValues || html.sliced(start, end - start).contains(u'<'))
+            if (++values > kFreeValues || html.sliced(start, end - start).contains(u'<') ||
+                isShownValue(html, tag, start))
                 counted += end - start;
         }
         if (at < size) {

@@ -7,7 +7,8 @@
 //   const qsizetype end = pagecontent::contentEnd(html);   // html.size() when all of it is within the bound
 //
 // The characters of a quoted or unquoted attribute value of a start tag do not count, unless the value holds a "<"
-// (what a reader might take for markup always counts) or comes after the first kFreeValues of its tag: the parser
+// (what a reader might take for markup always counts), is one the page shows as text (alt, value and label: a
+// picture's alt text, a control's value, an option's label) or comes after the first kFreeValues of its tag: the parser
 // walks the attributes of a tag for each new one, so a tag of many costs it their number squared, and far more when
 // long values lie between them in memory.
 

@@ -1,7 +1,9 @@
 // Server HTML as QTextDocument builds it after the rewrite: an ordinary page keeps its look; hostile pages (deep or
 // nested tables, markup that readers disagree on, images and tooltips, huge lengths, elements that are not shown,
 // long lists and runs, characters that QTextDocument reads as structure) come out within the bounds; links keep
-// only safe addresses; cells stand in the columns the HTML standard's table model gives them, row spans counted.
+// only safe addresses; cells stand in the columns the HTML standard's table model gives them, row spans counted;
+// every element kept looks as a browser's default style draws it, and what stands for a picture or a form control
+// shows in its place.
 
 #include "network/HtmlReading.h"
 #include "network/HtmlSanitiser.h"
@@ -13,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextList>
 #include <QRegularExpression>
 #include <QSet>
@@ -234,6 +237,75 @@ private:
     inline static bool s_failed = false;
 };
 
+
+// How QTextDocument draws the word "word" of a page after the rewrite, in words of a browser's default style: block
+// (it stands apart from the x before it and the y after it) or inline, bold, italic, mono, struck, underlined, raised,
+// lowered, larger, smaller, centred, its list marker, the quotation marks around it, reversed (drawn right to left),
+// a line break before it, a rule.
+QString lookOfWord(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(htmlsanitiser::sanitise(html));
+    document.setTextWidth(800);
+    (void)document.size(); // laid out
+    QStringList look;
+    const QTextCursor found = document.find(u"word"_s);
+    if (found.isNull())
+        return u"not shown"_s;
+    const QTextBlock block = found.block();
+    const QString text = block.text();
+    QTextCursor at(&document);
+    at.setPosition(found.selectionStart() + 1);
+    const QTextCharFormat chars = at.charFormat();
+    look += text.contains(u'x') || text.contains(u'y') ? u"inline"_s : u"block"_s;
+    if (chars.fontWeight() >= QFont::Bold)
+        look += u"bold"_s;
+    if (chars.fontItalic())
+        look += u"italic"_s;
+    if (chars.fontFixedPitch() || chars.fontFamilies().toStringList().contains(u"monospace"_s))
+        look += u"mono"_s;
+    if (chars.fontStrikeOut())
+        look += u"struck"_s;
+    if (chars.fontUnderline())
+        look += u"underlined"_s;
+    if (chars.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        look += u"raised"_s;
+    if (chars.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        look += u"lowered"_s;
+    const int size = chars.intProperty(QTextFormat::FontSizeAdjustment);
+    if (size != 0)
+        look += size > 0 ? u"larger"_s : u"smaller"_s;
+    if (block.blockFormat().alignment() & Qt::AlignHCenter)
+        look += u"centred"_s;
+    if (const QTextList* list = block.textList()) {
+        switch (list->format().style()) {
+        case QTextListFormat::ListDisc: look += u"list disc"_s; break;
+        case QTextListFormat::ListCircle: look += u"list circle"_s; break;
+        case QTextListFormat::ListSquare: look += u"list square"_s; break;
+        case QTextListFormat::ListStyleUndefined: // numbered by the writer, at the start of the item
+            look += "list "_L1 + text.left(text.indexOf(QChar(0x00A0)));
+            break;
+        default: look += "list "_L1 + list->itemText(block); break;
+        }
+    }
+    const qsizetype word = found.selectionStart() - block.position();
+    const QChar before = word > 0 ? text.at(word - 1) : QChar();
+    const QChar after = word + 4 < text.size() ? text.at(word + 4) : QChar();
+    if (before == u'\u201C' && after == u'\u201D')
+        look += u"quoted"_s;
+    if (before == u'\u2018' && after == u'\u2019')
+        look += u"quoted inner"_s;
+    if (before == QChar::LineSeparator)
+        look += u"break"_s;
+    const QTextLine line = block.layout()->lineForTextPosition(int(word));
+    if (line.isValid() && line.cursorToX(int(word) + 1) > line.cursorToX(int(word) + 3))
+        look += u"reversed"_s;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            look += u"rule"_s;
+    return look.join(u' ');
+}
+
 } // namespace
 
 class TestHtmlSanitiser : public QObject {
@@ -410,6 +482,13 @@ private slots:
         QTest::newRow("pretty-printed source of 10,500 lines")
             << "<div>\n" + QStringLiteral("  <p>\n    line\n  </p>\n").repeated(3500) + "</div>"
             << QStringLiteral("line\n").repeated(3499) + "line";
+        // The marks written for the view take no line of their own and keep the spaces around them one.
+        QTest::newRow("an override around a block, and spaces inside one")
+            << QStringLiteral("<p>a<bdo dir=rtl><p>inner</p>after</bdo><p>x <bdo dir=rtl> <b>abc</b> </bdo> y")
+            << QString::fromUtf16(u"a\ninner\nafter\nx \u202Eabc\u202C y");
+        QTest::newRow("quotation marks beside spaces")
+            << QStringLiteral("<p>He said <q> pay <q>now</q> </q>.")
+            << QString::fromUtf16(u"He said \u201C pay \u2018now\u2019 \u201D.");
     }
     void textIsShownAsText()
     {
@@ -1047,14 +1126,14 @@ private slots:
             << QStringLiteral("<script><!--\ndocument.write('<script>x</script>');\n//--></script><p>after")
             << QStringLiteral("after");
         QTest::newRow("a select in a select") << QStringLiteral("<p>a<select><option>x<select> b")
-                                              << QStringLiteral("a b");
+                                              << QStringLiteral("ax b");
         QTest::newRow("a select holding an empty comment") << QStringLiteral("<p>a<select><!--><select> b")
                                                            << QStringLiteral("a b");
         QTest::newRow("a select after a cell outside any table") << QStringLiteral("<th>a<select><th><select> b")
                                                                  << QStringLiteral("a b");
         QTest::newRow("a select left open in a cell")
             << QStringLiteral("<table><tr><td>a<select><option>x</option><td>b tail</table>")
-            << QStringLiteral("a|b tail");
+            << QStringLiteral("ax|b tail");
         QTest::newRow("a title left open before another") << QStringLiteral("<title>a<title>b</title><p>c</p>")
                                                           << QStringLiteral("c");
         QTest::newRow("a tag's name that is no XML name") << QStringLiteral("<p>a <m:-x>b</m:-x> c<p>d")
@@ -1406,6 +1485,160 @@ private slots:
     // A link around blocks is written again in each block, with its address alone: its name marks one place. The
     // addresses written again come to at most 64 Ki characters on a page; the text of blocks past that is shown
     // unlinked, so that a long address around thousands of blocks does not make the page many times its size.
+    // Every element the rewriter keeps looks as the HTML standard's rendering section (a browser's default style
+    // sheet) draws it, in tags QTextDocument's reader knows; what it cannot draw the README names.
+    void keptElementsLookAsABrowserDrawsThem_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("look");
+        QSet<QString> elements;
+        const auto row = [&elements](const char* element, const QString& html, const char* look) {
+            elements.insert(QString::fromLatin1(element));
+            QTest::newRow(qPrintable(QString::fromLatin1(element) + u' ' + html))
+                << QString::fromLatin1(element) << html << QString::fromLatin1(look);
+        };
+        const auto in = [&row](const char* element, const char* look) {
+            const QString name = QString::fromLatin1(element);
+            row(element, "x <" + name + ">word</" + name + "> y", look);
+        };
+        in("a", "inline"); // without an address, no link
+        row("a", u"x <a href=\"https://e.x/\">word</a> y"_s, "inline underlined");
+        in("address", "block"); // italic in a browser: the README names it
+        for (const char* block : {"article", "aside", "blockquote", "details", "div", "fieldset", "figcaption",
+                                  "figure", "footer", "form", "header", "hgroup", "legend", "main", "nav", "p",
+                                  "search", "section", "summary"})
+            in(block, "block");
+        row("dialog", u"x <dialog open>word</dialog> y"_s, "block");
+        for (const char* bold : {"b", "strong"})
+            in(bold, "inline bold");
+        for (const char* italic : {"cite", "dfn", "em", "i", "var"})
+            in(italic, "inline italic");
+        for (const char* mono : {"code", "kbd", "samp", "tt"})
+            in(mono, "inline mono");
+        for (const char* struck : {"del", "s", "strike"})
+            in(struck, "inline struck");
+        for (const char* underlined : {"ins", "u"})
+            in(underlined, "inline underlined");
+        in("sub", "inline lowered"); // the layout draws raised and lowered text smaller itself
+        in("sup", "inline raised");
+        in("big", "inline larger");
+        in("small", "inline smaller");
+        in("q", "inline quoted");
+        row("q", u"x <q>a <q>word</q> b</q> y"_s, "inline quoted inner");
+        row("bdo", u"x <bdo dir=rtl>word</bdo> y"_s, "inline reversed");
+        row("bdo", u"x <bdo dir=ltr>word</bdo> y"_s, "inline");
+        row("br", u"x<br>word y"_s, "inline break");
+        row("hr", u"x<hr>word"_s, "block rule");
+        for (const char* heading : {"h1", "h2", "h3"})
+            in(heading, "block bold larger");
+        in("h4", "block bold");
+        for (const char* heading : {"h5", "h6"})
+            in(heading, "block bold smaller");
+        in("center", "block centred");
+        for (const char* pre : {"listing", "pre", "xmp"})
+            in(pre, "block mono");
+        row("plaintext", u"x <plaintext>word"_s, "block mono");
+        row("li", u"x <ul><li>word</ul> y"_s, "block list disc");
+        row("li", u"x <ol><li type=a>word</ol> y"_s, "block list a.");
+        row("ol", u"x <ol><li>word</ol> y"_s, "block list 1.");
+        for (const char* bulleted : {"dir", "menu", "ul"}) {
+            const QString name = QString::fromLatin1(bulleted);
+            row(bulleted, "x <" + name + "><li>word</" + name + "> y", "block list disc");
+        }
+        row("ul", u"x <ul><li>a<ul><li>word</ul></ul> y"_s, "block list circle");
+        row("dl", u"x <dl><dt>word</dl> y"_s, "block");
+        row("dt", u"x <dl><dt>word</dl> y"_s, "block");
+        row("dd", u"x <dl><dd>word</dl> y"_s, "block");
+        row("table", u"x <table><tr><td>word</table> y"_s, "block");
+        row("tr", u"x <table><tr><td>word</tr></table> y"_s, "block");
+        row("td", u"x <table><tr><td>word</table> y"_s, "block");
+        row("th", u"x <table><tr><th>word</table> y"_s, "block bold centred");
+        row("caption", u"x <table><caption>word</caption><tr><td>c</table> y"_s, "block centred");
+        // What stands for a picture or a control is text; a textarea's is preformatted.
+        row("img", u"x <img alt=word> y"_s, "inline");
+        row("input", u"x <input value=word> y"_s, "inline");
+        row("select", u"x <select><option>word</select> y"_s, "inline");
+        row("textarea", u"x <textarea>word</textarea> y"_s, "block mono");
+        // An element the rewriter keeps without a row above fails here.
+        QStringList names(elements.begin(), elements.end());
+        names.sort();
+        QTest::newRow("every kept element has a row") << QString() << names.join(u' ') << QString();
+    }
+    void keptElementsLookAsABrowserDrawsThem()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, html);
+        QFETCH(QString, look);
+        if (element.isEmpty()) {
+            QStringList kept = htmlsanitiser::keptElements();
+            kept.sort();
+            QCOMPARE(kept.join(u' '), html);
+            return;
+        }
+        QCOMPARE(lookOfWord(html), look);
+    }
+
+    // A browser that draws no picture shows its alt text, and one without scripts shows what a form control holds;
+    // the view draws neither, so that text stands in their place, as text of the page that a copy keeps.
+    void whatStandsForPicturesAndControlsShows_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown"); // the document's plain text
+        QTest::newRow("a picture's alt text") << u"The chart <img alt=\"interest falls from 5.1% to 4.2%\"> shows it."_s
+                                              << u"The chart interest falls from 5.1% to 4.2% shows it."_s;
+        QTest::newRow("a picture without alt, or an empty one") << u"a <img src=x.png> <img alt=\"\"> b"_s << u"a b"_s;
+        QTest::newRow("the option marked selected last")
+            << u"Set the frequency to <select><option>Weekly<option selected>Monthly</select>."_s
+            << u"Set the frequency to Monthly."_s;
+        QTest::newRow("two marked selected")
+            << u"<select><option selected>Weekly<option selected>Monthly<option>Yearly</select>"_s << u"Monthly"_s;
+        QTest::newRow("none marked: the first not disabled")
+            << u"<select><option disabled>Choose<optgroup label=g><option>Weekly</optgroup></select>"_s
+            << u"Weekly"_s;
+        QTest::newRow("an option's label, references, markup and scripts in it")
+            << u"<select><option label=\"Every month\">Monthly<option selected> Fish &amp;\n<b>Chips</b>"
+               "<script>x()</script></select> <select><option selected label=\"\">Fish</select>"_s
+            << u"Fish & Chips Fish"_s;
+        QTest::newRow("several choices: those marked selected")
+            << u"<select multiple><option selected>Visa<option>Cash<option selected>Transfer</select>"_s
+            << u"Visa, Transfer"_s;
+        QTest::newRow("a select ended by the next cell")
+            << u"<table><tr><td><select><option>One<td>Two</table>"_s
+            << u"\nOne\nTwo\n"_s; // a table's cells, lines apart
+        QTest::newRow("values of text, of a number, of a date")
+            << u"Rate <input value=\"4.25\">% from <input type=date value=2027-01-15> by <input type=Email "
+               "value=a@b.c>"_s
+            << u"Rate 4.25% from 2027-01-15 by a@b.c"_s;
+        QTest::newRow("buttons' labels")
+            << u"<input type=submit> <input type=reset> <input type=submit value=\"Send ticket\"> "
+               "<input type=button value=Calculate> <input type=image alt=Go src=go.png>"_s
+            << u"Submit Reset Send ticket Calculate Go"_s;
+        QTest::newRow("boxes ticked or not")
+            << u"<input type=checkbox checked> Remember <input type=checkbox> Share "
+               "<input type=radio checked> Monthly <input type=radio> Weekly"_s
+            << u"\u2611 Remember \u2610 Share \u25C9 Monthly \u25CB Weekly"_s;
+        QTest::newRow("a textarea's lines, its first line feed not its own")
+            << u"<p>Key:<textarea name=k>\nABCD-1234 &amp;\n  EFGH-5678</textarea>after"_s
+            << u"Key:\nABCD-1234 &\n  EFGH-5678\nafter"_s;
+        QTest::newRow("hidden inputs and passwords")
+            << u"a<input type=hidden value=secret><input type=password value=hunter2><input hidden value=x>"
+               "<textarea hidden>t</textarea>b"_s
+            << u"ab"_s;
+    }
+    void whatStandsForPicturesAndControlsShows()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        const QString rewritten = htmlsanitiser::sanitise(html);
+        QTextDocument document;
+        document.setHtml(rewritten);
+        QCOMPARE(document.toPlainText(), shown);
+        // Page text, which a copy keeps: none of it written for the view alone.
+        QVERIFY2(!htmlsanitiser::withLayoutMarked(rewritten).contains(QChar(htmlsanitiser::kLayoutMark)),
+                 qPrintable(rewritten));
+        QCOMPARE(inspect(document).images, 0);
+    }
     void aLinkAroundManyBlocksIsBounded_data()
     {
         QTest::addColumn<QString>("href");      // as the page has it

@@ -50,6 +50,11 @@ private slots:
             << QStringLiteral("ab&#") + QString(50, u'0') + QStringLiteral("65;cd") << 45 << 2;
         QTest::newRow("after a reference") << QStringLiteral("ab&amp;cd") << 8 << 8;
         QTest::newRow("all of it") << QStringLiteral("ab</") << 100 << 4;
+        // A value counts nothing, but one the page shows as text: a picture's alt text, a control's value.
+        QTest::newRow("a picture's address") << QStringLiteral("<img src=\"abcdef\">x") << 17 << 19;
+        QTest::newRow("a picture's alt text") << QStringLiteral("<img alt=\"abcdef\">x") << 17 << 0;
+        QTest::newRow("an input's value") << QStringLiteral("<input VALUE = abcdef>x") << 21 << 0;
+        QTest::newRow("an option's label") << QStringLiteral("<option label='abcdef'>x") << 22 << 0;
     }
     void aCutLeavesNoPartOfMarkup()
     {

@@ -71,9 +71,25 @@ private slots:
         QTest::newRow("what the view leaves out")
             << QStringLiteral(
                    "<title>t</title><p>a<script>s</script><style>p{}</style><svg><text>v</text></svg>"
-                   "<math><mi>m</mi></math><select><option>o</select><textarea>x</textarea>b<iframe>i"
-                   "</iframe><video>w</video>")
+                   "<math><mi>m</mi></math>b<iframe>i</iframe><video>w</video>")
             << QStringLiteral("<p>ab</p>") << true;
+        // In place of what it does not draw, a browser without scripts shows a picture's alt text, a select's chosen
+        // option, an input's value, a textarea's text; not a password, nor the options not chosen.
+        const QString controls = QStringLiteral(
+            "<p>a<img alt=chart><select><option>one<option selected>two</select><input value=4.25>"
+            "<input type=password value=secret><textarea>key</textarea>b");
+        QTest::newRow("what stands for pictures and controls shown")
+            << controls << QStringLiteral("<p>a chart two 4.25</p><pre>key</pre><p>b</p>") << true;
+        QTest::newRow("a picture's alt text lost")
+            << controls << QStringLiteral("<p>a two 4.25</p><pre>key</pre><p>b</p>") << false;
+        QTest::newRow("the chosen option lost")
+            << controls << QStringLiteral("<p>a chart 4.25</p><pre>key</pre><p>b</p>") << false;
+        QTest::newRow("a textarea's text lost") << controls << QStringLiteral("<p>a chart two 4.25</p><p>b</p>")
+                                                << false;
+        QTest::newRow("an option not chosen shown")
+            << controls << QStringLiteral("<p>a chart one two 4.25</p><pre>key</pre><p>b</p>") << false;
+        QTest::newRow("a password shown")
+            << controls << QStringLiteral("<p>a chart two 4.25 secret</p><pre>key</pre><p>b</p>") << false;
         QTest::newRow("text in noscript is shown")
             << QStringLiteral("<p>a<noscript><p>without scripts</noscript>") << QStringLiteral("<p>a</p>")
             << false;

@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QList>
+#include <QStringList>
 
 #include <gumbo.h>
 
@@ -12,9 +13,12 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace testsupport {
 namespace {
@@ -144,14 +148,116 @@ Seen contentOf(const GumboElement& element, Seen seen) {
     case GUMBO_TAG_AUDIO:
     case GUMBO_TAG_IFRAME:
         return Seen::Hidden;
-    // Form controls: a browser draws them, the view leaves them out.
+    // A select shows its chosen options alone (standsFor, and texts() for the options); a list box of several
+    // choices shows the others too.
     case GUMBO_TAG_SELECT:
-    case GUMBO_TAG_TEXTAREA:
-        return Seen::Unchecked;
+        return gumbo_get_attribute(&element.attributes, "multiple") ? Seen::Unchecked : seen;
     default:
         return isUnknownNamed(element, "dialog") && !gumbo_get_attribute(&element.attributes, "open")
                    ? Seen::Hidden
                    : Seen::Shown;
+    }
+}
+
+// The text of a node and all it holds but scripts, its white space collapsed.
+QString collapsedText(const GumboNode* node) {
+    QString text;
+    std::vector<const GumboNode*> stack{node};
+    while (!stack.empty()) {
+        const GumboNode* n = stack.back();
+        stack.pop_back();
+        if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE || n->type == GUMBO_NODE_CDATA)
+            text += QString::fromUtf8(n->v.text.text);
+        if (n->type != GUMBO_NODE_ELEMENT || n->v.element.tag == GUMBO_TAG_SCRIPT)
+            continue;
+        for (unsigned i = n->v.element.children.length; i-- > 0;)
+            stack.push_back(static_cast<const GumboNode*>(n->v.element.children.data[i]));
+    }
+    return text.simplified();
+}
+
+// What a browser that draws no pictures and runs no scripts shows in place of a picture or form control, and whether
+// it hides that text (a hidden input's value, a password's). Boxes ticked or not show no text of the page, and are
+// not checked.
+struct StandIn {
+    QString text;
+    bool hidden = false;
+    std::vector<const GumboNode*> chosen = {}; // of a select: the options shown
+};
+std::optional<StandIn> standsFor(const GumboElement& element) {
+    const auto value = [&element](const char* name) -> std::optional<QString> {
+        const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, name);
+        // A NUL right before the name makes it another name to the standard (U+FFFD and the name), where gumbo reads
+        // the name alone.
+        if (!attribute || (attribute->original_name.data && attribute->original_name.data[-1] == '\0'))
+            return std::nullopt;
+        return QString::fromUtf8(attribute->value);
+    };
+    switch (element.tag) {
+    case GUMBO_TAG_IMG:
+        return StandIn{value("alt").value_or(QString())};
+    case GUMBO_TAG_INPUT: {
+        const QString type = value("type").value_or(QString()).trimmed().toLower();
+        if (type == "hidden"_L1 || type == "password"_L1)
+            return StandIn{value("value").value_or(QString()), true};
+        if (type == "submit"_L1)
+            return StandIn{value("value").value_or(u"Submit"_s)};
+        if (type == "reset"_L1)
+            return StandIn{value("value").value_or(u"Reset"_s)};
+        if (type == "image"_L1)
+            return StandIn{value("alt").value_or(QString())};
+        if (type == "checkbox"_L1 || type == "radio"_L1 || type == "file"_L1 || type == "range"_L1 ||
+            type == "color"_L1)
+            return std::nullopt;
+        return StandIn{value("value").value_or(QString())};
+    }
+    case GUMBO_TAG_SELECT: {
+        // The standard's selectedness: the last option marked selected, else the first not disabled; of a select of
+        // several choices, those marked selected.
+        std::vector<const GumboNode*> options;
+        for (unsigned i = 0; i < element.children.length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(element.children.data[i]);
+            if (child->type != GUMBO_NODE_ELEMENT)
+                continue;
+            if (child->v.element.tag == GUMBO_TAG_OPTION)
+                options.push_back(child);
+            if (child->v.element.tag == GUMBO_TAG_OPTGROUP)
+                for (unsigned j = 0; j < child->v.element.children.length; ++j) {
+                    const auto* inner = static_cast<const GumboNode*>(child->v.element.children.data[j]);
+                    if (inner->type == GUMBO_NODE_ELEMENT && inner->v.element.tag == GUMBO_TAG_OPTION)
+                        options.push_back(inner);
+                }
+        }
+        const auto has = [](const GumboNode* option, const char* name) {
+            return gumbo_get_attribute(&option->v.element.attributes, name) != nullptr;
+        };
+        const auto labelOf = [](const GumboNode* option) {
+            const GumboAttribute* label = gumbo_get_attribute(&option->v.element.attributes, "label");
+            const QString text = label ? QString::fromUtf8(label->value).simplified() : QString();
+            return text.isEmpty() ? collapsedText(option) : text;
+        };
+        StandIn standIn;
+        if (gumbo_get_attribute(&element.attributes, "multiple")) {
+            for (const GumboNode* option : options)
+                if (has(option, "selected"))
+                    standIn.chosen.push_back(option);
+        } else if (const auto last = std::find_if(options.rbegin(), options.rend(),
+                                                  [&](const GumboNode* o) { return has(o, "selected"); });
+                   last != options.rend()) {
+            standIn.chosen.push_back(*last);
+        } else if (const auto first = std::find_if(options.begin(), options.end(),
+                                                   [&](const GumboNode* o) { return !has(o, "disabled"); });
+                   first != options.end()) {
+            standIn.chosen.push_back(*first);
+        }
+        QStringList labels;
+        for (const GumboNode* option : standIn.chosen)
+            labels += labelOf(option);
+        standIn.text = labels.join(", "_L1);
+        return standIn;
+    }
+    default:
+        return std::nullopt;
     }
 }
 
@@ -321,6 +427,33 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
         const Seen around = seen;
         if (node != root && browser)
             seen = contentOf(node->v.element, seen);
+        // Of a select's content, the options not chosen are hidden, the chosen ones shown in its place (standsFor),
+        // and what stands between options unchecked: libxml2, which reads HTML 4, may end a select elsewhere in
+        // garbled markup (in a quoted value, say), and what a browser holds in the select it then shows.
+        const GumboNode* select = nullptr;
+        if (browser && seen == Seen::Shown && node->type == GUMBO_NODE_ELEMENT) {
+            if (node->v.element.tag == GUMBO_TAG_SELECT)
+                select = node;
+            else if (node->v.element.tag == GUMBO_TAG_OPTGROUP && node->parent &&
+                     node->parent->type == GUMBO_NODE_ELEMENT && node->parent->v.element.tag == GUMBO_TAG_SELECT)
+                select = node->parent;
+        }
+        std::vector<const GumboNode*> chosen;
+        if (select)
+            if (const auto standIn = standsFor(select->v.element))
+                chosen = standIn->chosen;
+        if (node != root && browser && node->type == GUMBO_NODE_ELEMENT)
+            if (const auto standIn = standsFor(node->v.element); standIn && !standIn->text.isEmpty()) {
+                const bool hidden = standIn->hidden || around == Seen::Hidden ||
+                                    gumbo_get_attribute(&node->v.element.attributes, "hidden");
+                // A select's after the options it holds, so that one not chosen shown before it counts as shown.
+                const GumboElement& element = node->v.element;
+                const bool select = element.tag == GUMBO_TAG_SELECT;
+                const unsigned offset = select && element.end_pos.offset > element.start_pos.offset
+                                            ? element.end_pos.offset
+                                            : element.start_pos.offset;
+                out.append({standIn->text, offset, row, hidden, at, fostered});
+            }
         if (!row && node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_TR)
             row = node;
         // Of a closed details element, all but its first summary is hidden.
@@ -359,9 +492,17 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
             const unsigned start = element ? child->v.element.start_pos.offset : child->v.text.start_pos.offset;
             // Past the dialog's end: once, where the page crosses it; below that, as anywhere.
             const bool pastDialog = start > dialogEnd;
-            const Seen childSeen = pastDialog                         ? afterDialog
-                                   : closed && child != summary ? Seen::Hidden
-                                                                : seen;
+            Seen childSeen = pastDialog                         ? afterDialog
+                             : closed && child != summary ? Seen::Hidden
+                                                          : seen;
+            if (select && !pastDialog) {
+                const bool option = element && child->v.element.tag == GUMBO_TAG_OPTION;
+                const bool group = element && child->v.element.tag == GUMBO_TAG_OPTGROUP && node == select;
+                childSeen = option ? (std::find(chosen.begin(), chosen.end(), child) != chosen.end() ? Seen::Unchecked
+                                                                                                    : Seen::Hidden)
+                            : group ? seen
+                                    : Seen::Unchecked;
+            }
             stack.push_back({child, row, childSeen, std::move(childAt), fostered || start > tableAfter,
                              pastDialog ? ~0U : dialogEnd, afterDialog});
             if (element && child->v.element.tag == GUMBO_TAG_TABLE)

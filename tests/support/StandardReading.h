@@ -22,8 +22,12 @@
 //   dialog without open, all but the first summary of a details without open; the fallback content of video,
 //   audio and iframe, not of canvas, which only scripts draw);
 // - unchecked: in a drawing or formula (SVG, MathML), whose text the view shows by design, also the parts a
-//   browser does not draw, and in select and textarea, which a browser draws and the view leaves out;
-// - shown: all other text.
+//   browser does not draw; in a select of several choices (a list box of all its options), and in a select what
+//   stands outside its options;
+// - shown: all other text, a textarea's included.
+// What stands for a picture or form control counts as a text where the element stands (a select's after its
+// options): shown, a picture's alt text, a select's chosen option (its other options hidden), an input's value or a
+// button's label; hidden, the value of a hidden input or a password.
 // The rewriter's text is all text of its result. Both are normalised alike (see StandardReading.cpp): white
 // space, controls and what the rewriter drops or adds by design do not count.
 //

@@ -706,6 +706,32 @@ private slots:
         QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));
     }
 
+    // A download link made of a picture alone keeps its link, its words the picture's alt text, where the view draws
+    // no picture: the words are the link's anchor on screen, and no picture is asked for.
+    void aLinkMadeOfAPictureLinksItsAltText()
+    {
+        m_server.setRoute(QStringLiteral("/download.png"), ServerRoute{.body = "x"});
+        PageView view;
+        view.resize(500, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(shown(view,
+                      QStringLiteral("<p>Version 2.9.3 is out.</p><p><a href=\"/download/2.9.3\"><img "
+                                     "src=\"/download.png\" alt=\"Download version 2.9.3\"></a></p>"),
+                      page(QStringLiteral("/news"))));
+        QStringList lines;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            lines << block.text();
+        QCOMPARE(lines.join(u'|'), QStringLiteral("Version 2.9.3 is out.|Download version 2.9.3"));
+        const QTextBlock link = view.document()->lastBlock();
+        QTextCursor middle(link);
+        middle.setPosition(link.position() + 5);
+        const QPoint at = view.cursorRect(middle).center();
+        QCOMPARE(view.anchorAt(at), QStringLiteral("/download/2.9.3"));
+        QTest::qWait(50);
+        QCOMPARE(m_server.requests().size(), 0);
+    }
+
     void followsLinksByWhereTheyLead_data()
     {
         QTest::addColumn<QString>("link");
