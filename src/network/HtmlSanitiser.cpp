@@ -1,5 +1,6 @@
 #include "network/HtmlSanitiser.h"
 
+#include "network/HtmlLists.h"
 #include "network/HtmlReading.h"
 #include "network/HtmlTables.h"
 #include "network/HtmlTree.h"
@@ -299,30 +300,6 @@ bool startsInline(const xmlNode* node)
     return false;
 }
 
-// A list's number as a browser shows it in the list's type: decimal, letters (after z come aa, ab, ...) or roman
-// numerals up to 3999; letters and numerals fall back to decimal outside their range.
-QString listNumber(qint64 number, char16_t type)
-{
-    QString shown;
-    if ((type == u'a' || type == u'A') && number >= 1) {
-        for (qint64 n = number; n > 0; n = (n - 1) / 26)
-            shown.prepend(QChar(char16_t(type + (n - 1) % 26)));
-    } else if ((type == u'i' || type == u'I') && number >= 1 && number <= 3999) {
-        static constexpr std::array<std::pair<int, std::string_view>, 13> kNumerals{{
-            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-            {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}}};
-        qint64 n = number;
-        for (const auto& [value, letters] : kNumerals)
-            for (; n >= value; n -= value)
-                shown += QLatin1StringView(letters.data(), qsizetype(letters.size()));
-        if (type == u'I')
-            shown = shown.toUpper();
-    } else {
-        shown = QString::number(number);
-    }
-    return shown + u'.';
-}
-
 // Characters of text: what each one is to the rewriter.
 enum class CharClass { Drop, Space, LineEnd, Text, BreakAfter };
 
@@ -401,9 +378,7 @@ private:
         int columns = 0;      // of a table: as many as its widest row has cells
         QString attributes;   // of a list, for its continuation
         const xmlNode* node = nullptr; // of a list
-        int step = 0;         // of a list the writer numbers: 1 counting up, -1 down; 0: QTextDocument numbers it
-        qint64 number = 0;    // of a list the writer numbers: its next item's
-        char16_t type = u'1'; // of a list the writer numbers: its numbers' kind (1 a A i I)
+        lists::Numbering numbering; // of an ordered list
         bool pictured = false; // of a row: one of its cells holds a picture met before
         bool cut = false;      // of a row: its cells past the bound are not shown, and it ends in an ellipsis
     };
@@ -441,12 +416,6 @@ private:
         m_afterPicture = false;
     }
     bool countItem();
-    struct Numbering {
-        int step = 0;
-        qint64 number = 0;
-        char16_t type = u'1';
-    };
-    Numbering numberingOf(const xmlNode* list) const;
     void putNumber();
     void openImplied(Out tag);
     void closeTop();
@@ -631,9 +600,9 @@ bool Writer::countItem()
     if (!countBlock())
         return false;
     // QTextDocument would number the new list from 1: the writer goes on counting.
-    if (full.tag == Out::Ol && full.step == 0) {
-        full.step = 1;
-        full.number = kMaxListItems + 1;
+    if (full.tag == Out::Ol && !full.numbering.byWriter()) {
+        full.numbering.step = 1;
+        full.numbering.number = kMaxListItems + 1;
         full.attributes = attributesOf(full.node, Out::Ol, 1, true);
     }
     open(full.tag, full.attributes);
@@ -641,52 +610,8 @@ bool Writer::countItem()
     continued.serial = full.serial;
     continued.children = 1;
     continued.node = full.node;
-    continued.step = full.step;
-    continued.number = full.number;
-    continued.type = full.type;
+    continued.numbering = full.numbering;
     return true;
-}
-
-// The numerals or letters an item's type asks for, if it asks.
-std::optional<char16_t> itemType(const xmlNode* item)
-{
-    const auto type = attribute(item, "type");
-    if (type && isOneOf(*type, {"1"_L1, "a"_L1, "A"_L1, "i"_L1, "I"_L1}, Qt::CaseSensitive))
-        return type->at(0).unicode();
-    return std::nullopt;
-}
-
-// QTextDocument numbers the items of an ordered list from 1 up, whatever the page says. Where a browser numbers them
-// otherwise (from a start, down, from an item's value on, or past kMaxListItems, where the list goes on as a new one)
-// the writer numbers the list itself: QTextDocument shows no numbers in it, and each item starts with its number.
-// Only the items that the list owns count, as for a browser: not those of lists inside it.
-Writer::Numbering Writer::numberingOf(const xmlNode* list) const
-{
-    Numbering numbering;
-    const auto type = attribute(list, "type");
-    if (type && isOneOf(*type, {"1"_L1, "a"_L1, "A"_L1, "i"_L1, "I"_L1}, Qt::CaseSensitive))
-        numbering.type = type->at(0).unicode();
-    const auto start = integerAttribute(list, "start");
-    const bool reversed = attribute(list, "reversed").has_value();
-    int items = 0;
-    bool valued = false;
-    const bool inForeign = !m_inMath.empty();
-    forEachElement(list, [&](const xmlNode* inner) {
-        const Kind kind = kindOf(inner);
-        if (kind == Kind::Drop || isHidden(inner, kind, inForeign) || named(inner, {"ol", "ul", "menu", "dir"}))
-            return false;
-        if (named(inner, {"li"})) {
-            ++items;
-            // An item's own type numbers it in other letters or numerals than the list's, which QTextDocument ignores.
-            valued = valued || integerAttribute(inner, "value").has_value() || itemType(inner);
-        }
-        return true;
-    });
-    if ((start && *start != 1) || reversed || valued || items > kMaxListItems) {
-        numbering.step = reversed ? -1 : 1;
-        numbering.number = start ? *start : reversed ? items : 1;
-    }
-    return numbering;
 }
 
 // The number of the list item being written, before its first content (in the item or in its first paragraph, as a
@@ -938,9 +863,8 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
     if (tag == Out::Ol && numbered) {
         add("type"_L1, "none"_L1); // the writer numbers the items
     } else if (tag == Out::Ol) {
-        if (const auto type = attribute(node, "type");
-            type && isOneOf(*type, {"1"_L1, "a"_L1, "A"_L1, "i"_L1, "I"_L1}, Qt::CaseSensitive))
-            add("type"_L1, *type);
+        if (const auto numerals = lists::numeralsOf(node))
+            add("type"_L1, QString(QChar(*numerals)));
     }
     if (const auto type = attribute(node, "type");
         tag == Out::Ul && type && isOneOf(*type, {"disc"_L1, "circle"_L1, "square"_L1}, Qt::CaseInsensitive))
@@ -1044,7 +968,8 @@ bool Writer::enter(const xmlNode* node, bool caption)
         return tag != Out::Hr;
     }
     const bool cell = *placed == Out::Td || *placed == Out::Th;
-    const Numbering numbering = *placed == Out::Ol ? numberingOf(node) : Numbering{};
+    const lists::Numbering numbering =
+        *placed == Out::Ol ? lists::numberingOf(node, !m_inMath.empty()) : lists::Numbering{};
     // An item's number goes beside its first line: into its first paragraph or heading, else before the block.
     if (!(isLeafBlock(*placed) && *placed != Out::Pre && *placed != Out::Dt) && *placed != Out::Div) {
         putNumber();
@@ -1054,7 +979,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
     // A table's caption stands centred above it, as a browser draws it. A cell's rows are corrected where its table
     // turns out to have fewer (see tables::WrittenTables).
     const int rows = cell ? std::min(m_spans.rows.value(node, tables::rowspanOf(node)), kMaxRowSpan) : 1;
-    const QString attributes = attributesOf(node, *placed, cell ? m_span : 1, numbering.step != 0, caption, rows);
+    const QString attributes = attributesOf(node, *placed, cell ? m_span : 1, numbering.byWriter(), caption, rows);
     const qsizetype tagAt = m_out.size();
     const quint32 serial = open(*placed, attributes);
     m_entered.back().serial = serial;
@@ -1065,15 +990,9 @@ bool Writer::enter(const xmlNode* node, bool caption)
     if (*placed == Out::Ol) {
         Open& list = m_open.back();
         list.node = node;
-        list.step = numbering.step;
-        list.number = numbering.number;
-        list.type = numbering.type;
-    } else if (*placed == Out::Li && m_open[m_open.size() - 2].step != 0) {
-        Open& list = m_open[m_open.size() - 2];
-        if (const auto value = integerAttribute(node, "value"))
-            list.number = *value;
-        m_number = listNumber(list.number, itemType(node).value_or(list.type));
-        list.number += list.step;
+        list.numbering = numbering;
+    } else if (*placed == Out::Li && m_open[m_open.size() - 2].numbering.byWriter()) {
+        m_number = m_open[m_open.size() - 2].numbering.next(node);
     }
     if (*placed == Out::Table)
         tables::lookAhead(node, !m_inMath.empty(), m_spans);
