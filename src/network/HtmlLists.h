@@ -23,7 +23,7 @@ struct Numbering {
     QString next(const xmlNode* item);
 };
 
-// How a browser numbers list: only the items that it owns count, as for a browser, not those of lists inside it.
+// How a browser numbers the list: only the items it owns count, not those of lists inside it.
 // inForeign: the list stands in a drawing or formula.
 Numbering numberingOf(const xmlNode* list, bool inForeign);
 
