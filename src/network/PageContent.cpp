@@ -106,8 +106,6 @@ QStringView textElement(QStringView name)
     return {};
 }
 
-} // namespace
-
 // Whether the attribute whose value starts at valueStart in the start tag at tag is one a page shows as its text: a
 // picture's alt text, a control's value, an option's label.
 bool isShownValue(QStringView html, qsizetype tag, qsizetype valueStart)
@@ -123,6 +121,8 @@ bool isShownValue(QStringView html, qsizetype tag, qsizetype valueStart)
     return name.compare(u"alt", Qt::CaseInsensitive) == 0 || name.compare(u"value", Qt::CaseInsensitive) == 0 ||
            name.compare(u"label", Qt::CaseInsensitive) == 0;
 }
+
+} // namespace
 
 qsizetype contentEnd(QStringView html, qsizetype maxContent, bool whole)
 {
