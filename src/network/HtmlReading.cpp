@@ -84,6 +84,21 @@ constexpr std::ptrdiff_t kMaxName = 1000; // of a name libxml2 reads
 // and which stands for the replacement character in attributes.
 constexpr char kNulMark[] = "\xEF\xB7\x90";
 
+// White space as the HTML standard's tokenizer reads it between a tag's name and attributes.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The character a number reference stands for, in UTF-8, as a browser decodes it: the number of no character (0, a
+// surrogate, past the last) is the replacement character.
+QByteArray numberedCharacter(char32_t value)
+{
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        value = 0xFFFD;
+    return QString::fromUcs4(&value, 1).toUtf8();
+}
+
 // Whether name is one of names, given apart by blanks (a literal, where an array of them would cost the program's
 // start a relocation each).
 bool listed(std::string_view names, std::string_view name)
@@ -143,9 +158,7 @@ QByteArray decodedText(QByteArrayView raw, bool inAttribute)
                 out += fromC1((unsigned char)value);
                 continue;
             }
-            if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-                value = 0xFFFD;
-            out += QString::fromUcs4(&value, 1).toUtf8();
+            out += numberedCharacter(value);
             continue;
         }
         qsizetype end = at;
@@ -177,26 +190,25 @@ QByteArray decodedText(QByteArrayView raw, bool inAttribute)
 std::vector<std::pair<QByteArray, QByteArray>> tagAttributes(QByteArrayView tag)
 {
     std::vector<std::pair<QByteArray, QByteArray>> attributes;
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
     qsizetype at = 1;
-    while (at < tag.size() && !blank(tag[at]) && tag[at] != '/' && tag[at] != '>')
+    while (at < tag.size() && !isBlank(tag[at]) && tag[at] != '/' && tag[at] != '>')
         ++at; // the name
     while (at < tag.size() && tag[at] != '>') {
-        if (blank(tag[at]) || tag[at] == '/') {
+        if (isBlank(tag[at]) || tag[at] == '/') {
             ++at;
             continue;
         }
         const qsizetype name = at;
-        for (++at; at < tag.size() && !blank(tag[at]) && tag[at] != '/' && tag[at] != '>' && tag[at] != '='; ++at) {
+        for (++at; at < tag.size() && !isBlank(tag[at]) && tag[at] != '/' && tag[at] != '>' && tag[at] != '='; ++at) {
         }
         const qsizetype nameEnd = at;
         QByteArray value;
         qsizetype eq = at;
-        while (eq < tag.size() && blank(tag[eq]))
+        while (eq < tag.size() && isBlank(tag[eq]))
             ++eq;
         if (eq < tag.size() && tag[eq] == '=') {
             at = eq + 1;
-            while (at < tag.size() && blank(tag[at]))
+            while (at < tag.size() && isBlank(tag[at]))
                 ++at;
             if (at < tag.size() && (tag[at] == '"' || tag[at] == '\'')) {
                 const qsizetype close = tag.indexOf(tag[at], at + 1);
@@ -205,7 +217,7 @@ std::vector<std::pair<QByteArray, QByteArray>> tagAttributes(QByteArrayView tag)
                 at = end + 1;
             } else {
                 const qsizetype from = at;
-                while (at < tag.size() && !blank(tag[at]) && tag[at] != '>')
+                while (at < tag.size() && !isBlank(tag[at]) && tag[at] != '>')
                     ++at;
                 value = decodedText(tag.sliced(from, at - from), true);
             }
@@ -221,7 +233,7 @@ QByteArray collapsed(QByteArrayView text)
     QByteArray out;
     bool space = false;
     for (const char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+        if (isBlank(c)) {
             space = !out.isEmpty();
             continue;
         }
@@ -584,8 +596,7 @@ private:
     // Where a start tag of this name ends at "/" or ">".
     static bool isTagEnd(QByteArrayView rest, qsizetype at)
     {
-        return at >= rest.size() || rest[at] == ' ' || rest[at] == '\t' || rest[at] == '\n' || rest[at] == '\r' ||
-               rest[at] == '\f' || rest[at] == '/' || rest[at] == '>';
+        return at >= rest.size() || isBlank(rest[at]) || rest[at] == '/' || rest[at] == '>';
     }
     // Whether rest holds, at at, "<" (with end: "</") and then the name and the end of the tag's name.
     static bool tagAt(QByteArrayView rest, qsizetype at, std::string_view name, bool end)
@@ -710,9 +721,7 @@ private:
                     break;
                 at = comment + 2;
             } else if (tagAt(rest, at, "script", false)) {
-                qsizetype script = rest.indexOf("</", at + 1);
-                while (script >= 0 && !tagAt(rest, script, "script", true))
-                    script = rest.indexOf("</", script + 2);
+                const qsizetype script = scriptEndTag(rest, at + 1);
                 if (script < 0)
                     break;
                 at = script + 1;
@@ -740,6 +749,14 @@ private:
         seenUpTo(slash + 2);
     }
 
+    // Where the first "</script" at or after from stands in rest; -1: nowhere.
+    static qsizetype scriptEndTag(QByteArrayView rest, qsizetype from)
+    {
+        qsizetype end = rest.indexOf("</", from);
+        while (end >= 0 && !tagAt(rest, end, "script", true))
+            end = rest.indexOf("</", end + 2);
+        return end;
+    }
     // Whether a start or end tag begins at at ("<" or "</" and a letter).
     static bool isTagStart(QByteArrayView rest, qsizetype at)
     {
@@ -750,14 +767,13 @@ private:
     // blank, "/" or ">", and a quoted value to its closing quote, ">" and "<" included.
     static qsizetype markupEnd(QByteArrayView rest, qsizetype at)
     {
-        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
         qsizetype i = at + 1;
-        while (i < rest.size() && !blank(rest[i]) && rest[i] != '>' && (rest[i] != '/' || i == at + 1))
+        while (i < rest.size() && !isBlank(rest[i]) && rest[i] != '>' && (rest[i] != '/' || i == at + 1))
             ++i;
         while (i < rest.size() && rest[i] != '>') {
             if (rest[i++] != '=')
                 continue;
-            while (i < rest.size() && blank(rest[i]))
+            while (i < rest.size() && isBlank(rest[i]))
                 ++i;
             if (i < rest.size() && (rest[i] == '"' || rest[i] == '\'')) {
                 const qsizetype close = rest.indexOf(rest[i], i + 1);
@@ -799,9 +815,7 @@ private:
                 const qsizetype end = content.indexOf('>', tag + 1); // a comment to the tokenizer
                 at = end < 0 ? content.size() : end + 1;
             } else if (tagAt(content, tag, "script", false)) {
-                qsizetype end = content.indexOf("</", tag + 1);
-                while (end >= 0 && !tagAt(content, end, "script", true))
-                    end = content.indexOf("</", end + 2);
+                const qsizetype end = scriptEndTag(content, tag + 1);
                 const qsizetype close = end < 0 ? -1 : content.indexOf('>', end);
                 at = close < 0 ? content.size() : close + 1;
             } else if (tagAt(content, tag, "option", false)) {
@@ -925,9 +939,7 @@ private:
             char32_t value = 0;
             for (const xmlChar* d = digits; d < digitsEnd && value <= 0x10FFFF; ++d)
                 value = value * (hex ? 16 : 10) + char32_t(std::isdigit(*d) ? *d - '0' : (std::tolower(*d) - 'a' + 10));
-            if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-                value = 0xFFFD;
-            text = QStringView(QChar::fromUcs4(value)).toUtf8();
+            text = numberedCharacter(value);
         }
         addText(reinterpret_cast<const xmlChar*>(text.constData()), int(text.size()));
         seen();

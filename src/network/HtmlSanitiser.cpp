@@ -866,11 +866,13 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
         if (const auto numerals = lists::numeralsOf(node))
             add("type"_L1, QString(QChar(*numerals)));
     }
-    if (const auto type = attribute(node, "type");
-        tag == Out::Ul && type && isOneOf(*type, {"disc"_L1, "circle"_L1, "square"_L1}, Qt::CaseInsensitive))
-        add("type"_L1, type->toLower());
-    else if (const int lists = count(Out::Ul) + count(Out::Ol); tag == Out::Ul && lists > 0)
-        add("type"_L1, lists == 1 ? "circle"_L1 : "square"_L1); // a browser's bullets inside other lists
+    if (tag == Out::Ul) {
+        if (const auto type = attribute(node, "type");
+            type && isOneOf(*type, {"disc"_L1, "circle"_L1, "square"_L1}, Qt::CaseInsensitive))
+            add("type"_L1, type->toLower());
+        else if (const int lists = count(Out::Ul) + count(Out::Ol); lists > 0)
+            add("type"_L1, lists == 1 ? "circle"_L1 : "square"_L1); // a browser's bullets inside other lists
+    }
     if (const auto border = attribute(node, "border");
         tag == Out::Table && border && !border->isEmpty() &&
         std::any_of(border->begin(), border->end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
@@ -1394,10 +1396,6 @@ QString withNumbersMarked(QStringView written)
 {
     QString marked;
     marked.reserve(written.size());
-    const auto isNumeral = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'-';
-    };
     const QString prefix = QStringLiteral(" style=\"-qt-list-number-prefix: '%1'\"").arg(QChar(kNumberedListMark));
     QString layout; // the characters of the references that follow one another at a place
     qsizetype from = 0;
@@ -1436,9 +1434,9 @@ QString withNumbersMarked(QStringView written)
         // An item's number: numerals or letters, a point and a no-break space.
         const qsizetype space = layout.indexOf(QChar(0x00A0));
         const qsizetype numerals =
-            std::find_if_not(layout.cbegin(), layout.cend(), isNumeral) - layout.cbegin();
+            std::find_if_not(layout.cbegin(), layout.cend(), isListNumberCharacter) - layout.cbegin();
         qsizetype rest = 0;
-        if (space >= 2 && numerals == space - 1 && layout[numerals] == u'.') {
+        if (space >= 2 && numerals == space && layout[space - 1] == u'.') {
             marked += QStringView(layout).first(space);
             marked += QChar(kNumberMark);
             rest = space + 1;

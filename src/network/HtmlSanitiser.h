@@ -162,6 +162,12 @@ QString withLayoutMarked(QStringView written);
 // (-qt-list-number-prefix), which QTextDocument keeps and writes out again in its HTML, and shows nowhere. Read by
 // QTextDocument, it holds the same characters in the same places as the written page.
 inline constexpr char16_t kNumberMark = 0xFDD3;
+// Whether c may stand in such a number ("12.", "xiv.", "-3.", "ab."): numerals, letters, a minus and the point.
+inline bool isListNumberCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'-' || u == u'.';
+}
 inline constexpr char16_t kNumberedListMark = 0xFDD4;
 QString withNumbersMarked(QStringView written);
 

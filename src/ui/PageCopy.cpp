@@ -102,7 +102,7 @@ private:
                 if (m_numbers) {
                     // The rewriter's number for the view: the numerals and point before the mark.
                     const qsizetype floor = inCell ? m_cellStart : 0;
-                    while (m_out.size() > floor && isNumeral(m_out.back()))
+                    while (m_out.size() > floor && htmlsanitiser::isListNumberCharacter(m_out.back()))
                         m_out.chop(1);
                     break;
                 }
@@ -127,12 +127,6 @@ private:
         m_out += QChar(c);
     }
 
-    static bool isNumeral(QChar c)
-    {
-        const char16_t u = c.unicode();
-        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'-' ||
-               u == u'.';
-    }
 
     // The rows of a table from row to row + rows, each a line: the cells in it from column to column + columns,
     // with a tab before each but the first. A cell is written where it starts, or where the cells selected start;
