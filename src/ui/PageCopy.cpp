@@ -127,7 +127,6 @@ private:
         m_out += QChar(c);
     }
 
-
     // The rows of a table from row to row + rows, each a line: the cells in it from column to column + columns,
     // with a tab before each but the first. A cell is written where it starts, or where the cells selected start;
     // a place it spans into is an empty field.
