@@ -1193,8 +1193,12 @@ bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* a
 
 } // namespace
 
-_xmlDoc* readPage(QStringView html, bool& readToEnd)
+_xmlDoc* readPage(QStringView html, bool& readToEnd, const std::function<bool()>& stop)
 {
+    if (stop && stop()) {
+        readToEnd = false;
+        return nullptr;
+    }
     static std::once_flag initialised;
     std::call_once(initialised, [] { xmlInitParser(); });
 

@@ -6,14 +6,17 @@
 #include <QByteArrayView>
 #include <QStringView>
 
+#include <functional>
+
 struct _xmlDoc;
 
 namespace htmlsanitiser {
 
 // The page's tree, to be freed with xmlFreeDoc (null when the page held nothing, or when not even that could be
 // read). readToEnd becomes false when the parser stopped before the page's end (memory running out): the tree then
-// holds what was read up to there.
-_xmlDoc* readPage(QStringView html, bool& readToEnd);
+// holds what was read up to there. stop (when given) is asked now and then as the page is read, and once it answers
+// true the reading ends there, readToEnd false: work that no window wants any more is given up.
+_xmlDoc* readPage(QStringView html, bool& readToEnd, const std::function<bool()>& stop = {});
 
 // Whether libxml2, having read a page's bytes (UTF-8) to their end, told all of it that a browser shows, when the last
 // thing it told ended at lastSeen: not when a browser shows text in what follows (anything but blanks, controls,

@@ -1302,12 +1302,19 @@ void Writer::text(QStringView text)
 
 } // namespace
 
-Parsed::Parsed(QStringView html, bool whole)
+Parsed::Parsed(QStringView html, bool whole, std::function<bool()> stop) : m_stop(std::move(stop))
 {
     // The parse costs what the page holds, not the length of its pictures: past the content bound nothing is read.
     const qsizetype end = pagecontent::contentEnd(html, pagecontent::kMaxContent, whole);
-    m_doc = readPage(html.first(end), m_readToEnd);
+    m_doc = readPage(html.first(end), m_readToEnd, [this] { return stopAsked(); });
     m_readToEnd = m_readToEnd && whole && end == html.size();
+}
+
+bool Parsed::stopAsked() const
+{
+    if (!m_stopped && m_stop && m_stop())
+        m_stopped = true;
+    return m_stopped;
 }
 
 Parsed::~Parsed()
@@ -1320,7 +1327,7 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
 {
     if (kept)
         *kept = 0;
-    if (!m_doc && m_readToEnd)
+    if ((!m_doc && m_readToEnd) || stopAsked())
         return QString();
     // The tree is walked without recursion, however deep the page nests.
     Writer writer(fonts, allowance);

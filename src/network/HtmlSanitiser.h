@@ -80,6 +80,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <limits>
 
 struct _xmlDoc;
@@ -127,8 +128,9 @@ inline constexpr qsizetype kWholePage = std::numeric_limits<qsizetype>::max();
 class Parsed {
 public:
     // whole: false when html is only the start of a longer page (a reply cut at its ceiling), which then ends in an
-    // ellipsis.
-    explicit Parsed(QStringView html, bool whole = true);
+    // ellipsis. stop (when given) is asked now and then while the page is read and written, from the thread doing it:
+    // once it answers true, that work ends where it stands and stopped() tells so; what it gave is no page to show.
+    explicit Parsed(QStringView html, bool whole = true, std::function<bool()> stop = {});
     ~Parsed();
     Parsed(const Parsed&) = delete;
     Parsed& operator=(const Parsed&) = delete;
@@ -137,9 +139,17 @@ public:
     // fonts (when given) must outlive the call.
     QString write(const Fonts* fonts = nullptr, qsizetype allowance = kWholePage, qsizetype* kept = nullptr) const;
 
+    // Whether stop answered true, in the reading or in a write: the work was given up.
+    bool stopped() const { return m_stopped; }
+
 private:
+    // Asks stop, and remembers a true answer.
+    bool stopAsked() const;
+
     _xmlDoc* m_doc = nullptr;
     bool m_readToEnd = true; // false: the parser stopped before the page's end, which then ends in an ellipsis
+    std::function<bool()> m_stop;
+    mutable bool m_stopped = false;
 };
 
 // How much of the start of plain text (in UTF-16 units, never half a character) stays within the shaping bound

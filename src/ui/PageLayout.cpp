@@ -545,7 +545,9 @@ void setClock(std::function<qint64(const Layout& measured, qsizetype total)> clo
 std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts* fonts, const Settings& settings,
                                    double budget, const std::function<bool()>& stop, bool whole)
 {
-    const htmlsanitiser::Parsed parsed(html, whole);
+    const htmlsanitiser::Parsed parsed(html, whole, stop);
+    if (parsed.stopped())
+        return std::nullopt;
     const auto write = [&](qsizetype allowance, qsizetype* kept) { return parsed.write(fonts, allowance, kept); };
     return cutToFit(write, Kind::Html, settings, fonts, budget, stop);
 }

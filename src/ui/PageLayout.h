@@ -112,7 +112,8 @@ void setClock(std::function<qint64(const Layout& measured, qsizetype total)> clo
 // html rewritten as the bounded subset of htmlsanitiser (its shaping counted by fonts, when given), cut to what
 // lays out within budget layouts of the yardstick on this thread: as much of it as fits, found by a few layouts,
 // each aimed by those before it; a page that does not fit within kMaxTrials layouts is shown as its ellipsis alone.
-// Nothing when stop (asked before each layout) answers true, or once measuring has been stopped. A page that is not
+// Nothing when stop (asked before each layout, and now and then as the page is read and written) answers true, or
+// once measuring has been stopped; stop must go on answering true once it has. A page that is not
 // whole (only the start of a longer one) ends in an ellipsis.
 std::optional<QString> boundedPage(QStringView html, const htmlsanitiser::Fonts* fonts, const Settings& settings,
                                    double budget = kBudget, const std::function<bool()>& stop = {},

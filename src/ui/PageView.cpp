@@ -100,10 +100,11 @@ std::optional<QString> rewrite(const QString& text, bool html, bool whole, const
         }
         if (probe)
             probe(text);
-        // A page no view wants any more is not laid out (again) to find how much of it fits.
+        // A page no view wants any more is given up: its reading and writing where they stand, and no layout (again)
+        // to find how much of it fits. Once given up, it stays so.
         const auto unwanted = [&state] {
             int expected = Unwanted;
-            return state.compare_exchange_strong(expected, Abandoned);
+            return state.compare_exchange_strong(expected, Abandoned) || expected == Abandoned;
         };
         std::optional<QString> rewritten =
             html ? pagelayout::boundedPage(text, &fonts, settings, g_budget, unwanted, whole)

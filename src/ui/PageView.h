@@ -26,10 +26,10 @@
 // page's height never changes the width of its text), which keeps the window thread within about the time measured.
 // The pages of a few views are rewritten side by side, so that one view's costly page keeps no other view's waiting.
 // A rewrite that no view wants any more (its view stopped, loaded anew or went away) never starts. One already
-// running is not interrupted within a layout: it is given up before its next layout, and otherwise runs to its end
-// unseen, beside the pages wanted meanwhile rather than before them, unless the same page (same address, kind and
-// text) comes again for its view before it gives up, which then takes it back instead of rewriting the page once
-// more. A rewrite that runs out of memory fails as a load does: the view stays as it was. A reply equal to the page
+// running is given up where it stands as it reads or writes the page, or before its next layout (a layout begun
+// runs to its end, beside the pages wanted meanwhile rather than before them), unless the same page (same address,
+// kind and text) comes again for its view before it gives up, which then takes it back instead of rewriting the
+// page once more. A rewrite that runs out of memory fails as a load does: the view stays as it was. A reply equal to the page
 // shown (same address, kind and text), as each activation of a page window asks for again, keeps the document as
 // it is laid out, with the reader's place in it, instead of laying it out anew.
 // Once no page view is left, the fonts Qt loaded for the pages go (QFont::cleanup()).
