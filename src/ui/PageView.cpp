@@ -12,10 +12,12 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFutureWatcher>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QThreadPool>
 #include <QTimer>
@@ -436,6 +438,19 @@ QMimeData* PageView::createMimeDataFromSelection() const
     const QTextCursor selection = textCursor();
     return new PageCopy(m_shownText, m_shownHtml, document()->defaultFont(), selection.selectionStart(),
                         selection.selectionEnd());
+}
+
+// A read-only QTextEdit scrolls to the page's start and end on Home and End alone; a browser does on Ctrl+Home and
+// Ctrl+End as well, which would otherwise do nothing here (the view has no caret to move).
+void PageView::keyPressEvent(QKeyEvent* event)
+{
+    const bool start = event->matches(QKeySequence::MoveToStartOfDocument);
+    if (start || event->matches(QKeySequence::MoveToEndOfDocument)) {
+        verticalScrollBar()->triggerAction(start ? QAbstractSlider::SliderToMinimum : QAbstractSlider::SliderToMaximum);
+        event->accept();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }
 
 void PageView::stop()

@@ -106,6 +106,7 @@ signals:
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void followLink(const QUrl& link);

@@ -732,6 +732,35 @@ private slots:
         QCOMPARE(m_server.requests().size(), 0);
     }
 
+    // The keys that take a browser to a page's start and end do so here, with Ctrl as without it (Home and End alone
+    // are Qt's own, as a guard).
+    void keysTakeThePageToItsStartAndEnd_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("toEnd");
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << true;
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << false;
+        QTest::newRow("End") << int(Qt::Key_End) << int(Qt::NoModifier) << true;
+        QTest::newRow("Home") << int(Qt::Key_Home) << int(Qt::NoModifier) << false;
+    }
+    void keysTakeThePageToItsStartAndEnd()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, toEnd);
+        PageView view;
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(shown(view, QStringLiteral("<p>Note</p>").repeated(200), page(QStringLiteral("/notes"))));
+        QScrollBar* bar = view.verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        QTest::keyClick(&view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(bar->value(), toEnd ? bar->maximum() : 0);
+    }
+
     void followsLinksByWhereTheyLead_data()
     {
         QTest::addColumn<QString>("link");
