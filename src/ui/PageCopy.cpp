@@ -4,6 +4,7 @@
 #include "ui/PageLayout.h"
 
 #include <QHash>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
@@ -23,7 +24,8 @@ std::atomic<int> g_made{0};
 constexpr char16_t kFrameStart = 0xFDD0;
 constexpr char16_t kFrameEnd = 0xFDD1;
 
-// The plain text of a selection, from the document's characters: every character once, each table's cells once.
+// The plain text of a selection, from the document's characters, as a browser writes a page's text (the HTML
+// standard's rendered text): every character once, each table's cells once, a line per block and per table row.
 class PlainText {
 public:
     PlainText(const QTextDocument& document, bool numbers)
@@ -41,12 +43,13 @@ public:
             int columns = 0;
             selection.selectedTableCells(&row, &rows, &column, &columns);
             if (const QTextTable* table = selection.currentTable()) {
-                m_out += u'\n';
-                writeTable(*table, row, rows, column, columns, 0, int(m_raw.size()));
-                m_out += u'\n';
+                findTables(*table, 0, int(m_raw.size()));
+                writeOutermost(*table, row, rows, column, columns, 0, int(m_raw.size()));
             }
             return m_out;
         }
+        // QTextCursor holds a selection that leaves a cell whole tables, so this is either the text of one cell or
+        // runs of text and whole tables.
         const int from = std::clamp(selection.selectionStart(), 0, int(m_raw.size()));
         const int to = std::clamp(selection.selectionEnd(), from, int(m_raw.size()));
         findTables(*m_document.rootFrame(), from, to);
@@ -55,7 +58,7 @@ public:
     }
 
 private:
-    // Each table that the range holds whole, by the place of its frame's start; those around it are looked into.
+    // Each table that the range holds whole, by the place of its frame's start, and those inside them.
     void findTables(const QTextFrame& frame, int from, int to)
     {
         const QList<QTextFrame*> children = frame.childFrames();
@@ -66,22 +69,27 @@ private:
             const auto* table = qobject_cast<const QTextTable*>(child);
             if (table && start >= from && child->lastPosition() < to)
                 m_tables.insert(start, table);
-            else
-                findTables(*child, from, to);
+            findTables(*child, from, to);
         }
     }
 
-    // The characters from..to as Qt's plain text gives them, but for the tables found; in a cell, every line and
-    // block end (a nested table's too) is a space between words.
+    // The characters from..to. Outside tables they are Qt's plain text, a line per block (an empty block an empty
+    // line). In a cell, the blocks' ends and a nested table's edges are line breaks that fall together where they
+    // meet, and none is written at the start of the copy or before the row's own end; a line break in the text
+    // (<br>) is a line of its own.
     void write(int from, int to, bool inCell)
     {
         for (int at = from; at < to; ++at) {
             const char16_t c = m_raw[at].unicode();
-            if (!inCell && c == kFrameStart) {
+            if (c == kFrameStart) {
                 if (const QTextTable* table = m_tables.value(at)) {
-                    m_out += u'\n';
-                    writeTable(*table, 0, table->rows(), 0, table->columns(), from, to);
-                    m_out += u'\n';
+                    if (inCell) {
+                        breakLine();
+                        writeRows(*table, 0, table->rows(), 0, table->columns(), from, to);
+                        breakLine();
+                    } else {
+                        writeOutermost(*table, 0, table->rows(), 0, table->columns(), from, to);
+                    }
                     at = table->lastPosition(); // its end of frame, written
                     continue;
                 }
@@ -90,72 +98,100 @@ private:
             case kFrameStart:
             case kFrameEnd:
             case QChar::ParagraphSeparator:
-            case QChar::LineSeparator:
-                if (!inCell)
-                    m_out += u'\n';
+                if (inCell)
+                    breakLine();
                 else
-                    m_break = m_out.size() > m_cellStart;
+                    newLine();
+                break;
+            case QChar::LineSeparator:
+                flush();
+                newLine();
                 break;
             case htmlsanitiser::kLayoutMark:
                 break;
             case htmlsanitiser::kNumberMark:
                 if (m_numbers) {
                     // The rewriter's number for the view: the numerals and point before the mark.
-                    const qsizetype floor = inCell ? m_cellStart : 0;
-                    while (m_out.size() > floor && htmlsanitiser::isListNumberCharacter(m_out.back()))
+                    while (m_out.size() > m_lineStart && htmlsanitiser::isListNumberCharacter(m_out.back()))
                         m_out.chop(1);
                     break;
                 }
-                put(c, inCell);
+                put(c);
                 break;
             case QChar::Nbsp:
-                put(u' ', inCell);
+                put(u' ');
                 break;
             case u'\t':
-                put(inCell ? u' ' : u'\t', inCell);
+                // A tab separates a row's cells: one in a cell's text would move the figures after it a column on.
+                put(inCell ? u' ' : u'\t');
                 break;
             default:
-                put(c, inCell);
+                put(c);
             }
         }
     }
 
-    void put(char16_t c, bool inCell)
+    // A table outside any other: on lines of its own, as Qt's plain text puts a frame's start and end.
+    void writeOutermost(const QTextTable& table, int row, int rows, int column, int columns, int from, int to)
     {
-        if (inCell && std::exchange(m_break, false))
-            m_out += u' ';
-        m_out += QChar(c);
+        newLine();
+        writeRows(table, row, rows, column, columns, from, to);
+        m_pending.clear();
+        newLine();
     }
 
     // The rows of a table from row to row + rows, each a line: the cells in it from column to column + columns,
     // with a tab before each but the first. A cell is written where it starts, or where the cells selected start;
-    // a place it spans into is an empty field.
-    void writeTable(const QTextTable& table, int row, int rows, int column, int columns, int from, int to)
+    // a place it spans into is an empty field. Empty fields at a row's end are left out.
+    void writeRows(const QTextTable& table, int row, int rows, int column, int columns, int from, int to)
     {
         for (int r = row; r < row + rows; ++r) {
-            if (r > row)
-                m_out += u'\n';
-            int tabs = 0; // written before the next field that holds text
+            if (r > row) {
+                // The row's line break stands for any pending at its end, and its empty fields go.
+                m_pending.clear();
+                newLine();
+            }
             for (int c = column; c < column + columns; ++c) {
                 if (c > column)
-                    ++tabs;
+                    m_pending += u'\t';
                 const QTextTableCell cell = table.cellAt(r, c);
                 if (!cell.isValid() || std::max(cell.row(), row) != r || std::max(cell.column(), column) != c)
                     continue;
-                const qsizetype field = m_out.size();
-                for (int tab = 0; tab < tabs; ++tab)
-                    m_out += u'\t';
-                m_cellStart = m_out.size();
-                m_break = false;
                 write(std::max(cell.firstPosition(), from), std::min(cell.lastPosition(), to), true);
-                if (m_out.size() == m_cellStart)
-                    m_out.truncate(field);
-                else
-                    tabs = 0;
             }
         }
-        m_cellStart = 0;
-        m_break = false;
+        while (m_pending.endsWith(u'\t'))
+            m_pending.chop(1);
+    }
+
+    // A line break in a cell, written before the next character if any comes; line breaks in a row fall together.
+    void breakLine()
+    {
+        if (!m_pending.endsWith(u'\n'))
+            m_pending += u'\n';
+    }
+
+    // Writes the tabs and line break pending; a line break at the start of the copy or of a line is one already.
+    void flush()
+    {
+        if (m_pending.isEmpty())
+            return;
+        const bool atLineStart = m_out.isEmpty() || m_out.back() == u'\n';
+        m_out += QStringView(m_pending).sliced(atLineStart && m_pending.front() == u'\n' ? 1 : 0);
+        m_pending.clear();
+        m_lineStart = m_out.size();
+    }
+
+    void newLine()
+    {
+        m_out += u'\n';
+        m_lineStart = m_out.size();
+    }
+
+    void put(char16_t c)
+    {
+        flush();
+        m_out += QChar(c);
     }
 
     const QTextDocument& m_document;
@@ -163,9 +199,42 @@ private:
     const bool m_numbers;
     QHash<int, const QTextTable*> m_tables;
     QString m_out;
-    qsizetype m_cellStart = 0; // where the text of the cell being written starts in m_out
-    bool m_break = false;      // a line or block ends in the cell's text since its last character
+    QString m_pending;           // tabs and line breaks written before the next character, if one comes
+    qsizetype m_lineStart = 0;   // where the text after the last tab or line break starts in m_out
 };
+
+// Qt's reader gives the anchor names that stand just before a link's text (an id or name of the link, of the block it
+// starts or of an <a name> before it) to its first character, and takes the mark of a link from the rest, which
+// keeps the address: the view follows the link from any of it, but Qt's HTML writer, which reads the mark, writes a
+// link around the first character alone. Each such run is made a link again, and no run keeps anchor names, which
+// a copy has no use for.
+void makeLinksWhole(QTextDocument& document)
+{
+    struct Run {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    QList<Run> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            const bool link = !format.anchorHref().isEmpty();
+            if (format.isAnchor() == link && !format.hasProperty(QTextFormat::AnchorName))
+                continue;
+            format.setAnchor(link);
+            format.clearProperty(QTextFormat::AnchorName);
+            runs.append({fragment.position(), fragment.length(), format});
+        }
+    }
+    QTextCursor cursor(&document);
+    for (const Run& run : std::as_const(runs)) {
+        cursor.setPosition(run.position);
+        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
+}
 
 } // namespace
 
@@ -210,6 +279,7 @@ void PageCopy::make() const
     m_made = true;
     ++g_made;
     pagelayout::PageDocument document;
+    document.setUndoRedoEnabled(false);
     document.setDefaultFont(m_font);
     if (m_html)
         document.setHtml(htmlsanitiser::withNumbersMarked(m_page));
@@ -221,6 +291,8 @@ void PageCopy::make() const
     selection.setPosition(std::clamp(m_start, 0, last));
     selection.setPosition(std::clamp(m_end, 0, last), QTextCursor::KeepAnchor);
     m_text = plainText(selection, m_html);
+    if (m_html)
+        makeLinksWhole(document);
     // Without the marks of a fragment's start and end, which Qt's own reader takes for the end of a list when they
     // stand in its first item, and which no paste target on Linux needs.
     m_htmlCopy = QTextDocumentFragment(selection)

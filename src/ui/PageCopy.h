@@ -8,15 +8,22 @@
 // which holds the same characters in the same places as the view's, so the view's selection selects the same text.
 // - None of the characters the rewriter adds for the layout alone (the word joiner before a figure, the zero width
 //   space in a long word) are copied: a spreadsheet would read a figure with them as text. The page's own stay.
-// - Plain text: a table row is one line, its cells separated by a tab, so a spreadsheet, an editor or a chat puts
-//   each figure in its column. A cell's own line breaks, and a table inside it, become single spaces within the
-//   cell's text (a tab in it a space), so the row stays one line. A cell spanning columns or rows stands at its
-//   first place; the places it covers are empty fields, so that the cells after it stay in their columns; empty
-//   fields at a row's end are left out. Lists show neither numbers nor bullets, as in Qt's plain text.
+// - Plain text, as a browser writes a page's text (the HTML standard's rendered text, innerText), in a line per block:
+//   outside tables Qt's plain text (a line per block, an empty block an empty line); a table row is a line, its
+//   cells separated by a tab, so a spreadsheet, an editor or a chat puts each figure in its column. Inside a cell, at
+//   any depth, each block and each row of a table inside it is a line as well: a cell's blocks, and a table it holds
+//   (whole, on lines of its own), break its line where a browser breaks it, line breaks meeting there falling into
+//   one, none at the copy's start or before a row's own end; a line break (<br>) is a line of its own. A tab in a
+//   cell's text is a space, as it would start a field of its own; a no-break space is a space, so a spreadsheet
+//   reads "1 234,56" as a number. A cell spanning columns or rows stands at its first place; the places it covers
+//   are empty fields, so that the cells after it stay in their columns; empty fields at a row's end are left out.
+//   A selection of cells (from one cell into another) is a table of them; one inside a cell is the text of it, as
+//   outside tables, with the tables it holds whole. Lists show neither numbers nor bullets, as in Qt's plain text.
 // - HTML: Qt's HTML of the selection. A list that Qt numbers itself stays an <ol>; a list whose numbers the
 //   rewriter writes (a start, reversed, an item's value, past kMaxListItems) keeps them as the text that starts
 //   each item, in a list without markers (list-style-type: none), so a paste target shows the numbers the page
-//   shows whatever it knows of start, value and reversed.
+//   shows whatever it knows of start, value and reversed. A link is a link all along its text, and no anchor name
+//   is kept.
 
 #include <QFont>
 #include <QMimeData>
