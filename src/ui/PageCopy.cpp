@@ -203,37 +203,199 @@ private:
     qsizetype m_lineStart = 0;   // where the text after the last tab or line break starts in m_out
 };
 
-// Qt's reader gives the anchor names that stand just before a link's text (an id or name of the link, of the block it
-// starts or of an <a name> before it) to its first character, and takes the mark of a link from the rest, which
-// keeps the address: the view follows the link from any of it, but Qt's HTML writer, which reads the mark, writes a
-// link around the first character alone. Each such run is made a link again, and no run keeps anchor names, which
-// a copy has no use for.
-void makeLinksWhole(QTextDocument& document)
+// Qt's reader pays for each item of a list with a pass over the items before it, so a list of n items costs it n²/2
+// steps: the rewriter's lists of kMaxListItems cost the copy's document what they cost the view's, and copying the
+// selection into a fragment the same again. A list in which Qt draws no numbers (bulleted, or numbered by the
+// rewriter in its items' text) reads the same as lists of some kListPart items one after another, at a tenth of
+// that: its characters, blocks and markers are the same, and its parts are joined without the margins a list has
+// above and below, so the HTML shows the same. A list Qt numbers is left whole, as a new one would count from 1.
+constexpr int kListPart = 100;
+
+// A tag of the page as the rewriter writes it, where every "<" starts a tag and every ">" ends one (its text and
+// attribute values escape both).
+struct Tag {
+    enum Kind { ListStart, ListEnd, ItemStart, ItemEnd, Other };
+    Kind kind = Other;
+    qsizetype start = -1; // of its "<"
+    qsizetype end = -1;   // after its ">"
+    QStringView name;
+};
+
+class Tags {
+public:
+    explicit Tags(QStringView page) : m_page(page) {}
+
+    // The next tag, or none (start < 0).
+    Tag next()
+    {
+        Tag tag;
+        const qsizetype start = m_page.indexOf(u'<', m_at);
+        const qsizetype close = start < 0 ? -1 : m_page.indexOf(u'>', start);
+        if (close < 0)
+            return tag;
+        tag.start = start;
+        tag.end = close + 1;
+        m_at = tag.end;
+        const bool isEnd = m_page[start + 1] == u'/';
+        qsizetype at = start + 1 + isEnd;
+        while (at < close && m_page[at].isLetterOrNumber())
+            ++at;
+        tag.name = m_page.sliced(start + 1 + isEnd, at - start - 1 - isEnd);
+        if (tag.name == u"ol" || tag.name == u"ul")
+            tag.kind = isEnd ? Tag::ListEnd : Tag::ListStart;
+        else if (tag.name == u"li")
+            tag.kind = isEnd ? Tag::ItemEnd : Tag::ItemStart;
+        return tag;
+    }
+
+private:
+    QStringView m_page;
+    qsizetype m_at = 0;
+};
+
+// Whether a tag the rewriter writes stays within its block's text.
+bool isInlineTag(QStringView name)
 {
-    struct Run {
-        int position;
-        int length;
-        QTextCharFormat format;
-    };
-    QList<Run> runs;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            QTextCharFormat format = fragment.charFormat();
-            const bool link = !format.anchorHref().isEmpty();
-            if (format.isAnchor() == link && !format.hasProperty(QTextFormat::AnchorName))
-                continue;
-            format.setAnchor(link);
-            format.clearProperty(QTextFormat::AnchorName);
-            runs.append({fragment.position(), fragment.length(), format});
+    static const QStringList inlines{u"a"_s,    u"b"_s,   u"strong"_s, u"i"_s,     u"em"_s,  u"u"_s,   u"s"_s,
+                                     u"code"_s, u"tt"_s,  u"kbd"_s,    u"samp"_s,  u"var"_s, u"sub"_s, u"sup"_s,
+                                     u"small"_s, u"big"_s, u"cite"_s,  u"span"_s,  u"font"_s, u"br"_s};
+    return inlines.contains(name);
+}
+
+// The page (as withNumbersMarked writes it) without anchor names (the id and name attributes), which a copy has no
+// use for. Qt's reader gives the names that stand just before a link's text (an id or name of the link, of the
+// block it starts or of an <a name> before it) to its first character, and takes the mark of a link from the rest,
+// which keeps the address: the view follows the link from any of it, but Qt's HTML writer, which reads the mark,
+// would write a link around the first character alone. Names hold no characters, so the document read holds the
+// same characters in the same places.
+QString withoutAnchorNames(const QString& page)
+{
+    if (!page.contains(u" id=\"") && !page.contains(u" name=\""))
+        return page;
+    QString out;
+    out.reserve(page.size());
+    qsizetype from = 0;
+    Tags tags(page);
+    for (Tag tag = tags.next(); tag.start >= 0; tag = tags.next()) {
+        const QStringView text = QStringView(page).sliced(tag.start, tag.end - tag.start);
+        qsizetype at = 0;
+        while (true) {
+            // The first name left in the tag; attribute values escape their quotation marks, so the next one ends it.
+            const qsizetype id = text.indexOf(u" id=\"", at);
+            const qsizetype name = text.indexOf(u" name=\"", at);
+            const qsizetype start = id < 0 || (name >= 0 && name < id) ? name : id;
+            const qsizetype end = start < 0 ? -1 : text.indexOf(u'"', text.indexOf(u'"', start) + 1);
+            if (end < 0)
+                break;
+            out += QStringView(page).sliced(from, tag.start + start - from);
+            from = tag.start + end + 1;
+            at = end + 1;
         }
     }
-    QTextCursor cursor(&document);
-    for (const Run& run : std::as_const(runs)) {
-        cursor.setPosition(run.position);
-        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(run.format);
+    out += QStringView(page).sliced(from);
+    return out;
+}
+
+// The start tag of a list with the margins it has above or below set to none.
+QString listStart(QStringView tag, bool above, bool below)
+{
+    const QString margins =
+        QString(above ? u"margin-top:0px;"_s : QString()) + (below ? u"margin-bottom:0px;"_s : QString());
+    const qsizetype style = tag.indexOf(u" style=\"");
+    if (style >= 0)
+        return tag.first(style + 8).toString() + margins + tag.sliced(style + 8).toString();
+    return tag.chopped(1).toString() + u" style=\""_s + margins + u"\">"_s;
+}
+
+// The page (as withNumbersMarked writes it) with its long lists in parts, as above. A list is parted only before
+// one of its items (one that follows the list's start or the end of an item, as the rewriter writes items) whose
+// item before it holds nothing but text: Qt writes a paragraph or table in an item after the item's first block,
+// out of the item, and would write it out of the list at the end of a part.
+QString withListsInParts(const QString& page)
+{
+    if (page.count(u"<li") <= kListPart)
+        return page;
+    struct Edit {
+        qsizetype at;
+        qsizetype length; // of the page written over
+        QString text;
+    };
+    struct List {
+        QStringView name;
+        QStringView start; // its start tag
+        qsizetype startAt;
+        bool parted; // whether Qt draws no numbers in it
+        int items = 0; // in its part so far
+        bool textOnly = true; // whether its item last started holds only text so far
+        qsizetype lastPart = -1; // the edit that starts its last part
+    };
+    QList<Edit> edits;
+    QList<List> open;
+    Tags tags(page);
+    Tag::Kind previous = Tag::Other;
+    for (Tag tag = tags.next(); tag.start >= 0; tag = tags.next()) {
+        const QStringView text = QStringView(page).sliced(tag.start, tag.end - tag.start);
+        switch (tag.kind) {
+        case Tag::ListStart:
+            if (!open.isEmpty())
+                open.last().textOnly = false;
+            open.append({tag.name, text, tag.start, tag.name == u"ul" || text.contains(u" type=\"none\"")});
+            break;
+        case Tag::ListEnd:
+            if (!open.isEmpty())
+                open.removeLast();
+            break;
+        case Tag::ItemStart:
+            if (!open.isEmpty() && (previous == Tag::ListStart || previous == Tag::ItemEnd)) {
+                List& list = open.last();
+                if (list.parted && list.items >= kListPart && list.textOnly) {
+                    const QString end = u"</"_s + list.name.toString() + u'>';
+                    if (list.lastPart < 0)
+                        edits.append({list.startAt, list.start.size(), listStart(list.start, false, true)});
+                    else
+                        edits[list.lastPart].text = end + listStart(list.start, true, true);
+                    list.lastPart = edits.size();
+                    edits.append({tag.start, 0, end + listStart(list.start, true, false)});
+                    list.items = 0;
+                }
+                ++list.items;
+                list.textOnly = true;
+                break;
+            }
+            [[fallthrough]];
+        case Tag::ItemEnd:
+        case Tag::Other:
+            if (!open.isEmpty() && tag.kind != Tag::ItemEnd && !isInlineTag(tag.name))
+                open.last().textOnly = false;
+            break;
+        }
+        previous = tag.kind;
     }
+    if (edits.isEmpty())
+        return page;
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    QString out;
+    out.reserve(page.size() + edits.size() * 64);
+    qsizetype from = 0;
+    for (const Edit& edit : std::as_const(edits)) {
+        out += QStringView(page).sliced(from, edit.at - from);
+        out += edit.text;
+        from = edit.at + edit.length;
+    }
+    out += QStringView(page).sliced(from);
+    return out;
+}
+
+// Qt's HTML of a whole document as of a fragment of all of it, which QTextDocumentFragment would make by copying
+// the document: without the font the document's body is written in, which a paste target would take for all the text.
+QString htmlOfAll(const QTextDocument& document)
+{
+    QString html = document.toHtml();
+    const qsizetype body = html.indexOf(u"<body");
+    const qsizetype end = body < 0 ? -1 : html.indexOf(u'>', body);
+    if (end >= 0)
+        html.replace(body, end - body, u"<body"_s);
+    return html;
 }
 
 } // namespace
@@ -282,7 +444,7 @@ void PageCopy::make() const
     document.setUndoRedoEnabled(false);
     document.setDefaultFont(m_font);
     if (m_html)
-        document.setHtml(htmlsanitiser::withNumbersMarked(m_page));
+        document.setHtml(withListsInParts(withoutAnchorNames(htmlsanitiser::withNumbersMarked(m_page))));
     else
         document.setPlainText(m_page);
     m_page.clear();
@@ -291,15 +453,14 @@ void PageCopy::make() const
     selection.setPosition(std::clamp(m_start, 0, last));
     selection.setPosition(std::clamp(m_end, 0, last), QTextCursor::KeepAnchor);
     m_text = plainText(selection, m_html);
-    if (m_html)
-        makeLinksWhole(document);
+    // A fragment of the selection copies it into a document of its own, at what reading the page cost.
+    const bool all = selection.selectionStart() == 0 && selection.selectionEnd() == last;
+    m_htmlCopy = all ? htmlOfAll(document) : QTextDocumentFragment(selection).toHtml();
     // Without the marks of a fragment's start and end, which Qt's own reader takes for the end of a list when they
     // stand in its first item, and which no paste target on Linux needs.
-    m_htmlCopy = QTextDocumentFragment(selection)
-                     .toHtml()
-                     .remove(QChar(htmlsanitiser::kLayoutMark))
-                     .remove(u"<!--StartFragment-->"_s)
-                     .remove(u"<!--EndFragment-->"_s);
+    m_htmlCopy.remove(QChar(htmlsanitiser::kLayoutMark))
+        .remove(u"<!--StartFragment-->"_s)
+        .remove(u"<!--EndFragment-->"_s);
     if (m_html) {
         // The rewriter's numbers, without the markers of a list.
         m_htmlCopy.replace(QChar(htmlsanitiser::kNumberMark), QChar(QChar::Nbsp));

@@ -380,9 +380,54 @@ private slots:
         QCOMPARE(blocksOf(read), pasted);
     }
 
+    // A long list without numbers of Qt's (bulleted, or numbered by the rewriter) reads and pastes as one list: a
+    // selection from its 95th item to its 205th holds those items, each read back from the HTML with its marker,
+    // and only the list's last item has a margin (below it), as in one list.
+    void aLongListIsCopiedAsOneList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("first"); // the number of its first item; 0: bulleted
+        QTest::newRow("bulleted") << QStringLiteral("ul") << 0;
+        QTest::newRow("from 3") << QStringLiteral("ol start=3") << 3;
+    }
+    void aLongListIsCopiedAsOneList()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, first);
+        QString html = u'<' + list + u'>';
+        for (int item = 1; item <= 250; ++item)
+            html += QStringLiteral("<li>Payment %1").arg(item);
+        html += QStringLiteral("</ol></ul><p>Total");
+        const auto copy = copyOf(html, QStringLiteral("Payment 95"));
+        QVERIFY(copy);
+        QStringList lines;
+        QStringList blocks{QString()}; // Qt's HTML of a selection from an item starts with an empty paragraph
+        for (int item = 95; item <= 250; ++item) {
+            lines << QStringLiteral("Payment %1").arg(item);
+            // The number of the selection's first item is left out, as the selection starts after it.
+            const QString marker = first == 0 ? QStringLiteral("* ")
+                                   : item == 95 ? QString()
+                                                : QStringLiteral("%1.\u00a0").arg(item - 1 + first);
+            blocks << marker + lines.back();
+        }
+        lines << QStringLiteral("Total");
+        blocks << QStringLiteral("Total");
+        QCOMPARE(copy->text(), lines.join(u'\n'));
+        QTextDocument read;
+        read.setHtml(copy->html());
+        QCOMPARE(blocksOf(read), blocks.join(u'|'));
+        QStringList margins;
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next()) {
+            if (block.textList() && (block.blockFormat().topMargin() > 0 || block.blockFormat().bottomMargin() > 0))
+                margins << block.text();
+        }
+        const QString last = first == 0 ? QString() : QStringLiteral("%1.\u00a0").arg(249 + first);
+        QCOMPARE(margins, QStringList({last + QStringLiteral("Payment 250")}));
+    }
+
     // A link pasted is a link all along its text, also where an anchor name stands just before it (its own id or
-    // name, one of the block it starts, an <a name> before it): read back from the HTML copy, each run of the text
-    // that leads somewhere written as [text](address), a line a block.
+    // name, one of the block it starts, an <a name> before it), and the copy holds no anchor names: read back from
+    // the HTML copy, each run of the text that leads somewhere written as [text](address), a line a block.
     void aCopiedLinkIsALinkAllAlongItsText_data()
     {
         QTest::addColumn<QString>("html");
@@ -430,6 +475,7 @@ private slots:
         const QString runs = blocks.join(u'\n');
         QCOMPARE(runs, links);
         QCOMPARE(pasted.toPlainText(), copy->text());
+        QVERIFY(!copy->html().contains(QStringLiteral("<a name=")));
     }
 
     // Select All and each selection dragged out set the X11 selection, and Copy sets the clipboard: none of them
