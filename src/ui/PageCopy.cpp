@@ -74,9 +74,9 @@ private:
     }
 
     // The characters from..to. Outside tables they are Qt's plain text, a line per block (an empty block an empty
-    // line). In a cell, the blocks' ends and a nested table's edges are line breaks that fall together where they
-    // meet, and none is written at the start of the copy or before the row's own end; a line break in the text
-    // (<br>) is a line of its own.
+    // line). In a cell, the blocks' ends and a table's edges are line breaks that fall together where they meet, and
+    // none is written where a line starts already or before the row's own end; a line break in the text (<br>) is a
+    // line of its own.
     void write(int from, int to, bool inCell)
     {
         for (int at = from; at < to; ++at) {
@@ -84,7 +84,9 @@ private:
             if (c == kFrameStart) {
                 if (const QTextTable* table = m_tables.value(at)) {
                     if (inCell) {
+                        // Its first row starts a line even when it is empty, as every row is a line.
                         breakLine();
+                        flush();
                         writeRows(*table, 0, table->rows(), 0, table->columns(), from, to);
                         breakLine();
                     } else {
@@ -324,7 +326,7 @@ QString withListsInParts(const QString& page)
         QStringView name;
         QStringView start; // its start tag
         qsizetype startAt;
-        bool parted; // whether Qt draws no numbers in it
+        bool partable; // whether Qt draws no numbers in it
         int items = 0; // in its part so far
         bool textOnly = true; // whether its item last started holds only text so far
         qsizetype lastPart = -1; // the edit that starts its last part
@@ -348,7 +350,7 @@ QString withListsInParts(const QString& page)
         case Tag::ItemStart:
             if (!open.isEmpty() && (previous == Tag::ListStart || previous == Tag::ItemEnd)) {
                 List& list = open.last();
-                if (list.parted && list.items >= kListPart && list.textOnly) {
+                if (list.partable && list.items >= kListPart && list.textOnly) {
                     const QString end = u"</"_s + list.name.toString() + u'>';
                     if (list.lastPart < 0)
                         edits.append({list.startAt, list.start.size(), listStart(list.start, false, true)});
@@ -386,8 +388,8 @@ QString withListsInParts(const QString& page)
     return out;
 }
 
-// Qt's HTML of a whole document as of a fragment of all of it, which QTextDocumentFragment would make by copying
-// the document: without the font the document's body is written in, which a paste target would take for all the text.
+// Qt's HTML of a whole document as QTextDocumentFragment writes a fragment of all of it, without copying the
+// document into one: the body without the document's font, which a paste target would take for all the text.
 QString htmlOfAll(const QTextDocument& document)
 {
     QString html = document.toHtml();
@@ -453,7 +455,8 @@ void PageCopy::make() const
     selection.setPosition(std::clamp(m_start, 0, last));
     selection.setPosition(std::clamp(m_end, 0, last), QTextCursor::KeepAnchor);
     m_text = plainText(selection, m_html);
-    // A fragment of the selection copies it into a document of its own, at what reading the page cost.
+    // A fragment copies the selection into a document of its own, which costs about what reading the page did: a
+    // selection of all of it is written from the document as it stands.
     const bool all = selection.selectionStart() == 0 && selection.selectionEnd() == last;
     m_htmlCopy = all ? htmlOfAll(document) : QTextDocumentFragment(selection).toHtml();
     // Without the marks of a fragment's start and end, which Qt's own reader takes for the end of a list when they

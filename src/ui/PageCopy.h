@@ -4,11 +4,12 @@
 // selection is made: Select All and every selection dragged out set the X11 selection, and a copy made then would
 // cost the window thread what showing the page costs at each of them.
 //
-// The copy reads the page as written for the view into a document of its own (htmlsanitiser::withNumbersMarked,
-// without anchor names, its long lists without numbers of Qt's in parts that Qt reads at a fraction of the cost),
+// The copy reads the page as written for the view into a document of its own (htmlsanitiser::withNumbersMarked),
 // which holds the same characters in the same places as the view's, so the view's selection selects the same text.
-// Reading every format of a copy costs the window thread less than showing the page did: the document is read once,
-// and a selection of all of it is written from it as it stands, without a fragment copied out of it.
+// Reading every format of a copy costs the window thread less than showing the page: that document leaves out the
+// anchor names, and reads a long list in which Qt draws no numbers as lists of 100 items one after another (Qt's
+// reader pays for a list with the square of its items), written out again as one; a selection of all of the page is
+// written from it as it stands, without copying it into a fragment.
 // - None of the characters the rewriter adds for the layout alone (the word joiner before a figure, the zero width
 //   space in a long word) are copied: a spreadsheet would read a figure with them as text. The page's own stay.
 // - Plain text, as a browser writes a page's text (the HTML standard's rendered text, innerText), in a line per block:

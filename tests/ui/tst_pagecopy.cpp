@@ -242,6 +242,9 @@ private slots:
             << QStringLiteral("<table><tr><td><table><tr><td><table><tr><td><table><tr><td>a<td>b<tr><td>c</table>"
                               "</table></table></table><p>after")
             << QString() << QString() << QStringLiteral("\na\tb\nc\n\nafter");
+        QTest::newRow("a table whose first row is empty")
+            << QStringLiteral("<table><tr><td>x<td><table><tr><td><td><tr><td>b<td>c</table></table>") << QString()
+            << QString() << QStringLiteral("\nx\t\n\nb\tc\n");
         QTest::newRow("cells of the innermost table")
             << threeDeep << QStringLiteral("2.5") << QStringLiteral("3.5") << QStringLiteral("\n1.5\t2.5\n3.5\n");
         QTest::newRow("cells holding tables")
