@@ -101,6 +101,10 @@ private slots:
         // A selection from one cell into the next holds both cells whole, as the view shows it.
         QTest::newRow("cells of a row") << QStringLiteral("<table><tr><td>1,234.11<td>2.5<td>7.25<td>1.5</table>")
                                         << QStringLiteral("2.5") << QStringLiteral("7.25") << QStringLiteral("\n2.5\t7.25\n");
+        // A selection from a cell out of its table holds the table whole, as the view shows it.
+        QTest::newRow("from a cell past its table")
+            << QStringLiteral("<p>Rates<table><tr><td>Fixed<br>until 2030<td>5.1%</table><p>Total 9")
+            << QStringLiteral("until") << QStringLiteral("Total") << QStringLiteral("\nFixed\nuntil 2030\t5.1%\n\n");
         QTest::newRow("from a figure on") << QStringLiteral("<p>Total<p>1,234.11 due<p>2.5 paid")
                                           << QStringLiteral("1,234") << QString()
                                           << QStringLiteral("1,234.11 due\n2.5 paid");
