@@ -101,6 +101,10 @@ private slots:
         // A selection from one cell into the next holds both cells whole, as the view shows it.
         QTest::newRow("cells of a row") << QStringLiteral("<table><tr><td>1,234.11<td>2.5<td>7.25<td>1.5</table>")
                                         << QStringLiteral("2.5") << QStringLiteral("7.25") << QStringLiteral("\n2.5\t7.25\n");
+        // A selection from a cell out of its table holds the table whole, as the view shows it.
+        QTest::newRow("from a cell past its table")
+            << QStringLiteral("<p>Rates<table><tr><td>Fixed<br>until 2030<td>5.1%</table><p>Total 9")
+            << QStringLiteral("until") << QStringLiteral("Total") << QStringLiteral("\nFixed\nuntil 2030\t5.1%\n\n");
         QTest::newRow("from a figure on") << QStringLiteral("<p>Total<p>1,234.11 due<p>2.5 paid")
                                           << QStringLiteral("1,234") << QString()
                                           << QStringLiteral("1,234.11 due\n2.5 paid");
@@ -167,10 +171,11 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf16(u"<b>1,234.11</b>\n\u20602.5"));
     }
 
-    // A table's plain text is a row a line, a tab between its cells, as a browser copies it for a spreadsheet: a
-    // cell's own lines and a table inside it stay in the cell, as spaces. The HTML copy keeps the table as it is:
-    // read back, its rows and cells are the same.
-    void aTableRowIsCopiedAsALineOfCells_data()
+    // A table's plain text is written as a browser writes a page's text: a row a line, a tab between its cells, and
+    // a line for each block in a cell and each row of a table inside it, so that a spreadsheet keeps each figure in
+    // its column and a page laid out in one cell keeps its lines. The HTML copy keeps the table as it is: read back,
+    // its rows and cells are the same.
+    void aTableIsCopiedALinePerRowAndBlock_data()
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("copied");
@@ -178,19 +183,37 @@ private slots:
             << QStringLiteral("<table><tr><th>Date<th>Payment<tr><td>15.01.2027<td>1,234.56"
                               "<tr><td>15.02.2027<td>1,234.57</table>")
             << QStringLiteral("\nDate\tPayment\n15.01.2027\t1,234.56\n15.02.2027\t1,234.57\n");
+        QTest::newRow("a page in one cell")
+            << QStringLiteral("<table width=\"100%\"><tr><td><h1>What is new in 2.9.3</h1>"
+                              "<p>Fixed the rounding of the last payment.</p><p>Exports keep the currency symbol.</p>"
+                              "<table border=1><tr><th>Item</th><th>Qty</th><th>Price</th></tr>"
+                              "<tr><td>Backup CD</td><td>2</td><td>59.90</td></tr></table></td></tr></table>")
+            << QStringLiteral("\nWhat is new in 2.9.3\nFixed the rounding of the last payment.\n"
+                              "Exports keep the currency symbol.\nItem\tQty\tPrice\nBackup CD\t2\t59.90\n");
         QTest::newRow("lines and paragraphs in a cell")
             << QStringLiteral("<table><tr><td>Fixed<br>rate<td><p>5.1%<p>4.2%<td>end</table>")
-            << QStringLiteral("\nFixed rate\t5.1% 4.2%\tend\n");
-        QTest::newRow("a table in a cell")
+            << QStringLiteral("\nFixed\nrate\t5.1%\n4.2%\tend\n");
+        // The table stands on lines of its own, between the tab before it and the one after it.
+        QTest::newRow("a cell holding only a table")
             << QStringLiteral("<table><tr><td>Plan<td><table><tr><td>a<td>b<tr><td>c<td>d</table><td>Total</table>")
-            << QStringLiteral("\nPlan\ta b c d\tTotal\n");
+            << QStringLiteral("\nPlan\t\na\tb\nc\td\n\tTotal\n");
+        QTest::newRow("a table in a row's last cell")
+            << QStringLiteral("<table><tr><td>Plan<td>Rates<table><tr><td>a<td>b</table><tr><td>x<td>y</table>")
+            << QStringLiteral("\nPlan\tRates\na\tb\nx\ty\n");
         QTest::newRow("a cell across two columns, an empty cell")
             << QStringLiteral("<table><tr><td colspan=2>Total<td>1,234.56<tr><td>a<td><td>c</table>")
             << QStringLiteral("\nTotal\t\t1,234.56\na\t\tc\n");
+        QTest::newRow("empty cells first and last") << QStringLiteral("<table><tr><td><td>b<td></table>")
+                                                    << QStringLiteral("\n\tb\n");
         QTest::newRow("a short row") << QStringLiteral("<table><tr><td>a<td>b<td>c<tr><td>d</table>")
                                      << QStringLiteral("\na\tb\tc\nd\n");
+        // A tab would start a field of its own in a spreadsheet; a no-break space would make a figure text.
+        QTest::newRow("a tab in a cell") << QStringLiteral("<table><tr><td><pre>Rate\t5.1%</pre><td>x</table>")
+                                         << QStringLiteral("\nRate 5.1%\tx\n");
+        QTest::newRow("no-break spaces") << QStringLiteral("<table><tr><td>&nbsp;<td>1&nbsp;234,56</table>")
+                                         << QStringLiteral("\n \t1 234,56\n");
     }
-    void aTableRowIsCopiedAsALineOfCells()
+    void aTableIsCopiedALinePerRowAndBlock()
     {
         QFETCH(QString, html);
         QFETCH(QString, copied);
@@ -202,6 +225,59 @@ private slots:
         QTextCursor all(&pasted);
         all.select(QTextCursor::Document);
         QCOMPARE(PageCopy::plainText(all, false), copied);
+    }
+
+    // Tables nested three and four deep (QTextDocument reads them from HTML at any depth) are written as those
+    // inside one: a row a line, each on lines of its own in its cell. A selection is given by the text its first
+    // and last characters start (none: the whole document); one from a cell into another selects cells, one inside
+    // a cell its text and the tables it holds whole.
+    void aTableIsCopiedAtAnyDepth_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("copied");
+        const QString threeDeep =
+            QStringLiteral("<table><tr><td>Year<td><table><tr><td>Jan<td><table><tr><td>1.5<td>2.5<tr><td>3.5</table>"
+                           "<td>Feb</table><td>Sum<tr><td>2027<td>x</table>");
+        QTest::newRow("three deep") << threeDeep << QString() << QString()
+                                    << QStringLiteral("\nYear\t\nJan\t\n1.5\t2.5\n3.5\n\tFeb\n\tSum\n2027\tx\n");
+        QTest::newRow("four deep, one cell each")
+            << QStringLiteral("<table><tr><td><table><tr><td><table><tr><td><table><tr><td>a<td>b<tr><td>c</table>"
+                              "</table></table></table><p>after")
+            << QString() << QString() << QStringLiteral("\na\tb\nc\n\nafter");
+        QTest::newRow("a table whose first row is empty")
+            << QStringLiteral("<table><tr><td>x<td><table><tr><td><td><tr><td>b<td>c</table></table>") << QString()
+            << QString() << QStringLiteral("\nx\t\n\nb\tc\n");
+        QTest::newRow("cells of the innermost table")
+            << threeDeep << QStringLiteral("2.5") << QStringLiteral("3.5") << QStringLiteral("\n1.5\t2.5\n3.5\n");
+        QTest::newRow("cells holding tables")
+            << threeDeep << QStringLiteral("Year") << QStringLiteral("x")
+            << QStringLiteral("\nYear\t\nJan\t\n1.5\t2.5\n3.5\n\tFeb\n2027\tx\n");
+        QTest::newRow("inside a cell")
+            << QStringLiteral("<table><tr><td><p>Fixed<p>until <table><tr><td>2030<td>5.1%</table>then 4.2%<td>z"
+                              "</table>")
+            << QStringLiteral("Fixed") << QStringLiteral("4.2%") << QStringLiteral("Fixed\nuntil \n2030\t5.1%\nthen ");
+    }
+    void aTableIsCopiedAtAnyDepth()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, copied);
+        QTextDocument document;
+        document.setHtml(html);
+        QTextCursor selection(&document);
+        if (from.isEmpty()) {
+            selection.select(QTextCursor::Document);
+        } else {
+            const QTextCursor start = document.find(from);
+            const QTextCursor end = document.find(to, start);
+            QVERIFY(!start.isNull() && !end.isNull());
+            selection.setPosition(start.selectionStart());
+            selection.setPosition(end.selectionStart(), QTextCursor::KeepAnchor);
+        }
+        QCOMPARE(PageCopy::plainText(selection, false), copied);
     }
 
     // Cells merged across rows and columns (QTextDocument's merged cells) are written once, where they start, or where
@@ -295,7 +371,7 @@ private slots:
             << "5." + space + "Open|* the file|* the loan|6." + space + "Save|9.5 done";
         QTest::newRow("in a table cell")
             << QStringLiteral("<table><tr><td><ol start=3><li>one<li>two</ol><td>z</table>") << QString()
-            << QStringLiteral("\none two\tz\n") << "|3." + space + "one|4." + space + "two|z|";
+            << QStringLiteral("\none\ntwo\tz\n") << "|3." + space + "one|4." + space + "two|z|";
     }
     void aCopyKeepsTheNumbersOfAList()
     {
@@ -309,6 +385,104 @@ private slots:
         QTextDocument read;
         read.setHtml(copy->html());
         QCOMPARE(blocksOf(read), pasted);
+    }
+
+    // A long list without numbers of Qt's (bulleted, or numbered by the rewriter) reads and pastes as one list: a
+    // selection from its 95th item to its 205th holds those items, each read back from the HTML with its marker,
+    // and only the list's last item has a margin (below it), as in one list.
+    void aLongListIsCopiedAsOneList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("first"); // the number of its first item; 0: bulleted
+        QTest::newRow("bulleted") << QStringLiteral("ul") << 0;
+        QTest::newRow("from 3") << QStringLiteral("ol start=3") << 3;
+    }
+    void aLongListIsCopiedAsOneList()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, first);
+        QString html = u'<' + list + u'>';
+        for (int item = 1; item <= 250; ++item)
+            html += QStringLiteral("<li>Payment %1").arg(item);
+        html += QStringLiteral("</ol></ul><p>Total");
+        const auto copy = copyOf(html, QStringLiteral("Payment 95"));
+        QVERIFY(copy);
+        QStringList lines;
+        QStringList blocks{QString()}; // Qt's HTML of a selection from an item starts with an empty paragraph
+        for (int item = 95; item <= 250; ++item) {
+            lines << QStringLiteral("Payment %1").arg(item);
+            // The number of the selection's first item is left out, as the selection starts after it.
+            const QString marker = first == 0 ? QStringLiteral("* ")
+                                   : item == 95 ? QString()
+                                                : QStringLiteral("%1.\u00a0").arg(item - 1 + first);
+            blocks << marker + lines.back();
+        }
+        lines << QStringLiteral("Total");
+        blocks << QStringLiteral("Total");
+        QCOMPARE(copy->text(), lines.join(u'\n'));
+        QTextDocument read;
+        read.setHtml(copy->html());
+        QCOMPARE(blocksOf(read), blocks.join(u'|'));
+        QStringList margins;
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next()) {
+            if (block.textList() && (block.blockFormat().topMargin() > 0 || block.blockFormat().bottomMargin() > 0))
+                margins << block.text();
+        }
+        const QString last = first == 0 ? QString() : QStringLiteral("%1.\u00a0").arg(249 + first);
+        QCOMPARE(margins, QStringList({last + QStringLiteral("Payment 250")}));
+    }
+
+    // A link pasted is a link all along its text, also where an anchor name stands just before it (its own id or
+    // name, one of the block it starts, an <a name> before it), and the copy holds no anchor names: read back from
+    // the HTML copy, each run of the text that leads somewhere written as [text](address), a line a block.
+    void aCopiedLinkIsALinkAllAlongItsText_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("links");
+        QTest::newRow("after an element with an id")
+            << QStringLiteral("<div id=\"xa\"></div><a href=\"https://a.example/A\">Alpha link text</a>")
+            << QStringLiteral("[Alpha link text](https://a.example/A)");
+        QTest::newRow("with an id of its own")
+            << QStringLiteral("<p>Case I: <a href=\"https://a.example/I\" id=\"ii\">India link with id</a></p>")
+            << QStringLiteral("Case I: [India link with id](https://a.example/I)");
+        QTest::newRow("with a name, bold in part")
+            << QStringLiteral("<p><a name=\"n\" href=\"https://a.example/B\">Bravo <b>bold</b> end</a> after")
+            << QStringLiteral("[Bravo bold end](https://a.example/B) after");
+        QTest::newRow("starting a block with an id, after <a name>")
+            << QStringLiteral("<ol><li id=\"c1\"><a href=\"https://a.example/1\">Chapter one</a><li><a name=\"c2\">"
+                              "</a><a href=\"https://a.example/2\">Chapter two</a></ol>")
+            << QStringLiteral("[Chapter one](https://a.example/1)\n[Chapter two](https://a.example/2)");
+        QTest::newRow("a name without a link") << QStringLiteral("<p><a name=\"top\">Top</a> of the notes")
+                                               << QStringLiteral("Top of the notes");
+    }
+    void aCopiedLinkIsALinkAllAlongItsText()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, links);
+        const auto copy = copyOf(html);
+        QVERIFY(copy);
+        QTextDocument pasted;
+        pasted.setHtml(copy->html());
+        QStringList blocks;
+        for (QTextBlock block = pasted.begin(); block.isValid(); block = block.next()) {
+            // Each run of characters that leads to one address (or none), its fragments joined.
+            QList<std::pair<QString, QString>> runs;
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                const QString href = format.isAnchor() ? format.anchorHref() : QString();
+                if (runs.isEmpty() || runs.back().second != href)
+                    runs.append({QString(), href});
+                runs.back().first += it.fragment().text();
+            }
+            QString text;
+            for (const auto& [words, href] : std::as_const(runs))
+                text += href.isEmpty() ? words : QStringLiteral("[%1](%2)").arg(words, href);
+            blocks << text;
+        }
+        const QString runs = blocks.join(u'\n');
+        QCOMPARE(runs, links);
+        QCOMPARE(pasted.toPlainText(), copy->text());
+        QVERIFY(!copy->html().contains(QStringLiteral("<a name=")));
     }
 
     // Select All and each selection dragged out set the X11 selection, and Copy sets the clipboard: none of them
