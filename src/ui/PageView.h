@@ -37,10 +37,11 @@
 // A copy of a selection (the clipboard, the X11 selection, a drag) offers plain text and HTML, the formats a paste
 // target uses, and holds what the page shows (PageCopy): none of the characters the rewriter added for the layout
 // alone (the word joiner before a figure, the zero width space in a long word), which a spreadsheet would read as text
-// and a search would not see past; the page's own are kept; a table row a line of tab-separated cells in the plain
-// text, and a list's numbers as the view shows them in the HTML. It is made when a paste target first reads it, at
-// what showing the page cost: Qt's own copy offers Markdown as well, whose writer takes time that grows with the
-// square of a table cell's paragraphs.
+// and a search would not see past; the page's own are kept; the plain text as a browser writes it (a line per block
+// and per table row, a tab between cells, in tables at any depth), and in the HTML a list's numbers as the view shows
+// them and links whole. It is made when a paste target first reads it, at less than what showing the page costs:
+// Qt's own copy offers Markdown as well, whose writer takes time that grows with the square of a table cell's
+// paragraphs.
 
 #include "ui/PageLayout.h"
 
