@@ -55,6 +55,70 @@ bool holdsOnlyItems(Out tag)
     return tag == Out::Ul || tag == Out::Ol || tag == Out::Dl || tag == Out::Table || tag == Out::Tr;
 }
 
+// The looks of text that a browser's default style gives an inline element and passes on to all it holds, blocks
+// included: its font's weight, style, family (fixed pitch) and size are inherited, and its lines are drawn across
+// every descendant.
+enum class Look { Bold, Italic, Underline, Strike, Mono, Small, Big };
+constexpr std::size_t kLooks = std::size_t(Look::Big) + 1;
+
+std::optional<Look> lookOf(Out tag)
+{
+    switch (tag) {
+    case Out::B:
+    case Out::Strong: return Look::Bold;
+    case Out::I:
+    case Out::Em:
+    case Out::Cite:
+    case Out::Var: return Look::Italic;
+    case Out::U: return Look::Underline;
+    case Out::S: return Look::Strike;
+    case Out::Code:
+    case Out::Tt:
+    case Out::Kbd:
+    case Out::Samp: return Look::Mono;
+    case Out::Small: return Look::Small;
+    case Out::Big: return Look::Big;
+    default: return std::nullopt;
+    }
+}
+
+// The tag a look is written as where an inline style gives it.
+Out tagOf(Look look)
+{
+    switch (look) {
+    case Look::Bold: return Out::B;
+    case Look::Italic: return Out::I;
+    case Look::Underline: return Out::U;
+    case Look::Strike: return Out::S;
+    case Look::Mono: return Out::Code;
+    case Look::Small: return Out::Small;
+    case Look::Big: return Out::Big;
+    }
+    return Out::B;
+}
+
+// The looks an element gives what it holds, as bits by Look: its tag's own, unless its inline style takes it away
+// (font-weight: normal on b, text-decoration: none on del), and those its inline style adds.
+quint8 looksOf(std::optional<Look> own, const InlineStyle& style)
+{
+    const auto bit = [](Look look) { return quint8(1U << unsigned(look)); };
+    quint8 looks = own ? bit(*own) : 0;
+    const quint8 lines = style.lines.value_or(0);
+    if ((own == Look::Bold && style.bold == false) || (own == Look::Italic && style.italic == false) ||
+        (own == Look::Underline && style.lines && !(lines & InlineStyle::Underline)) ||
+        (own == Look::Strike && style.lines && !(lines & InlineStyle::LineThrough)))
+        looks = 0;
+    if (style.bold == true)
+        looks |= bit(Look::Bold);
+    if (style.italic == true)
+        looks |= bit(Look::Italic);
+    if (lines & InlineStyle::Underline)
+        looks |= bit(Look::Underline);
+    if (lines & InlineStyle::LineThrough)
+        looks |= bit(Look::Strike);
+    return looks;
+}
+
 // What becomes of an element of the server's page (see tree::Kind), and the tag it is written as.
 struct Rule {
     std::string_view name;
@@ -392,17 +456,22 @@ private:
         char16_t closeMark = 0;   // written for the view after the content: a closing quotation mark, or the end of an
                                   // override (only in the block it began in, as a block ends it anyway)
         int block = 0;            // where it began (m_blocks)
+        bool visibility = false;  // it sets what is visible of what it holds
+        bool wasInvisible = false; // what was before it
+    };
+    // A look (see Look) that an element being written gives what it holds: written before the content placed inside
+    // it, and again in each block that ended it (inline elements hold no blocks), once for each look, by the outermost
+    // element that gives it.
+    struct Carried {
+        Look look = Look::Bold;
+        Out tag = Out::B;
+        std::size_t entered = 0; // its element's place in m_entered
+        quint32 serial = 0;      // of the element last written for it
     };
 
     Out top() const { return m_open.back().tag; }
-    bool inside(Out tag) const
-    {
-        return std::any_of(m_open.begin(), m_open.end(), [tag](const Open& o) { return o.tag == tag; });
-    }
-    int count(Out tag) const
-    {
-        return int(std::count_if(m_open.begin(), m_open.end(), [tag](const Open& o) { return o.tag == tag; }));
-    }
+    bool inside(Out tag) const { return m_openTags[std::size_t(tag)] > 0; }
+    int count(Out tag) const { return m_openTags[std::size_t(tag)]; }
 
     quint32 open(Out tag, const QString& attributes = QString());
     void startShaping()
@@ -427,6 +496,8 @@ private:
     void endRowGroup();
     bool widenRow(int columns);
     quint32 openInline(Out tag, const QString& attributes);
+    void carry(quint8 looks, std::optional<Out> own);
+    void reopenLooks();
     void reopenLink();
     bool placeContent(bool forInline = true);
     std::optional<Out> placeBlock(Out tag, int span);
@@ -453,7 +524,12 @@ private:
     QHash<char32_t, Fonts::Drawn> m_drawn[2]; // what m_fonts answered, for the view's font and its fixed-pitch one
     QString m_out;
     std::vector<Open> m_open;
+    std::array<int, kOutNames.size()> m_openTags{}; // elements of m_open by tag
+    std::array<int, kLooks> m_openLooks{};          // elements of m_open by the look they give
     std::vector<Entered> m_entered;
+    std::vector<Carried> m_carried; // in the order their elements were entered: at most one for each look
+    quint8 m_carriedLooks = 0;      // the looks of m_carried, as bits
+    bool m_invisible = false;       // what is being written is not visible (visibility: hidden), nor written
     quint32 m_serial = 0;
     int m_blocks = 0;
     int m_cells = 0; // of all tables' grids
@@ -509,6 +585,9 @@ quint32 Writer::open(Out tag, const QString& attributes)
     Open entry;
     entry.tag = tag;
     entry.serial = ++m_serial;
+    ++m_openTags[std::size_t(tag)];
+    if (const auto look = lookOf(tag))
+        ++m_openLooks[std::size_t(*look)];
     if (tag == Out::Ul || tag == Out::Ol || tag == Out::Dl)
         entry.attributes = attributes;
     m_open.push_back(std::move(entry));
@@ -546,6 +625,9 @@ void Writer::closeTop()
         m_tables.closeTable();
     }
     m_open.pop_back();
+    --m_openTags[std::size_t(tag)];
+    if (const auto look = lookOf(tag))
+        --m_openLooks[std::size_t(*look)];
     m_out += "</"_L1;
     m_out += QLatin1StringView(kOutNames[std::size_t(tag)]);
     m_out += u'>';
@@ -893,6 +975,26 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     if (rule.kind == Kind::Drop || (!m_inMath.empty() && isUnshownPart(node, m_inMath.back())))
         return false;
+    // What an inline style says: whether what the element holds is visible, and the looks it gives it. A drawing's or
+    // formula's styles are not read.
+    const InlineStyle style = m_inMath.empty() ? styleOf(node) : InlineStyle{};
+    if (style.visible && *style.visible == m_invisible) {
+        m_entered.back().visibility = true;
+        m_entered.back().wasInvisible = std::exchange(m_invisible, !*style.visible);
+    }
+    const std::optional<Out> own = rule.kind == Kind::Keep ? std::optional<Out>(rule.out) : std::nullopt;
+    carry(looksOf(own ? lookOf(*own) : std::nullopt, style), own);
+    if (m_invisible) {
+        // Nothing of it is drawn but the descendants it makes visible again; a table's rows and cells keep their
+        // places, empty, so that the cells after them stay in their columns.
+        const bool tablePart = rule.kind == Kind::Keep &&
+                               (rule.out == Out::Tr || rule.out == Out::Td || rule.out == Out::Th) &&
+                               !m_open.empty() && (top() == Out::Table || top() == Out::Tr || m_open.back().implied);
+        if (rule.kind == Kind::Stand)
+            return false;
+        if (!tablePart && rule.kind != Kind::Unwrap)
+            return true;
+    }
     if (rule.kind == Kind::Quote) {
         Entered& entered = m_entered.back();
         entered.quote = true;
@@ -926,11 +1028,15 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     Out tag = rule.out;
     Entered& entered = m_entered.back();
+    // An element that gives a look is written where content comes inside it (reopenLooks), once for each look.
+    if (lookOf(tag))
+        return true;
     if (isInline(tag)) {
         const bool nestedLink = tag == Out::A && (inside(Out::A) || !m_link.isEmpty());
         if (!placeContent())
             return false;
         putNumber();
+        reopenLooks();
         reopenLink();
         if (nestedLink || m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth))
             return true;
@@ -1013,6 +1119,35 @@ quint32 Writer::openInline(Out tag, const QString& attributes)
     return open(tag, attributes);
 }
 
+void Writer::carry(quint8 looks, std::optional<Out> own)
+{
+    for (std::size_t at = 0; at < kLooks; ++at) {
+        const quint8 bit = quint8(1U << at);
+        if (!(looks & bit) || (m_carriedLooks & bit))
+            continue;
+        const Look look = Look(at);
+        m_carried.push_back({look, own && lookOf(*own) == look ? *own : tagOf(look), m_entered.size() - 1});
+        m_carriedLooks |= bit;
+    }
+}
+
+// Before content: each look carried by the elements around it that no element open gives, in the order those
+// elements were entered. A block inside them ends their elements (inline elements hold no blocks), so they are written
+// again inside that block and after it, as a browser passes the look on to all they hold. Each look is written once
+// a block, so what is written again stays within a few elements for each block the page holds.
+void Writer::reopenLooks()
+{
+    if (m_carried.empty())
+        return;
+    for (Carried& carried : m_carried) {
+        if (m_openLooks[std::size_t(carried.look)] > 0)
+            continue;
+        if (m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth) || !spend())
+            return;
+        carried.serial = openInline(carried.tag, QString());
+    }
+}
+
 // A block inside a link ends the link's element, as inline elements hold no blocks; the link's text inside that
 // block and after it is linked again. Each block would write the address anew, so a long address around thousands
 // of blocks would make the page many times its size: past kMaxRelinkChars of addresses written again, the text of
@@ -1030,6 +1165,8 @@ void Writer::leave()
 {
     const Entered entered = m_entered.back();
     m_entered.pop_back();
+    if (entered.visibility)
+        m_invisible = entered.wasInvisible;
     if (entered.serial != 0)
         closeThrough(entered.serial);
     if (entered.link)
@@ -1044,6 +1181,13 @@ void Writer::leave()
         --m_quotes;
     if (entered.closeMark != 0 && !m_stopped && (entered.quote || entered.block == m_blocks))
         putMark(entered.closeMark);
+    // The looks it gave end with it.
+    while (!m_carried.empty() && m_carried.back().entered == m_entered.size()) {
+        if (m_carried.back().serial != 0)
+            closeThrough(m_carried.back().serial);
+        m_carriedLooks &= quint8(~(1U << unsigned(m_carried.back().look)));
+        m_carried.pop_back();
+    }
 }
 
 Fonts::Drawn Writer::drawn(char32_t c, bool fixedPitch)
@@ -1170,10 +1314,7 @@ void Writer::putChar(char32_t c)
 // The document sets preformatted text and code in its fixed-pitch font.
 bool Writer::fixedPitch() const
 {
-    return std::any_of(m_open.begin(), m_open.end(), [](const Open& o) {
-        return o.tag == Out::Pre || o.tag == Out::Code || o.tag == Out::Tt || o.tag == Out::Kbd ||
-               o.tag == Out::Samp;
-    });
+    return inside(Out::Pre) || m_openLooks[std::size_t(Look::Mono)] > 0;
 }
 
 // A character the view shows that the page does not hold (a quotation mark, a direction override), where the content
@@ -1183,6 +1324,7 @@ bool Writer::putMark(char16_t c)
     if (!placeContent())
         return false;
     putNumber();
+    reopenLooks();
     reopenLink();
     const bool fixed = fixedPitch();
     // A direction control shows nothing, and the white space around it stays one space, outside the override: before
@@ -1221,6 +1363,8 @@ bool Writer::putMark(char16_t c)
 
 void Writer::text(QStringView text)
 {
+    if (m_invisible)
+        return;
     const bool pre = inside(Out::Pre);
     const bool fixedPitch = this->fixedPitch();
     bool placed = false;
@@ -1243,6 +1387,7 @@ void Writer::text(QStringView text)
                 if (!placed && !(placed = placeContent()))
                     return;
                 putNumber();
+                reopenLooks();
                 reopenLink();
                 if (!spend())
                     return;
@@ -1275,6 +1420,7 @@ void Writer::text(QStringView text)
         if (!placed && !(placed = placeContent()))
             return;
         putNumber();
+        reopenLooks();
         reopenLink();
         // The space before the character is drawn in a font too: unless it joins the run of the characters around
         // it, it is a run of its own.

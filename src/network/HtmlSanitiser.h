@@ -15,7 +15,17 @@
 // - inline elements: a, b, strong, i, em, dfn, u, ins, s, strike, del, code, tt, kbd, samp, var, sub, sup, small,
 //   big, cite; a quotation (q) as its content between quotation marks (single ones inside another), and bdo with a
 //   dir as its content in a direction override; those marks are written for the view alone (see withLayoutMarked),
-//   as a browser's copy holds neither;
+//   as a browser's copy holds neither. A mark whose look a browser's default style passes on to all it holds (bold,
+//   italic, underlined, struck, fixed pitch, small and big) reaches every block it wraps and the text after them: as
+//   inline elements hold no blocks here, it is written where its content comes, again inside each block and after it,
+//   once for each look (by the outermost mark that gives it), so that what is written again stays within a few
+//   elements a block;
+// - of an element's inline style (tree::InlineStyle), what carries meaning: a line through or under its text, bold
+//   (600 and up, bold, bolder) and italic (italic, oblique), written as s, u, b and i around what it holds and reaching
+//   its blocks as a mark does (and taking away the tag's own look where it says so: del styled text-decoration: none);
+//   display: none, which hides the element as the hidden attribute does, and visibility: hidden or collapse, which
+//   hides what it holds but what a descendant makes visible again (a table's rows and cells keep their places,
+//   empty). Other styles are not read;
 // - in place of what the view does not draw, the text a browser without pictures or scripts shows there, as text of
 //   the page: a picture's alt text; a select's chosen option (the last marked selected, else the first not disabled;
 //   of a select of several choices, those marked selected, one after another); an input's value (text of every
@@ -45,9 +55,9 @@
 // each of its items starts with the number a browser gives it (in its type's letters or numerals, decimal outside their
 // range), a no-break space after it, written for the view alone (see withLayoutMarked; lists: HtmlLists.h).
 // Every other element is dropped and keeps its text; script, style, head, title, embedded objects, a select's options
-// but the chosen ones, elements marked hidden and all comments and processing instructions go with their content. No
-// image, style sheet, style or title attribute, colour or length ever reaches the document, so it asks for no
-// resource and shows no tooltip. A figure that starts a line is written after a word joiner, as the layout would
+// but the chosen ones, elements marked hidden (or styled display: none) and all comments and processing instructions
+// go with their content. No image, style sheet, style or title attribute, colour or length ever reaches the document,
+// so it asks for no resource and shows no tooltip. A figure that starts a line is written after a word joiner, as the layout would
 // break the line after its first digit ("1," over "234.56") where a browser keeps it whole.
 //
 // What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables, cells in all (counted

@@ -1579,6 +1579,181 @@ private slots:
         QCOMPARE(lookOfWord(html), look);
     }
 
+    // A mark's look reaches every block it wraps, and the text after them, as a browser passes it on to all the mark
+    // holds: each mark is written again inside each block (libxml2 ends b, i, u, s, strike, tt, big and small at a <p>,
+    // as HTML 4 had it, so these wrap other blocks here).
+    void marksReachEveryBlockTheyWrap_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("look"); // see lookOfWord
+        QTest::newRow("del around a paragraph") << u"<p>x</p><del><p>word</p></del>"_s << u"block struck"_s;
+        QTest::newRow("ins around a paragraph") << u"<ins><p>word</p></ins>"_s << u"block underlined"_s;
+        QTest::newRow("del around a list item")
+            << u"<ul><li>x</li><del><li>word</li></del></ul>"_s << u"block struck list disc"_s;
+        QTest::newRow("del around a definition list") << u"<del><dl><dt>a<dd>word</dl></del>"_s << u"block struck"_s;
+        QTest::newRow("del around a heading") << u"<del><h2>word</h2></del>"_s << u"block bold struck larger"_s;
+        QTest::newRow("strike around a div") << u"<strike><div>word</div></strike>"_s << u"block struck"_s;
+        QTest::newRow("s around a quotation") << u"<s><blockquote>word</blockquote></s>"_s << u"block struck"_s;
+        QTest::newRow("u around a list item") << u"<ul><u><li>word</li></u></ul>"_s << u"block underlined list disc"_s;
+        QTest::newRow("strong around a paragraph") << u"<strong><p>word</p></strong>"_s << u"block bold"_s;
+        QTest::newRow("b around a div") << u"<b><div>word</div></b>"_s << u"block bold"_s;
+        QTest::newRow("em around a paragraph") << u"<em><p>word</p></em>"_s << u"block italic"_s;
+        QTest::newRow("cite around a paragraph") << u"<cite><p>word</p></cite>"_s << u"block italic"_s;
+        QTest::newRow("code around a paragraph") << u"<code><p>word</p></code>"_s << u"block mono"_s;
+        QTest::newRow("kbd around a cell") << u"<kbd><table><tr><td>word</table></kbd>"_s << u"block mono"_s;
+        QTest::newRow("small around a div") << u"<small><div>word</div></small>"_s << u"block smaller"_s;
+        QTest::newRow("big around a div") << u"<big><div>word</div></big>"_s << u"block larger"_s;
+        QTest::newRow("the text after the block") << u"<del><p>a</p>word y</del>"_s << u"inline struck"_s;
+        QTest::newRow("the text after a block in a block")
+            << u"<ins><div><p>a</p></div>word y</ins>"_s << u"inline underlined"_s;
+        QTest::newRow("marks around marks") << u"<em><strong><del><p>word</p></del></strong></em>"_s
+                                            << u"block bold italic struck"_s;
+        QTest::newRow("a mark in a link around blocks")
+            << u"<a href=\"https://e.x/\"><del><p>a</p><p>word</p></del></a>"_s << u"block struck underlined"_s;
+        QTest::newRow("not past its end") << u"<del><p>a</p></del>x word"_s << u"inline"_s;
+        QTest::newRow("not past its end, a block in it") << u"<del><p>a</p>x</del><p>word"_s << u"block"_s;
+    }
+    void marksReachEveryBlockTheyWrap()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, look);
+        QCOMPARE(lookOfWord(html), look);
+    }
+
+    // A mark is written where content comes, once for each look (the outermost mark of it), inside each block and
+    // after it: no empty elements, no paragraph made for a mark alone.
+    void marksAreWrittenAgainOnceInEachBlock_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a paragraph after a paragraph")
+            << u"<p>a</p><del><p>b</p></del>"_s << u"<p>a</p><p><s>b</s></p>"_s;
+        QTest::newRow("a list item") << u"<ul><li>a</li><del><li>b</li></del></ul>"_s
+                                     << u"<ul><li>a</li><li><s>b</s></li></ul>"_s;
+        QTest::newRow("each look once, in the order entered")
+            << u"<em><i><strong><b><div><p>a</div></b></strong></i></em>"_s
+            << u"<div><p><em><strong>a</strong></em></p></div>"_s;
+        QTest::newRow("inside and after")
+            << u"<p>x</p><del>a<p>b</p>c</del>"_s << u"<p>x</p><p><s>a</s></p><p><s>b</s></p><p><s>c</s></p>"_s;
+        QTest::newRow("an inline style on a block") << u"<p style=\"font-weight: bold\">a <i>b</i></p>"_s
+                                                    << u"<p><b>a <i>b</i></b></p>"_s;
+    }
+    void marksAreWrittenAgainOnceInEachBlock()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, written);
+        QCOMPARE(htmlsanitiser::sanitise(html), written);
+    }
+
+    // What is written again stays bounded by the blocks the page holds: a thousand marks around ten thousand
+    // paragraphs write each look once in each of them.
+    void marksAroundManyBlocksAreBounded()
+    {
+        QString marks;
+        for (int i = 0; i < 1000; ++i)
+            marks += QStringList{u"<em>"_s, u"<strong>"_s, u"<del>"_s, u"<ins>"_s, u"<code>"_s, u"<cite>"_s,
+                                 u"<span style=\"font-weight: 700\">"_s}[i % 7];
+        const QString rewritten = htmlsanitiser::sanitise(marks + u"<p>x"_s.repeated(10000));
+        // Each paragraph: <p><em><strong><s><u><code>x</code></u></s></strong></em></p>, 61 characters.
+        QCOMPARE(rewritten.size(), 61 * 10000);
+        QTextDocument document;
+        document.setHtml(rewritten);
+        QCOMPARE(document.blockCount(), 10000);
+        const QTextCharFormat last = QTextCursor(document.lastBlock()).charFormat();
+        QCOMPARE(last.fontWeight(), int(QFont::Bold));
+        QVERIFY(last.fontItalic());
+        QVERIFY(last.fontStrikeOut());
+        QVERIFY(last.fontUnderline());
+        QVERIFY(last.fontFixedPitch() || last.fontFamilies().toStringList().contains(u"monospace"_s));
+    }
+
+    // An inline style that carries meaning is read as CSS reads it: a line through or under the text, bold and italic,
+    // on any element, and text a style does not draw. Other styles are not read.
+    void inlineStylesThatCarryMeaningAreRead_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("look"); // see lookOfWord
+        const auto styled = [](const char* style) {
+            return u"x <span style=\""_s + QString::fromUtf8(style) + u"\">word</span> y"_s;
+        };
+        QTest::newRow("struck") << styled("text-decoration: line-through") << u"inline struck"_s;
+        QTest::newRow("struck, the line's own property")
+            << styled("text-decoration-line: line-through") << u"inline struck"_s;
+        QTest::newRow("underlined, with a colour and style") << styled("text-decoration: underline dotted red")
+                                                            << u"inline underlined"_s;
+        QTest::newRow("both lines") << styled("text-decoration: underline line-through")
+                                    << u"inline struck underlined"_s;
+        QTest::newRow("names and keywords in any case")
+            << styled("TEXT-Decoration: Line-Through; Font-Weight: BOLD") << u"inline bold struck"_s;
+        QTest::newRow("weight 600") << styled("font-weight: 600") << u"inline bold"_s;
+        QTest::newRow("weight 500") << styled("font-weight: 500") << u"inline"_s;
+        QTest::newRow("bolder") << styled("font-weight:bolder") << u"inline bold"_s;
+        QTest::newRow("italic") << styled("font-style: italic") << u"inline italic"_s;
+        QTest::newRow("oblique at an angle") << styled("font-style: oblique 12deg") << u"inline italic"_s;
+        QTest::newRow("the font shorthand") << styled("font: italic bold 12px/1.4 Arial, sans-serif")
+                                            << u"inline bold italic"_s;
+        QTest::newRow("the font shorthand without a weight")
+            << styled("font-weight: bold; font: 12px Arial") << u"inline"_s;
+        QTest::newRow("the last declaration wins") << styled("font-weight: bold; font-weight: normal")
+                                                   << u"inline"_s;
+        QTest::newRow("unless an earlier one is important")
+            << styled("font-weight: bold ! IMPORTANT; font-weight: normal") << u"inline bold"_s;
+        QTest::newRow("a comment") << styled("/* font-weight: bold; */ color: red") << u"inline"_s;
+        QTest::newRow("a comment in a declaration") << styled("font-weight:/* heavy */bold") << u"inline bold"_s;
+        QTest::newRow("junk skipped") << styled("font-weight bold; color:; font-style: italic; x: y")
+                                      << u"inline italic"_s;
+        QTest::newRow("a value not valid") << styled("font-weight: heavy; text-decoration-line: red")
+                                           << u"inline"_s;
+        QTest::newRow("a semicolon in a string") << styled("font-family: 'a;font-weight:bold'") << u"inline"_s;
+        QTest::newRow("other styles unread") << styled("color: red; font-size: 40px; vertical-align: sub")
+                                             << u"inline"_s;
+        QTest::newRow("on a paragraph") << u"<p style=\"text-decoration: line-through\">word"_s
+                                        << u"block struck"_s;
+        QTest::newRow("on a cell") << u"<table><tr><td style=\"font-style: italic\">word</table>"_s
+                                   << u"block italic"_s;
+        QTest::newRow("on a font element") << u"x <font style=\"text-decoration:underline\">word</font> y"_s
+                                           << u"inline underlined"_s;
+        QTest::newRow("on a block around blocks")
+            << u"<div style=\"text-decoration: line-through\"><p>a</p>word y</div>"_s << u"inline struck"_s;
+        // A style replaces the look the tag's own style gives it.
+        QTest::newRow("b, not bold") << u"x <b style=\"font-weight: normal\">word</b> y"_s << u"inline"_s;
+        QTest::newRow("del, not struck") << u"x <del style=\"text-decoration: none\">word</del> y"_s << u"inline"_s;
+        QTest::newRow("s, underlined") << u"x <s style=\"text-decoration: underline\">word</s> y"_s
+                                       << u"inline underlined"_s;
+        // What a style does not draw is not shown, unless a descendant makes it visible again.
+        QTest::newRow("display none") << styled("display:none") << u"not shown"_s;
+        QTest::newRow("display none, important, in capitals") << styled("DISPLAY : NONE !important")
+                                                              << u"not shown"_s;
+        QTest::newRow("display none, then inline") << styled("display: none; display: inline") << u"inline"_s;
+        QTest::newRow("display none in a comment") << styled("/* display: none */") << u"inline"_s;
+        QTest::newRow("visibility hidden") << styled("visibility: hidden") << u"not shown"_s;
+        QTest::newRow("visibility collapse") << styled("visibility: collapse") << u"not shown"_s;
+        QTest::newRow("visible again")
+            << u"<div style=\"visibility: hidden\">a <span style=\"visibility: visible\">word</span></div>"_s
+            << u"block"_s;
+        QTest::newRow("not visible again under display none")
+            << u"<div style=\"display: none\">a <span style=\"visibility: visible\">word</span></div>"_s
+            << u"not shown"_s;
+        QTest::newRow("an e-mail's preheader")
+            << u"<div style=\"display:none;font-size:1px;max-height:0;overflow:hidden\">word</div>x"_s
+            << u"not shown"_s;
+    }
+    void inlineStylesThatCarryMeaningAreRead()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, look);
+        QCOMPARE(lookOfWord(html), look);
+    }
+
+    // A cell that a style makes invisible keeps its place, empty, so that the cells after it stay in their columns.
+    void anInvisibleCellKeepsItsPlace()
+    {
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(
+            u"<table><tr><td>Rate<td style=\"visibility: hidden\">secret<td>4.1%</table>"_s));
+        QCOMPARE(gridsOf(document), u"Rate||4.1%"_s);
+    }
+
     // A browser that draws no picture shows its alt text, and one without scripts shows what a form control holds;
     // the view draws neither, so that text stands in their place, as text of the page that a copy keeps.
     void whatStandsForPicturesAndControlsShows_data()

@@ -177,6 +177,19 @@ private slots:
         QTest::newRow("a cell's own ellipsis, the next cell lost")
             << QStringLiteral("<table><tr><td>Fees\u2026<td>apply<td>monthly</table>")
             << QStringLiteral("<table><tr><td>Fees\u2026</td><td>monthly</td></tr></table>") << false;
+        // A style that does not draw what it holds hides it as the hidden attribute does; what visibility hides, a
+        // descendant may make visible again.
+        const QString preheader = QStringLiteral("<p>a<span style=\"DISPLAY: none !important\">preview</span><p>b");
+        QTest::newRow("display none, left out") << preheader << QStringLiteral("<p>a</p><p>b</p>") << true;
+        QTest::newRow("display none, shown") << preheader << QStringLiteral("<p>a preview</p><p>b</p>") << false;
+        const QString invisible = QStringLiteral(
+            "<p>a<span style=\"visibility: hidden\">spacer <b style=\"visibility:visible\">seen</b></span>b");
+        QTest::newRow("visible again, shown") << invisible << QStringLiteral("<p>a seen b</p>") << true;
+        QTest::newRow("visible again, lost") << invisible << QStringLiteral("<p>a b</p>") << false;
+        QTest::newRow("invisible, shown") << invisible << QStringLiteral("<p>a spacer seen b</p>") << false;
+        QTest::newRow("display none in a comment and a string, left out")
+            << QStringLiteral("<p>a<span style=\"/*display:none*/font-family:'x;display:none'\">b</span>")
+            << QStringLiteral("<p>a</p>") << false;
         QTest::newRow("a closed details shown past its summary")
             << QStringLiteral("<details><summary>More</summary>part</details><p>b")
             << QStringLiteral("<div>More</div><div>part</div><p>b</p>") << false;
