@@ -778,15 +778,18 @@ bool Writer::widenRow(int columns)
 }
 
 // A thead, tbody or tfoot starts or ends: a row group of the table being written, when it stands in the table or its
-// row, ends. No span reaches from one group into another.
+// row, ends, and with it a row opened for cells that stood in no row. No span reaches from one group into another.
 void Writer::endRowGroup()
 {
     auto open = m_open.rbegin();
     while (open != m_open.rend() &&
            (open->tag == Out::Tr || (open->implied && (open->tag == Out::Td || open->tag == Out::Th))))
         ++open;
-    if (open != m_open.rend() && open->tag == Out::Table)
-        m_tables.endRowGroup();
+    if (open == m_open.rend() || open->tag != Out::Table)
+        return;
+    while (m_open.back().implied && top() != Out::Table)
+        closeTop();
+    m_tables.endRowGroup();
 }
 
 // Makes room for content: inside a list, a list item; inside a table or row, a cell; for text or an inline
@@ -840,8 +843,10 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
         closeTop();
     while (!m_open.empty() && isLeafBlock(top()))
         closeTop();
-    // An item ends the item or cell opened for content before it.
-    while (isItem(tag) && !m_open.empty() && m_open.back().implied)
+    // An item ends the item or cell opened for content before it; a cell ends no row opened for cells before it, as
+    // cells with no row around them share one.
+    while (isItem(tag) && !m_open.empty() && m_open.back().implied &&
+           !((tag == Out::Td || tag == Out::Th) && top() == Out::Tr))
         closeTop();
     // And an item of a list ends the item of that list it stands in (with nothing but plain blocks between), as a
     // browser reads it: a page that leaves its items' bold or italic open nests each item in the one before.

@@ -38,9 +38,11 @@
 //   what its row has left) and rowspan (see below), a list's type, and a table's border as on or off. A link around
 //   blocks links its text inside each of them, as long as the addresses written again for that stay within
 //   kMaxRelinkChars on the page.
-// A table is written in the order a browser draws it, whatever the order of its parts in the page: its captions centred
-// above it, its first head (thead) before its other rows and its first foot (tfoot) after them; other parts stay in
-// place (a table whose parts libxml2 nests otherwise than a browser, a body inside its foot, keeps the page's order).
+// Cells that stand in no row (in the table or a row group) share one, as a browser reads them, up to the next row or
+// the group's end. A table is written in the order a browser draws it, whatever the order of its parts in the page:
+// its captions centred above it, its first head (thead) before its other rows and its first foot (tfoot) after them;
+// other parts stay in place (a table whose parts libxml2 nests otherwise than a browser, a body inside its foot, keeps
+// the page's order).
 // Its cells take the places the HTML standard's table model gives them, where QTextDocument places them too: a cell
 // that spans rows takes its column in each (in their middle, as a browser's default style sets it, where the page gives
 // no valign), and the cells after it in those rows stand further right. A span reaches the end of its row group at most
@@ -60,7 +62,9 @@
 // so it asks for no resource and shows no tooltip. A figure that starts a line is written after a word joiner, as the layout would
 // break the line after its first digit ("1," over "234.56") where a browser keeps it whole.
 //
-// What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables, cells in all (counted
+// What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables (four deep: a table
+// deeper still shows each of its cells on a line of its own, and the layout budget holds what the levels cost), cells
+// in all (counted
 // as QTextDocument makes them: every row of a table has as many columns as its widest row) and in one row (columns
 // spanned counted, and those a span from the rows above takes before its last cell), items of one list, inline
 // elements in one block, blocks, combining marks on one character,
@@ -101,7 +105,7 @@ namespace htmlsanitiser {
 // in any script, with lists, tables, links and a picture a line, count under half the runs and two thirds of the
 // cells); a hostile page at either costs some 4 to 24 layouts of the page layout's yardstick, which then judges it.
 inline constexpr int kMaxDepth = 24;        // elements open at once, implied list items and cells included
-inline constexpr int kMaxTableDepth = 2;    // a table inside a table, no deeper
+inline constexpr int kMaxTableDepth = 4;    // tables inside tables, four deep
 inline constexpr int kMaxCells = 8000;      // table cells of the whole page, each row as wide as its table
 inline constexpr int kMaxRowCells = 1000;   // columns of one row; a row cut there ends its last cell in an ellipsis
 inline constexpr int kMaxBlocks = 10000;    // blocks, line breaks and lines of preformatted text

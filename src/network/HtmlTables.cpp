@@ -53,41 +53,58 @@ void lookAhead(const xmlNode* table, bool inForeign, CellSpans& into)
         return !isHidden(node, kindOf(node), inForeign);
     };
     const auto isGroup = [](const xmlNode* node) { return named(node, {"thead", "tbody", "tfoot"}); };
+    int column = 0;
+    // A cell in the current row, at the first free column from where the row has come to.
+    const auto place = [&](const xmlNode* cell) {
+        if (column >= kMaxRowCells || !shown(cell))
+            return;
+        column = model.freeColumn(column);
+        if (column >= kMaxRowCells)
+            return;
+        const int span = std::min(colspanOf(cell), kMaxRowCells - column);
+        starts.push_back(column);
+        if (span > 1)
+            spanning.push_back({cell, column, column + span});
+        if (model.place(column, span, rowspanOf(cell)) >= 0)
+            rowSpanning.push_back(cell);
+        column += span;
+    };
     const auto cells = [&](const xmlNode* row) {
         model.startRow();
-        int column = 0;
+        column = 0;
         forEachElement(row, [&](const xmlNode* cell) {
             if (column >= kMaxRowCells)
                 return false;
             if (!named(cell, {"td", "th"}))
                 return within(cell);
-            if (!shown(cell))
-                return false;
-            column = model.freeColumn(column);
-            if (column >= kMaxRowCells)
-                return false;
-            const int span = std::min(colspanOf(cell), kMaxRowCells - column);
-            starts.push_back(column);
-            if (span > 1)
-                spanning.push_back({cell, column, column + span});
-            if (model.place(column, span, rowspanOf(cell)) >= 0)
-                rowSpanning.push_back(cell);
-            column += span;
+            place(cell);
             return false;
         });
     };
+    // Cells that stand in no row share one, as the writer writes them: from the first such cell to the next row or the
+    // group's end.
+    bool inLooseRow = false;
     // The walk of forEachElement, told also where it leaves a row group: the writer ends the group there as well.
     const xmlNode* node = table->children;
     while (node != nullptr) {
         bool into = false;
         if (node->type == XML_ELEMENT_NODE) {
             if (named(node, {"tr"})) {
+                inLooseRow = false;
                 if (shown(node))
                     cells(node);
+            } else if (named(node, {"td", "th"})) {
+                if (!std::exchange(inLooseRow, true)) {
+                    model.startRow();
+                    column = 0;
+                }
+                place(node);
             } else if (within(node)) {
                 into = true;
-                if (isGroup(node))
+                if (isGroup(node)) {
                     endGroup();
+                    inLooseRow = false;
+                }
             }
         }
         if (into && node->children != nullptr) {
@@ -96,8 +113,10 @@ void lookAhead(const xmlNode* table, bool inForeign, CellSpans& into)
         }
         while (node != table && node->next == nullptr) {
             node = node->parent;
-            if (node != table && isGroup(node))
+            if (node != table && isGroup(node)) {
                 endGroup();
+                inLooseRow = false;
+            }
         }
         node = node == table ? nullptr : node->next;
     }

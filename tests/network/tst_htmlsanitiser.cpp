@@ -670,6 +670,25 @@ private slots:
             << QStringLiteral("<table><tbody><tr><td rowspan=0>2027<td>Jan<tr><td>Feb<tr><td>Mar</tbody>"
                               "<tbody><tr><td>2028<td>Jan</tbody></table>")
             << -1 << QStringLiteral("3") << QStringLiteral("2027|Jan / ^|Feb / ^|Mar / 2028|Jan");
+        // Cells with no row around them share one row, as a browser reads them, and the look ahead places them so.
+        QTest::newRow("cells with no row around them")
+            << QStringLiteral("<table border=1><td>Rate<td>4.1%</table>") << -1 << QString()
+            << QStringLiteral("Rate|4.1%");
+        QTest::newRow("cells with no row around them, then a row")
+            << QStringLiteral("<table><tbody><td>a<td>b<tr><td>c<td>d</table>") << -1 << QString()
+            << QStringLiteral("a|b / c|d");
+        QTest::newRow("cells with no row around them in two bodies")
+            << QStringLiteral("<table><tbody><td>a<td>b</tbody><tbody><td>c<td>d</table>") << -1 << QString()
+            << QStringLiteral("a|b / c|d");
+        QTest::newRow("a heading across the columns of cells with no row around them")
+            << QStringLiteral("<table><td>a<td>b<td>c<tr><th colspan=9>All</table>") << -1 << QString()
+            << QStringLiteral("a|b|c / All|<|<");
+        QTest::newRow("a span among cells with no row around them")
+            << QStringLiteral("<table><td rowspan=2>a<td>b<tr><td>c</table>") << -1 << QStringLiteral("2")
+            << QStringLiteral("a|b / ^|c");
+        QTest::newRow("to the end of its group, no row around it")
+            << QStringLiteral("<table><tbody><td rowspan=0>2027<td>Jan</tbody><tbody><tr><td>2028<td>Feb</table>")
+            << -1 << QString() << QStringLiteral("2027|Jan / 2028|Feb");
         QTest::newRow("past the last row")
             << QStringLiteral("<table><tr><td rowspan=5>Basic<td>4.10%<tr><td>4.20%</table>") << -1
             << QStringLiteral("2") << QStringLiteral("Basic|4.10% / ^|4.20%");
@@ -731,6 +750,31 @@ private slots:
         QCOMPARE(spans.join(u','), rowspans);
         QTextDocument document;
         document.setHtml(written);
+        QCOMPARE(gridsOf(document), grids);
+    }
+
+    // HTML e-mails and older portals lay a page out in two tables and put the receipt or rate table inside them: up to
+    // four tables deep each keeps its grid; a fifth shows each cell on a line of its own.
+    void aDataTableFourTablesDeepKeepsItsGrid_data()
+    {
+        QTest::addColumn<int>("around"); // layout tables around the receipt
+        QTest::addColumn<QString>("grids");
+        QTest::newRow("three deep") << 2 << QStringLiteral("(table) ; (table) ; Item|Qty|Price / Backup CD|2|$59.90");
+        QTest::newRow("four deep") << 3
+                                   << QStringLiteral("(table) ; (table) ; (table) ; Item|Qty|Price / Backup CD|2|$59.90");
+        QTest::newRow("five deep") << 4
+                                   << QStringLiteral("(table) ; (table) ; (table) ; ItemQtyPriceBackup CD2$59.90");
+    }
+    void aDataTableFourTablesDeepKeepsItsGrid()
+    {
+        QFETCH(int, around);
+        QFETCH(QString, grids);
+        const QString receipt = QStringLiteral("<table border=1><tr><th>Item</th><th>Qty</th><th>Price</th></tr>"
+                                               "<tr><td>Backup CD</td><td>2</td><td>$59.90</td></tr></table>");
+        const QString html = QStringLiteral("<table><tr><td>").repeated(around) + receipt +
+                             QStringLiteral("</td></tr></table>").repeated(around);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
         QCOMPARE(gridsOf(document), grids);
     }
 
