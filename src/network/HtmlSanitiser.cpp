@@ -138,6 +138,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"aside", Kind::Keep, Out::Div},
     {"audio", Kind::Drop},
     {"b", Kind::Keep, Out::B},
+    {"bdi", Kind::Bdo}, // an isolate, of the direction its content starts with unless it has a dir
     {"bdo", Kind::Bdo},
     {"big", Kind::Keep, Out::Big},
     {"blockquote", Kind::Keep, Out::Blockquote},
@@ -348,22 +349,6 @@ QString standsFor(const xmlNode* node)
     return attribute(node, "value").value_or(QString()); // text of every kind, and a button's own label
 }
 
-// Whether an element's content starts with text or an inline element (not with a block, nor empty).
-bool startsInline(const xmlNode* node)
-{
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
-            const std::string_view text(reinterpret_cast<const char*>(child->content));
-            if (text.find_first_not_of(" \t\n\r\f") != std::string_view::npos)
-                return true;
-        } else if (child->type == XML_ELEMENT_NODE) {
-            const Rule rule = ruleFor(child->name);
-            return rule.kind != Kind::Keep || isInline(rule.out);
-        }
-    }
-    return false;
-}
-
 // Characters of text: what each one is to the rewriter.
 enum class CharClass { Drop, Space, LineEnd, Text, BreakAfter };
 
@@ -398,6 +383,22 @@ bool startsFigure(char32_t c, char16_t next)
 bool isDirectionControl(char32_t c)
 {
     return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The direction an element's dir attribute sets: 'L' or 'R', 0 for auto (each paragraph's own, from its text);
+// nothing where it sets none.
+std::optional<char> directionOf(const xmlNode* node)
+{
+    const auto dir = attribute(node, "dir");
+    if (!dir)
+        return std::nullopt;
+    if (dir->compare("ltr"_L1, Qt::CaseInsensitive) == 0)
+        return 'L';
+    if (dir->compare("rtl"_L1, Qt::CaseInsensitive) == 0)
+        return 'R';
+    if (dir->compare("auto"_L1, Qt::CaseInsensitive) == 0)
+        return char(0);
+    return std::nullopt;
 }
 
 class Writer {
@@ -437,6 +438,7 @@ private:
         Out tag = Out::P;
         quint32 serial = 0;
         bool implied = false; // opened to hold content that stood directly in a list, table or row
+        bool leaf = false;    // a div opened for text straight in a block that holds blocks (see placeContent)
         int children = 0;     // columns a row reaches (spans from above included), items of a list
         int rows = 0;         // of a table
         int columns = 0;      // of a table: as many as its widest row has cells
@@ -453,11 +455,23 @@ private:
         bool foreignRoot = false; // a drawing or formula
         bool rowGroup = false; // thead, tbody or tfoot
         bool quote = false;
-        char16_t closeMark = 0;   // written for the view after the content: a closing quotation mark, or the end of an
-                                  // override (only in the block it began in, as a block ends it anyway)
-        int block = 0;            // where it began (m_blocks)
+        char16_t closeMark = 0;   // a closing quotation mark, written for the view after the content
+        bool isolated = false;    // it set an isolate (m_isolates) around what it holds
+        bool block = false;       // a block of the page (m_blocksIn)
+        char setDirection = 0;    // m_setDirection and m_baseDirection before it
+        char baseDirection = 0;
         bool visibility = false;  // it sets what is visible of what it holds
         bool wasInvisible = false; // what was before it
+    };
+    // A direction isolate (an inline element with a dir, bdi) or override (bdo, in an isolate) around what an element
+    // holds: written, for the view alone, before its first content in each block where its own inline content stands
+    // (not in the blocks inside it, which take its direction as their base direction), and ended where the element
+    // ends in the block it was last written in; a block ends it anyway.
+    struct Isolate {
+        int blocksIn = 0;      // m_blocksIn where it stands
+        char16_t start = 0;    // LRI, RLI or FSI
+        char16_t override = 0; // LRO or RLO, or none
+        qint64 block = -1;     // m_blockSerial where it was last written
     };
     // A look (see Look) that an element being written gives what it holds: written before the content placed inside
     // it, and again in each block that ended it (inline elements hold no blocks), once for each look, by the outermost
@@ -499,6 +513,8 @@ private:
     void carry(quint8 looks, std::optional<Out> own);
     void reopenLooks();
     void reopenLink();
+    void reopenIsolates();
+    QString directionAttribute(char direction) const;
     bool placeContent(bool forInline = true);
     std::optional<Out> placeBlock(Out tag, int span);
     QString attributesOf(const xmlNode* node, Out tag, int span = 1, bool numbered = false, bool centred = false,
@@ -510,6 +526,7 @@ private:
     void putChar(char32_t c);
     bool fixedPitch() const;
     bool putMark(char16_t c);
+    bool putControl(char16_t c);
     // A character the layout needs that the page does not hold (see withLayoutMarked).
     void putLayout(char16_t c)
     {
@@ -530,6 +547,12 @@ private:
     std::vector<Carried> m_carried; // in the order their elements were entered: at most one for each look
     quint8 m_carriedLooks = 0;      // the looks of m_carried, as bits
     bool m_invisible = false;       // what is being written is not visible (visibility: hidden), nor written
+    char m_setDirection = 0;  // set by the elements around ('L', 'R'), 0 where none sets one (or sets auto)
+    char m_baseDirection = 0; // that of the innermost block around: the base direction of the text standing in it
+    int m_blocksIn = 0;        // blocks of the page entered
+    qint64 m_blockSerial = 0;  // blocks written opened and closed so far: a direction isolate ends with its block
+    std::vector<Isolate> m_isolates; // innermost last, at most kMaxIsolates
+    bool m_isolatesDue = false;      // one of them may not be written where content comes next
     quint32 m_serial = 0;
     int m_blocks = 0;
     int m_cells = 0; // of all tables' grids
@@ -602,6 +625,8 @@ quint32 Writer::open(Out tag, const QString& attributes)
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = false;
+        ++m_blockSerial;
+        m_isolatesDue = true;
         startShaping();
     } else {
         m_newRun = true;
@@ -611,8 +636,16 @@ quint32 Writer::open(Out tag, const QString& attributes)
 
 void Writer::openImplied(Out tag)
 {
-    open(tag);
+    open(tag, tag == Out::P ? directionAttribute(m_baseDirection) : QString());
     m_open.back().implied = true;
+}
+
+// A block's base direction where the page sets one, as written: on paragraphs, headings and the divs opened for text
+// (see placeContent), not on blocks that hold blocks, whose direction QTextDocument's reader passes on to the block
+// after them.
+QString Writer::directionAttribute(char direction) const
+{
+    return direction == 'R' ? u" dir=\"rtl\""_s : direction == 'L' ? u" dir=\"ltr\""_s : QString();
 }
 
 void Writer::closeTop()
@@ -638,6 +671,8 @@ void Writer::closeTop()
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = true;
+        ++m_blockSerial;
+        m_isolatesDue = true;
         startShaping();
     } else {
         m_newRun = true;
@@ -820,12 +855,25 @@ bool Writer::placeContent(bool forInline)
         implied = Out::Td;
         break;
     default:
-        if (!forInline || !m_afterBlock || (!m_open.empty() && (isInline(top()) || isLeafBlock(top()))))
+        if (!forInline || (!m_open.empty() && (isInline(top()) || isLeafBlock(top()) || m_open.back().leaf)))
+            return true;
+        // Text straight in a block that holds blocks (an item, a cell) takes the base direction set around it in a
+        // div of its own: QTextDocument's reader would give the direction of a block that holds blocks to the block
+        // after it as well. That div is no block of QTextDocument's, which makes one block of it and its item or cell.
+        if (!m_afterBlock && m_baseDirection == 0)
             return true;
         // At the depth bound the text stands in the block on top, after the block or rule before it: the layout
         // goes, the text stays.
         if (m_open.size() + 1 > std::size_t(kMaxDepth))
             return true;
+        if (!m_afterBlock) {
+            if (!spend())
+                return false;
+            open(Out::Div, directionAttribute(m_baseDirection));
+            m_open.back().implied = true;
+            m_open.back().leaf = true;
+            return true;
+        }
         implied = Out::P;
     }
     // Lists, tables and rows are opened only with room for their items and cells (see placeBlock).
@@ -841,7 +889,7 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
 {
     while (!m_open.empty() && isInline(top()))
         closeTop();
-    while (!m_open.empty() && isLeafBlock(top()))
+    while (!m_open.empty() && (isLeafBlock(top()) || m_open.back().leaf))
         closeTop();
     // An item ends the item or cell opened for content before it; a cell ends no row opened for cells before it, as
     // cells with no row around them share one.
@@ -960,6 +1008,11 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
         else if (const int lists = count(Out::Ul) + count(Out::Ol); lists > 0)
             add("type"_L1, lists == 1 ? "circle"_L1 : "square"_L1); // a browser's bullets inside other lists
     }
+    if (isLeafBlock(tag))
+        out += directionAttribute(m_setDirection);
+    // A browser sets a table at the start of the line, on the right where the direction is right to left.
+    if (tag == Out::Table && m_setDirection == 'R')
+        add("align"_L1, "right"_L1);
     if (const auto border = attribute(node, "border");
         tag == Out::Table && border && !border->isEmpty() &&
         std::any_of(border->begin(), border->end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
@@ -970,6 +1023,8 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
 bool Writer::enter(const xmlNode* node, bool caption)
 {
     m_entered.push_back(Entered{});
+    m_entered.back().setDirection = m_setDirection;
+    m_entered.back().baseDirection = m_baseDirection;
     const Rule rule = ruleFor(node->name);
     if (isHidden(node, rule.kind, !m_inMath.empty()))
         return false;
@@ -989,6 +1044,28 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     const std::optional<Out> own = rule.kind == Kind::Keep ? std::optional<Out>(rule.out) : std::nullopt;
     carry(looksOf(own ? lookOf(*own) : std::nullopt, style), own);
+    // The direction its dir attribute sets for what it holds: the base direction of a block's text, and an isolate of
+    // it around an inline element's text (in a bdo, an override too), as a browser's default style has it.
+    const bool bdo = rule.kind == Kind::Bdo && named(node, {"bdo"});
+    std::optional<char> direction = m_inMath.empty() ? directionOf(node) : std::nullopt;
+    if (bdo && direction.value_or(0) == 0)
+        direction = m_setDirection != 0 ? m_setDirection : 'L'; // an override of the direction around it
+    else if (rule.kind == Kind::Bdo && !direction)
+        direction = char(0); // a bdi: its content's own
+    if (direction)
+        m_setDirection = *direction;
+    if ((rule.kind == Kind::Keep && !isInline(rule.out)) || named(node, {"html", "body", "thead", "tbody", "tfoot"})) {
+        m_entered.back().block = true;
+        ++m_blocksIn;
+        m_baseDirection = m_setDirection;
+        m_isolatesDue = true;
+    } else if (direction && rule.kind != Kind::Stand && m_isolates.size() < std::size_t(kMaxIsolates)) {
+        const char16_t start = m_setDirection == 'R' ? u'\u2067' : m_setDirection == 'L' ? u'\u2066' : u'\u2068';
+        const char16_t override = !bdo ? 0 : m_setDirection == 'R' ? u'\u202E' : u'\u202D';
+        m_isolates.push_back({m_blocksIn, start, override});
+        m_entered.back().isolated = true;
+        m_isolatesDue = true;
+    }
     if (m_invisible) {
         // Nothing of it is drawn but the descendants it makes visible again; a table's rows and cells keep their
         // places, empty, so that the cells after them stay in their columns.
@@ -1007,17 +1084,8 @@ bool Writer::enter(const xmlNode* node, bool caption)
         putMark(m_quotes++ % 2 == 0 ? u'\u201C' : u'\u2018');
         return !m_stopped;
     }
-    if (rule.kind == Kind::Bdo) {
-        const auto dir = attribute(node, "dir");
-        if (!startsInline(node) || !dir || !isOneOf(*dir, {"rtl"_L1, "ltr"_L1}, Qt::CaseInsensitive))
-            return true; // a block inside it is a paragraph of its own, which no override reaches
-        // A right-to-left or left-to-right override, ended by a pop.
-        if (!putMark(dir->compare("rtl"_L1, Qt::CaseInsensitive) == 0 ? u'\u202E' : u'\u202D'))
-            return false;
-        m_entered.back().closeMark = u'\u202C';
-        m_entered.back().block = m_blocks;
-        return true;
-    }
+    if (rule.kind == Kind::Bdo)
+        return true; // its isolate, above
     if (rule.kind == Kind::Stand) {
         const QString shown = standsFor(node);
         if (!shown.isEmpty())
@@ -1043,6 +1111,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
         putNumber();
         reopenLooks();
         reopenLink();
+        reopenIsolates();
         if (nestedLink || m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth))
             return true;
         const QString attributes = attributesOf(node, tag);
@@ -1136,6 +1205,21 @@ void Writer::carry(quint8 looks, std::optional<Out> own)
     }
 }
 
+// Before content: each isolate around it that stands in the block it is written in, not yet written there, outermost
+// first.
+void Writer::reopenIsolates()
+{
+    if (!std::exchange(m_isolatesDue, false))
+        return;
+    for (Isolate& isolate : m_isolates) {
+        if (isolate.blocksIn != m_blocksIn || isolate.block == m_blockSerial)
+            continue;
+        isolate.block = m_blockSerial;
+        if (!putControl(isolate.start) || (isolate.override != 0 && !putControl(isolate.override)))
+            return;
+    }
+}
+
 // Before content: each look carried by the elements around it that no element open gives, in the order those
 // elements were entered. A block inside them ends their elements (inline elements hold no blocks), so they are written
 // again inside that block and after it, as a browser passes the look on to all they hold. Each look is written once
@@ -1172,6 +1256,12 @@ void Writer::leave()
     m_entered.pop_back();
     if (entered.visibility)
         m_invisible = entered.wasInvisible;
+    m_setDirection = entered.setDirection;
+    m_baseDirection = entered.baseDirection;
+    if (entered.block) {
+        --m_blocksIn;
+        m_isolatesDue = true;
+    }
     if (entered.serial != 0)
         closeThrough(entered.serial);
     if (entered.link)
@@ -1184,8 +1274,15 @@ void Writer::leave()
         endRowGroup();
     if (entered.quote)
         --m_quotes;
-    if (entered.closeMark != 0 && !m_stopped && (entered.quote || entered.block == m_blocks))
+    if (entered.closeMark != 0 && !m_stopped)
         putMark(entered.closeMark);
+    if (entered.isolated) {
+        const Isolate isolate = m_isolates.back();
+        m_isolates.pop_back();
+        // It ends where the element ends, in the block it was written in last (a block ends it anyway).
+        if (isolate.block == m_blockSerial && !m_stopped && (isolate.override == 0 || putControl(u'\u202C')))
+            putControl(u'\u2069');
+    }
     // The looks it gave end with it.
     while (!m_carried.empty() && m_carried.back().entered == m_entered.size()) {
         if (m_carried.back().serial != 0)
@@ -1322,8 +1419,8 @@ bool Writer::fixedPitch() const
     return inside(Out::Pre) || m_openLooks[std::size_t(Look::Mono)] > 0;
 }
 
-// A character the view shows that the page does not hold (a quotation mark, a direction override), where the content
-// goes on; counted and bounded as the page's own.
+// A character the view shows that the page does not hold (a quotation mark), where the content goes on; counted and
+// bounded as the page's own.
 bool Writer::putMark(char16_t c)
 {
     if (!placeContent())
@@ -1331,23 +1428,8 @@ bool Writer::putMark(char16_t c)
     putNumber();
     reopenLooks();
     reopenLink();
+    reopenIsolates();
     const bool fixed = fixedPitch();
-    // A direction control shows nothing, and the white space around it stays one space, outside the override: before
-    // its start, after its end.
-    if (isDirectionControl(c)) {
-        const bool start = c != u'\u202C';
-        const bool space = start && m_pendingSpace;
-        if ((space && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
-            return false;
-        if (space) {
-            m_out += u' ';
-            m_pendingSpace = false;
-            m_spaceWritten = true;
-            m_run = 0;
-        }
-        putLayout(c);
-        return true;
-    }
     const bool spaceApart = m_pendingSpace && !spaceJoins(c, fixed);
     if ((spaceApart && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
         return false;
@@ -1363,6 +1445,26 @@ bool Writer::putMark(char16_t c)
     m_spaceWritten = false;
     m_atBlockStart = false;
     m_lineStart = false;
+    return true;
+}
+
+// A direction control, written for the view alone where content is placed (see reopenIsolates); counted and bounded
+// as the page's characters. It shows nothing, and the white space around it stays one space, outside the isolate:
+// before its start, after its end.
+bool Writer::putControl(char16_t c)
+{
+    const bool fixed = fixedPitch();
+    const bool start = c != u'\u202C' && c != u'\u2069';
+    const bool space = start && m_pendingSpace;
+    if ((space && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
+        return false;
+    if (space) {
+        m_out += u' ';
+        m_pendingSpace = false;
+        m_spaceWritten = true;
+        m_run = 0;
+    }
+    putLayout(c);
     return true;
 }
 
@@ -1394,6 +1496,7 @@ void Writer::text(QStringView text)
                 putNumber();
                 reopenLooks();
                 reopenLink();
+                reopenIsolates();
                 if (!spend())
                     return;
                 putChar(c);
@@ -1427,6 +1530,7 @@ void Writer::text(QStringView text)
         putNumber();
         reopenLooks();
         reopenLink();
+        reopenIsolates();
         // The space before the character is drawn in a font too: unless it joins the run of the characters around
         // it, it is a run of its own.
         const bool spaceApart = m_pendingSpace && !spaceJoins(c, fixedPitch);

@@ -13,9 +13,13 @@
 //   td, th); sectioning and other block containers (section, article, header, center, search, ...) become div, dir
 //   and menu ul, listing, xmp and textarea pre;
 // - inline elements: a, b, strong, i, em, dfn, u, ins, s, strike, del, code, tt, kbd, samp, var, sub, sup, small,
-//   big, cite; a quotation (q) as its content between quotation marks (single ones inside another), and bdo with a
-//   dir as its content in a direction override; those marks are written for the view alone (see withLayoutMarked),
-//   as a browser's copy holds neither. A mark whose look a browser's default style passes on to all it holds (bold,
+//   big, cite; a quotation (q) as its content between quotation marks (single ones inside another); an inline
+//   element with a dir, and bdi, as its content in a direction isolate (of its dir, else of its content's first
+//   strong character), and bdo as its content in an override of its dir (else of the direction around it) inside an
+//   isolate, as a browser's default style has them. An isolate is written before the element's first content in
+//   each block where its own inline content stands (after a block inside it too) and ended where the element ends,
+//   across its line breaks; a block inside it takes its direction as its base direction, without the override.
+//   Those marks are written for the view alone (see withLayoutMarked), as a browser's copy holds none of them. A mark whose look a browser's default style passes on to all it holds (bold,
 //   italic, underlined, struck, fixed pitch, small and big) reaches every block it wraps and the text after them: as
 //   inline elements hold no blocks here, it is written where its content comes, again inside each block and after it,
 //   once for each look (by the outermost mark that gives it), so that what is written again stays within a few
@@ -32,6 +36,11 @@
 //   kind) or a button's label ("Submit", "Reset" by default); a checkbox or radio button as a box or circle ticked or
 //   not (U+2611/U+2610, U+25C9/U+25CB); a textarea's text with its lines. A hidden input, a password and a file
 //   picker, slider or colour show nothing;
+// - the direction a dir attribute (on any element, bdo's included) sets for what it holds, as the base direction (dir)
+//   of the paragraphs and headings written, and of a div written around text that stands straight in a block that holds
+//   blocks (an item, a cell), as QTextDocument's reader would give a direction written on such a block to the block
+//   after it too; a table in a right-to-left direction stands at the right (align), and its cells' text takes that
+//   direction, but QTextDocument lays its columns out left to right whatever the direction;
 // - attributes: href on a (http, https or a relative address, as the view opens no other; at most kMaxHrefChars), name
 //   on a and id (short names of letters, digits and . _ : -), align (center stands for align=center), valign, a cell's
 //   colspan (over the columns in which cells of its table start, as a browser gives no room to the others, and up to
@@ -111,6 +120,7 @@ inline constexpr int kMaxRowCells = 1000;   // columns of one row; a row cut the
 inline constexpr int kMaxBlocks = 10000;    // blocks, line breaks and lines of preformatted text
 inline constexpr int kMaxListItems = 1000;  // items of one list; a longer one goes on as a new list, numbered on
 inline constexpr int kMaxInlines = 500;     // inline elements within one block
+inline constexpr int kMaxIsolates = 16;     // direction isolates (bdo, bdi, dir on inline elements) open at once
 inline constexpr int kMaxRunChars = 1000;   // characters without a place to break the line
 inline constexpr int kMaxMarks = 30;        // combining marks on one character
 inline constexpr int kMaxShaping = 80000;   // runs of text shaped apart, weighted by table level (see above)

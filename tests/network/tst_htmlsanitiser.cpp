@@ -11,6 +11,7 @@
 #include "support/HonestNotes.h"
 #include "support/TestMain.h"
 
+#include <QGlyphRun>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -191,6 +192,43 @@ QString gridsOf(QTextDocument& document)
         grids << rows.join(QStringLiteral(" / "));
     }
     return grids.join(QStringLiteral(" ; "));
+}
+
+// The lines of a document laid out at a width as they read on screen, left to right (each character where its glyph
+// stands; line separators and format characters left out), " / " between them, and "(rtl)" after each of a block
+// whose base direction is right to left.
+QString visualLines(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(htmlsanitiser::sanitise(html));
+    document.setTextWidth(800);
+    (void)document.size(); // laid out
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            std::vector<std::pair<qreal, QChar>> placed;
+            for (int at = line.textStart(); at < line.textStart() + line.textLength(); ++at) {
+                const QChar c = text[at];
+                if (c == QChar::LineSeparator || c.category() == QChar::Other_Format)
+                    continue;
+                const QList<QGlyphRun> runs = layout->glyphRuns(at, 1);
+                if (!runs.isEmpty() && !runs.first().positions().isEmpty())
+                    placed.emplace_back(runs.first().positions().first().x(), c);
+            }
+            std::stable_sort(placed.begin(), placed.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            QString shown;
+            for (const auto& [x, c] : placed)
+                shown += c;
+            shown = shown.trimmed();
+            if (!shown.isEmpty())
+                lines << shown + (block.textDirection() == Qt::RightToLeft ? u" (rtl)"_s : QString());
+        }
+    }
+    return lines.join(u" / "_s);
 }
 
 QString deepTables(int levels)
@@ -482,10 +520,11 @@ private slots:
         QTest::newRow("pretty-printed source of 10,500 lines")
             << "<div>\n" + QStringLiteral("  <p>\n    line\n  </p>\n").repeated(3500) + "</div>"
             << QStringLiteral("line\n").repeated(3499) + "line";
-        // The marks written for the view take no line of their own and keep the spaces around them one.
+        // The marks written for the view take no line of their own and keep the spaces around them one; an override
+        // goes on after a block inside it, not into the block.
         QTest::newRow("an override around a block, and spaces inside one")
             << QStringLiteral("<p>a<bdo dir=rtl><p>inner</p>after</bdo><p>x <bdo dir=rtl> <b>abc</b> </bdo> y")
-            << QString::fromUtf16(u"a\ninner\nafter\nx \u202Eabc\u202C y");
+            << QString::fromUtf16(u"a\ninner\n\u2067\u202Eafter\u202C\u2069\nx \u2067\u202Eabc\u202C\u2069 y");
         QTest::newRow("quotation marks beside spaces")
             << QStringLiteral("<p>He said <q> pay <q>now</q> </q>.")
             << QString::fromUtf16(u"He said \u201C pay \u2018now\u2019 \u201D.");
@@ -1511,6 +1550,9 @@ private slots:
         QTest::newRow("at a list's number")
             << QStringLiteral("<ol start=3><li>one<li>two</ol>") << 10
             << QStringLiteral("<ol type=\"none\"><li>&#x33;&#x2e;&#xa0;one</li><li>\u2026</li></ol>") << 10;
+        // The isolate and override of a bdo count as its characters do.
+        QTest::newRow("in an override") << QStringLiteral("<p>x<bdo dir=rtl>ab</bdo>y") << 5
+                                        << QStringLiteral("<p>x&#x2067;&#x202e;a\u2026</p>") << 5;
         QTest::newRow("in preformatted lines") << QStringLiteral("<pre>ab\ncd</pre>") << 4
                                                << QStringLiteral("<pre>ab\n\u2026</pre>") << 4;
     }
@@ -1572,6 +1614,7 @@ private slots:
         row("q", u"x <q>a <q>word</q> b</q> y"_s, "inline quoted inner");
         row("bdo", u"x <bdo dir=rtl>word</bdo> y"_s, "inline reversed");
         row("bdo", u"x <bdo dir=ltr>word</bdo> y"_s, "inline");
+        row("bdi", u"x <bdi>word</bdi> y"_s, "inline");
         row("br", u"x<br>word y"_s, "inline break");
         row("hr", u"x<hr>word"_s, "block rule");
         for (const char* heading : {"h1", "h2", "h3"})
@@ -1796,6 +1839,47 @@ private slots:
         document.setHtml(htmlsanitiser::sanitise(
             u"<table><tr><td>Rate<td style=\"visibility: hidden\">secret<td>4.1%</table>"_s));
         QCOMPARE(gridsOf(document), u"Rate||4.1%"_s);
+    }
+
+    // A bdo isolates its run and reverses it alone, across its line breaks, and after a block inside it; a block inside
+    // it takes its direction as its base direction, not the override. An inline element with a dir, and a bdi,
+    // isolate theirs: the figures after them keep their place.
+    void directionIsolatesReadAsABrowserShowsThem_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("lines"); // see visualLines
+        QTest::newRow("a line break in an override")
+            << u"<h1>ROW <bdo dir=rtl>ABC<br>DEF</bdo> TOTAL 1234 DUE</h1>"_s << u"ROW CBA / FED TOTAL 1234 DUE"_s;
+        QTest::newRow("an override isolated from the figures after it")
+            << u"<p>Second: <bdo dir=rtl>xyz</bdo> 5678 after</p>"_s << u"Second: zyx 5678 after"_s;
+        QTest::newRow("a block in an override")
+            << u"<p>a <bdo dir=rtl>ABC<p>in it</p>GHI</bdo> z"_s << u"a CBA / in it (rtl) / IHG z"_s;
+        QTest::newRow("an override in an override")
+            << u"<p><bdo dir=rtl>ab <bdo dir=ltr>cd</bdo> ef</bdo></p>"_s << u"fe cd ba"_s;
+        QTest::newRow("a bdo without a dir, in a left-to-right page")
+            << u"<p>a <bdo>\u05D0\u05D1</bdo> b</p>"_s << u"a \u05D0\u05D1 b"_s;
+        QTest::newRow("an inline element with a dir")
+            << u"<p>Total: <span dir=rtl>\u05D0\u05D1\u05D2</span> 5678</p>"_s
+            << u"Total: \u05D2\u05D1\u05D0 5678"_s;
+        QTest::newRow("a bdi") << u"<p>User <bdi>\u05D0\u05D1\u05D2</bdi> 5 posts</p>"_s
+                               << u"User \u05D2\u05D1\u05D0 5 posts"_s;
+        QTest::newRow("a page's direction") << u"<html dir=rtl><p>Hello world<ul><li>one</ul>"_s
+                                            << u"Hello world (rtl) / one (rtl)"_s;
+        QTest::newRow("a block's direction, and after it")
+            << u"<div dir=rtl><ul><li>one<li>two</ul></div><p>x"_s << u"one (rtl) / two (rtl) / x"_s;
+    }
+    void directionIsolatesReadAsABrowserShowsThem()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, lines);
+        QCOMPARE(visualLines(html), lines);
+        // The controls are written for the view alone: a copy holds none of them.
+        QTextDocument copy;
+        copy.setHtml(htmlsanitiser::withLayoutMarked(htmlsanitiser::sanitise(html)));
+        const QString text = copy.toPlainText();
+        QVERIFY2(std::none_of(text.begin(), text.end(),
+                              [](QChar c) { return c.unicode() >= 0x202A && c.unicode() <= 0x2069; }),
+                 qPrintable(text));
     }
 
     // A browser that draws no picture shows its alt text, and one without scripts shows what a form control holds;
