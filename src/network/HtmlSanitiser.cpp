@@ -136,7 +136,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"address", Kind::Keep, Out::Div},
     {"article", Kind::Keep, Out::Div},
     {"aside", Kind::Keep, Out::Div},
-    {"audio", Kind::Drop},
+    {"audio", Kind::Unwrap}, // a browser that plays nothing shows its fallback content (what follows its sources)
     {"b", Kind::Keep, Out::B},
     {"bdi", Kind::Bdo}, // an isolate, of the direction its content starts with unless it has a dir
     {"bdo", Kind::Bdo},
@@ -174,7 +174,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"hgroup", Kind::Keep, Out::Div},
     {"hr", Kind::Keep, Out::Hr},
     {"i", Kind::Keep, Out::I},
-    {"iframe", Kind::Drop},
+    {"iframe", Kind::Stand}, // its title; what it holds is not shown
     {"img", Kind::Stand},
     {"input", Kind::Stand},
     {"ins", Kind::Keep, Out::U},
@@ -218,7 +218,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"u", Kind::Keep, Out::U},
     {"ul", Kind::Keep, Out::Ul},
     {"var", Kind::Keep, Out::Var},
-    {"video", Kind::Drop},
+    {"video", Kind::Unwrap}, // as audio
     {"xmp", Kind::Keep, Out::Pre},
 });
 
@@ -319,11 +319,14 @@ bool isUnshownPart(const xmlNode* node, bool inMath)
 
 // The text a browser that draws no pictures and runs no scripts shows in place of a picture or form control: a
 // picture's alt text, a select's chosen option (which the reading gives it as its text, see HtmlReading.cpp), an
-// input's value or a button's label, a ticked or unticked box. A hidden input and a password show nothing.
+// input's value or a button's label, a ticked or unticked box; in place of an inline frame, which the view does not
+// load, its title. A hidden input and a password show nothing.
 QString standsFor(const xmlNode* node)
 {
     if (named(node, {"img"}))
         return attribute(node, "alt").value_or(QString());
+    if (named(node, {"iframe"}))
+        return attribute(node, "title").value_or(QString());
     if (named(node, {"select"})) {
         QString chosen;
         for (const xmlNode* child = node->children; child != nullptr; child = child->next)
@@ -460,6 +463,7 @@ private:
         bool block = false;       // a block of the page (m_blocksIn)
         char setDirection = 0;    // m_setDirection and m_baseDirection before it
         char baseDirection = 0;
+        bool control = false;     // a control, whose text the next word does not join
         bool visibility = false;  // it sets what is visible of what it holds
         bool wasInvisible = false; // what was before it
     };
@@ -501,6 +505,29 @@ private:
     bool countItem();
     void putNumber();
     void openImplied(Out tag);
+    // What comes next is set apart from what came before by a space (unless at a block's start, or in preformatted
+    // text, where spaces are the page's).
+    void setApart() { m_pendingSpace = m_pendingSpace || (!m_atBlockStart && !inside(Out::Pre)); }
+    // A control's text is set apart from a word before it: not from white space, an opening bracket or quotation
+    // mark, or a currency sign, which stand close to it.
+    void apartBefore()
+    {
+        const QChar::Category before = QChar::category(m_lastChar);
+        if (!QChar::isSpace(m_lastChar) && before != QChar::Punctuation_Open &&
+            before != QChar::Punctuation_InitialQuote && before != QChar::Symbol_Currency)
+            setApart();
+    }
+    // After a control, the next character is set apart from it, unless it is white space or punctuation that closes
+    // what stands before it (a full stop, a comma, a closing bracket, a per cent sign).
+    void apartAfter(char32_t next)
+    {
+        if (!std::exchange(m_apartAfter, false))
+            return;
+        const QChar::Category category = QChar::category(next);
+        if (category != QChar::Punctuation_Close && category != QChar::Punctuation_FinalQuote &&
+            category != QChar::Punctuation_Other)
+            m_pendingSpace = true;
+    }
     void closeTop();
     void closeThrough(quint32 serial);
     bool countBlock();
@@ -586,6 +613,8 @@ private:
     bool m_lineStart = true; // nothing written yet on the line: at a block's start or after a line break
     bool m_pendingSpace = false;
     bool m_spaceWritten = false; // the last character written is a space, before a direction control
+    char32_t m_lastChar = u' ';  // the last character of text written in the block; a space at its start
+    bool m_apartAfter = false;   // a control's text was written last: see apartAfter
     bool m_stopped = false;
     std::vector<bool> m_inMath; // for each drawing or formula open: whether a formula
     int m_quotes = 0;           // quotations open: the inner ones take single quotation marks
@@ -601,6 +630,8 @@ quint32 Writer::open(Out tag, const QString& attributes)
         m_run = 0;
         m_lineStart = true;
         m_pendingSpace = false;
+        m_lastChar = u' ';
+        m_apartAfter = false;
         m_atBlockStart = tag == Out::Hr;
         m_afterBlock = tag == Out::Hr;
         return 0;
@@ -627,6 +658,8 @@ quint32 Writer::open(Out tag, const QString& attributes)
         m_afterBlock = false;
         ++m_blockSerial;
         m_isolatesDue = true;
+        m_lastChar = u' ';
+        m_apartAfter = false;
         startShaping();
     } else {
         m_newRun = true;
@@ -673,6 +706,8 @@ void Writer::closeTop()
         m_afterBlock = true;
         ++m_blockSerial;
         m_isolatesDue = true;
+        m_lastChar = u' ';
+        m_apartAfter = false;
         startShaping();
     } else {
         m_newRun = true;
@@ -1086,11 +1121,22 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     if (rule.kind == Kind::Bdo)
         return true; // its isolate, above
+    // A browser draws each control (and an inline frame) in a box of its own: its text never joins the words
+    // around it.
+    const bool control = named(node, {"button", "input", "select", "iframe"});
     if (rule.kind == Kind::Stand) {
         const QString shown = standsFor(node);
-        if (!shown.isEmpty())
+        if (!shown.isEmpty()) {
+            if (control)
+                apartBefore();
             text(shown);
+            m_entered.back().control = control;
+        }
         return false;
+    }
+    if (control) {
+        apartBefore();
+        m_entered.back().control = true;
     }
     if (rule.kind == Kind::Unwrap) {
         if (named(node, {"thead", "tbody", "tfoot"})) {
@@ -1146,7 +1192,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
         if (m_rowFull)
             return false;
         m_entered.back().spaceAfter = true;
-        m_pendingSpace = !m_atBlockStart;
+        setApart();
         return tag != Out::Hr;
     }
     const bool cell = *placed == Out::Td || *placed == Out::Th;
@@ -1183,9 +1229,11 @@ bool Writer::enter(const xmlNode* node, bool caption)
 
 quint32 Writer::openInline(Out tag, const QString& attributes)
 {
+    apartAfter(u'a'); // what the element holds is taken for a word
     if (m_pendingSpace) {
         // The space before an element stands outside it, as a link's underline would otherwise show.
         m_out += u' ';
+        m_lastChar = u' ';
         m_pendingSpace = false;
         m_run = 0;
     }
@@ -1267,7 +1315,9 @@ void Writer::leave()
     if (entered.link)
         m_link.clear();
     if (entered.spaceAfter)
-        m_pendingSpace = !m_atBlockStart;
+        setApart();
+    if (entered.control)
+        m_apartAfter = !m_atBlockStart && !inside(Out::Pre);
     if (entered.foreignRoot)
         m_inMath.pop_back();
     if (entered.rowGroup)
@@ -1404,6 +1454,7 @@ void Writer::put(QStringView text)
 
 void Writer::putChar(char32_t c)
 {
+    m_lastChar = c;
     if (QChar::requiresSurrogates(c)) {
         const QChar units[2] = {QChar(QChar::highSurrogate(c)), QChar(QChar::lowSurrogate(c))};
         put(QStringView(units, 2));
@@ -1423,6 +1474,7 @@ bool Writer::fixedPitch() const
 // bounded as the page's own.
 bool Writer::putMark(char16_t c)
 {
+    apartAfter(c);
     if (!placeContent())
         return false;
     putNumber();
@@ -1435,6 +1487,7 @@ bool Writer::putMark(char16_t c)
         return false;
     if (std::exchange(m_pendingSpace, false)) {
         m_out += u' ';
+        m_lastChar = u' ';
         m_run = 0;
     }
     if (++m_run > kMaxRunChars) {
@@ -1442,6 +1495,7 @@ bool Writer::putMark(char16_t c)
         m_run = 1;
     }
     putLayout(c);
+    m_lastChar = c;
     m_spaceWritten = false;
     m_atBlockStart = false;
     m_lineStart = false;
@@ -1460,6 +1514,7 @@ bool Writer::putControl(char16_t c)
         return false;
     if (space) {
         m_out += u' ';
+        m_lastChar = u' ';
         m_pendingSpace = false;
         m_spaceWritten = true;
         m_run = 0;
@@ -1515,6 +1570,7 @@ void Writer::text(QStringView text)
         }
         if (kind == CharClass::Space || kind == CharClass::LineEnd) {
             m_pendingSpace = !m_atBlockStart && !m_spaceWritten;
+            m_apartAfter = false;
             continue;
         }
         // At most kMaxMarks combining marks on one character, as in stream-safe text: past that they are
@@ -1525,6 +1581,7 @@ void Writer::text(QStringView text)
         } else {
             m_marks = 0;
         }
+        apartAfter(c);
         if (!placed && !(placed = placeContent()))
             return;
         putNumber();
@@ -1538,6 +1595,8 @@ void Writer::text(QStringView text)
             return;
         if (m_pendingSpace) {
             m_out += u' ';
+            m_lastChar = u' ';
+        m_lastChar = u' ';
             m_pendingSpace = false;
             m_run = 0;
         }

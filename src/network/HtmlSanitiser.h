@@ -34,8 +34,11 @@
 //   the page: a picture's alt text; a select's chosen option (the last marked selected, else the first not disabled;
 //   of a select of several choices, those marked selected, one after another); an input's value (text of every
 //   kind) or a button's label ("Submit", "Reset" by default); a checkbox or radio button as a box or circle ticked or
-//   not (U+2611/U+2610, U+25C9/U+25CB); a textarea's text with its lines. A hidden input, a password and a file
-//   picker, slider or colour show nothing;
+//   not (U+2611/U+2610, U+25C9/U+25CB); a textarea's text with its lines; an inline frame's title (what it holds is
+//   not shown); a video's or audio's fallback content, as a browser that plays nothing shows it. A hidden input, a
+//   password and a file picker, slider or colour show nothing. A browser draws each control in a box of its own, so
+//   a control's text (a button's, an input's, a select's, and a frame's title) is set apart by a space from a word
+//   before or after it, not from the punctuation that closes it, an opening bracket or a currency sign;
 // - the direction a dir attribute (on any element, bdo's included) sets for what it holds, as the base direction (dir)
 //   of the paragraphs and headings written, and of a div written around text that stands straight in a block that holds
 //   blocks (an item, a cell), as QTextDocument's reader would give a direction written on such a block to the block

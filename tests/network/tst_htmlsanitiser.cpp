@@ -12,6 +12,7 @@
 #include "support/TestMain.h"
 
 #include <QGlyphRun>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -817,6 +818,36 @@ private slots:
         QCOMPARE(gridsOf(document), grids);
     }
 
+    // In a right-to-left direction (the table's own, or one set around it) a table stands at the right and its cells'
+    // text takes that direction, as a browser shows it; the block after it keeps its own. (QTextDocument lays a table's
+    // columns out left to right whatever its direction: the first column stays leftmost.)
+    void aRightToLeftTableStandsAtTheRight_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("afterRightToLeft");
+        const QString table = QStringLiteral("<table border=1><tr><td>Rate<td>Fee</table>");
+        QTest::newRow("its own") << QStringLiteral("<table border=1 dir=rtl><tr><td>Rate<td>Fee</table><p>after")
+                                 << false;
+        QTest::newRow("a div's") << "<div dir=rtl>" + table + "</div><p>after" << false;
+        QTest::newRow("the page's") << "<html dir=RTL><body>" + table + "<p>after" << true;
+    }
+    void aRightToLeftTableStandsAtTheRight()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, afterRightToLeft);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        document.setTextWidth(800);
+        auto* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
+        QVERIFY(table);
+        const QRectF placed = document.documentLayout()->frameBoundingRect(table);
+        QVERIFY2(placed.left() > 400 && placed.right() > 790, qPrintable(QString::number(placed.left())));
+        QCOMPARE(table->cellAt(0, 0).firstCursorPosition().block().textDirection(), Qt::RightToLeft);
+        QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().textDirection(), Qt::RightToLeft);
+        QCOMPARE(document.lastBlock().text(), u"after"_s);
+        QCOMPARE(document.lastBlock().textDirection(), afterRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+
     // A table cut at the cell bound ends its spans at its last row written.
     void aSpanEndsWhereTheCellBoundCutsItsTable()
     {
@@ -1209,14 +1240,14 @@ private slots:
             << QStringLiteral("<script><!--\ndocument.write('<script>x</script>');\n//--></script><p>after")
             << QStringLiteral("after");
         QTest::newRow("a select in a select") << QStringLiteral("<p>a<select><option>x<select> b")
-                                              << QStringLiteral("ax b");
+                                              << QStringLiteral("a x b");
         QTest::newRow("a select holding an empty comment") << QStringLiteral("<p>a<select><!--><select> b")
                                                            << QStringLiteral("a b");
         QTest::newRow("a select after a cell outside any table") << QStringLiteral("<th>a<select><th><select> b")
                                                                  << QStringLiteral("a b");
         QTest::newRow("a select left open in a cell")
             << QStringLiteral("<table><tr><td>a<select><option>x</option><td>b tail</table>")
-            << QStringLiteral("ax|b tail");
+            << QStringLiteral("a x|b tail");
         QTest::newRow("a title left open before another") << QStringLiteral("<title>a<title>b</title><p>c</p>")
                                                           << QStringLiteral("c");
         QTest::newRow("a tag's name that is no XML name") << QStringLiteral("<p>a <m:-x>b</m:-x> c<p>d")
@@ -1645,6 +1676,7 @@ private slots:
         // What stands for a picture or a control is text; a textarea's is preformatted.
         row("img", u"x <img alt=word> y"_s, "inline");
         row("input", u"x <input value=word> y"_s, "inline");
+        row("iframe", u"x <iframe title=word></iframe> y"_s, "inline");
         row("select", u"x <select><option>word</select> y"_s, "inline");
         row("textarea", u"x <textarea>word</textarea> y"_s, "block mono");
         // An element the rewriter keeps without a row above fails here.
@@ -1924,6 +1956,32 @@ private slots:
         QTest::newRow("a textarea's lines, its first line feed not its own")
             << u"<p>Key:<textarea name=k>\nABCD-1234 &amp;\n  EFGH-5678</textarea>after"_s
             << u"Key:\nABCD-1234 &\n  EFGH-5678\nafter"_s;
+        // A browser draws each control in a box of its own: its text never joins the words around it, but stands close
+        // to the punctuation that closes them, to an opening bracket and a currency sign.
+        QTest::newRow("a button's label and the next word")
+            << u"<p><button>Apply now</button><a href=\"https://e.x/\">More options</a>"_s
+            << u"Apply now More options"_s;
+        QTest::newRow("two selects") << u"<select><option>English (US)</select><select><option>Espa\u00F1ol</select>"_s
+                                     << u"English (US) Espa\u00F1ol"_s;
+        QTest::newRow("a word, a value, a word") << u"Pay<input value=100>monthly<input type=submit value=Go>now"_s
+                                                 << u"Pay 100 monthly Go now"_s;
+        QTest::newRow("punctuation around values")
+            << u"Rate (<input value=4.25>%), fee $<input value=10>. \u201C<button>OK</button>\u201D"_s
+            << u"Rate (4.25%), fee $10. \u201COK\u201D"_s;
+        QTest::newRow("a button of words and marks")
+            << u"<p>x<button><b>Send</b> <i>now</i></button>y"_s << u"x Send now y"_s;
+        // An inline frame, which the view does not load, shows its title; a player that plays nothing, its fallback
+        // content (libxml2 holds what follows a source or track in it).
+        QTest::newRow("an inline frame's title")
+            << u"<p>Watch<iframe title=\"Tutorial: early repayments\" src=t.html>frames</iframe>below.<iframe></iframe>"_s
+            << u"Watch Tutorial: early repayments below."_s;
+        QTest::newRow("a video's fallback")
+            << u"<p>Watch the tutorial below.</p><video controls><source src=t.mp4 type=video/mp4><track src=t.vtt>"
+               "Download <a href=t.mp4>the video</a>.</video><p>Next."_s
+            << u"Watch the tutorial below.\nDownload the video.\nNext."_s;
+        QTest::newRow("an audio's fallback")
+            << u"<p>Listen: <audio src=a.mp3>your viewer plays no audio, <a href=a.mp3>download it</a></audio>"_s
+            << u"Listen: your viewer plays no audio, download it"_s;
         QTest::newRow("hidden inputs and passwords")
             << u"a<input type=hidden value=secret><input type=password value=hunter2><input hidden value=x>"
                "<textarea hidden>t</textarea>b"_s

@@ -71,8 +71,18 @@ private slots:
         QTest::newRow("what the view leaves out")
             << QStringLiteral(
                    "<title>t</title><p>a<script>s</script><style>p{}</style><svg><text>v</text></svg>"
-                   "<math><mi>m</mi></math>b<iframe>i</iframe><video>w</video>")
+                   "<math><mi>m</mi></math>b<iframe>i</iframe>")
             << QStringLiteral("<p>ab</p>") << true;
+        // A player's fallback content shows, as a browser that plays nothing shows it; an inline frame shows its title
+        // where it stands, not its content.
+        const QString players = QStringLiteral(
+            "<p>a<video><source src=t.mp4>Download it</video><iframe title=Tutorial>frames</iframe>b");
+        QTest::newRow("a player's fallback and a frame's title shown")
+            << players << QStringLiteral("<p>a Download it Tutorial b</p>") << true;
+        QTest::newRow("a player's fallback lost") << players << QStringLiteral("<p>a Tutorial b</p>") << false;
+        QTest::newRow("a frame's title lost") << players << QStringLiteral("<p>a Download it b</p>") << false;
+        QTest::newRow("a frame's content shown")
+            << players << QStringLiteral("<p>a Download it Tutorial frames b</p>") << false;
         // In place of what it does not draw, a browser without scripts shows a picture's alt text, a select's chosen
         // option, an input's value, a textarea's text; not a password, nor the options not chosen.
         const QString controls = QStringLiteral(

@@ -252,10 +252,8 @@ Seen tagContentOf(const GumboElement& element, Seen seen) {
     case GUMBO_TAG_DATALIST:
     case GUMBO_TAG_PARAM:
     case GUMBO_TAG_RP:
-    // Fallback content, which a browser that plays or draws the element does not show. (A canvas is drawn by
-    // scripts: without them, its fallback content shows.)
-    case GUMBO_TAG_VIDEO:
-    case GUMBO_TAG_AUDIO:
+    // An inline frame's content, which a browser does not show (its title stands in its place, standsFor). A player's
+    // fallback content shows in a browser that plays nothing, as a canvas's does in one without scripts.
     case GUMBO_TAG_IFRAME:
         return Seen::Hidden;
     // A select shows its chosen options alone (standsFor, and texts() for the options); a list box of several
@@ -306,6 +304,8 @@ std::optional<StandIn> standsFor(const GumboElement& element) {
     switch (element.tag) {
     case GUMBO_TAG_IMG:
         return StandIn{value("alt").value_or(QString())};
+    case GUMBO_TAG_IFRAME:
+        return StandIn{value("title").value_or(QString())};
     case GUMBO_TAG_INPUT: {
         const QString type = value("type").value_or(QString()).trimmed().toLower();
         if (type == "hidden"_L1 || type == "password"_L1)
@@ -554,7 +554,10 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
                 chosen = standIn->chosen;
         if (node != root && browser && node->type == GUMBO_NODE_ELEMENT)
             if (const auto standIn = standsFor(node->v.element); standIn && !standIn->text.isEmpty()) {
-                const bool hidden = standIn->hidden || isHiddenSeen(around) || isHiddenSeen(seen) ||
+                // Hidden where the element is: not what its tag hides of its content (a frame's).
+                const StyleSeen style = styleSeen(node->v.element);
+                const bool invisible = style.visible ? !*style.visible : around == Seen::Invisible;
+                const bool hidden = standIn->hidden || around == Seen::Hidden || invisible || style.displayNone ||
                                     gumbo_get_attribute(&node->v.element.attributes, "hidden");
                 // A select's after the options it holds, so that one not chosen shown before it counts as shown.
                 const GumboElement& element = node->v.element;
