@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -406,7 +407,11 @@ std::optional<char> directionOf(const xmlNode* node)
 
 class Writer {
 public:
-    Writer(const Fonts* fonts, qsizetype allowance) : m_fonts(fonts), m_allowance(allowance) {}
+    // pace (when given) counts the work as it goes; once it says to stop, the writing ends where it stands.
+    Writer(const Fonts* fonts, qsizetype allowance, Pace* pace = nullptr)
+        : m_fonts(fonts), m_allowance(allowance), m_pace(pace)
+    {
+    }
 
     QString result()
     {
@@ -562,10 +567,26 @@ private:
         m_out += u';';
     }
 
+    // The work goes on no further: stop answered true. Nothing more is written, not even an ellipsis.
+    bool given(qsizetype units)
+    {
+        if (m_pace && m_pace->spend(units))
+            m_stopped = true;
+        return m_stopped;
+    }
+
     const Fonts* m_fonts;
     const qsizetype m_allowance; // content the page may keep: elements and characters written
+    Pace* m_pace;
+    static constexpr int kTextUnits = 64;   // characters of text counted at once
+    static constexpr int kFontUnits = 128;  // what asking the machine's fonts for a character costs
+    int m_unspent = 0;                      // characters of text not counted yet
     qsizetype m_kept = 0;
-    QHash<char32_t, Fonts::Drawn> m_drawn[2]; // what m_fonts answered, for the view's font and its fixed-pitch one
+    // What m_fonts answered, for the view's font and its fixed-pitch one: by plane, a table of each character's font
+    // (plus one, 0 where not asked yet) and whether a picture (kPictureBit), made when the plane's first character is
+    // asked for. A table costs no growing as a hash would, all at once, on a page of thousands of different characters.
+    static constexpr quint16 kPictureBit = 0x8000;
+    std::array<std::unique_ptr<quint16[]>, 2 * 17> m_drawn;
     QString m_out;
     std::vector<Open> m_open;
     std::array<int, kOutNames.size()> m_openTags{}; // elements of m_open by tag
@@ -1061,7 +1082,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
     m_entered.back().setDirection = m_setDirection;
     m_entered.back().baseDirection = m_baseDirection;
     const Rule rule = ruleFor(node->name);
-    if (isHidden(node, rule.kind, !m_inMath.empty()))
+    if (isHidden(node, rule.kind, !m_inMath.empty(), m_pace) || given(0))
         return false;
     if (rule.kind == Kind::Foreign) {
         m_entered.back().foreignRoot = true;
@@ -1072,7 +1093,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
         return false;
     // What an inline style says: whether what the element holds is visible, and the looks it gives it. A drawing's or
     // formula's styles are not read.
-    const InlineStyle style = m_inMath.empty() ? styleOf(node) : InlineStyle{};
+    const InlineStyle style = m_inMath.empty() ? styleOf(node, m_pace) : InlineStyle{};
     if (style.visible && *style.visible == m_invisible) {
         m_entered.back().visibility = true;
         m_entered.back().wasInvisible = std::exchange(m_invisible, !*style.visible);
@@ -1197,7 +1218,9 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     const bool cell = *placed == Out::Td || *placed == Out::Th;
     const lists::Numbering numbering =
-        *placed == Out::Ol ? lists::numberingOf(node, !m_inMath.empty()) : lists::Numbering{};
+        *placed == Out::Ol ? lists::numberingOf(node, !m_inMath.empty(), m_pace) : lists::Numbering{};
+    if (given(0))
+        return false;
     // An item's number goes beside its first line: into its first paragraph or heading, else before the block.
     if (!(isLeafBlock(*placed) && *placed != Out::Pre && *placed != Out::Dt) && *placed != Out::Div) {
         putNumber();
@@ -1223,7 +1246,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
         m_number = m_open[m_open.size() - 2].numbering.next(node);
     }
     if (*placed == Out::Table)
-        tables::lookAhead(node, !m_inMath.empty(), m_spans);
+        tables::lookAhead(node, !m_inMath.empty(), m_spans, m_pace);
     return *placed != Out::Hr;
 }
 
@@ -1346,11 +1369,19 @@ Fonts::Drawn Writer::drawn(char32_t c, bool fixedPitch)
 {
     if (!m_fonts)
         return Fonts::Drawn{};
-    QHash<char32_t, Fonts::Drawn>& known = m_drawn[fixedPitch ? 1 : 0];
-    const auto found = known.constFind(c);
-    if (found != known.cend())
-        return *found;
-    return *known.insert(c, m_fonts->drawn(c, fixedPitch));
+    if (c > 0x10FFFF)
+        return Fonts::Drawn{};
+    std::unique_ptr<quint16[]>& plane = m_drawn[std::size_t(c >> 16) * 2 + (fixedPitch ? 1 : 0)];
+    if (!plane)
+        plane = std::make_unique<quint16[]>(0x10000); // zeroed: nothing asked yet
+    quint16& known = plane[c & 0xFFFF];
+    if (known != 0)
+        return Fonts::Drawn{(known & ~kPictureBit) - 1, (known & kPictureBit) != 0};
+    // Asking the machine's fonts costs some microseconds, each character once.
+    given(kFontUnits);
+    const Fonts::Drawn font = m_fonts->drawn(c, fixedPitch);
+    known = quint16(std::clamp(font.font + 1, 1, int(kPictureBit) - 1)) | (font.picture ? kPictureBit : 0);
+    return font;
 }
 
 // Counts what shaping a character costs the layout. Text is shaped in runs: a run ends where the script, the
@@ -1531,6 +1562,12 @@ void Writer::text(QStringView text)
     const bool fixedPitch = this->fixedPitch();
     bool placed = false;
     for (qsizetype i = 0; i < text.size() && !m_stopped; ++i) {
+        // The characters are counted as the text goes, and stop asked every so many of them: never for each one.
+        if (++m_unspent >= kTextUnits) {
+            m_unspent = 0;
+            if (given(kTextUnits))
+                return;
+        }
         char32_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
             c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
@@ -1643,11 +1680,13 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
         *kept = 0;
     if ((!m_doc && m_readToEnd) || stopAsked())
         return QString();
-    // The tree is walked without recursion, however deep the page nests.
-    Writer writer(fonts, allowance);
-    tables::Order order;
+    // The tree is walked without recursion, however deep the page nests; stop is asked now and then as it goes (Pace),
+    // in the walks of tables and lists too.
+    Pace pace(&m_stop);
+    Writer writer(fonts, allowance, &pace);
+    tables::Order order(&pace);
     const xmlNode* node = m_doc ? m_doc->children : nullptr;
-    while (node != nullptr && !writer.stopped()) {
+    while (node != nullptr && !writer.stopped() && !pace.spend(Pace::kNodeUnits)) {
         node = order.arrive(node);
         const xmlNode* child = nullptr;
         if (node->type == XML_ELEMENT_NODE && writer.enter(node, order.isCaption(node)))
@@ -1658,8 +1697,8 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
             node = child;
             continue;
         }
-        // Leave this node, and each parent whose last child it was.
-        while (node != nullptr) {
+        // Leave this node, and each parent whose last child it was (counted: a page may close thousands at once).
+        while (node != nullptr && !pace.spend(1)) {
             if (node->type == XML_ELEMENT_NODE)
                 writer.leave();
             if (const xmlNode* next = order.next(node)) {
@@ -1672,6 +1711,10 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
                 break;
             }
         }
+    }
+    if (pace.stopped()) {
+        m_stopped = true;
+        return QString(); // no page to show
     }
     // What the parser did not read is not shown: the page ends where its reading stopped, as a cut page does.
     if (!m_readToEnd)

@@ -155,8 +155,11 @@ inline constexpr qsizetype kWholePage = std::numeric_limits<qsizetype>::max();
 class Parsed {
 public:
     // whole: false when html is only the start of a longer page (a reply cut at its ceiling), which then ends in an
-    // ellipsis. stop (when given) is asked now and then while the page is read and written, from the thread doing it:
-    // once it answers true, that work ends where it stands and stopped() tells so; what it gave is no page to show.
+    // ellipsis. stop (when given) is asked now and then while the page is read and written, from the thread doing it
+    // (a write asks it at its start and then every so many nodes, characters and bytes of styles it goes through, its
+    // walks over tables and lists included: tree::Pace, some tens of microseconds of work apart): once it answers
+    // true, that work ends where it stands and stopped() tells so; what it gave is no page to show (write() gives an
+    // empty string).
     explicit Parsed(QStringView html, bool whole = true, std::function<bool()> stop = {});
     ~Parsed();
     Parsed(const Parsed&) = delete;

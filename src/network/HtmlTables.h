@@ -103,8 +103,9 @@ struct CellSpans {
     QHash<const xmlNode*, int> columns;
     QHash<const xmlNode*, int> rows;
 };
-// inForeign: the table stands in a drawing or formula.
-void lookAhead(const xmlNode* table, bool inForeign, CellSpans& spans);
+// inForeign: the table stands in a drawing or formula. pace (when given) counts the walk over its rows, which ends
+// where pace says so.
+void lookAhead(const xmlNode* table, bool inForeign, CellSpans& spans, tree::Pace* pace = nullptr);
 
 // The grids of the tables being written, innermost last: where QTextDocument places each cell, and where the writer
 // wrote the rows each row span asks for. A span is written before the writer knows where its table ends (a cut, rows
@@ -152,6 +153,9 @@ private:
 // behind markup it cannot place), the part holds more than a browser draws there: the table keeps the page's order.
 class Order {
 public:
+    // pace (when given) counts the walks over a table's parts, which end where pace says so.
+    explicit Order(tree::Pace* pace = nullptr) : m_pace(pace) {}
+
     // The node to write where the walk comes to node: a table's first caption before the table.
     const xmlNode* arrive(const xmlNode* node);
     // The first of node's children to write, in a browser's order.
@@ -164,6 +168,7 @@ private:
     // node, or the first sibling after it that is not written elsewhere.
     const xmlNode* shown(const xmlNode* node) const;
 
+    tree::Pace* m_pace;
     QSet<const xmlNode*> m_arrived;
     QSet<const xmlNode*> m_moved;    // parts of tables written elsewhere than in the page's order
     QSet<const xmlNode*> m_captions; // of them, captions written before their tables

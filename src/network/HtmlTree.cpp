@@ -273,27 +273,40 @@ struct Declarations {
 
 } // namespace
 
-InlineStyle readStyle(std::string_view text, Pace* pace)
+InlineStyle readStyle(const char* text, Pace* pace)
 {
+    // A declaration of one of the properties read is short: of a longer one (a font's long list of families), its
+    // start is read, where the font shorthand names its style and weight.
+    constexpr std::size_t kMostRead = 1024;
     Declarations declarations;
     std::string declaration; // lowered, its comments as spaces
     char quote = 0;
     int nesting = 0; // of brackets, in which a semicolon ends nothing
+    // Read where it stands, to its end: its length is not measured first, a style may be long.
     std::size_t nextAsk = 4096;
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    bool inComment = false;
+    for (std::size_t at = 0; text[at] != 0; ++at) {
         if (pace && at >= nextAsk) {
             nextAsk = at + 4096;
             if (pace->spend(512))
                 break;
         }
         const char c = text[at];
+        if (inComment) {
+            if (c == '*' && text[at + 1] == '/') {
+                inComment = false;
+                ++at;
+            }
+            continue;
+        }
         if (quote != 0) {
             if (c == quote || c == '\n')
                 quote = 0;
-            declaration += c;
-        } else if (c == '/' && at + 1 < text.size() && text[at + 1] == '*') {
-            const std::size_t end = text.find("*/", at + 2);
-            at = end == std::string_view::npos ? text.size() : end + 1;
+            if (declaration.size() < kMostRead)
+                declaration += c;
+        } else if (c == '/' && text[at + 1] == '*') {
+            inComment = true;
+            ++at;
             declaration += ' ';
         } else if (c == ';' && nesting == 0) {
             declarations.read(declaration);
@@ -305,7 +318,8 @@ InlineStyle readStyle(std::string_view text, Pace* pace)
                 ++nesting;
             else if ((c == ')' || c == ']' || c == '}') && nesting > 0)
                 --nesting;
-            declaration += lowered(c);
+            if (declaration.size() < kMostRead)
+                declaration += lowered(c);
         }
     }
     declarations.read(declaration);
@@ -329,7 +343,8 @@ InlineStyle styleOf(const xmlNode* element, Pace* pace)
         if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>("style")) != 0)
             continue;
         // The value as libxml2 holds it, read where it stands: a style may be long.
-        if (a->children != nullptr && a->children->next == nullptr && a->children->type == XML_TEXT_NODE)
+        if (a->children != nullptr && a->children->next == nullptr && a->children->type == XML_TEXT_NODE &&
+            a->children->content != nullptr)
             return readStyle(reinterpret_cast<const char*>(a->children->content), pace);
         xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
         const InlineStyle style = readStyle(value ? reinterpret_cast<const char*>(value) : "", pace);

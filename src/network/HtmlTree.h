@@ -44,7 +44,7 @@ std::optional<qint64> integerAttribute(const xmlNode* node, const char* name);
 // true, the walk ends where it stands.
 class Pace {
 public:
-    static constexpr qsizetype kUnitsPerAsk = 2048;
+    static constexpr qsizetype kUnitsPerAsk = 1024;
     static constexpr qsizetype kNodeUnits = 8;
 
     explicit Pace(const std::function<bool()>* stop = nullptr) : m_stop(stop && *stop ? stop : nullptr) {}
@@ -82,8 +82,9 @@ struct InlineStyle {
 
 // The declarations of a style attribute as CSS reads them where it matters here: names and keywords without case,
 // several declarations, the last one of a property winning unless an earlier one is !important, comments, and
-// declarations that are not valid skipped. pace (when given) counts the characters read.
-InlineStyle readStyle(std::string_view declarations, Pace* pace = nullptr);
+// declarations that are not valid skipped. declarations ends at its first NUL; pace (when given) counts the characters
+// read.
+InlineStyle readStyle(const char* declarations, Pace* pace = nullptr);
 // The style attribute of an HTML element as readStyle reads it; nothing set when it has none.
 InlineStyle styleOf(const xmlNode* element, Pace* pace = nullptr);
 

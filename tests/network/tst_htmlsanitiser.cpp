@@ -1599,6 +1599,52 @@ private slots:
         QCOMPARE(keptNow, qsizetype(kept));
     }
 
+    // The writing asks its stop as it goes (every so many nodes and characters, in the walks over a table's rows, a
+    // list's items and a long style too), and ends where it stands once stop answers true: what it gave is then no
+    // page to show. A write asks it once at its start, then once for each 1,024 units of work: a node 8, a character
+    // of text 1, 8 bytes of a style 1.
+    void aWriteStopsWhereItIsAsked_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("asks"); // a whole write asks at least this often
+        // 9,000 paragraphs: each a p and its text (16) and 20 letters, 324,000 units, 316 asks.
+        QTest::newRow("paragraphs") << u"<p>abcdefghijklmnopqrst"_s.repeated(9000) << 300;
+        // Its parts (a row, its cell and its text: 24 each, 468 asks), its rows read ahead (a row and its cell: 16
+        // each, 312 asks) and 8,000 rows written (some 195 asks).
+        QTest::newRow("a table of 20,000 rows") << "<table>" + u"<tr><td>a"_s.repeated(20000) << 700;
+        // Its items read ahead to count them (an item and its text: 16 each, 312 asks) and 10,000 written (some 166).
+        QTest::newRow("a list of 20,000 items from 3") << "<ol start=3>" + u"<li>a"_s.repeated(20000) << 400;
+        // Its style read twice, whether hidden and what it looks like: 2,000,000 bytes each, 488 asks.
+        QTest::newRow("a style of 2,000,000 characters")
+            << "<p style=\"color: red; " + QString(2000000, u'x') + "\">a" << 400;
+        QTest::newRow("a text of 200,000 characters") << "<p>" + QString(200000, u'a') << 150;
+    }
+    void aWriteStopsWhereItIsAsked()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, asks);
+        int calls = 0;
+        int stopAt = -1; // the call that answers true; -1: none
+        bool writing = false; // the reading asks it too
+        const auto stop = [&] { return writing && ++calls == stopAt; };
+        const htmlsanitiser::Parsed whole(html, true, stop);
+        writing = true;
+        QVERIFY(!whole.write().isEmpty());
+        QVERIFY(!whole.stopped());
+        QVERIFY2(calls >= asks, qPrintable(QString::number(calls)));
+
+        writing = false;
+        calls = 0;
+        stopAt = 5;
+        const htmlsanitiser::Parsed stopped(html, true, stop);
+        writing = true;
+        QCOMPARE(stopped.write(), QString());
+        QVERIFY(stopped.stopped());
+        QCOMPARE(calls, 5);
+        QCOMPARE(stopped.write(), QString()); // and asks no more
+        QCOMPARE(calls, 5);
+    }
+
     // A link around blocks is written again in each block, with its address alone: its name marks one place. The
     // addresses written again come to at most 64 Ki characters on a page; the text of blocks past that is shown
     // unlinked, so that a long address around thousands of blocks does not make the page many times its size.
