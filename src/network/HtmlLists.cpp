@@ -26,7 +26,7 @@ Numbering numberingOf(const xmlNode* list, bool inForeign, Pace* pace)
     Numbering numbering;
     numbering.type = numeralsOf(list).value_or(u'1');
     const auto start = integerAttribute(list, "start");
-    const bool reversed = attribute(list, "reversed").has_value();
+    const bool reversed = hasAttribute(list, "reversed");
     int items = 0;
     bool valued = false;
     forEachElement(list, [&](const xmlNode* inner) {

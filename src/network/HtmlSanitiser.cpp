@@ -325,9 +325,9 @@ bool isUnshownPart(const xmlNode* node, bool inMath)
 QString standsFor(const xmlNode* node)
 {
     if (named(node, {"img"}))
-        return attribute(node, "alt").value_or(QString());
+        return shownAttribute(node, "alt").value_or(QString());
     if (named(node, {"iframe"}))
-        return attribute(node, "title").value_or(QString());
+        return shownAttribute(node, "title").value_or(QString());
     if (named(node, {"select"})) {
         QString chosen;
         for (const xmlNode* child = node->children; child != nullptr; child = child->next)
@@ -336,21 +336,21 @@ QString standsFor(const xmlNode* node)
         return chosen;
     }
     const QString type = attribute(node, "type").value_or(QString()).toLower();
-    const bool checked = attribute(node, "checked").has_value();
+    const bool checked = hasAttribute(node, "checked");
     if (type == "checkbox"_L1)
         return checked ? u"\u2611"_s : u"\u2610"_s; // ballot box with check, ballot box
     if (type == "radio"_L1)
         return checked ? u"\u25C9"_s : u"\u25CB"_s; // fisheye, white circle
     if (type == "submit"_L1)
-        return attribute(node, "value").value_or(u"Submit"_s);
+        return shownAttribute(node, "value").value_or(u"Submit"_s);
     if (type == "reset"_L1)
-        return attribute(node, "value").value_or(u"Reset"_s);
+        return shownAttribute(node, "value").value_or(u"Reset"_s);
     if (type == "image"_L1)
-        return attribute(node, "alt").value_or(QString());
+        return shownAttribute(node, "alt").value_or(QString());
     // What shows no text of the page: a hidden input, a password's dots, a file picker, a slider, a colour.
     if (isOneOf(type, {"hidden"_L1, "password"_L1, "file"_L1, "range"_L1, "color"_L1}, Qt::CaseSensitive))
         return QString();
-    return attribute(node, "value").value_or(QString()); // text of every kind, and a button's own label
+    return shownAttribute(node, "value").value_or(QString()); // text of every kind, and a button's own label
 }
 
 // Characters of text: what each one is to the rewriter.
@@ -594,6 +594,7 @@ private:
     std::vector<Entered> m_entered;
     std::vector<Carried> m_carried; // in the order their elements were entered: at most one for each look
     quint8 m_carriedLooks = 0;      // the looks of m_carried, as bits
+    bool m_looksDue = false;        // one of them may not be written where content comes next
     bool m_invisible = false;       // what is being written is not visible (visibility: hidden), nor written
     char m_setDirection = 0;  // set by the elements around ('L', 'R'), 0 where none sets one (or sets auto)
     char m_baseDirection = 0; // that of the innermost block around: the base direction of the text standing in it
@@ -608,7 +609,9 @@ private:
     bool m_rowFull = false;    // the last cell asked for was one past its row's bound
     int m_span = 1;            // columns of the last cell placed
     int m_column = 0;          // where the last cell placed starts in its row
-    tables::CellSpans m_spans;     // of the tables open, as their rows give them room (see tables::lookAhead)
+    // Of each table open, innermost last: its cells' spans as its rows give them room (see tables::lookAhead), let go
+    // with the table.
+    std::vector<tables::CellSpans> m_spans;
     tables::WrittenTables m_tables; // of the tables open
     QString m_number;          // of the list item being written, until its content starts
     QString m_link;            // address of the link whose content is being written, as written; empty: none
@@ -666,8 +669,10 @@ quint32 Writer::open(Out tag, const QString& attributes)
     if (tag == Out::Ul || tag == Out::Ol || tag == Out::Dl)
         entry.attributes = attributes;
     m_open.push_back(std::move(entry));
-    if (tag == Out::Table)
+    if (tag == Out::Table) {
         m_tables.openTable();
+        m_spans.emplace_back();
+    }
     else if (tag == Out::Tr)
         m_tables.startRow();
     if (!isInline(tag)) {
@@ -710,11 +715,14 @@ void Writer::closeTop()
     if (tag == Out::Table) {
         // Its spans end with the rows written, however the table ends: at its end or at a cut.
         m_tables.closeTable();
+        m_spans.pop_back();
     }
     m_open.pop_back();
     --m_openTags[std::size_t(tag)];
-    if (const auto look = lookOf(tag))
+    if (const auto look = lookOf(tag)) {
         --m_openLooks[std::size_t(*look)];
+        m_looksDue = true;
+    }
     m_out += "</"_L1;
     m_out += QLatin1StringView(kOutNames[std::size_t(tag)]);
     m_out += u'>';
@@ -1203,7 +1211,10 @@ bool Writer::enter(const xmlNode* node, bool caption)
         return false;
     }
     m_rowFull = false;
-    const int span = tag == Out::Td || tag == Out::Th ? m_spans.columns.value(node, tables::colspanOf(node)) : 1;
+    const bool spanned = (tag == Out::Td || tag == Out::Th) && !m_spans.empty();
+    const int span = tag == Out::Td || tag == Out::Th
+                         ? (spanned ? m_spans.back().columns.value(node, tables::colspanOf(node)) : tables::colspanOf(node))
+                         : 1;
     const std::optional<Out> placed = placeBlock(tag, span);
     if (m_stopped)
         return false;
@@ -1229,7 +1240,10 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     // A table's caption stands centred above it, as a browser draws it. A cell's rows are corrected where its table
     // turns out to have fewer (see tables::WrittenTables).
-    const int rows = cell ? std::min(m_spans.rows.value(node, tables::rowspanOf(node)), kMaxRowSpan) : 1;
+    const int rows = cell ? std::min(m_spans.empty() ? tables::rowspanOf(node)
+                                                      : m_spans.back().rows.value(node, tables::rowspanOf(node)),
+                                     kMaxRowSpan)
+                          : 1;
     const QString attributes = attributesOf(node, *placed, cell ? m_span : 1, numbering.byWriter(), caption, rows);
     const qsizetype tagAt = m_out.size();
     const quint32 serial = open(*placed, attributes);
@@ -1246,7 +1260,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
         m_number = m_open[m_open.size() - 2].numbering.next(node);
     }
     if (*placed == Out::Table)
-        tables::lookAhead(node, !m_inMath.empty(), m_spans, m_pace);
+        tables::lookAhead(node, !m_inMath.empty(), m_spans.back(), m_pace);
     return *placed != Out::Hr;
 }
 
@@ -1273,6 +1287,7 @@ void Writer::carry(quint8 looks, std::optional<Out> own)
         const Look look = Look(at);
         m_carried.push_back({look, own && lookOf(*own) == look ? *own : tagOf(look), m_entered.size() - 1});
         m_carriedLooks |= bit;
+        m_looksDue = true;
     }
 }
 
@@ -1297,7 +1312,7 @@ void Writer::reopenIsolates()
 // a block, so what is written again stays within a few elements for each block the page holds.
 void Writer::reopenLooks()
 {
-    if (m_carried.empty())
+    if (!std::exchange(m_looksDue, false))
         return;
     for (Carried& carried : m_carried) {
         if (m_openLooks[std::size_t(carried.look)] > 0)

@@ -44,6 +44,9 @@ void lookAhead(const xmlNode* table, bool inForeign, CellSpans& into, Pace* pace
             into.rows.insert(rowSpanning[i], spans[i].end - spans[i].row);
         rowSpanning.clear();
     };
+    // The grid's slots so far, every row as wide as the widest: past the cell bound no row is written.
+    qint64 rows = 0;
+    int widest = 0;
     // Rows and cells stand in the table and the row, or in elements that are unwrapped (thead, tbody, ...).
     const auto within = [inForeign, pace](const xmlNode* node) {
         const Kind kind = kindOf(node);
@@ -68,9 +71,11 @@ void lookAhead(const xmlNode* table, bool inForeign, CellSpans& into, Pace* pace
         if (model.place(column, span, rowspanOf(cell)) >= 0)
             rowSpanning.push_back(cell);
         column += span;
+        widest = std::max(widest, column);
     };
     const auto cells = [&](const xmlNode* row) {
         model.startRow();
+        ++rows;
         column = 0;
         forEachElement(row, [&](const xmlNode* cell) {
             if (column >= kMaxRowCells)
@@ -86,7 +91,7 @@ void lookAhead(const xmlNode* table, bool inForeign, CellSpans& into, Pace* pace
     bool inLooseRow = false;
     // The walk of forEachElement, told also where it leaves a row group: the writer ends the group there as well.
     const xmlNode* node = table->children;
-    while (node != nullptr) {
+    while (node != nullptr && rows * widest <= kMaxCells) {
         if (pace && pace->spend(Pace::kNodeUnits))
             return;
         bool into = false;
@@ -98,6 +103,7 @@ void lookAhead(const xmlNode* table, bool inForeign, CellSpans& into, Pace* pace
             } else if (named(node, {"td", "th"})) {
                 if (!std::exchange(inLooseRow, true)) {
                     model.startRow();
+                    ++rows;
                     column = 0;
                 }
                 place(node);
@@ -191,9 +197,9 @@ void forEachPart(const xmlNode* table, Visit visit, Pace* pace)
 
 const xmlNode* Order::arrive(const xmlNode* node)
 {
+    // A table whose captions were written before it is come to again after them.
     if (!isElement(node, "table") || m_arrived.contains(node) || isHidden(node, Kind::Keep, false, m_pace))
         return node;
-    m_arrived.insert(node);
     std::vector<const xmlNode*> captions;
     const xmlNode* head = nullptr;
     const xmlNode* foot = nullptr;
@@ -233,6 +239,7 @@ const xmlNode* Order::arrive(const xmlNode* node)
         m_parts.insert(node, {head, foot});
     if (captions.empty())
         return node;
+    m_arrived.insert(node);
     for (std::size_t i = 0; i < captions.size(); ++i) {
         if (m_pace)
             m_pace->spend(Pace::kNodeUnits);

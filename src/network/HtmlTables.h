@@ -72,12 +72,17 @@ public:
         return index;
     }
     // Ends the row group at the last row started: the spans that reach past it end there. Answers the group's spans.
+    // Only the columns the group's spans took are cleared: a table of a thousand columns may end a group at every
+    // few tags.
     std::vector<Span> endGroup()
     {
-        for (Span& span : m_spans)
+        for (Span& span : m_spans) {
             span.end = std::min(span.end, m_row + 1);
-        std::fill(m_end.begin(), m_end.end(), 0);
-        std::fill(m_by.begin(), m_by.end(), -1);
+            for (int at = span.column; at < span.column + span.columns; ++at) {
+                m_end[std::size_t(at)] = 0;
+                m_by[std::size_t(at)] = -1;
+            }
+        }
         return std::exchange(m_spans, {});
     }
 
@@ -98,7 +103,8 @@ private:
 };
 
 // The columns and rows each spanning cell of a table may take, as its table gives them room: read ahead once, when the
-// table opens (lookAhead). A cell not named keeps its own spans.
+// table opens (lookAhead), as far as the rows that fill the cell bound (the writer writes no more of them). A cell not
+// named keeps its own spans.
 struct CellSpans {
     QHash<const xmlNode*, int> columns;
     QHash<const xmlNode*, int> rows;
@@ -169,7 +175,7 @@ private:
     const xmlNode* shown(const xmlNode* node) const;
 
     tree::Pace* m_pace;
-    QSet<const xmlNode*> m_arrived;
+    QSet<const xmlNode*> m_arrived;  // tables whose captions are written before them
     QSet<const xmlNode*> m_moved;    // parts of tables written elsewhere than in the page's order
     QSet<const xmlNode*> m_captions; // of them, captions written before their tables
     QHash<const xmlNode*, std::pair<const xmlNode*, const xmlNode*>> m_parts; // a table's head and foot moved

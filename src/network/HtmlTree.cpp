@@ -3,24 +3,44 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace htmlsanitiser::tree {
 
-// The value of an attribute (names compared without case), if the element has it.
-std::optional<QString> attribute(const xmlNode* node, const char* name)
+std::optional<QString> attribute(const xmlNode* node, const char* name, std::size_t maxBytes)
 {
     for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
         if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>(name)) != 0)
             continue;
+        // Measured where it stands, no further than the bound, before it is copied.
+        if (a->children != nullptr && a->children->next == nullptr && a->children->type == XML_TEXT_NODE &&
+            a->children->content != nullptr &&
+            maxBytes != std::numeric_limits<std::size_t>::max() &&
+            strnlen(reinterpret_cast<const char*>(a->children->content), maxBytes + 1) > maxBytes)
+            return std::nullopt;
         xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
-        QString text = QString::fromUtf8(reinterpret_cast<const char*>(value)).trimmed();
+        const char* bytes = reinterpret_cast<const char*>(value);
+        if (bytes != nullptr && maxBytes != std::numeric_limits<std::size_t>::max() &&
+            strnlen(bytes, maxBytes + 1) > maxBytes) {
+            xmlFree(value);
+            return std::nullopt;
+        }
+        QString text = QString::fromUtf8(bytes).trimmed();
         xmlFree(value);
         return text;
     }
     return std::nullopt;
+}
+
+bool hasAttribute(const xmlNode* node, const char* name)
+{
+    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next)
+        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>(name)) == 0)
+            return true;
+    return false;
 }
 
 bool isOneOf(const QString& value, std::initializer_list<QLatin1StringView> allowed, Qt::CaseSensitivity cs)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -26,8 +27,21 @@ enum class Kind { Keep, Unwrap, Drop, Foreign, Quote, Bdo, Stand };
 // An element's kind by the rewriter's rules (HtmlSanitiser.cpp); an element they do not name is unwrapped.
 Kind kindOf(const xmlNode* element);
 
-// The value of an attribute (names compared without case), if the element has it.
-std::optional<QString> attribute(const xmlNode* node, const char* name);
+// The most bytes of an attribute's value read where it is a keyword, a number, a name or an address: a longer one
+// counts as none. No such value is worth reading whole past that (a page's pictures inline are far longer, and
+// attribute values count nothing of the page's content bound), and reading it would cost the write as much.
+inline constexpr std::size_t kMaxAttributeBytes = 16 * 1024;
+
+// The value of an attribute (names compared without case), if the element has it and it is at most maxBytes long.
+std::optional<QString> attribute(const xmlNode* node, const char* name,
+                                 std::size_t maxBytes = kMaxAttributeBytes);
+// The text of an attribute the page shows (alt, value, title), read whole: the content bound counts it.
+inline std::optional<QString> shownAttribute(const xmlNode* node, const char* name)
+{
+    return attribute(node, name, std::numeric_limits<std::size_t>::max());
+}
+// Whether the element has the attribute, whatever its value.
+bool hasAttribute(const xmlNode* node, const char* name);
 
 // Whether value is one of allowed.
 bool isOneOf(const QString& value, std::initializer_list<QLatin1StringView> allowed, Qt::CaseSensitivity cs);

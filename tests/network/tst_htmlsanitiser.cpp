@@ -1995,6 +1995,8 @@ private slots:
             << u"<input type=submit> <input type=reset> <input type=submit value=\"Send ticket\"> "
                "<input type=button value=Calculate> <input type=image alt=Go src=go.png>"_s
             << u"Submit Reset Send ticket Calculate Go"_s;
+        QTest::newRow("a box ticked by a long value") << "<input type=checkbox checked=\"" + QString(20000, u'x') + "\">"
+                                                     << u"\u2611"_s;
         QTest::newRow("boxes ticked or not")
             << u"<input type=checkbox checked> Remember <input type=checkbox> Share "
                "<input type=radio checked> Monthly <input type=radio> Weekly"_s
