@@ -159,6 +159,12 @@ private slots:
         QTest::newRow("a script after a closed dialog's button shown")
             << "<dialog><button>No</buttonx></dialog><script>code</script><p>after"
             << QStringLiteral("<p>code</p><p>after</p>") << false;
+        // A dialog's start tag closes an open paragraph, as a div's does: a div in the dialog stays in it, hidden.
+        const QString consent = QStringLiteral("<p>We use cookies.<dialog><div>Accept all</div></dialog>Thanks.");
+        QTest::newRow("a paragraph closed by a dialog, its div left out")
+            << consent << QStringLiteral("<p>We use cookies.</p><p>Thanks.</p>") << true;
+        QTest::newRow("a paragraph closed by a dialog, its div shown")
+            << consent << QStringLiteral("<p>We use cookies.</p><div>Accept all</div><p>Thanks.</p>") << false;
         const QString canvas = QStringLiteral("<div>a<canvas><p>chart in words</canvas></div><p>b");
         QTest::newRow("a canvas's fallback lost") << canvas << QStringLiteral("<div>a</div><p>b</p>") << false;
         QTest::newRow("a canvas's fallback shown")

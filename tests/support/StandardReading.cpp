@@ -724,8 +724,47 @@ ReadingCheck checkReading(QStringView html) {
     return compareReading(html, htmlsanitiser::sanitise(html));
 }
 
+// gumbo reads HTML from before dialogs: to the standard, a <dialog> start tag closes a paragraph open in button scope,
+// as <div> does, and to gumbo it does not (a <div> in the dialog then closes that paragraph, dialog and all, and its
+// text stands outside the dialog). The page gumbo reads has "</p>" before each dialog start tag it reads as an HTML
+// element: that closes the paragraph as the dialog's start tag does, and where none is open it makes an empty one,
+// which holds no text.
+QByteArray withParagraphsClosedAtDialogs(const QByteArray& page) {
+    std::vector<unsigned> dialogs;
+    {
+        const Tree tree = read(page);
+        std::vector<const GumboNode*> stack{tree->document};
+        while (!stack.empty()) {
+            const GumboNode* node = stack.back();
+            stack.pop_back();
+            const GumboVector* children = childrenOf(node);
+            if (!children)
+                continue;
+            if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+                isUnknownNamed(node->v.element, "dialog") && node->v.element.start_pos.offset < unsigned(page.size()) &&
+                page[node->v.element.start_pos.offset] == '<')
+                dialogs.push_back(node->v.element.start_pos.offset);
+            for (unsigned i = 0; i < children->length; ++i)
+                stack.push_back(static_cast<const GumboNode*>(children->data[i]));
+        }
+    }
+    if (dialogs.empty())
+        return page;
+    std::sort(dialogs.begin(), dialogs.end());
+    QByteArray out;
+    out.reserve(page.size() + 4 * qsizetype(dialogs.size()));
+    unsigned from = 0;
+    for (const unsigned at : dialogs) {
+        out += QByteArrayView(page).sliced(from, at - from);
+        out += "</p>";
+        from = at;
+    }
+    out += QByteArrayView(page).sliced(from);
+    return out;
+}
+
 ReadingCheck compareReading(QStringView html, QStringView shownHtml) {
-    const QByteArray page = html.toUtf8();
+    const QByteArray page = withParagraphsClosedAtDialogs(html.toUtf8());
     const Tree browser = read(page);
     // Where a table has parts drawn elsewhere, the text the standard moves out of it may stand, as libxml2 reads the
     // page, in such a part: it is placed, not lost, wherever the rewriter shows it.

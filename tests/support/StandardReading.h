@@ -10,6 +10,9 @@
 // (network::decodeText: its byte order mark, else the charset its meta tag declares, else what its bytes look
 // like); both readings read that text.
 //
+// gumbo reads HTML as the standard had it before dialogs: where the standard now ends an open paragraph at a <dialog>
+// start tag, gumbo is given a "</p>" before it (StandardReading.cpp), so that it builds the standard's tree.
+//
 // The browser's texts are the page's text nodes in the order they stand in the source (the standard moves text
 // that stands in a table outside any cell to before the table, which is placement, not loss), but that a table's
 // captions, first head (thead) and first foot (tfoot) stand where a browser draws them: above the table, before its
