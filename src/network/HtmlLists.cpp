@@ -31,7 +31,8 @@ Numbering numberingOf(const xmlNode* list, bool inForeign, Pace* pace)
     bool valued = false;
     forEachElement(list, [&](const xmlNode* inner) {
         const Kind kind = kindOf(inner);
-        if (kind == Kind::Drop || isHidden(inner, kind, inForeign, pace) || named(inner, {"ol", "ul", "menu", "dir"}))
+        if (kind == Kind::Drop || isHidden(inner, kind, inForeign, pace) ||
+            named(inner, {"ol", "ul", "menu", "dir"}))
             return false;
         if (named(inner, {"li"})) {
             ++items;

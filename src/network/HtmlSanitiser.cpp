@@ -672,8 +672,7 @@ quint32 Writer::open(Out tag, const QString& attributes)
     if (tag == Out::Table) {
         m_tables.openTable();
         m_spans.emplace_back();
-    }
-    else if (tag == Out::Tr)
+    } else if (tag == Out::Tr)
         m_tables.startRow();
     if (!isInline(tag)) {
         m_inlines = 0;
@@ -1118,14 +1117,17 @@ bool Writer::enter(const xmlNode* node, bool caption)
         direction = char(0); // a bdi: its content's own
     if (direction)
         m_setDirection = *direction;
-    if ((rule.kind == Kind::Keep && !isInline(rule.out)) || named(node, {"html", "body", "thead", "tbody", "tfoot"})) {
+    const bool block = (rule.kind == Kind::Keep && !isInline(rule.out)) ||
+                       named(node, {"html", "body", "thead", "tbody", "tfoot"});
+    if (block) {
         m_entered.back().block = true;
         ++m_blocksIn;
         m_baseDirection = m_setDirection;
         m_isolatesDue = true;
     } else if (direction && rule.kind != Kind::Stand && m_isolates.size() < std::size_t(kMaxIsolates)) {
-        const char16_t start = m_setDirection == 'R' ? u'\u2067' : m_setDirection == 'L' ? u'\u2066' : u'\u2068';
-        const char16_t override = !bdo ? 0 : m_setDirection == 'R' ? u'\u202E' : u'\u202D';
+        const char direction = m_setDirection;
+        const char16_t start = direction == 'R' ? u'\u2067' : direction == 'L' ? u'\u2066' : u'\u2068'; // RLI LRI FSI
+        const char16_t override = !bdo ? 0 : direction == 'R' ? u'\u202E' : u'\u202D';                // RLO LRO
         m_isolates.push_back({m_blocksIn, start, override});
         m_entered.back().isolated = true;
         m_isolatesDue = true;
@@ -1133,9 +1135,9 @@ bool Writer::enter(const xmlNode* node, bool caption)
     if (m_invisible) {
         // Nothing of it is drawn but the descendants it makes visible again; a table's rows and cells keep their
         // places, empty, so that the cells after them stay in their columns.
-        const bool tablePart = rule.kind == Kind::Keep &&
-                               (rule.out == Out::Tr || rule.out == Out::Td || rule.out == Out::Th) &&
-                               !m_open.empty() && (top() == Out::Table || top() == Out::Tr || m_open.back().implied);
+        const bool tablePart =
+            rule.kind == Kind::Keep && (rule.out == Out::Tr || rule.out == Out::Td || rule.out == Out::Th) &&
+            !m_open.empty() && (top() == Out::Table || top() == Out::Tr || m_open.back().implied);
         if (rule.kind == Kind::Stand)
             return false;
         if (!tablePart && rule.kind != Kind::Unwrap)
@@ -1211,10 +1213,10 @@ bool Writer::enter(const xmlNode* node, bool caption)
         return false;
     }
     m_rowFull = false;
-    const bool spanned = (tag == Out::Td || tag == Out::Th) && !m_spans.empty();
-    const int span = tag == Out::Td || tag == Out::Th
-                         ? (spanned ? m_spans.back().columns.value(node, tables::colspanOf(node)) : tables::colspanOf(node))
-                         : 1;
+    const bool cellTag = tag == Out::Td || tag == Out::Th;
+    const int span = !cellTag           ? 1
+                     : m_spans.empty() ? tables::colspanOf(node)
+                                       : m_spans.back().columns.value(node, tables::colspanOf(node));
     const std::optional<Out> placed = placeBlock(tag, span);
     if (m_stopped)
         return false;
@@ -1240,10 +1242,11 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     // A table's caption stands centred above it, as a browser draws it. A cell's rows are corrected where its table
     // turns out to have fewer (see tables::WrittenTables).
-    const int rows = cell ? std::min(m_spans.empty() ? tables::rowspanOf(node)
-                                                      : m_spans.back().rows.value(node, tables::rowspanOf(node)),
-                                     kMaxRowSpan)
-                          : 1;
+    int rows = 1;
+    if (cell) {
+        rows = m_spans.empty() ? tables::rowspanOf(node) : m_spans.back().rows.value(node, tables::rowspanOf(node));
+        rows = std::min(rows, kMaxRowSpan);
+    }
     const QString attributes = attributesOf(node, *placed, cell ? m_span : 1, numbering.byWriter(), caption, rows);
     const qsizetype tagAt = m_out.size();
     const quint32 serial = open(*placed, attributes);

@@ -19,11 +19,11 @@
 //   isolate, as a browser's default style has them. An isolate is written before the element's first content in
 //   each block where its own inline content stands (after a block inside it too) and ended where the element ends,
 //   across its line breaks; a block inside it takes its direction as its base direction, without the override.
-//   Those marks are written for the view alone (see withLayoutMarked), as a browser's copy holds none of them. A mark whose look a browser's default style passes on to all it holds (bold,
-//   italic, underlined, struck, fixed pitch, small and big) reaches every block it wraps and the text after them: as
-//   inline elements hold no blocks here, it is written where its content comes, again inside each block and after it,
-//   once for each look (by the outermost mark that gives it), so that what is written again stays within a few
-//   elements a block;
+//   Those marks are written for the view alone (see withLayoutMarked), as a browser's copy holds none of them. A
+//   mark whose look a browser's default style passes on to all it holds (bold, italic, underlined, struck, fixed
+//   pitch, small and big) reaches every block it wraps and the text after them: as inline elements hold no blocks
+//   here, it is written where its content comes, again inside each block and after it, once for each look (by the
+//   outermost mark that gives it), so that what is written again stays within a few elements a block;
 // - of an element's inline style (tree::InlineStyle), what carries meaning: a line through or under its text, bold
 //   (600 and up, bold, bolder) and italic (italic, oblique), written as s, u, b and i around what it holds and reaching
 //   its blocks as a mark does (and taking away the tag's own look where it says so: del styled text-decoration: none);
@@ -71,13 +71,12 @@
 // Every other element is dropped and keeps its text; script, style, head, title, embedded objects, a select's options
 // but the chosen ones, elements marked hidden (or styled display: none) and all comments and processing instructions
 // go with their content. No image, style sheet, style or title attribute, colour or length ever reaches the document,
-// so it asks for no resource and shows no tooltip. A figure that starts a line is written after a word joiner, as the layout would
-// break the line after its first digit ("1," over "234.56") where a browser keeps it whole.
+// so it asks for no resource and shows no tooltip. A figure that starts a line is written after a word joiner, as the
+// layout would break the line after its first digit ("1," over "234.56") where a browser keeps it whole.
 //
 // What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables (four deep: a table
 // deeper still shows each of its cells on a line of its own, and the layout budget holds what the levels cost), cells
-// in all (counted
-// as QTextDocument makes them: every row of a table has as many columns as its widest row) and in one row (columns
+// in all (counted as QTextDocument makes them: every row of a table has as many columns as its widest row) and in one row (columns
 // spanned counted, and those a span from the rows above takes before its last cell), items of one list, inline
 // elements in one block, blocks, combining marks on one character,
 // characters without a place to break a line (a zero width space is put after kMaxRunChars of them), and the shaping

@@ -19,7 +19,8 @@ namespace htmlsanitiser::tree {
 // at an end tag that libxml2, which reads HTML 4, ignores without a trace in its tree: so their text is shown, but for
 // the parts that no browser shows (a drawing's title, description and metadata, a formula's annotations).
 // Quote: written as its content between quotation marks; Bdo: its content in a direction isolate (bdi), and in the
-// direction its dir attribute sets, whatever the direction of its characters (bdo). Both marks are for the view alone: a browser's copy holds neither.
+// direction its dir attribute sets, whatever the direction of its characters (bdo). Both marks are for the view
+// alone: a browser's copy holds neither.
 // Stand: what is not drawn (a picture, a form control), written as the text a browser that draws no picture and
 // runs no scripts shows in its place.
 enum class Kind { Keep, Unwrap, Drop, Foreign, Quote, Bdo, Stand };

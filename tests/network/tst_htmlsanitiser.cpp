@@ -799,9 +799,9 @@ private slots:
     {
         QTest::addColumn<int>("around"); // layout tables around the receipt
         QTest::addColumn<QString>("grids");
-        QTest::newRow("three deep") << 2 << QStringLiteral("(table) ; (table) ; Item|Qty|Price / Backup CD|2|$59.90");
-        QTest::newRow("four deep") << 3
-                                   << QStringLiteral("(table) ; (table) ; (table) ; Item|Qty|Price / Backup CD|2|$59.90");
+        const QString grid = QStringLiteral("Item|Qty|Price / Backup CD|2|$59.90");
+        QTest::newRow("three deep") << 2 << "(table) ; (table) ; " + grid;
+        QTest::newRow("four deep") << 3 << "(table) ; (table) ; (table) ; " + grid;
         QTest::newRow("five deep") << 4
                                    << QStringLiteral("(table) ; (table) ; (table) ; ItemQtyPriceBackup CD2$59.90");
     }
@@ -1755,11 +1755,13 @@ private slots:
         QTest::newRow("ins around a paragraph") << u"<ins><p>word</p></ins>"_s << u"block underlined"_s;
         QTest::newRow("del around a list item")
             << u"<ul><li>x</li><del><li>word</li></del></ul>"_s << u"block struck list disc"_s;
-        QTest::newRow("del around a definition list") << u"<del><dl><dt>a<dd>word</dl></del>"_s << u"block struck"_s;
+        QTest::newRow("del around a definition list")
+            << u"<del><dl><dt>a<dd>word</dl></del>"_s << u"block struck"_s;
         QTest::newRow("del around a heading") << u"<del><h2>word</h2></del>"_s << u"block bold struck larger"_s;
         QTest::newRow("strike around a div") << u"<strike><div>word</div></strike>"_s << u"block struck"_s;
         QTest::newRow("s around a quotation") << u"<s><blockquote>word</blockquote></s>"_s << u"block struck"_s;
-        QTest::newRow("u around a list item") << u"<ul><u><li>word</li></u></ul>"_s << u"block underlined list disc"_s;
+        QTest::newRow("u around a list item")
+            << u"<ul><u><li>word</li></u></ul>"_s << u"block underlined list disc"_s;
         QTest::newRow("strong around a paragraph") << u"<strong><p>word</p></strong>"_s << u"block bold"_s;
         QTest::newRow("b around a div") << u"<b><div>word</div></b>"_s << u"block bold"_s;
         QTest::newRow("em around a paragraph") << u"<em><p>word</p></em>"_s << u"block italic"_s;
@@ -1882,7 +1884,8 @@ private slots:
             << u"<div style=\"text-decoration: line-through\"><p>a</p>word y</div>"_s << u"inline struck"_s;
         // A style replaces the look the tag's own style gives it.
         QTest::newRow("b, not bold") << u"x <b style=\"font-weight: normal\">word</b> y"_s << u"inline"_s;
-        QTest::newRow("del, not struck") << u"x <del style=\"text-decoration: none\">word</del> y"_s << u"inline"_s;
+        QTest::newRow("del, not struck")
+            << u"x <del style=\"text-decoration: none\">word</del> y"_s << u"inline"_s;
         QTest::newRow("s, underlined") << u"x <s style=\"text-decoration: underline\">word</s> y"_s
                                        << u"inline underlined"_s;
         // What a style does not draw is not shown, unless a descendant makes it visible again.
@@ -1995,8 +1998,8 @@ private slots:
             << u"<input type=submit> <input type=reset> <input type=submit value=\"Send ticket\"> "
                "<input type=button value=Calculate> <input type=image alt=Go src=go.png>"_s
             << u"Submit Reset Send ticket Calculate Go"_s;
-        QTest::newRow("a box ticked by a long value") << "<input type=checkbox checked=\"" + QString(20000, u'x') + "\">"
-                                                     << u"\u2611"_s;
+        QTest::newRow("a box ticked by a long value")
+            << "<input type=checkbox checked=\"" + QString(20000, u'x') + "\">" << u"\u2611"_s;
         QTest::newRow("boxes ticked or not")
             << u"<input type=checkbox checked> Remember <input type=checkbox> Share "
                "<input type=radio checked> Monthly <input type=radio> Weekly"_s
@@ -2009,8 +2012,9 @@ private slots:
         QTest::newRow("a button's label and the next word")
             << u"<p><button>Apply now</button><a href=\"https://e.x/\">More options</a>"_s
             << u"Apply now More options"_s;
-        QTest::newRow("two selects") << u"<select><option>English (US)</select><select><option>Espa\u00F1ol</select>"_s
-                                     << u"English (US) Espa\u00F1ol"_s;
+        QTest::newRow("two selects")
+            << u"<select><option>English (US)</select><select><option>Espa\u00F1ol</select>"_s
+            << u"English (US) Espa\u00F1ol"_s;
         QTest::newRow("a word, a value, a word") << u"Pay<input value=100>monthly<input type=submit value=Go>now"_s
                                                  << u"Pay 100 monthly Go now"_s;
         QTest::newRow("punctuation around values")
@@ -2021,10 +2025,12 @@ private slots:
         // An inline frame, which the view does not load, shows its title; a player that plays nothing, its fallback
         // content (libxml2 holds what follows a source or track in it).
         QTest::newRow("an inline frame's title")
-            << u"<p>Watch<iframe title=\"Tutorial: early repayments\" src=t.html>frames</iframe>below.<iframe></iframe>"_s
+            << u"<p>Watch<iframe title=\"Tutorial: early repayments\" src=t.html>frames</iframe>below."
+               "<iframe></iframe>"_s
             << u"Watch Tutorial: early repayments below."_s;
         QTest::newRow("a video's fallback")
-            << u"<p>Watch the tutorial below.</p><video controls><source src=t.mp4 type=video/mp4><track src=t.vtt>"
+            << u"<p>Watch the tutorial below.</p><video controls><source src=t.mp4 type=video/mp4>"
+               "<track src=t.vtt>"
                "Download <a href=t.mp4>the video</a>.</video><p>Next."_s
             << u"Watch the tutorial below.\nDownload the video.\nNext."_s;
         QTest::newRow("an audio's fallback")

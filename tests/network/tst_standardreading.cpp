@@ -195,7 +195,8 @@ private slots:
             << QStringLiteral("<table><tr><td>Fees\u2026</td><td>monthly</td></tr></table>") << false;
         // A style that does not draw what it holds hides it as the hidden attribute does; what visibility hides, a
         // descendant may make visible again.
-        const QString preheader = QStringLiteral("<p>a<span style=\"DISPLAY: none !important\">preview</span><p>b");
+        const QString preheader =
+            QStringLiteral("<p>a<span style=\"DISPLAY: none !important\">preview</span><p>b");
         QTest::newRow("display none, left out") << preheader << QStringLiteral("<p>a</p><p>b</p>") << true;
         QTest::newRow("display none, shown") << preheader << QStringLiteral("<p>a preview</p><p>b</p>") << false;
         const QString invisible = QStringLiteral(

@@ -741,9 +741,11 @@ QByteArray withParagraphsClosedAtDialogs(const QByteArray& page) {
             if (!children)
                 continue;
             if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
-                isUnknownNamed(node->v.element, "dialog") && node->v.element.start_pos.offset < unsigned(page.size()) &&
-                page[node->v.element.start_pos.offset] == '<')
-                dialogs.push_back(node->v.element.start_pos.offset);
+                isUnknownNamed(node->v.element, "dialog")) {
+                const unsigned at = node->v.element.start_pos.offset;
+                if (at < unsigned(page.size()) && page[at] == '<')
+                    dialogs.push_back(at);
+            }
             for (unsigned i = 0; i < children->length; ++i)
                 stack.push_back(static_cast<const GumboNode*>(children->data[i]));
         }
