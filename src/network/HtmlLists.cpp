@@ -21,17 +21,18 @@ QString Numbering::next(const xmlNode* item)
     return shown;
 }
 
-Numbering numberingOf(const xmlNode* list, bool inForeign)
+Numbering numberingOf(const xmlNode* list, bool inForeign, Pace* pace)
 {
     Numbering numbering;
     numbering.type = numeralsOf(list).value_or(u'1');
     const auto start = integerAttribute(list, "start");
-    const bool reversed = attribute(list, "reversed").has_value();
+    const bool reversed = hasAttribute(list, "reversed");
     int items = 0;
     bool valued = false;
     forEachElement(list, [&](const xmlNode* inner) {
         const Kind kind = kindOf(inner);
-        if (kind == Kind::Drop || isHidden(inner, kind, inForeign) || named(inner, {"ol", "ul", "menu", "dir"}))
+        if (kind == Kind::Drop || isHidden(inner, kind, inForeign, pace) ||
+            named(inner, {"ol", "ul", "menu", "dir"}))
             return false;
         if (named(inner, {"li"})) {
             ++items;
@@ -39,7 +40,7 @@ Numbering numberingOf(const xmlNode* list, bool inForeign)
             valued = valued || integerAttribute(inner, "value").has_value() || numeralsOf(inner);
         }
         return true;
-    });
+    }, pace);
     if ((start && *start != 1) || reversed || valued || items > kMaxListItems) {
         numbering.step = reversed ? -1 : 1;
         numbering.number = start ? *start : reversed ? items : 1;

@@ -24,8 +24,8 @@ struct Numbering {
 };
 
 // How a browser numbers the list: only the items it owns count, not those of lists inside it.
-// inForeign: the list stands in a drawing or formula.
-Numbering numberingOf(const xmlNode* list, bool inForeign);
+// inForeign: the list stands in a drawing or formula. pace (when given) counts the walk over its items.
+Numbering numberingOf(const xmlNode* list, bool inForeign, tree::Pace* pace = nullptr);
 
 // The numerals or letters a list's or an item's type asks for (1 a A i I), if it asks.
 std::optional<char16_t> numeralsOf(const xmlNode* element);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,70 @@ bool holdsOnlyItems(Out tag)
     return tag == Out::Ul || tag == Out::Ol || tag == Out::Dl || tag == Out::Table || tag == Out::Tr;
 }
 
+// The looks of text that a browser's default style gives an inline element and passes on to all it holds, blocks
+// included: its font's weight, style, family (fixed pitch) and size are inherited, and its lines are drawn across
+// every descendant.
+enum class Look { Bold, Italic, Underline, Strike, Mono, Small, Big };
+constexpr std::size_t kLooks = std::size_t(Look::Big) + 1;
+
+std::optional<Look> lookOf(Out tag)
+{
+    switch (tag) {
+    case Out::B:
+    case Out::Strong: return Look::Bold;
+    case Out::I:
+    case Out::Em:
+    case Out::Cite:
+    case Out::Var: return Look::Italic;
+    case Out::U: return Look::Underline;
+    case Out::S: return Look::Strike;
+    case Out::Code:
+    case Out::Tt:
+    case Out::Kbd:
+    case Out::Samp: return Look::Mono;
+    case Out::Small: return Look::Small;
+    case Out::Big: return Look::Big;
+    default: return std::nullopt;
+    }
+}
+
+// The tag a look is written as where an inline style gives it.
+Out tagOf(Look look)
+{
+    switch (look) {
+    case Look::Bold: return Out::B;
+    case Look::Italic: return Out::I;
+    case Look::Underline: return Out::U;
+    case Look::Strike: return Out::S;
+    case Look::Mono: return Out::Code;
+    case Look::Small: return Out::Small;
+    case Look::Big: return Out::Big;
+    }
+    return Out::B;
+}
+
+// The looks an element gives what it holds, as bits by Look: its tag's own, unless its inline style takes it away
+// (font-weight: normal on b, text-decoration: none on del), and those its inline style adds.
+quint8 looksOf(std::optional<Look> own, const InlineStyle& style)
+{
+    const auto bit = [](Look look) { return quint8(1U << unsigned(look)); };
+    quint8 looks = own ? bit(*own) : 0;
+    const quint8 lines = style.lines.value_or(0);
+    if ((own == Look::Bold && style.bold == false) || (own == Look::Italic && style.italic == false) ||
+        (own == Look::Underline && style.lines && !(lines & InlineStyle::Underline)) ||
+        (own == Look::Strike && style.lines && !(lines & InlineStyle::LineThrough)))
+        looks = 0;
+    if (style.bold == true)
+        looks |= bit(Look::Bold);
+    if (style.italic == true)
+        looks |= bit(Look::Italic);
+    if (lines & InlineStyle::Underline)
+        looks |= bit(Look::Underline);
+    if (lines & InlineStyle::LineThrough)
+        looks |= bit(Look::Strike);
+    return looks;
+}
+
 // What becomes of an element of the server's page (see tree::Kind), and the tag it is written as.
 struct Rule {
     std::string_view name;
@@ -72,8 +137,9 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"address", Kind::Keep, Out::Div},
     {"article", Kind::Keep, Out::Div},
     {"aside", Kind::Keep, Out::Div},
-    {"audio", Kind::Drop},
+    {"audio", Kind::Unwrap}, // a browser that plays nothing shows its fallback content (what follows its sources)
     {"b", Kind::Keep, Out::B},
+    {"bdi", Kind::Bdo}, // an isolate, of the direction its content starts with unless it has a dir
     {"bdo", Kind::Bdo},
     {"big", Kind::Keep, Out::Big},
     {"blockquote", Kind::Keep, Out::Blockquote},
@@ -109,7 +175,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"hgroup", Kind::Keep, Out::Div},
     {"hr", Kind::Keep, Out::Hr},
     {"i", Kind::Keep, Out::I},
-    {"iframe", Kind::Drop},
+    {"iframe", Kind::Stand}, // its title; what it holds is not shown
     {"img", Kind::Stand},
     {"input", Kind::Stand},
     {"ins", Kind::Keep, Out::U},
@@ -153,7 +219,7 @@ constexpr std::array kRules = std::to_array<Rule>({
     {"u", Kind::Keep, Out::U},
     {"ul", Kind::Keep, Out::Ul},
     {"var", Kind::Keep, Out::Var},
-    {"video", Kind::Drop},
+    {"video", Kind::Unwrap}, // as audio
     {"xmp", Kind::Keep, Out::Pre},
 });
 
@@ -254,11 +320,14 @@ bool isUnshownPart(const xmlNode* node, bool inMath)
 
 // The text a browser that draws no pictures and runs no scripts shows in place of a picture or form control: a
 // picture's alt text, a select's chosen option (which the reading gives it as its text, see HtmlReading.cpp), an
-// input's value or a button's label, a ticked or unticked box. A hidden input and a password show nothing.
+// input's value or a button's label, a ticked or unticked box; in place of an inline frame, which the view does not
+// load, its title. A hidden input and a password show nothing.
 QString standsFor(const xmlNode* node)
 {
     if (named(node, {"img"}))
-        return attribute(node, "alt").value_or(QString());
+        return shownAttribute(node, "alt").value_or(QString());
+    if (named(node, {"iframe"}))
+        return shownAttribute(node, "title").value_or(QString());
     if (named(node, {"select"})) {
         QString chosen;
         for (const xmlNode* child = node->children; child != nullptr; child = child->next)
@@ -267,37 +336,21 @@ QString standsFor(const xmlNode* node)
         return chosen;
     }
     const QString type = attribute(node, "type").value_or(QString()).toLower();
-    const bool checked = attribute(node, "checked").has_value();
+    const bool checked = hasAttribute(node, "checked");
     if (type == "checkbox"_L1)
         return checked ? u"\u2611"_s : u"\u2610"_s; // ballot box with check, ballot box
     if (type == "radio"_L1)
         return checked ? u"\u25C9"_s : u"\u25CB"_s; // fisheye, white circle
     if (type == "submit"_L1)
-        return attribute(node, "value").value_or(u"Submit"_s);
+        return shownAttribute(node, "value").value_or(u"Submit"_s);
     if (type == "reset"_L1)
-        return attribute(node, "value").value_or(u"Reset"_s);
+        return shownAttribute(node, "value").value_or(u"Reset"_s);
     if (type == "image"_L1)
-        return attribute(node, "alt").value_or(QString());
+        return shownAttribute(node, "alt").value_or(QString());
     // What shows no text of the page: a hidden input, a password's dots, a file picker, a slider, a colour.
     if (isOneOf(type, {"hidden"_L1, "password"_L1, "file"_L1, "range"_L1, "color"_L1}, Qt::CaseSensitive))
         return QString();
-    return attribute(node, "value").value_or(QString()); // text of every kind, and a button's own label
-}
-
-// Whether an element's content starts with text or an inline element (not with a block, nor empty).
-bool startsInline(const xmlNode* node)
-{
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
-            const std::string_view text(reinterpret_cast<const char*>(child->content));
-            if (text.find_first_not_of(" \t\n\r\f") != std::string_view::npos)
-                return true;
-        } else if (child->type == XML_ELEMENT_NODE) {
-            const Rule rule = ruleFor(child->name);
-            return rule.kind != Kind::Keep || isInline(rule.out);
-        }
-    }
-    return false;
+    return shownAttribute(node, "value").value_or(QString()); // text of every kind, and a button's own label
 }
 
 // Characters of text: what each one is to the rewriter.
@@ -336,9 +389,29 @@ bool isDirectionControl(char32_t c)
     return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+// The direction an element's dir attribute sets: 'L' or 'R', 0 for auto (each paragraph's own, from its text);
+// nothing where it sets none.
+std::optional<char> directionOf(const xmlNode* node)
+{
+    const auto dir = attribute(node, "dir");
+    if (!dir)
+        return std::nullopt;
+    if (dir->compare("ltr"_L1, Qt::CaseInsensitive) == 0)
+        return 'L';
+    if (dir->compare("rtl"_L1, Qt::CaseInsensitive) == 0)
+        return 'R';
+    if (dir->compare("auto"_L1, Qt::CaseInsensitive) == 0)
+        return char(0);
+    return std::nullopt;
+}
+
 class Writer {
 public:
-    Writer(const Fonts* fonts, qsizetype allowance) : m_fonts(fonts), m_allowance(allowance) {}
+    // pace (when given) counts the work as it goes; once it says to stop, the writing ends where it stands.
+    Writer(const Fonts* fonts, qsizetype allowance, Pace* pace = nullptr)
+        : m_fonts(fonts), m_allowance(allowance), m_pace(pace)
+    {
+    }
 
     QString result()
     {
@@ -373,6 +446,7 @@ private:
         Out tag = Out::P;
         quint32 serial = 0;
         bool implied = false; // opened to hold content that stood directly in a list, table or row
+        bool leaf = false;    // a div opened for text straight in a block that holds blocks (see placeContent)
         int children = 0;     // columns a row reaches (spans from above included), items of a list
         int rows = 0;         // of a table
         int columns = 0;      // of a table: as many as its widest row has cells
@@ -389,20 +463,38 @@ private:
         bool foreignRoot = false; // a drawing or formula
         bool rowGroup = false; // thead, tbody or tfoot
         bool quote = false;
-        char16_t closeMark = 0;   // written for the view after the content: a closing quotation mark, or the end of an
-                                  // override (only in the block it began in, as a block ends it anyway)
-        int block = 0;            // where it began (m_blocks)
+        char16_t closeMark = 0;   // a closing quotation mark, written for the view after the content
+        bool isolated = false;    // it set an isolate (m_isolates) around what it holds
+        bool block = false;       // a block of the page (m_blocksIn)
+        char setDirection = 0;    // m_setDirection and m_baseDirection before it
+        char baseDirection = 0;
+        bool control = false;     // a control, whose text the next word does not join
+        bool visibility = false;  // it sets what is visible of what it holds
+        bool wasInvisible = false; // what was before it
+    };
+    // A direction isolate (an inline element with a dir, bdi) or override (bdo, in an isolate) around what an element
+    // holds: written, for the view alone, before its first content in each block where its own inline content stands
+    // (not in the blocks inside it, which take its direction as their base direction), and ended where the element
+    // ends in the block it was last written in; a block ends it anyway.
+    struct Isolate {
+        int blocksIn = 0;      // m_blocksIn where it stands
+        char16_t start = 0;    // LRI, RLI or FSI
+        char16_t override = 0; // LRO or RLO, or none
+        qint64 block = -1;     // m_blockSerial where it was last written
+    };
+    // A look (see Look) that an element being written gives what it holds: written before the content placed inside
+    // it, and again in each block that ended it (inline elements hold no blocks), once for each look, by the outermost
+    // element that gives it.
+    struct Carried {
+        Look look = Look::Bold;
+        Out tag = Out::B;
+        std::size_t entered = 0; // its element's place in m_entered
+        quint32 serial = 0;      // of the element last written for it
     };
 
     Out top() const { return m_open.back().tag; }
-    bool inside(Out tag) const
-    {
-        return std::any_of(m_open.begin(), m_open.end(), [tag](const Open& o) { return o.tag == tag; });
-    }
-    int count(Out tag) const
-    {
-        return int(std::count_if(m_open.begin(), m_open.end(), [tag](const Open& o) { return o.tag == tag; }));
-    }
+    bool inside(Out tag) const { return m_openTags[std::size_t(tag)] > 0; }
+    int count(Out tag) const { return m_openTags[std::size_t(tag)]; }
 
     quint32 open(Out tag, const QString& attributes = QString());
     void startShaping()
@@ -418,6 +510,29 @@ private:
     bool countItem();
     void putNumber();
     void openImplied(Out tag);
+    // What comes next is set apart from what came before by a space (unless at a block's start, or in preformatted
+    // text, where spaces are the page's).
+    void setApart() { m_pendingSpace = m_pendingSpace || (!m_atBlockStart && !inside(Out::Pre)); }
+    // A control's text is set apart from a word before it: not from white space, an opening bracket or quotation
+    // mark, or a currency sign, which stand close to it.
+    void apartBefore()
+    {
+        const QChar::Category before = QChar::category(m_lastChar);
+        if (!QChar::isSpace(m_lastChar) && before != QChar::Punctuation_Open &&
+            before != QChar::Punctuation_InitialQuote && before != QChar::Symbol_Currency)
+            setApart();
+    }
+    // After a control, the next character is set apart from it, unless it is white space or punctuation that closes
+    // what stands before it (a full stop, a comma, a closing bracket, a per cent sign).
+    void apartAfter(char32_t next)
+    {
+        if (!std::exchange(m_apartAfter, false))
+            return;
+        const QChar::Category category = QChar::category(next);
+        if (category != QChar::Punctuation_Close && category != QChar::Punctuation_FinalQuote &&
+            category != QChar::Punctuation_Other)
+            m_pendingSpace = true;
+    }
     void closeTop();
     void closeThrough(quint32 serial);
     bool countBlock();
@@ -427,7 +542,11 @@ private:
     void endRowGroup();
     bool widenRow(int columns);
     quint32 openInline(Out tag, const QString& attributes);
+    void carry(quint8 looks, std::optional<Out> own);
+    void reopenLooks();
     void reopenLink();
+    void reopenIsolates();
+    QString directionAttribute(char direction) const;
     bool placeContent(bool forInline = true);
     std::optional<Out> placeBlock(Out tag, int span);
     QString attributesOf(const xmlNode* node, Out tag, int span = 1, bool numbered = false, bool centred = false,
@@ -439,6 +558,7 @@ private:
     void putChar(char32_t c);
     bool fixedPitch() const;
     bool putMark(char16_t c);
+    bool putControl(char16_t c);
     // A character the layout needs that the page does not hold (see withLayoutMarked).
     void putLayout(char16_t c)
     {
@@ -447,13 +567,41 @@ private:
         m_out += u';';
     }
 
+    // The work goes on no further: stop answered true. Nothing more is written, not even an ellipsis.
+    bool given(qsizetype units)
+    {
+        if (m_pace && m_pace->spend(units))
+            m_stopped = true;
+        return m_stopped;
+    }
+
     const Fonts* m_fonts;
     const qsizetype m_allowance; // content the page may keep: elements and characters written
+    Pace* m_pace;
+    static constexpr int kTextUnits = 64;   // characters of text counted at once
+    static constexpr int kFontUnits = 128;  // what asking the machine's fonts for a character costs
+    int m_unspent = 0;                      // characters of text not counted yet
     qsizetype m_kept = 0;
-    QHash<char32_t, Fonts::Drawn> m_drawn[2]; // what m_fonts answered, for the view's font and its fixed-pitch one
+    // What m_fonts answered, for the view's font and its fixed-pitch one: by plane, a table of each character's font
+    // (plus one, 0 where not asked yet) and whether a picture (kPictureBit), made when the plane's first character is
+    // asked for. A table costs no growing as a hash would, all at once, on a page of thousands of different characters.
+    static constexpr quint16 kPictureBit = 0x8000;
+    std::array<std::unique_ptr<quint16[]>, 2 * 17> m_drawn;
     QString m_out;
     std::vector<Open> m_open;
+    std::array<int, kOutNames.size()> m_openTags{}; // elements of m_open by tag
+    std::array<int, kLooks> m_openLooks{};          // elements of m_open by the look they give
     std::vector<Entered> m_entered;
+    std::vector<Carried> m_carried; // in the order their elements were entered: at most one for each look
+    quint8 m_carriedLooks = 0;      // the looks of m_carried, as bits
+    bool m_looksDue = false;        // one of them may not be written where content comes next
+    bool m_invisible = false;       // what is being written is not visible (visibility: hidden), nor written
+    char m_setDirection = 0;  // set by the elements around ('L', 'R'), 0 where none sets one (or sets auto)
+    char m_baseDirection = 0; // that of the innermost block around: the base direction of the text standing in it
+    int m_blocksIn = 0;        // blocks of the page entered
+    qint64 m_blockSerial = 0;  // blocks written opened and closed so far: a direction isolate ends with its block
+    std::vector<Isolate> m_isolates; // innermost last, at most kMaxIsolates
+    bool m_isolatesDue = false;      // one of them may not be written where content comes next
     quint32 m_serial = 0;
     int m_blocks = 0;
     int m_cells = 0; // of all tables' grids
@@ -461,7 +609,9 @@ private:
     bool m_rowFull = false;    // the last cell asked for was one past its row's bound
     int m_span = 1;            // columns of the last cell placed
     int m_column = 0;          // where the last cell placed starts in its row
-    tables::CellSpans m_spans;     // of the tables open, as their rows give them room (see tables::lookAhead)
+    // Of each table open, innermost last: its cells' spans as its rows give them room (see tables::lookAhead), let go
+    // with the table.
+    std::vector<tables::CellSpans> m_spans;
     tables::WrittenTables m_tables; // of the tables open
     QString m_number;          // of the list item being written, until its content starts
     QString m_link;            // address of the link whose content is being written, as written; empty: none
@@ -487,6 +637,8 @@ private:
     bool m_lineStart = true; // nothing written yet on the line: at a block's start or after a line break
     bool m_pendingSpace = false;
     bool m_spaceWritten = false; // the last character written is a space, before a direction control
+    char32_t m_lastChar = u' ';  // the last character of text written in the block; a space at its start
+    bool m_apartAfter = false;   // a control's text was written last: see apartAfter
     bool m_stopped = false;
     std::vector<bool> m_inMath; // for each drawing or formula open: whether a formula
     int m_quotes = 0;           // quotations open: the inner ones take single quotation marks
@@ -502,6 +654,8 @@ quint32 Writer::open(Out tag, const QString& attributes)
         m_run = 0;
         m_lineStart = true;
         m_pendingSpace = false;
+        m_lastChar = u' ';
+        m_apartAfter = false;
         m_atBlockStart = tag == Out::Hr;
         m_afterBlock = tag == Out::Hr;
         return 0;
@@ -509,12 +663,16 @@ quint32 Writer::open(Out tag, const QString& attributes)
     Open entry;
     entry.tag = tag;
     entry.serial = ++m_serial;
+    ++m_openTags[std::size_t(tag)];
+    if (const auto look = lookOf(tag))
+        ++m_openLooks[std::size_t(*look)];
     if (tag == Out::Ul || tag == Out::Ol || tag == Out::Dl)
         entry.attributes = attributes;
     m_open.push_back(std::move(entry));
-    if (tag == Out::Table)
+    if (tag == Out::Table) {
         m_tables.openTable();
-    else if (tag == Out::Tr)
+        m_spans.emplace_back();
+    } else if (tag == Out::Tr)
         m_tables.startRow();
     if (!isInline(tag)) {
         m_inlines = 0;
@@ -523,6 +681,10 @@ quint32 Writer::open(Out tag, const QString& attributes)
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = false;
+        ++m_blockSerial;
+        m_isolatesDue = true;
+        m_lastChar = u' ';
+        m_apartAfter = false;
         startShaping();
     } else {
         m_newRun = true;
@@ -532,8 +694,16 @@ quint32 Writer::open(Out tag, const QString& attributes)
 
 void Writer::openImplied(Out tag)
 {
-    open(tag);
+    open(tag, tag == Out::P ? directionAttribute(m_baseDirection) : QString());
     m_open.back().implied = true;
+}
+
+// A block's base direction where the page sets one, as written: on paragraphs, headings and the divs opened for text
+// (see placeContent), not on blocks that hold blocks, whose direction QTextDocument's reader passes on to the block
+// after them.
+QString Writer::directionAttribute(char direction) const
+{
+    return direction == 'R' ? u" dir=\"rtl\""_s : direction == 'L' ? u" dir=\"ltr\""_s : QString();
 }
 
 void Writer::closeTop()
@@ -544,8 +714,14 @@ void Writer::closeTop()
     if (tag == Out::Table) {
         // Its spans end with the rows written, however the table ends: at its end or at a cut.
         m_tables.closeTable();
+        m_spans.pop_back();
     }
     m_open.pop_back();
+    --m_openTags[std::size_t(tag)];
+    if (const auto look = lookOf(tag)) {
+        --m_openLooks[std::size_t(*look)];
+        m_looksDue = true;
+    }
     m_out += "</"_L1;
     m_out += QLatin1StringView(kOutNames[std::size_t(tag)]);
     m_out += u'>';
@@ -556,6 +732,10 @@ void Writer::closeTop()
         m_pendingSpace = false;
         m_atBlockStart = true;
         m_afterBlock = true;
+        ++m_blockSerial;
+        m_isolatesDue = true;
+        m_lastChar = u' ';
+        m_apartAfter = false;
         startShaping();
     } else {
         m_newRun = true;
@@ -696,15 +876,18 @@ bool Writer::widenRow(int columns)
 }
 
 // A thead, tbody or tfoot starts or ends: a row group of the table being written, when it stands in the table or its
-// row, ends. No span reaches from one group into another.
+// row, ends, and with it a row opened for cells that stood in no row. No span reaches from one group into another.
 void Writer::endRowGroup()
 {
     auto open = m_open.rbegin();
     while (open != m_open.rend() &&
            (open->tag == Out::Tr || (open->implied && (open->tag == Out::Td || open->tag == Out::Th))))
         ++open;
-    if (open != m_open.rend() && open->tag == Out::Table)
-        m_tables.endRowGroup();
+    if (open == m_open.rend() || open->tag != Out::Table)
+        return;
+    while (m_open.back().implied && top() != Out::Table)
+        closeTop();
+    m_tables.endRowGroup();
 }
 
 // Makes room for content: inside a list, a list item; inside a table or row, a cell; for text or an inline
@@ -735,12 +918,25 @@ bool Writer::placeContent(bool forInline)
         implied = Out::Td;
         break;
     default:
-        if (!forInline || !m_afterBlock || (!m_open.empty() && (isInline(top()) || isLeafBlock(top()))))
+        if (!forInline || (!m_open.empty() && (isInline(top()) || isLeafBlock(top()) || m_open.back().leaf)))
+            return true;
+        // Text straight in a block that holds blocks (an item, a cell) takes the base direction set around it in a
+        // div of its own: QTextDocument's reader would give the direction of a block that holds blocks to the block
+        // after it as well. That div is no block of QTextDocument's, which makes one block of it and its item or cell.
+        if (!m_afterBlock && m_baseDirection == 0)
             return true;
         // At the depth bound the text stands in the block on top, after the block or rule before it: the layout
         // goes, the text stays.
         if (m_open.size() + 1 > std::size_t(kMaxDepth))
             return true;
+        if (!m_afterBlock) {
+            if (!spend())
+                return false;
+            open(Out::Div, directionAttribute(m_baseDirection));
+            m_open.back().implied = true;
+            m_open.back().leaf = true;
+            return true;
+        }
         implied = Out::P;
     }
     // Lists, tables and rows are opened only with room for their items and cells (see placeBlock).
@@ -756,10 +952,12 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
 {
     while (!m_open.empty() && isInline(top()))
         closeTop();
-    while (!m_open.empty() && isLeafBlock(top()))
+    while (!m_open.empty() && (isLeafBlock(top()) || m_open.back().leaf))
         closeTop();
-    // An item ends the item or cell opened for content before it.
-    while (isItem(tag) && !m_open.empty() && m_open.back().implied)
+    // An item ends the item or cell opened for content before it; a cell ends no row opened for cells before it, as
+    // cells with no row around them share one.
+    while (isItem(tag) && !m_open.empty() && m_open.back().implied &&
+           !((tag == Out::Td || tag == Out::Th) && top() == Out::Tr))
         closeTop();
     // And an item of a list ends the item of that list it stands in (with nothing but plain blocks between), as a
     // browser reads it: a page that leaves its items' bold or italic open nests each item in the one before.
@@ -873,6 +1071,11 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
         else if (const int lists = count(Out::Ul) + count(Out::Ol); lists > 0)
             add("type"_L1, lists == 1 ? "circle"_L1 : "square"_L1); // a browser's bullets inside other lists
     }
+    if (isLeafBlock(tag))
+        out += directionAttribute(m_setDirection);
+    // A browser sets a table at the start of the line, on the right where the direction is right to left.
+    if (tag == Out::Table && m_setDirection == 'R')
+        add("align"_L1, "right"_L1);
     if (const auto border = attribute(node, "border");
         tag == Out::Table && border && !border->isEmpty() &&
         std::any_of(border->begin(), border->end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
@@ -883,8 +1086,10 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
 bool Writer::enter(const xmlNode* node, bool caption)
 {
     m_entered.push_back(Entered{});
+    m_entered.back().setDirection = m_setDirection;
+    m_entered.back().baseDirection = m_baseDirection;
     const Rule rule = ruleFor(node->name);
-    if (isHidden(node, rule.kind, !m_inMath.empty()))
+    if (isHidden(node, rule.kind, !m_inMath.empty(), m_pace) || given(0))
         return false;
     if (rule.kind == Kind::Foreign) {
         m_entered.back().foreignRoot = true;
@@ -893,6 +1098,51 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     if (rule.kind == Kind::Drop || (!m_inMath.empty() && isUnshownPart(node, m_inMath.back())))
         return false;
+    // What an inline style says: whether what the element holds is visible, and the looks it gives it. A drawing's or
+    // formula's styles are not read.
+    const InlineStyle style = m_inMath.empty() ? styleOf(node, m_pace) : InlineStyle{};
+    if (style.visible && *style.visible == m_invisible) {
+        m_entered.back().visibility = true;
+        m_entered.back().wasInvisible = std::exchange(m_invisible, !*style.visible);
+    }
+    const std::optional<Out> own = rule.kind == Kind::Keep ? std::optional<Out>(rule.out) : std::nullopt;
+    carry(looksOf(own ? lookOf(*own) : std::nullopt, style), own);
+    // The direction its dir attribute sets for what it holds: the base direction of a block's text, and an isolate of
+    // it around an inline element's text (in a bdo, an override too), as a browser's default style has it.
+    const bool bdo = rule.kind == Kind::Bdo && named(node, {"bdo"});
+    std::optional<char> direction = m_inMath.empty() ? directionOf(node) : std::nullopt;
+    if (bdo && direction.value_or(0) == 0)
+        direction = m_setDirection != 0 ? m_setDirection : 'L'; // an override of the direction around it
+    else if (rule.kind == Kind::Bdo && !direction)
+        direction = char(0); // a bdi: its content's own
+    if (direction)
+        m_setDirection = *direction;
+    const bool block = (rule.kind == Kind::Keep && !isInline(rule.out)) ||
+                       named(node, {"html", "body", "thead", "tbody", "tfoot"});
+    if (block) {
+        m_entered.back().block = true;
+        ++m_blocksIn;
+        m_baseDirection = m_setDirection;
+        m_isolatesDue = true;
+    } else if (direction && rule.kind != Kind::Stand && m_isolates.size() < std::size_t(kMaxIsolates)) {
+        const char direction = m_setDirection;
+        const char16_t start = direction == 'R' ? u'\u2067' : direction == 'L' ? u'\u2066' : u'\u2068'; // RLI LRI FSI
+        const char16_t override = !bdo ? 0 : direction == 'R' ? u'\u202E' : u'\u202D';                // RLO LRO
+        m_isolates.push_back({m_blocksIn, start, override});
+        m_entered.back().isolated = true;
+        m_isolatesDue = true;
+    }
+    if (m_invisible) {
+        // Nothing of it is drawn but the descendants it makes visible again; a table's rows and cells keep their
+        // places, empty, so that the cells after them stay in their columns.
+        const bool tablePart =
+            rule.kind == Kind::Keep && (rule.out == Out::Tr || rule.out == Out::Td || rule.out == Out::Th) &&
+            !m_open.empty() && (top() == Out::Table || top() == Out::Tr || m_open.back().implied);
+        if (rule.kind == Kind::Stand)
+            return false;
+        if (!tablePart && rule.kind != Kind::Unwrap)
+            return true;
+    }
     if (rule.kind == Kind::Quote) {
         Entered& entered = m_entered.back();
         entered.quote = true;
@@ -900,22 +1150,24 @@ bool Writer::enter(const xmlNode* node, bool caption)
         putMark(m_quotes++ % 2 == 0 ? u'\u201C' : u'\u2018');
         return !m_stopped;
     }
-    if (rule.kind == Kind::Bdo) {
-        const auto dir = attribute(node, "dir");
-        if (!startsInline(node) || !dir || !isOneOf(*dir, {"rtl"_L1, "ltr"_L1}, Qt::CaseInsensitive))
-            return true; // a block inside it is a paragraph of its own, which no override reaches
-        // A right-to-left or left-to-right override, ended by a pop.
-        if (!putMark(dir->compare("rtl"_L1, Qt::CaseInsensitive) == 0 ? u'\u202E' : u'\u202D'))
-            return false;
-        m_entered.back().closeMark = u'\u202C';
-        m_entered.back().block = m_blocks;
-        return true;
-    }
+    if (rule.kind == Kind::Bdo)
+        return true; // its isolate, above
+    // A browser draws each control (and an inline frame) in a box of its own: its text never joins the words
+    // around it.
+    const bool control = named(node, {"button", "input", "select", "iframe"});
     if (rule.kind == Kind::Stand) {
         const QString shown = standsFor(node);
-        if (!shown.isEmpty())
+        if (!shown.isEmpty()) {
+            if (control)
+                apartBefore();
             text(shown);
+            m_entered.back().control = control;
+        }
         return false;
+    }
+    if (control) {
+        apartBefore();
+        m_entered.back().control = true;
     }
     if (rule.kind == Kind::Unwrap) {
         if (named(node, {"thead", "tbody", "tfoot"})) {
@@ -926,12 +1178,17 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     Out tag = rule.out;
     Entered& entered = m_entered.back();
+    // An element that gives a look is written where content comes inside it (reopenLooks), once for each look.
+    if (lookOf(tag))
+        return true;
     if (isInline(tag)) {
         const bool nestedLink = tag == Out::A && (inside(Out::A) || !m_link.isEmpty());
         if (!placeContent())
             return false;
         putNumber();
+        reopenLooks();
         reopenLink();
+        reopenIsolates();
         if (nestedLink || m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth))
             return true;
         const QString attributes = attributesOf(node, tag);
@@ -956,7 +1213,10 @@ bool Writer::enter(const xmlNode* node, bool caption)
         return false;
     }
     m_rowFull = false;
-    const int span = tag == Out::Td || tag == Out::Th ? m_spans.columns.value(node, tables::colspanOf(node)) : 1;
+    const bool cellTag = tag == Out::Td || tag == Out::Th;
+    const int span = !cellTag           ? 1
+                     : m_spans.empty() ? tables::colspanOf(node)
+                                       : m_spans.back().columns.value(node, tables::colspanOf(node));
     const std::optional<Out> placed = placeBlock(tag, span);
     if (m_stopped)
         return false;
@@ -966,12 +1226,14 @@ bool Writer::enter(const xmlNode* node, bool caption)
         if (m_rowFull)
             return false;
         m_entered.back().spaceAfter = true;
-        m_pendingSpace = !m_atBlockStart;
+        setApart();
         return tag != Out::Hr;
     }
     const bool cell = *placed == Out::Td || *placed == Out::Th;
     const lists::Numbering numbering =
-        *placed == Out::Ol ? lists::numberingOf(node, !m_inMath.empty()) : lists::Numbering{};
+        *placed == Out::Ol ? lists::numberingOf(node, !m_inMath.empty(), m_pace) : lists::Numbering{};
+    if (given(0))
+        return false;
     // An item's number goes beside its first line: into its first paragraph or heading, else before the block.
     if (!(isLeafBlock(*placed) && *placed != Out::Pre && *placed != Out::Dt) && *placed != Out::Div) {
         putNumber();
@@ -980,7 +1242,11 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     // A table's caption stands centred above it, as a browser draws it. A cell's rows are corrected where its table
     // turns out to have fewer (see tables::WrittenTables).
-    const int rows = cell ? std::min(m_spans.rows.value(node, tables::rowspanOf(node)), kMaxRowSpan) : 1;
+    int rows = 1;
+    if (cell) {
+        rows = m_spans.empty() ? tables::rowspanOf(node) : m_spans.back().rows.value(node, tables::rowspanOf(node));
+        rows = std::min(rows, kMaxRowSpan);
+    }
     const QString attributes = attributesOf(node, *placed, cell ? m_span : 1, numbering.byWriter(), caption, rows);
     const qsizetype tagAt = m_out.size();
     const quint32 serial = open(*placed, attributes);
@@ -997,20 +1263,67 @@ bool Writer::enter(const xmlNode* node, bool caption)
         m_number = m_open[m_open.size() - 2].numbering.next(node);
     }
     if (*placed == Out::Table)
-        tables::lookAhead(node, !m_inMath.empty(), m_spans);
+        tables::lookAhead(node, !m_inMath.empty(), m_spans.back(), m_pace);
     return *placed != Out::Hr;
 }
 
 quint32 Writer::openInline(Out tag, const QString& attributes)
 {
+    apartAfter(u'a'); // what the element holds is taken for a word
     if (m_pendingSpace) {
         // The space before an element stands outside it, as a link's underline would otherwise show.
         m_out += u' ';
+        m_lastChar = u' ';
         m_pendingSpace = false;
         m_run = 0;
     }
     ++m_inlines;
     return open(tag, attributes);
+}
+
+void Writer::carry(quint8 looks, std::optional<Out> own)
+{
+    for (std::size_t at = 0; at < kLooks; ++at) {
+        const quint8 bit = quint8(1U << at);
+        if (!(looks & bit) || (m_carriedLooks & bit))
+            continue;
+        const Look look = Look(at);
+        m_carried.push_back({look, own && lookOf(*own) == look ? *own : tagOf(look), m_entered.size() - 1});
+        m_carriedLooks |= bit;
+        m_looksDue = true;
+    }
+}
+
+// Before content: each isolate around it that stands in the block it is written in, not yet written there, outermost
+// first.
+void Writer::reopenIsolates()
+{
+    if (!std::exchange(m_isolatesDue, false))
+        return;
+    for (Isolate& isolate : m_isolates) {
+        if (isolate.blocksIn != m_blocksIn || isolate.block == m_blockSerial)
+            continue;
+        isolate.block = m_blockSerial;
+        if (!putControl(isolate.start) || (isolate.override != 0 && !putControl(isolate.override)))
+            return;
+    }
+}
+
+// Before content: each look carried by the elements around it that no element open gives, in the order those
+// elements were entered. A block inside them ends their elements (inline elements hold no blocks), so they are written
+// again inside that block and after it, as a browser passes the look on to all they hold. Each look is written once
+// a block, so what is written again stays within a few elements for each block the page holds.
+void Writer::reopenLooks()
+{
+    if (!std::exchange(m_looksDue, false))
+        return;
+    for (Carried& carried : m_carried) {
+        if (m_openLooks[std::size_t(carried.look)] > 0)
+            continue;
+        if (m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth) || !spend())
+            return;
+        carried.serial = openInline(carried.tag, QString());
+    }
 }
 
 // A block inside a link ends the link's element, as inline elements hold no blocks; the link's text inside that
@@ -1030,31 +1343,63 @@ void Writer::leave()
 {
     const Entered entered = m_entered.back();
     m_entered.pop_back();
+    if (entered.visibility)
+        m_invisible = entered.wasInvisible;
+    m_setDirection = entered.setDirection;
+    m_baseDirection = entered.baseDirection;
+    if (entered.block) {
+        --m_blocksIn;
+        m_isolatesDue = true;
+    }
     if (entered.serial != 0)
         closeThrough(entered.serial);
     if (entered.link)
         m_link.clear();
     if (entered.spaceAfter)
-        m_pendingSpace = !m_atBlockStart;
+        setApart();
+    if (entered.control)
+        m_apartAfter = !m_atBlockStart && !inside(Out::Pre);
     if (entered.foreignRoot)
         m_inMath.pop_back();
     if (entered.rowGroup)
         endRowGroup();
     if (entered.quote)
         --m_quotes;
-    if (entered.closeMark != 0 && !m_stopped && (entered.quote || entered.block == m_blocks))
+    if (entered.closeMark != 0 && !m_stopped)
         putMark(entered.closeMark);
+    if (entered.isolated) {
+        const Isolate isolate = m_isolates.back();
+        m_isolates.pop_back();
+        // It ends where the element ends, in the block it was written in last (a block ends it anyway).
+        if (isolate.block == m_blockSerial && !m_stopped && (isolate.override == 0 || putControl(u'\u202C')))
+            putControl(u'\u2069');
+    }
+    // The looks it gave end with it.
+    while (!m_carried.empty() && m_carried.back().entered == m_entered.size()) {
+        if (m_carried.back().serial != 0)
+            closeThrough(m_carried.back().serial);
+        m_carriedLooks &= quint8(~(1U << unsigned(m_carried.back().look)));
+        m_carried.pop_back();
+    }
 }
 
 Fonts::Drawn Writer::drawn(char32_t c, bool fixedPitch)
 {
     if (!m_fonts)
         return Fonts::Drawn{};
-    QHash<char32_t, Fonts::Drawn>& known = m_drawn[fixedPitch ? 1 : 0];
-    const auto found = known.constFind(c);
-    if (found != known.cend())
-        return *found;
-    return *known.insert(c, m_fonts->drawn(c, fixedPitch));
+    if (c > 0x10FFFF)
+        return Fonts::Drawn{};
+    std::unique_ptr<quint16[]>& plane = m_drawn[std::size_t(c >> 16) * 2 + (fixedPitch ? 1 : 0)];
+    if (!plane)
+        plane = std::make_unique<quint16[]>(0x10000); // zeroed: nothing asked yet
+    quint16& known = plane[c & 0xFFFF];
+    if (known != 0)
+        return Fonts::Drawn{(known & ~kPictureBit) - 1, (known & kPictureBit) != 0};
+    // Asking the machine's fonts costs some microseconds, each character once.
+    given(kFontUnits);
+    const Fonts::Drawn font = m_fonts->drawn(c, fixedPitch);
+    known = quint16(std::clamp(font.font + 1, 1, int(kPictureBit) - 1)) | (font.picture ? kPictureBit : 0);
+    return font;
 }
 
 // Counts what shaping a character costs the layout. Text is shaped in runs: a run ends where the script, the
@@ -1158,6 +1503,7 @@ void Writer::put(QStringView text)
 
 void Writer::putChar(char32_t c)
 {
+    m_lastChar = c;
     if (QChar::requiresSurrogates(c)) {
         const QChar units[2] = {QChar(QChar::highSurrogate(c)), QChar(QChar::lowSurrogate(c))};
         put(QStringView(units, 2));
@@ -1170,42 +1516,27 @@ void Writer::putChar(char32_t c)
 // The document sets preformatted text and code in its fixed-pitch font.
 bool Writer::fixedPitch() const
 {
-    return std::any_of(m_open.begin(), m_open.end(), [](const Open& o) {
-        return o.tag == Out::Pre || o.tag == Out::Code || o.tag == Out::Tt || o.tag == Out::Kbd ||
-               o.tag == Out::Samp;
-    });
+    return inside(Out::Pre) || m_openLooks[std::size_t(Look::Mono)] > 0;
 }
 
-// A character the view shows that the page does not hold (a quotation mark, a direction override), where the content
-// goes on; counted and bounded as the page's own.
+// A character the view shows that the page does not hold (a quotation mark), where the content goes on; counted and
+// bounded as the page's own.
 bool Writer::putMark(char16_t c)
 {
+    apartAfter(c);
     if (!placeContent())
         return false;
     putNumber();
+    reopenLooks();
     reopenLink();
+    reopenIsolates();
     const bool fixed = fixedPitch();
-    // A direction control shows nothing, and the white space around it stays one space, outside the override: before
-    // its start, after its end.
-    if (isDirectionControl(c)) {
-        const bool start = c != u'\u202C';
-        const bool space = start && m_pendingSpace;
-        if ((space && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
-            return false;
-        if (space) {
-            m_out += u' ';
-            m_pendingSpace = false;
-            m_spaceWritten = true;
-            m_run = 0;
-        }
-        putLayout(c);
-        return true;
-    }
     const bool spaceApart = m_pendingSpace && !spaceJoins(c, fixed);
     if ((spaceApart && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
         return false;
     if (std::exchange(m_pendingSpace, false)) {
         m_out += u' ';
+        m_lastChar = u' ';
         m_run = 0;
     }
     if (++m_run > kMaxRunChars) {
@@ -1213,18 +1544,48 @@ bool Writer::putMark(char16_t c)
         m_run = 1;
     }
     putLayout(c);
+    m_lastChar = c;
     m_spaceWritten = false;
     m_atBlockStart = false;
     m_lineStart = false;
     return true;
 }
 
+// A direction control, written for the view alone where content is placed (see reopenIsolates); counted and bounded
+// as the page's characters. It shows nothing, and the white space around it stays one space, outside the isolate:
+// before its start, after its end.
+bool Writer::putControl(char16_t c)
+{
+    const bool fixed = fixedPitch();
+    const bool start = c != u'\u202C' && c != u'\u2069';
+    const bool space = start && m_pendingSpace;
+    if ((space && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
+        return false;
+    if (space) {
+        m_out += u' ';
+        m_lastChar = u' ';
+        m_pendingSpace = false;
+        m_spaceWritten = true;
+        m_run = 0;
+    }
+    putLayout(c);
+    return true;
+}
+
 void Writer::text(QStringView text)
 {
+    if (m_invisible)
+        return;
     const bool pre = inside(Out::Pre);
     const bool fixedPitch = this->fixedPitch();
     bool placed = false;
     for (qsizetype i = 0; i < text.size() && !m_stopped; ++i) {
+        // The characters are counted as the text goes, and stop asked every so many of them: never for each one.
+        if (++m_unspent >= kTextUnits) {
+            m_unspent = 0;
+            if (given(kTextUnits))
+                return;
+        }
         char32_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
             c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
@@ -1243,7 +1604,9 @@ void Writer::text(QStringView text)
                 if (!placed && !(placed = placeContent()))
                     return;
                 putNumber();
+                reopenLooks();
                 reopenLink();
+                reopenIsolates();
                 if (!spend())
                     return;
                 putChar(c);
@@ -1262,6 +1625,7 @@ void Writer::text(QStringView text)
         }
         if (kind == CharClass::Space || kind == CharClass::LineEnd) {
             m_pendingSpace = !m_atBlockStart && !m_spaceWritten;
+            m_apartAfter = false;
             continue;
         }
         // At most kMaxMarks combining marks on one character, as in stream-safe text: past that they are
@@ -1272,10 +1636,13 @@ void Writer::text(QStringView text)
         } else {
             m_marks = 0;
         }
+        apartAfter(c);
         if (!placed && !(placed = placeContent()))
             return;
         putNumber();
+        reopenLooks();
         reopenLink();
+        reopenIsolates();
         // The space before the character is drawn in a font too: unless it joins the run of the characters around
         // it, it is a run of its own.
         const bool spaceApart = m_pendingSpace && !spaceJoins(c, fixedPitch);
@@ -1283,6 +1650,8 @@ void Writer::text(QStringView text)
             return;
         if (m_pendingSpace) {
             m_out += u' ';
+            m_lastChar = u' ';
+        m_lastChar = u' ';
             m_pendingSpace = false;
             m_run = 0;
         }
@@ -1329,11 +1698,13 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
         *kept = 0;
     if ((!m_doc && m_readToEnd) || stopAsked())
         return QString();
-    // The tree is walked without recursion, however deep the page nests.
-    Writer writer(fonts, allowance);
-    tables::Order order;
+    // The tree is walked without recursion, however deep the page nests; stop is asked now and then as it goes (Pace),
+    // in the walks of tables and lists too.
+    Pace pace(&m_stop);
+    Writer writer(fonts, allowance, &pace);
+    tables::Order order(&pace);
     const xmlNode* node = m_doc ? m_doc->children : nullptr;
-    while (node != nullptr && !writer.stopped()) {
+    while (node != nullptr && !writer.stopped() && !pace.spend(Pace::kNodeUnits)) {
         node = order.arrive(node);
         const xmlNode* child = nullptr;
         if (node->type == XML_ELEMENT_NODE && writer.enter(node, order.isCaption(node)))
@@ -1344,8 +1715,8 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
             node = child;
             continue;
         }
-        // Leave this node, and each parent whose last child it was.
-        while (node != nullptr) {
+        // Leave this node, and each parent whose last child it was (counted: a page may close thousands at once).
+        while (node != nullptr && !pace.spend(1)) {
             if (node->type == XML_ELEMENT_NODE)
                 writer.leave();
             if (const xmlNode* next = order.next(node)) {
@@ -1358,6 +1729,10 @@ QString Parsed::write(const Fonts* fonts, qsizetype allowance, qsizetype* kept) 
                 break;
             }
         }
+    }
+    if (pace.stopped()) {
+        m_stopped = true;
+        return QString(); // no page to show
     }
     // What the parser did not read is not shown: the page ends where its reading stopped, as a cut page does.
     if (!m_readToEnd)

@@ -13,24 +13,48 @@
 //   td, th); sectioning and other block containers (section, article, header, center, search, ...) become div, dir
 //   and menu ul, listing, xmp and textarea pre;
 // - inline elements: a, b, strong, i, em, dfn, u, ins, s, strike, del, code, tt, kbd, samp, var, sub, sup, small,
-//   big, cite; a quotation (q) as its content between quotation marks (single ones inside another), and bdo with a
-//   dir as its content in a direction override; those marks are written for the view alone (see withLayoutMarked),
-//   as a browser's copy holds neither;
+//   big, cite; a quotation (q) as its content between quotation marks (single ones inside another); an inline
+//   element with a dir, and bdi, as its content in a direction isolate (of its dir, else of its content's first
+//   strong character), and bdo as its content in an override of its dir (else of the direction around it) inside an
+//   isolate, as a browser's default style has them. An isolate is written before the element's first content in
+//   each block where its own inline content stands (after a block inside it too) and ended where the element ends,
+//   across its line breaks; a block inside it takes its direction as its base direction, without the override.
+//   Those marks are written for the view alone (see withLayoutMarked), as a browser's copy holds none of them. A
+//   mark whose look a browser's default style passes on to all it holds (bold, italic, underlined, struck, fixed
+//   pitch, small and big) reaches every block it wraps and the text after them: as inline elements hold no blocks
+//   here, it is written where its content comes, again inside each block and after it, once for each look (by the
+//   outermost mark that gives it), so that what is written again stays within a few elements a block;
+// - of an element's inline style (tree::InlineStyle), what carries meaning: a line through or under its text, bold
+//   (600 and up, bold, bolder) and italic (italic, oblique), written as s, u, b and i around what it holds and reaching
+//   its blocks as a mark does (and taking away the tag's own look where it says so: del styled text-decoration: none);
+//   display: none, which hides the element as the hidden attribute does, and visibility: hidden or collapse, which
+//   hides what it holds but what a descendant makes visible again (a table's rows and cells keep their places,
+//   empty). Other styles are not read;
 // - in place of what the view does not draw, the text a browser without pictures or scripts shows there, as text of
 //   the page: a picture's alt text; a select's chosen option (the last marked selected, else the first not disabled;
 //   of a select of several choices, those marked selected, one after another); an input's value (text of every
 //   kind) or a button's label ("Submit", "Reset" by default); a checkbox or radio button as a box or circle ticked or
-//   not (U+2611/U+2610, U+25C9/U+25CB); a textarea's text with its lines. A hidden input, a password and a file
-//   picker, slider or colour show nothing;
+//   not (U+2611/U+2610, U+25C9/U+25CB); a textarea's text with its lines; an inline frame's title (what it holds is
+//   not shown); a video's or audio's fallback content, as a browser that plays nothing shows it. A hidden input, a
+//   password and a file picker, slider or colour show nothing. A browser draws each control in a box of its own, so
+//   a control's text (a button's, an input's, a select's, and a frame's title) is set apart by a space from a word
+//   before or after it, not from the punctuation that closes it, an opening bracket or a currency sign;
+// - the direction a dir attribute (on any element, bdo's included) sets for what it holds, as the base direction (dir)
+//   of the paragraphs and headings written, and of a div written around text that stands straight in a block that holds
+//   blocks (an item, a cell), as QTextDocument's reader would give a direction written on such a block to the block
+//   after it too; a table in a right-to-left direction stands at the right (align), and its cells' text takes that
+//   direction, but QTextDocument lays its columns out left to right whatever the direction;
 // - attributes: href on a (http, https or a relative address, as the view opens no other; at most kMaxHrefChars), name
 //   on a and id (short names of letters, digits and . _ : -), align (center stands for align=center), valign, a cell's
 //   colspan (over the columns in which cells of its table start, as a browser gives no room to the others, and up to
 //   what its row has left) and rowspan (see below), a list's type, and a table's border as on or off. A link around
 //   blocks links its text inside each of them, as long as the addresses written again for that stay within
 //   kMaxRelinkChars on the page.
-// A table is written in the order a browser draws it, whatever the order of its parts in the page: its captions centred
-// above it, its first head (thead) before its other rows and its first foot (tfoot) after them; other parts stay in
-// place (a table whose parts libxml2 nests otherwise than a browser, a body inside its foot, keeps the page's order).
+// Cells that stand in no row (in the table or a row group) share one, as a browser reads them, up to the next row or
+// the group's end. A table is written in the order a browser draws it, whatever the order of its parts in the page:
+// its captions centred above it, its first head (thead) before its other rows and its first foot (tfoot) after them;
+// other parts stay in place (a table whose parts libxml2 nests otherwise than a browser, a body inside its foot, keeps
+// the page's order).
 // Its cells take the places the HTML standard's table model gives them, where QTextDocument places them too: a cell
 // that spans rows takes its column in each (in their middle, as a browser's default style sets it, where the page gives
 // no valign), and the cells after it in those rows stand further right. A span reaches the end of its row group at most
@@ -45,13 +69,14 @@
 // each of its items starts with the number a browser gives it (in its type's letters or numerals, decimal outside their
 // range), a no-break space after it, written for the view alone (see withLayoutMarked; lists: HtmlLists.h).
 // Every other element is dropped and keeps its text; script, style, head, title, embedded objects, a select's options
-// but the chosen ones, elements marked hidden and all comments and processing instructions go with their content. No
-// image, style sheet, style or title attribute, colour or length ever reaches the document, so it asks for no
-// resource and shows no tooltip. A figure that starts a line is written after a word joiner, as the layout would
-// break the line after its first digit ("1," over "234.56") where a browser keeps it whole.
+// but the chosen ones, elements marked hidden (or styled display: none) and all comments and processing instructions
+// go with their content. No image, style sheet, style or title attribute, colour or length ever reaches the document,
+// so it asks for no resource and shows no tooltip. A figure that starts a line is written after a word joiner, as the
+// layout would break the line after its first digit ("1," over "234.56") where a browser keeps it whole.
 //
-// What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables, cells in all (counted
-// as QTextDocument makes them: every row of a table has as many columns as its widest row) and in one row (columns
+// What is kept is bounded where QTextDocument's work grows: nesting depth, tables inside tables (four deep: a table
+// deeper still shows each of its cells on a line of its own, and the layout budget holds what the levels cost), cells
+// in all (counted as QTextDocument makes them: every row of a table has as many columns as its widest row) and in one row (columns
 // spanned counted, and those a span from the rows above takes before its last cell), items of one list, inline
 // elements in one block, blocks, combining marks on one character,
 // characters without a place to break a line (a zero width space is put after kMaxRunChars of them), and the shaping
@@ -91,12 +116,13 @@ namespace htmlsanitiser {
 // in any script, with lists, tables, links and a picture a line, count under half the runs and two thirds of the
 // cells); a hostile page at either costs some 4 to 24 layouts of the page layout's yardstick, which then judges it.
 inline constexpr int kMaxDepth = 24;        // elements open at once, implied list items and cells included
-inline constexpr int kMaxTableDepth = 2;    // a table inside a table, no deeper
+inline constexpr int kMaxTableDepth = 4;    // tables inside tables, four deep
 inline constexpr int kMaxCells = 8000;      // table cells of the whole page, each row as wide as its table
 inline constexpr int kMaxRowCells = 1000;   // columns of one row; a row cut there ends its last cell in an ellipsis
 inline constexpr int kMaxBlocks = 10000;    // blocks, line breaks and lines of preformatted text
 inline constexpr int kMaxListItems = 1000;  // items of one list; a longer one goes on as a new list, numbered on
 inline constexpr int kMaxInlines = 500;     // inline elements within one block
+inline constexpr int kMaxIsolates = 16;     // direction isolates (bdo, bdi, dir on inline elements) open at once
 inline constexpr int kMaxRunChars = 1000;   // characters without a place to break the line
 inline constexpr int kMaxMarks = 30;        // combining marks on one character
 inline constexpr int kMaxShaping = 80000;   // runs of text shaped apart, weighted by table level (see above)
@@ -128,8 +154,11 @@ inline constexpr qsizetype kWholePage = std::numeric_limits<qsizetype>::max();
 class Parsed {
 public:
     // whole: false when html is only the start of a longer page (a reply cut at its ceiling), which then ends in an
-    // ellipsis. stop (when given) is asked now and then while the page is read and written, from the thread doing it:
-    // once it answers true, that work ends where it stands and stopped() tells so; what it gave is no page to show.
+    // ellipsis. stop (when given) is asked now and then while the page is read and written, from the thread doing it
+    // (a write asks it at its start and then every so many nodes, characters and bytes of styles it goes through, its
+    // walks over tables and lists included: tree::Pace, some tens of microseconds of work apart): once it answers
+    // true, that work ends where it stands and stopped() tells so; what it gave is no page to show (write() gives an
+    // empty string).
     explicit Parsed(QStringView html, bool whole = true, std::function<bool()> stop = {});
     ~Parsed();
     Parsed(const Parsed&) = delete;

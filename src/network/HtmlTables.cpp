@@ -27,14 +27,14 @@ int rowspanOf(const xmlNode* cell)
 // table's rows are read ahead once, when it opens, each cell where the table model places it (SlotGrid), with the
 // rows it spans in its row group; what the writer then places elsewhere keeps its own spans, which the row and the
 // rows written bound as any other.
-void lookAhead(const xmlNode* table, bool inForeign, CellSpans& into)
+void lookAhead(const xmlNode* table, bool inForeign, CellSpans& into, Pace* pace)
 {
     struct Spanning {
         const xmlNode* cell;
         int first;
         int end;
     };
-    std::vector<int> starts;
+    std::vector<bool> starts(std::size_t(kMaxRowCells), false); // the columns in which a cell starts
     std::vector<Spanning> spanning;
     std::vector<const xmlNode*> rowSpanning; // of the row group, by its place among the group's spans
     SlotGrid model;
@@ -44,50 +44,75 @@ void lookAhead(const xmlNode* table, bool inForeign, CellSpans& into)
             into.rows.insert(rowSpanning[i], spans[i].end - spans[i].row);
         rowSpanning.clear();
     };
+    // The grid's slots so far, every row as wide as the widest: past the cell bound no row is written.
+    qint64 rows = 0;
+    int widest = 0;
     // Rows and cells stand in the table and the row, or in elements that are unwrapped (thead, tbody, ...).
-    const auto within = [inForeign](const xmlNode* node) {
+    const auto within = [inForeign, pace](const xmlNode* node) {
         const Kind kind = kindOf(node);
-        return kind == Kind::Unwrap && !isHidden(node, kind, inForeign);
+        return kind == Kind::Unwrap && !isHidden(node, kind, inForeign, pace);
     };
-    const auto shown = [inForeign](const xmlNode* node) {
-        return !isHidden(node, kindOf(node), inForeign);
+    const auto shown = [inForeign, pace](const xmlNode* node) {
+        return !isHidden(node, kindOf(node), inForeign, pace);
     };
     const auto isGroup = [](const xmlNode* node) { return named(node, {"thead", "tbody", "tfoot"}); };
+    int column = 0;
+    // A cell in the current row, at the first free column from where the row has come to.
+    const auto place = [&](const xmlNode* cell) {
+        if (column >= kMaxRowCells || !shown(cell))
+            return;
+        column = model.freeColumn(column);
+        if (column >= kMaxRowCells)
+            return;
+        const int span = std::min(colspanOf(cell), kMaxRowCells - column);
+        starts[std::size_t(column)] = true;
+        if (span > 1)
+            spanning.push_back({cell, column, column + span});
+        if (model.place(column, span, rowspanOf(cell)) >= 0)
+            rowSpanning.push_back(cell);
+        column += span;
+        widest = std::max(widest, column);
+    };
     const auto cells = [&](const xmlNode* row) {
         model.startRow();
-        int column = 0;
+        ++rows;
+        column = 0;
         forEachElement(row, [&](const xmlNode* cell) {
             if (column >= kMaxRowCells)
                 return false;
             if (!named(cell, {"td", "th"}))
                 return within(cell);
-            if (!shown(cell))
-                return false;
-            column = model.freeColumn(column);
-            if (column >= kMaxRowCells)
-                return false;
-            const int span = std::min(colspanOf(cell), kMaxRowCells - column);
-            starts.push_back(column);
-            if (span > 1)
-                spanning.push_back({cell, column, column + span});
-            if (model.place(column, span, rowspanOf(cell)) >= 0)
-                rowSpanning.push_back(cell);
-            column += span;
+            place(cell);
             return false;
-        });
+        }, pace);
     };
+    // Cells that stand in no row share one, as the writer writes them: from the first such cell to the next row or the
+    // group's end.
+    bool inLooseRow = false;
     // The walk of forEachElement, told also where it leaves a row group: the writer ends the group there as well.
     const xmlNode* node = table->children;
-    while (node != nullptr) {
+    while (node != nullptr && rows * widest <= kMaxCells) {
+        if (pace && pace->spend(Pace::kNodeUnits))
+            return;
         bool into = false;
         if (node->type == XML_ELEMENT_NODE) {
             if (named(node, {"tr"})) {
+                inLooseRow = false;
                 if (shown(node))
                     cells(node);
+            } else if (named(node, {"td", "th"})) {
+                if (!std::exchange(inLooseRow, true)) {
+                    model.startRow();
+                    ++rows;
+                    column = 0;
+                }
+                place(node);
             } else if (within(node)) {
                 into = true;
-                if (isGroup(node))
+                if (isGroup(node)) {
                     endGroup();
+                    inLooseRow = false;
+                }
             }
         }
         if (into && node->children != nullptr) {
@@ -96,18 +121,20 @@ void lookAhead(const xmlNode* table, bool inForeign, CellSpans& into)
         }
         while (node != table && node->next == nullptr) {
             node = node->parent;
-            if (node != table && isGroup(node))
+            if (node != table && isGroup(node)) {
                 endGroup();
+                inLooseRow = false;
+            }
         }
         node = node == table ? nullptr : node->next;
     }
     endGroup();
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    for (const Spanning& s : spanning) {
-        const auto from = std::lower_bound(starts.begin(), starts.end(), s.first);
-        into.columns.insert(s.cell, int(std::lower_bound(from, starts.end(), s.end) - from));
-    }
+    // The columns a cell starts in before each column, so that a span's are counted at once.
+    std::vector<int> before(std::size_t(kMaxRowCells) + 1, 0);
+    for (std::size_t column = 0; column < starts.size(); ++column)
+        before[column + 1] = before[column] + (starts[column] ? 1 : 0);
+    for (const Spanning& s : spanning)
+        into.columns.insert(s.cell, before[std::size_t(s.end)] - before[std::size_t(s.first)]);
 }
 
 void WrittenTables::place(int column, int columns, int rows, qsizetype digitsAt)
@@ -156,43 +183,43 @@ bool isElement(const xmlNode* node, std::string_view name)
 }
 
 // Calls visit for the elements of table in tree order, going into those for which it answers true, but not into
-// tables inside it nor into what is not shown.
+// tables inside it nor into what is not shown; pace (when given) counts each node.
 template <typename Visit>
-void forEachPart(const xmlNode* table, Visit visit)
+void forEachPart(const xmlNode* table, Visit visit, Pace* pace)
 {
     forEachElement(table, [&](const xmlNode* part) {
         const Kind kind = kindOf(part);
         return visit(part) && !named(part, {"table"}) && kind != Kind::Drop && kind != Kind::Foreign;
-    });
+    }, pace);
 }
 
 } // namespace
 
 const xmlNode* Order::arrive(const xmlNode* node)
 {
-    if (!isElement(node, "table") || m_arrived.contains(node) || isHidden(node, Kind::Keep, false))
+    // A table whose captions were written before it is come to again after them.
+    if (!isElement(node, "table") || m_arrived.contains(node) || isHidden(node, Kind::Keep, false, m_pace))
         return node;
-    m_arrived.insert(node);
     std::vector<const xmlNode*> captions;
     const xmlNode* head = nullptr;
     const xmlNode* foot = nullptr;
     forEachPart(node, [&](const xmlNode* part) {
         if (isElement(part, "caption"))
             captions.push_back(part);
-        else if (!head && isElement(part, "thead") && !isHidden(part, Kind::Unwrap, false))
+        else if (!head && isElement(part, "thead") && !isHidden(part, Kind::Unwrap, false, m_pace))
             head = part;
-        else if (!foot && isElement(part, "tfoot") && !isHidden(part, Kind::Unwrap, false))
+        else if (!foot && isElement(part, "tfoot") && !isHidden(part, Kind::Unwrap, false, m_pace))
             foot = part;
         else
             return true;
         return false;
-    });
-    const auto holdsOnly = [](const xmlNode* part, std::initializer_list<std::string_view> ends) {
+    }, m_pace);
+    const auto holdsOnly = [this](const xmlNode* part, std::initializer_list<std::string_view> ends) {
         bool clean = true;
         forEachPart(part, [&](const xmlNode* inner) {
             clean = clean && !(inner->type == XML_ELEMENT_NODE && named(inner, ends));
             return clean;
-        });
+        }, m_pace);
         return clean;
     };
     bool clean = std::all_of(captions.begin(), captions.end(), [&](const xmlNode* caption) {
@@ -208,10 +235,14 @@ const xmlNode* Order::arrive(const xmlNode* node)
             m_parent.insert(part, node);
         }
     }
-    m_parts.insert(node, {head, foot});
+    if (head || foot)
+        m_parts.insert(node, {head, foot});
     if (captions.empty())
         return node;
+    m_arrived.insert(node);
     for (std::size_t i = 0; i < captions.size(); ++i) {
+        if (m_pace)
+            m_pace->spend(Pace::kNodeUnits);
         m_next.insert(captions[i], i + 1 < captions.size() ? captions[i + 1] : node);
         m_parent.insert(captions[i], node->parent);
         m_moved.insert(captions[i]);
@@ -222,20 +253,28 @@ const xmlNode* Order::arrive(const xmlNode* node)
 
 const xmlNode* Order::firstChild(const xmlNode* node)
 {
+    const xmlNode* first = shown(node->children);
     const auto parts = m_parts.constFind(node);
     if (parts == m_parts.cend())
-        return shown(node->children);
+        return first;
+    // The head before the table's other parts, which follow one another as in the page, and the foot after them.
     const auto [head, foot] = *parts;
-    std::vector<const xmlNode*> order;
-    if (head)
-        order.push_back(head);
-    for (const xmlNode* child = shown(node->children); child != nullptr; child = shown(child->next))
-        order.push_back(child);
-    if (foot)
-        order.push_back(foot);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        m_next.insert(order[i], i + 1 < order.size() ? order[i + 1] : nullptr);
-    return order.empty() ? nullptr : order.front();
+    if (foot) {
+        const xmlNode* last = first;
+        for (const xmlNode* child = first; child != nullptr; child = shown(child->next)) {
+            last = child;
+            if (m_pace && m_pace->spend(1))
+                break;
+        }
+        if (last)
+            m_next.insert(last, foot);
+        m_next.insert(foot, nullptr);
+        first = first ? first : foot;
+    }
+    if (!head)
+        return first;
+    m_next.insert(head, first);
+    return head;
 }
 
 const xmlNode* Order::next(const xmlNode* node) const

@@ -72,12 +72,17 @@ public:
         return index;
     }
     // Ends the row group at the last row started: the spans that reach past it end there. Answers the group's spans.
+    // Only the columns the group's spans took are cleared: a table of a thousand columns may end a group at every
+    // few tags.
     std::vector<Span> endGroup()
     {
-        for (Span& span : m_spans)
+        for (Span& span : m_spans) {
             span.end = std::min(span.end, m_row + 1);
-        std::fill(m_end.begin(), m_end.end(), 0);
-        std::fill(m_by.begin(), m_by.end(), -1);
+            for (int at = span.column; at < span.column + span.columns; ++at) {
+                m_end[std::size_t(at)] = 0;
+                m_by[std::size_t(at)] = -1;
+            }
+        }
         return std::exchange(m_spans, {});
     }
 
@@ -98,13 +103,15 @@ private:
 };
 
 // The columns and rows each spanning cell of a table may take, as its table gives them room: read ahead once, when the
-// table opens (lookAhead). A cell not named keeps its own spans.
+// table opens (lookAhead), as far as the rows that fill the cell bound (the writer writes no more of them). A cell not
+// named keeps its own spans.
 struct CellSpans {
     QHash<const xmlNode*, int> columns;
     QHash<const xmlNode*, int> rows;
 };
-// inForeign: the table stands in a drawing or formula.
-void lookAhead(const xmlNode* table, bool inForeign, CellSpans& spans);
+// inForeign: the table stands in a drawing or formula. pace (when given) counts the walk over its rows, which ends
+// where pace says so.
+void lookAhead(const xmlNode* table, bool inForeign, CellSpans& spans, tree::Pace* pace = nullptr);
 
 // The grids of the tables being written, innermost last: where QTextDocument places each cell, and where the writer
 // wrote the rows each row span asks for. A span is written before the writer knows where its table ends (a cut, rows
@@ -152,6 +159,9 @@ private:
 // behind markup it cannot place), the part holds more than a browser draws there: the table keeps the page's order.
 class Order {
 public:
+    // pace (when given) counts the walks over a table's parts, which end where pace says so.
+    explicit Order(tree::Pace* pace = nullptr) : m_pace(pace) {}
+
     // The node to write where the walk comes to node: a table's first caption before the table.
     const xmlNode* arrive(const xmlNode* node);
     // The first of node's children to write, in a browser's order.
@@ -164,7 +174,8 @@ private:
     // node, or the first sibling after it that is not written elsewhere.
     const xmlNode* shown(const xmlNode* node) const;
 
-    QSet<const xmlNode*> m_arrived;
+    tree::Pace* m_pace;
+    QSet<const xmlNode*> m_arrived;  // tables whose captions are written before them
     QSet<const xmlNode*> m_moved;    // parts of tables written elsewhere than in the page's order
     QSet<const xmlNode*> m_captions; // of them, captions written before their tables
     QHash<const xmlNode*, std::pair<const xmlNode*, const xmlNode*>> m_parts; // a table's head and foot moved

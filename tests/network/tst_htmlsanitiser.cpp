@@ -11,6 +11,8 @@
 #include "support/HonestNotes.h"
 #include "support/TestMain.h"
 
+#include <QGlyphRun>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -191,6 +193,43 @@ QString gridsOf(QTextDocument& document)
         grids << rows.join(QStringLiteral(" / "));
     }
     return grids.join(QStringLiteral(" ; "));
+}
+
+// The lines of a document laid out at a width as they read on screen, left to right (each character where its glyph
+// stands; line separators and format characters left out), " / " between them, and "(rtl)" after each of a block
+// whose base direction is right to left.
+QString visualLines(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(htmlsanitiser::sanitise(html));
+    document.setTextWidth(800);
+    (void)document.size(); // laid out
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            std::vector<std::pair<qreal, QChar>> placed;
+            for (int at = line.textStart(); at < line.textStart() + line.textLength(); ++at) {
+                const QChar c = text[at];
+                if (c == QChar::LineSeparator || c.category() == QChar::Other_Format)
+                    continue;
+                const QList<QGlyphRun> runs = layout->glyphRuns(at, 1);
+                if (!runs.isEmpty() && !runs.first().positions().isEmpty())
+                    placed.emplace_back(runs.first().positions().first().x(), c);
+            }
+            std::stable_sort(placed.begin(), placed.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            QString shown;
+            for (const auto& [x, c] : placed)
+                shown += c;
+            shown = shown.trimmed();
+            if (!shown.isEmpty())
+                lines << shown + (block.textDirection() == Qt::RightToLeft ? u" (rtl)"_s : QString());
+        }
+    }
+    return lines.join(u" / "_s);
 }
 
 QString deepTables(int levels)
@@ -482,10 +521,11 @@ private slots:
         QTest::newRow("pretty-printed source of 10,500 lines")
             << "<div>\n" + QStringLiteral("  <p>\n    line\n  </p>\n").repeated(3500) + "</div>"
             << QStringLiteral("line\n").repeated(3499) + "line";
-        // The marks written for the view take no line of their own and keep the spaces around them one.
+        // The marks written for the view take no line of their own and keep the spaces around them one; an override
+        // goes on after a block inside it, not into the block.
         QTest::newRow("an override around a block, and spaces inside one")
             << QStringLiteral("<p>a<bdo dir=rtl><p>inner</p>after</bdo><p>x <bdo dir=rtl> <b>abc</b> </bdo> y")
-            << QString::fromUtf16(u"a\ninner\nafter\nx \u202Eabc\u202C y");
+            << QString::fromUtf16(u"a\ninner\n\u2067\u202Eafter\u202C\u2069\nx \u2067\u202Eabc\u202C\u2069 y");
         QTest::newRow("quotation marks beside spaces")
             << QStringLiteral("<p>He said <q> pay <q>now</q> </q>.")
             << QString::fromUtf16(u"He said \u201C pay \u2018now\u2019 \u201D.");
@@ -670,6 +710,25 @@ private slots:
             << QStringLiteral("<table><tbody><tr><td rowspan=0>2027<td>Jan<tr><td>Feb<tr><td>Mar</tbody>"
                               "<tbody><tr><td>2028<td>Jan</tbody></table>")
             << -1 << QStringLiteral("3") << QStringLiteral("2027|Jan / ^|Feb / ^|Mar / 2028|Jan");
+        // Cells with no row around them share one row, as a browser reads them, and the look ahead places them so.
+        QTest::newRow("cells with no row around them")
+            << QStringLiteral("<table border=1><td>Rate<td>4.1%</table>") << -1 << QString()
+            << QStringLiteral("Rate|4.1%");
+        QTest::newRow("cells with no row around them, then a row")
+            << QStringLiteral("<table><tbody><td>a<td>b<tr><td>c<td>d</table>") << -1 << QString()
+            << QStringLiteral("a|b / c|d");
+        QTest::newRow("cells with no row around them in two bodies")
+            << QStringLiteral("<table><tbody><td>a<td>b</tbody><tbody><td>c<td>d</table>") << -1 << QString()
+            << QStringLiteral("a|b / c|d");
+        QTest::newRow("a heading across the columns of cells with no row around them")
+            << QStringLiteral("<table><td>a<td>b<td>c<tr><th colspan=9>All</table>") << -1 << QString()
+            << QStringLiteral("a|b|c / All|<|<");
+        QTest::newRow("a span among cells with no row around them")
+            << QStringLiteral("<table><td rowspan=2>a<td>b<tr><td>c</table>") << -1 << QStringLiteral("2")
+            << QStringLiteral("a|b / ^|c");
+        QTest::newRow("to the end of its group, no row around it")
+            << QStringLiteral("<table><tbody><td rowspan=0>2027<td>Jan</tbody><tbody><tr><td>2028<td>Feb</table>")
+            << -1 << QString() << QStringLiteral("2027|Jan / 2028|Feb");
         QTest::newRow("past the last row")
             << QStringLiteral("<table><tr><td rowspan=5>Basic<td>4.10%<tr><td>4.20%</table>") << -1
             << QStringLiteral("2") << QStringLiteral("Basic|4.10% / ^|4.20%");
@@ -732,6 +791,61 @@ private slots:
         QTextDocument document;
         document.setHtml(written);
         QCOMPARE(gridsOf(document), grids);
+    }
+
+    // HTML e-mails and older portals lay a page out in two tables and put the receipt or rate table inside them: up to
+    // four tables deep each keeps its grid; a fifth shows each cell on a line of its own.
+    void aDataTableFourTablesDeepKeepsItsGrid_data()
+    {
+        QTest::addColumn<int>("around"); // layout tables around the receipt
+        QTest::addColumn<QString>("grids");
+        const QString grid = QStringLiteral("Item|Qty|Price / Backup CD|2|$59.90");
+        QTest::newRow("three deep") << 2 << "(table) ; (table) ; " + grid;
+        QTest::newRow("four deep") << 3 << "(table) ; (table) ; (table) ; " + grid;
+        QTest::newRow("five deep") << 4
+                                   << QStringLiteral("(table) ; (table) ; (table) ; ItemQtyPriceBackup CD2$59.90");
+    }
+    void aDataTableFourTablesDeepKeepsItsGrid()
+    {
+        QFETCH(int, around);
+        QFETCH(QString, grids);
+        const QString receipt = QStringLiteral("<table border=1><tr><th>Item</th><th>Qty</th><th>Price</th></tr>"
+                                               "<tr><td>Backup CD</td><td>2</td><td>$59.90</td></tr></table>");
+        const QString html = QStringLiteral("<table><tr><td>").repeated(around) + receipt +
+                             QStringLiteral("</td></tr></table>").repeated(around);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        QCOMPARE(gridsOf(document), grids);
+    }
+
+    // In a right-to-left direction (the table's own, or one set around it) a table stands at the right and its cells'
+    // text takes that direction, as a browser shows it; the block after it keeps its own. (QTextDocument lays a table's
+    // columns out left to right whatever its direction: the first column stays leftmost.)
+    void aRightToLeftTableStandsAtTheRight_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("afterRightToLeft");
+        const QString table = QStringLiteral("<table border=1><tr><td>Rate<td>Fee</table>");
+        QTest::newRow("its own") << QStringLiteral("<table border=1 dir=rtl><tr><td>Rate<td>Fee</table><p>after")
+                                 << false;
+        QTest::newRow("a div's") << "<div dir=rtl>" + table + "</div><p>after" << false;
+        QTest::newRow("the page's") << "<html dir=RTL><body>" + table + "<p>after" << true;
+    }
+    void aRightToLeftTableStandsAtTheRight()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, afterRightToLeft);
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html));
+        document.setTextWidth(800);
+        auto* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
+        QVERIFY(table);
+        const QRectF placed = document.documentLayout()->frameBoundingRect(table);
+        QVERIFY2(placed.left() > 400 && placed.right() > 790, qPrintable(QString::number(placed.left())));
+        QCOMPARE(table->cellAt(0, 0).firstCursorPosition().block().textDirection(), Qt::RightToLeft);
+        QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().textDirection(), Qt::RightToLeft);
+        QCOMPARE(document.lastBlock().text(), u"after"_s);
+        QCOMPARE(document.lastBlock().textDirection(), afterRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     }
 
     // A table cut at the cell bound ends its spans at its last row written.
@@ -1126,14 +1240,14 @@ private slots:
             << QStringLiteral("<script><!--\ndocument.write('<script>x</script>');\n//--></script><p>after")
             << QStringLiteral("after");
         QTest::newRow("a select in a select") << QStringLiteral("<p>a<select><option>x<select> b")
-                                              << QStringLiteral("ax b");
+                                              << QStringLiteral("a x b");
         QTest::newRow("a select holding an empty comment") << QStringLiteral("<p>a<select><!--><select> b")
                                                            << QStringLiteral("a b");
         QTest::newRow("a select after a cell outside any table") << QStringLiteral("<th>a<select><th><select> b")
                                                                  << QStringLiteral("a b");
         QTest::newRow("a select left open in a cell")
             << QStringLiteral("<table><tr><td>a<select><option>x</option><td>b tail</table>")
-            << QStringLiteral("ax|b tail");
+            << QStringLiteral("a x|b tail");
         QTest::newRow("a title left open before another") << QStringLiteral("<title>a<title>b</title><p>c</p>")
                                                           << QStringLiteral("c");
         QTest::newRow("a tag's name that is no XML name") << QStringLiteral("<p>a <m:-x>b</m:-x> c<p>d")
@@ -1467,6 +1581,9 @@ private slots:
         QTest::newRow("at a list's number")
             << QStringLiteral("<ol start=3><li>one<li>two</ol>") << 10
             << QStringLiteral("<ol type=\"none\"><li>&#x33;&#x2e;&#xa0;one</li><li>\u2026</li></ol>") << 10;
+        // The isolate and override of a bdo count as its characters do.
+        QTest::newRow("in an override") << QStringLiteral("<p>x<bdo dir=rtl>ab</bdo>y") << 5
+                                        << QStringLiteral("<p>x&#x2067;&#x202e;a\u2026</p>") << 5;
         QTest::newRow("in preformatted lines") << QStringLiteral("<pre>ab\ncd</pre>") << 4
                                                << QStringLiteral("<pre>ab\n\u2026</pre>") << 4;
     }
@@ -1480,6 +1597,52 @@ private slots:
         qsizetype keptNow = -1;
         QCOMPARE(parsed.write(nullptr, allowance, &keptNow), written);
         QCOMPARE(keptNow, qsizetype(kept));
+    }
+
+    // The writing asks its stop as it goes (every so many nodes and characters, in the walks over a table's rows, a
+    // list's items and a long style too), and ends where it stands once stop answers true: what it gave is then no
+    // page to show. A write asks it once at its start, then once for each 1,024 units of work: a node 8, a character
+    // of text 1, 8 bytes of a style 1.
+    void aWriteStopsWhereItIsAsked_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("asks"); // a whole write asks at least this often
+        // 9,000 paragraphs: each a p and its text (16) and 20 letters, 324,000 units, 316 asks.
+        QTest::newRow("paragraphs") << u"<p>abcdefghijklmnopqrst"_s.repeated(9000) << 300;
+        // Its parts (a row, its cell and its text: 24 each, 468 asks), its rows read ahead (a row and its cell: 16
+        // each, 312 asks) and 8,000 rows written (some 195 asks).
+        QTest::newRow("a table of 20,000 rows") << "<table>" + u"<tr><td>a"_s.repeated(20000) << 700;
+        // Its items read ahead to count them (an item and its text: 16 each, 312 asks) and 10,000 written (some 166).
+        QTest::newRow("a list of 20,000 items from 3") << "<ol start=3>" + u"<li>a"_s.repeated(20000) << 400;
+        // Its style read twice, whether hidden and what it looks like: 2,000,000 bytes each, 488 asks.
+        QTest::newRow("a style of 2,000,000 characters")
+            << "<p style=\"color: red; " + QString(2000000, u'x') + "\">a" << 400;
+        QTest::newRow("a text of 200,000 characters") << "<p>" + QString(200000, u'a') << 150;
+    }
+    void aWriteStopsWhereItIsAsked()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, asks);
+        int calls = 0;
+        int stopAt = -1; // the call that answers true; -1: none
+        bool writing = false; // the reading asks it too
+        const auto stop = [&] { return writing && ++calls == stopAt; };
+        const htmlsanitiser::Parsed whole(html, true, stop);
+        writing = true;
+        QVERIFY(!whole.write().isEmpty());
+        QVERIFY(!whole.stopped());
+        QVERIFY2(calls >= asks, qPrintable(QString::number(calls)));
+
+        writing = false;
+        calls = 0;
+        stopAt = 5;
+        const htmlsanitiser::Parsed stopped(html, true, stop);
+        writing = true;
+        QCOMPARE(stopped.write(), QString());
+        QVERIFY(stopped.stopped());
+        QCOMPARE(calls, 5);
+        QCOMPARE(stopped.write(), QString()); // and asks no more
+        QCOMPARE(calls, 5);
     }
 
     // A link around blocks is written again in each block, with its address alone: its name marks one place. The
@@ -1528,6 +1691,7 @@ private slots:
         row("q", u"x <q>a <q>word</q> b</q> y"_s, "inline quoted inner");
         row("bdo", u"x <bdo dir=rtl>word</bdo> y"_s, "inline reversed");
         row("bdo", u"x <bdo dir=ltr>word</bdo> y"_s, "inline");
+        row("bdi", u"x <bdi>word</bdi> y"_s, "inline");
         row("br", u"x<br>word y"_s, "inline break");
         row("hr", u"x<hr>word"_s, "block rule");
         for (const char* heading : {"h1", "h2", "h3"})
@@ -1558,6 +1722,7 @@ private slots:
         // What stands for a picture or a control is text; a textarea's is preformatted.
         row("img", u"x <img alt=word> y"_s, "inline");
         row("input", u"x <input value=word> y"_s, "inline");
+        row("iframe", u"x <iframe title=word></iframe> y"_s, "inline");
         row("select", u"x <select><option>word</select> y"_s, "inline");
         row("textarea", u"x <textarea>word</textarea> y"_s, "block mono");
         // An element the rewriter keeps without a row above fails here.
@@ -1577,6 +1742,225 @@ private slots:
             return;
         }
         QCOMPARE(lookOfWord(html), look);
+    }
+
+    // A mark's look reaches every block it wraps, and the text after them, as a browser passes it on to all the mark
+    // holds: each mark is written again inside each block (libxml2 ends b, i, u, s, strike, tt, big and small at a <p>,
+    // as HTML 4 had it, so these wrap other blocks here).
+    void marksReachEveryBlockTheyWrap_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("look"); // see lookOfWord
+        QTest::newRow("del around a paragraph") << u"<p>x</p><del><p>word</p></del>"_s << u"block struck"_s;
+        QTest::newRow("ins around a paragraph") << u"<ins><p>word</p></ins>"_s << u"block underlined"_s;
+        QTest::newRow("del around a list item")
+            << u"<ul><li>x</li><del><li>word</li></del></ul>"_s << u"block struck list disc"_s;
+        QTest::newRow("del around a definition list")
+            << u"<del><dl><dt>a<dd>word</dl></del>"_s << u"block struck"_s;
+        QTest::newRow("del around a heading") << u"<del><h2>word</h2></del>"_s << u"block bold struck larger"_s;
+        QTest::newRow("strike around a div") << u"<strike><div>word</div></strike>"_s << u"block struck"_s;
+        QTest::newRow("s around a quotation") << u"<s><blockquote>word</blockquote></s>"_s << u"block struck"_s;
+        QTest::newRow("u around a list item")
+            << u"<ul><u><li>word</li></u></ul>"_s << u"block underlined list disc"_s;
+        QTest::newRow("strong around a paragraph") << u"<strong><p>word</p></strong>"_s << u"block bold"_s;
+        QTest::newRow("b around a div") << u"<b><div>word</div></b>"_s << u"block bold"_s;
+        QTest::newRow("em around a paragraph") << u"<em><p>word</p></em>"_s << u"block italic"_s;
+        QTest::newRow("cite around a paragraph") << u"<cite><p>word</p></cite>"_s << u"block italic"_s;
+        QTest::newRow("code around a paragraph") << u"<code><p>word</p></code>"_s << u"block mono"_s;
+        QTest::newRow("kbd around a cell") << u"<kbd><table><tr><td>word</table></kbd>"_s << u"block mono"_s;
+        QTest::newRow("small around a div") << u"<small><div>word</div></small>"_s << u"block smaller"_s;
+        QTest::newRow("big around a div") << u"<big><div>word</div></big>"_s << u"block larger"_s;
+        QTest::newRow("the text after the block") << u"<del><p>a</p>word y</del>"_s << u"inline struck"_s;
+        QTest::newRow("the text after a block in a block")
+            << u"<ins><div><p>a</p></div>word y</ins>"_s << u"inline underlined"_s;
+        QTest::newRow("marks around marks") << u"<em><strong><del><p>word</p></del></strong></em>"_s
+                                            << u"block bold italic struck"_s;
+        QTest::newRow("a mark in a link around blocks")
+            << u"<a href=\"https://e.x/\"><del><p>a</p><p>word</p></del></a>"_s << u"block struck underlined"_s;
+        QTest::newRow("not past its end") << u"<del><p>a</p></del>x word"_s << u"inline"_s;
+        QTest::newRow("not past its end, a block in it") << u"<del><p>a</p>x</del><p>word"_s << u"block"_s;
+    }
+    void marksReachEveryBlockTheyWrap()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, look);
+        QCOMPARE(lookOfWord(html), look);
+    }
+
+    // A mark is written where content comes, once for each look (the outermost mark of it), inside each block and
+    // after it: no empty elements, no paragraph made for a mark alone.
+    void marksAreWrittenAgainOnceInEachBlock_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a paragraph after a paragraph")
+            << u"<p>a</p><del><p>b</p></del>"_s << u"<p>a</p><p><s>b</s></p>"_s;
+        QTest::newRow("a list item") << u"<ul><li>a</li><del><li>b</li></del></ul>"_s
+                                     << u"<ul><li>a</li><li><s>b</s></li></ul>"_s;
+        QTest::newRow("each look once, in the order entered")
+            << u"<em><i><strong><b><div><p>a</div></b></strong></i></em>"_s
+            << u"<div><p><em><strong>a</strong></em></p></div>"_s;
+        QTest::newRow("inside and after")
+            << u"<p>x</p><del>a<p>b</p>c</del>"_s << u"<p>x</p><p><s>a</s></p><p><s>b</s></p><p><s>c</s></p>"_s;
+        QTest::newRow("an inline style on a block") << u"<p style=\"font-weight: bold\">a <i>b</i></p>"_s
+                                                    << u"<p><b>a <i>b</i></b></p>"_s;
+    }
+    void marksAreWrittenAgainOnceInEachBlock()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, written);
+        QCOMPARE(htmlsanitiser::sanitise(html), written);
+    }
+
+    // What is written again stays bounded by the blocks the page holds: a thousand marks around ten thousand
+    // paragraphs write each look once in each of them.
+    void marksAroundManyBlocksAreBounded()
+    {
+        QString marks;
+        for (int i = 0; i < 1000; ++i)
+            marks += QStringList{u"<em>"_s, u"<strong>"_s, u"<del>"_s, u"<ins>"_s, u"<code>"_s, u"<cite>"_s,
+                                 u"<span style=\"font-weight: 700\">"_s}[i % 7];
+        const QString rewritten = htmlsanitiser::sanitise(marks + u"<p>x"_s.repeated(10000));
+        // Each paragraph: <p><em><strong><s><u><code>x</code></u></s></strong></em></p>, 61 characters.
+        QCOMPARE(rewritten.size(), 61 * 10000);
+        QTextDocument document;
+        document.setHtml(rewritten);
+        QCOMPARE(document.blockCount(), 10000);
+        const QTextCharFormat last = QTextCursor(document.lastBlock()).charFormat();
+        QCOMPARE(last.fontWeight(), int(QFont::Bold));
+        QVERIFY(last.fontItalic());
+        QVERIFY(last.fontStrikeOut());
+        QVERIFY(last.fontUnderline());
+        QVERIFY(last.fontFixedPitch() || last.fontFamilies().toStringList().contains(u"monospace"_s));
+    }
+
+    // An inline style that carries meaning is read as CSS reads it: a line through or under the text, bold and italic,
+    // on any element, and text a style does not draw. Other styles are not read.
+    void inlineStylesThatCarryMeaningAreRead_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("look"); // see lookOfWord
+        const auto styled = [](const char* style) {
+            return u"x <span style=\""_s + QString::fromUtf8(style) + u"\">word</span> y"_s;
+        };
+        QTest::newRow("struck") << styled("text-decoration: line-through") << u"inline struck"_s;
+        QTest::newRow("struck, the line's own property")
+            << styled("text-decoration-line: line-through") << u"inline struck"_s;
+        QTest::newRow("underlined, with a colour and style") << styled("text-decoration: underline dotted red")
+                                                            << u"inline underlined"_s;
+        QTest::newRow("both lines") << styled("text-decoration: underline line-through")
+                                    << u"inline struck underlined"_s;
+        QTest::newRow("names and keywords in any case")
+            << styled("TEXT-Decoration: Line-Through; Font-Weight: BOLD") << u"inline bold struck"_s;
+        QTest::newRow("weight 600") << styled("font-weight: 600") << u"inline bold"_s;
+        QTest::newRow("weight 500") << styled("font-weight: 500") << u"inline"_s;
+        QTest::newRow("bolder") << styled("font-weight:bolder") << u"inline bold"_s;
+        QTest::newRow("italic") << styled("font-style: italic") << u"inline italic"_s;
+        QTest::newRow("oblique at an angle") << styled("font-style: oblique 12deg") << u"inline italic"_s;
+        QTest::newRow("the font shorthand") << styled("font: italic bold 12px/1.4 Arial, sans-serif")
+                                            << u"inline bold italic"_s;
+        QTest::newRow("the font shorthand without a weight")
+            << styled("font-weight: bold; font: 12px Arial") << u"inline"_s;
+        QTest::newRow("the last declaration wins") << styled("font-weight: bold; font-weight: normal")
+                                                   << u"inline"_s;
+        QTest::newRow("unless an earlier one is important")
+            << styled("font-weight: bold ! IMPORTANT; font-weight: normal") << u"inline bold"_s;
+        QTest::newRow("a comment") << styled("/* font-weight: bold; */ color: red") << u"inline"_s;
+        QTest::newRow("a comment in a declaration") << styled("font-weight:/* heavy */bold") << u"inline bold"_s;
+        QTest::newRow("junk skipped") << styled("font-weight bold; color:; font-style: italic; x: y")
+                                      << u"inline italic"_s;
+        QTest::newRow("a value not valid") << styled("font-weight: heavy; text-decoration-line: red")
+                                           << u"inline"_s;
+        QTest::newRow("a semicolon in a string") << styled("font-family: 'a;font-weight:bold'") << u"inline"_s;
+        QTest::newRow("other styles unread") << styled("color: red; font-size: 40px; vertical-align: sub")
+                                             << u"inline"_s;
+        QTest::newRow("on a paragraph") << u"<p style=\"text-decoration: line-through\">word"_s
+                                        << u"block struck"_s;
+        QTest::newRow("on a cell") << u"<table><tr><td style=\"font-style: italic\">word</table>"_s
+                                   << u"block italic"_s;
+        QTest::newRow("on a font element") << u"x <font style=\"text-decoration:underline\">word</font> y"_s
+                                           << u"inline underlined"_s;
+        QTest::newRow("on a block around blocks")
+            << u"<div style=\"text-decoration: line-through\"><p>a</p>word y</div>"_s << u"inline struck"_s;
+        // A style replaces the look the tag's own style gives it.
+        QTest::newRow("b, not bold") << u"x <b style=\"font-weight: normal\">word</b> y"_s << u"inline"_s;
+        QTest::newRow("del, not struck")
+            << u"x <del style=\"text-decoration: none\">word</del> y"_s << u"inline"_s;
+        QTest::newRow("s, underlined") << u"x <s style=\"text-decoration: underline\">word</s> y"_s
+                                       << u"inline underlined"_s;
+        // What a style does not draw is not shown, unless a descendant makes it visible again.
+        QTest::newRow("display none") << styled("display:none") << u"not shown"_s;
+        QTest::newRow("display none, important, in capitals") << styled("DISPLAY : NONE !important")
+                                                              << u"not shown"_s;
+        QTest::newRow("display none, then inline") << styled("display: none; display: inline") << u"inline"_s;
+        QTest::newRow("display none in a comment") << styled("/* display: none */") << u"inline"_s;
+        QTest::newRow("visibility hidden") << styled("visibility: hidden") << u"not shown"_s;
+        QTest::newRow("visibility collapse") << styled("visibility: collapse") << u"not shown"_s;
+        QTest::newRow("visible again")
+            << u"<div style=\"visibility: hidden\">a <span style=\"visibility: visible\">word</span></div>"_s
+            << u"block"_s;
+        QTest::newRow("not visible again under display none")
+            << u"<div style=\"display: none\">a <span style=\"visibility: visible\">word</span></div>"_s
+            << u"not shown"_s;
+        QTest::newRow("an e-mail's preheader")
+            << u"<div style=\"display:none;font-size:1px;max-height:0;overflow:hidden\">word</div>x"_s
+            << u"not shown"_s;
+    }
+    void inlineStylesThatCarryMeaningAreRead()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, look);
+        QCOMPARE(lookOfWord(html), look);
+    }
+
+    // A cell that a style makes invisible keeps its place, empty, so that the cells after it stay in their columns.
+    void anInvisibleCellKeepsItsPlace()
+    {
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(
+            u"<table><tr><td>Rate<td style=\"visibility: hidden\">secret<td>4.1%</table>"_s));
+        QCOMPARE(gridsOf(document), u"Rate||4.1%"_s);
+    }
+
+    // A bdo isolates its run and reverses it alone, across its line breaks, and after a block inside it; a block inside
+    // it takes its direction as its base direction, not the override. An inline element with a dir, and a bdi,
+    // isolate theirs: the figures after them keep their place.
+    void directionIsolatesReadAsABrowserShowsThem_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("lines"); // see visualLines
+        QTest::newRow("a line break in an override")
+            << u"<h1>ROW <bdo dir=rtl>ABC<br>DEF</bdo> TOTAL 1234 DUE</h1>"_s << u"ROW CBA / FED TOTAL 1234 DUE"_s;
+        QTest::newRow("an override isolated from the figures after it")
+            << u"<p>Second: <bdo dir=rtl>xyz</bdo> 5678 after</p>"_s << u"Second: zyx 5678 after"_s;
+        QTest::newRow("a block in an override")
+            << u"<p>a <bdo dir=rtl>ABC<p>in it</p>GHI</bdo> z"_s << u"a CBA / in it (rtl) / IHG z"_s;
+        QTest::newRow("an override in an override")
+            << u"<p><bdo dir=rtl>ab <bdo dir=ltr>cd</bdo> ef</bdo></p>"_s << u"fe cd ba"_s;
+        QTest::newRow("a bdo without a dir, in a left-to-right page")
+            << u"<p>a <bdo>\u05D0\u05D1</bdo> b</p>"_s << u"a \u05D0\u05D1 b"_s;
+        QTest::newRow("an inline element with a dir")
+            << u"<p>Total: <span dir=rtl>\u05D0\u05D1\u05D2</span> 5678</p>"_s
+            << u"Total: \u05D2\u05D1\u05D0 5678"_s;
+        QTest::newRow("a bdi") << u"<p>User <bdi>\u05D0\u05D1\u05D2</bdi> 5 posts</p>"_s
+                               << u"User \u05D2\u05D1\u05D0 5 posts"_s;
+        QTest::newRow("a page's direction") << u"<html dir=rtl><p>Hello world<ul><li>one</ul>"_s
+                                            << u"Hello world (rtl) / one (rtl)"_s;
+        QTest::newRow("a block's direction, and after it")
+            << u"<div dir=rtl><ul><li>one<li>two</ul></div><p>x"_s << u"one (rtl) / two (rtl) / x"_s;
+    }
+    void directionIsolatesReadAsABrowserShowsThem()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, lines);
+        QCOMPARE(visualLines(html), lines);
+        // The controls are written for the view alone: a copy holds none of them.
+        QTextDocument copy;
+        copy.setHtml(htmlsanitiser::withLayoutMarked(htmlsanitiser::sanitise(html)));
+        const QString text = copy.toPlainText();
+        QVERIFY2(std::none_of(text.begin(), text.end(),
+                              [](QChar c) { return c.unicode() >= 0x202A && c.unicode() <= 0x2069; }),
+                 qPrintable(text));
     }
 
     // A browser that draws no picture shows its alt text, and one without scripts shows what a form control holds;
@@ -1614,6 +1998,8 @@ private slots:
             << u"<input type=submit> <input type=reset> <input type=submit value=\"Send ticket\"> "
                "<input type=button value=Calculate> <input type=image alt=Go src=go.png>"_s
             << u"Submit Reset Send ticket Calculate Go"_s;
+        QTest::newRow("a box ticked by a long value")
+            << "<input type=checkbox checked=\"" + QString(20000, u'x') + "\">" << u"\u2611"_s;
         QTest::newRow("boxes ticked or not")
             << u"<input type=checkbox checked> Remember <input type=checkbox> Share "
                "<input type=radio checked> Monthly <input type=radio> Weekly"_s
@@ -1621,6 +2007,35 @@ private slots:
         QTest::newRow("a textarea's lines, its first line feed not its own")
             << u"<p>Key:<textarea name=k>\nABCD-1234 &amp;\n  EFGH-5678</textarea>after"_s
             << u"Key:\nABCD-1234 &\n  EFGH-5678\nafter"_s;
+        // A browser draws each control in a box of its own: its text never joins the words around it, but stands close
+        // to the punctuation that closes them, to an opening bracket and a currency sign.
+        QTest::newRow("a button's label and the next word")
+            << u"<p><button>Apply now</button><a href=\"https://e.x/\">More options</a>"_s
+            << u"Apply now More options"_s;
+        QTest::newRow("two selects")
+            << u"<select><option>English (US)</select><select><option>Espa\u00F1ol</select>"_s
+            << u"English (US) Espa\u00F1ol"_s;
+        QTest::newRow("a word, a value, a word") << u"Pay<input value=100>monthly<input type=submit value=Go>now"_s
+                                                 << u"Pay 100 monthly Go now"_s;
+        QTest::newRow("punctuation around values")
+            << u"Rate (<input value=4.25>%), fee $<input value=10>. \u201C<button>OK</button>\u201D"_s
+            << u"Rate (4.25%), fee $10. \u201COK\u201D"_s;
+        QTest::newRow("a button of words and marks")
+            << u"<p>x<button><b>Send</b> <i>now</i></button>y"_s << u"x Send now y"_s;
+        // An inline frame, which the view does not load, shows its title; a player that plays nothing, its fallback
+        // content (libxml2 holds what follows a source or track in it).
+        QTest::newRow("an inline frame's title")
+            << u"<p>Watch<iframe title=\"Tutorial: early repayments\" src=t.html>frames</iframe>below."
+               "<iframe></iframe>"_s
+            << u"Watch Tutorial: early repayments below."_s;
+        QTest::newRow("a video's fallback")
+            << u"<p>Watch the tutorial below.</p><video controls><source src=t.mp4 type=video/mp4>"
+               "<track src=t.vtt>"
+               "Download <a href=t.mp4>the video</a>.</video><p>Next."_s
+            << u"Watch the tutorial below.\nDownload the video.\nNext."_s;
+        QTest::newRow("an audio's fallback")
+            << u"<p>Listen: <audio src=a.mp3>your viewer plays no audio, <a href=a.mp3>download it</a></audio>"_s
+            << u"Listen: your viewer plays no audio, download it"_s;
         QTest::newRow("hidden inputs and passwords")
             << u"a<input type=hidden value=secret><input type=password value=hunter2><input hidden value=x>"
                "<textarea hidden>t</textarea>b"_s

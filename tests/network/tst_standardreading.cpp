@@ -71,8 +71,18 @@ private slots:
         QTest::newRow("what the view leaves out")
             << QStringLiteral(
                    "<title>t</title><p>a<script>s</script><style>p{}</style><svg><text>v</text></svg>"
-                   "<math><mi>m</mi></math>b<iframe>i</iframe><video>w</video>")
+                   "<math><mi>m</mi></math>b<iframe>i</iframe>")
             << QStringLiteral("<p>ab</p>") << true;
+        // A player's fallback content shows, as a browser that plays nothing shows it; an inline frame shows its title
+        // where it stands, not its content.
+        const QString players = QStringLiteral(
+            "<p>a<video><source src=t.mp4>Download it</video><iframe title=Tutorial>frames</iframe>b");
+        QTest::newRow("a player's fallback and a frame's title shown")
+            << players << QStringLiteral("<p>a Download it Tutorial b</p>") << true;
+        QTest::newRow("a player's fallback lost") << players << QStringLiteral("<p>a Tutorial b</p>") << false;
+        QTest::newRow("a frame's title lost") << players << QStringLiteral("<p>a Download it b</p>") << false;
+        QTest::newRow("a frame's content shown")
+            << players << QStringLiteral("<p>a Download it Tutorial frames b</p>") << false;
         // In place of what it does not draw, a browser without scripts shows a picture's alt text, a select's chosen
         // option, an input's value, a textarea's text; not a password, nor the options not chosen.
         const QString controls = QStringLiteral(
@@ -149,6 +159,12 @@ private slots:
         QTest::newRow("a script after a closed dialog's button shown")
             << "<dialog><button>No</buttonx></dialog><script>code</script><p>after"
             << QStringLiteral("<p>code</p><p>after</p>") << false;
+        // A dialog's start tag closes an open paragraph, as a div's does: a div in the dialog stays in it, hidden.
+        const QString consent = QStringLiteral("<p>We use cookies.<dialog><div>Accept all</div></dialog>Thanks.");
+        QTest::newRow("a paragraph closed by a dialog, its div left out")
+            << consent << QStringLiteral("<p>We use cookies.</p><p>Thanks.</p>") << true;
+        QTest::newRow("a paragraph closed by a dialog, its div shown")
+            << consent << QStringLiteral("<p>We use cookies.</p><div>Accept all</div><p>Thanks.</p>") << false;
         const QString canvas = QStringLiteral("<div>a<canvas><p>chart in words</canvas></div><p>b");
         QTest::newRow("a canvas's fallback lost") << canvas << QStringLiteral("<div>a</div><p>b</p>") << false;
         QTest::newRow("a canvas's fallback shown")
@@ -177,6 +193,20 @@ private slots:
         QTest::newRow("a cell's own ellipsis, the next cell lost")
             << QStringLiteral("<table><tr><td>Fees\u2026<td>apply<td>monthly</table>")
             << QStringLiteral("<table><tr><td>Fees\u2026</td><td>monthly</td></tr></table>") << false;
+        // A style that does not draw what it holds hides it as the hidden attribute does; what visibility hides, a
+        // descendant may make visible again.
+        const QString preheader =
+            QStringLiteral("<p>a<span style=\"DISPLAY: none !important\">preview</span><p>b");
+        QTest::newRow("display none, left out") << preheader << QStringLiteral("<p>a</p><p>b</p>") << true;
+        QTest::newRow("display none, shown") << preheader << QStringLiteral("<p>a preview</p><p>b</p>") << false;
+        const QString invisible = QStringLiteral(
+            "<p>a<span style=\"visibility: hidden\">spacer <b style=\"visibility:visible\">seen</b></span>b");
+        QTest::newRow("visible again, shown") << invisible << QStringLiteral("<p>a seen b</p>") << true;
+        QTest::newRow("visible again, lost") << invisible << QStringLiteral("<p>a b</p>") << false;
+        QTest::newRow("invisible, shown") << invisible << QStringLiteral("<p>a spacer seen b</p>") << false;
+        QTest::newRow("display none in a comment and a string, left out")
+            << QStringLiteral("<p>a<span style=\"/*display:none*/font-family:'x;display:none'\">b</span>")
+            << QStringLiteral("<p>a</p>") << false;
         QTest::newRow("a closed details shown past its summary")
             << QStringLiteral("<details><summary>More</summary>part</details><p>b")
             << QStringLiteral("<div>More</div><div>part</div><p>b</p>") << false;

@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gumbo.h>
@@ -110,8 +111,105 @@ Tree read(const QByteArray& utf8) {
 enum class Seen {
     Shown,
     Hidden,    // not drawn
+    Invisible, // not drawn (visibility: hidden), but where a descendant is made visible again
     Unchecked, // left out or shown by the view by design: neither looked for nor held against it
 };
+
+bool isHiddenSeen(Seen seen) {
+    return seen == Seen::Hidden || seen == Seen::Invisible;
+}
+
+// What an element's style attribute says of whether it is drawn: display: none, and visibility. Declarations are read
+// as CSS reads them: comments gone, split at semicolons outside quoted strings, names and keywords in any case, the
+// last declaration of a property winning unless an earlier one is !important, what is not valid skipped.
+struct StyleSeen {
+    bool displayNone = false;
+    std::optional<bool> visible; // unset: as its parent
+};
+
+bool isCssBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+QString cssTrimmed(const QString& text) {
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isCssBlank(text[from]))
+        ++from;
+    while (to > from && isCssBlank(text[to - 1]))
+        --to;
+    return text.mid(from, to - from);
+}
+
+// Lower case of ASCII letters alone, as CSS compares keywords.
+QString asciiLowered(QString text) {
+    for (QChar& c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return text;
+}
+
+StyleSeen styleSeen(const GumboElement& element) {
+    const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, "style");
+    if (!attribute)
+        return {};
+    const QString style = QString::fromUtf8(attribute->value);
+    QStringList declarations{QString()};
+    QChar quote;
+    for (qsizetype i = 0; i < style.size(); ++i) {
+        const QChar c = style[i];
+        if (!quote.isNull()) {
+            if (c == quote || c == u'\n')
+                quote = QChar();
+            declarations.back() += c;
+        } else if (c == u'/' && i + 1 < style.size() && style[i + 1] == u'*') {
+            const qsizetype end = style.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? style.size() : end + 1;
+            declarations.back() += u' ';
+        } else if (c == u';') {
+            declarations.append(QString());
+        } else {
+            if (c == u'"' || c == u'\'')
+                quote = c;
+            declarations.back() += c;
+        }
+    }
+    StyleSeen seen;
+    bool displayImportant = false;
+    bool visibleImportant = false;
+    static const QRegularExpression important(QStringLiteral("![\\t\\n\\f\\r ]*important$"));
+    for (const QString& declaration : std::as_const(declarations)) {
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const QString name = asciiLowered(cssTrimmed(declaration.left(colon)));
+        QString value = asciiLowered(cssTrimmed(declaration.mid(colon + 1)));
+        const QRegularExpressionMatch bang = important.match(value);
+        if (!bang.hasMatch() && value.contains(u'!'))
+            continue;
+        const bool isImportant = bang.hasMatch();
+        if (isImportant)
+            value = cssTrimmed(value.left(bang.capturedStart()));
+        if (value.isEmpty())
+            continue;
+        if (name == "display"_L1 && (isImportant || !displayImportant)) {
+            seen.displayNone = value == "none"_L1;
+            displayImportant = isImportant;
+        } else if (name == "visibility"_L1 && (isImportant || !visibleImportant)) {
+            if (value == "visible"_L1 || value == "initial"_L1)
+                seen.visible = true;
+            else if (value == "hidden"_L1 || value == "collapse"_L1)
+                seen.visible = false;
+            else if (value == "inherit"_L1 || value == "unset"_L1 || value == "revert"_L1 ||
+                     value == "revert-layer"_L1)
+                seen.visible = std::nullopt;
+            else
+                continue;
+            visibleImportant = isImportant;
+        }
+    }
+    return seen;
+}
 
 bool isUnknownNamed(const GumboElement& element, const char* name) {
     GumboStringPiece tag = element.original_tag;
@@ -121,15 +219,27 @@ bool isUnknownNamed(const GumboElement& element, const char* name) {
     return QByteArray(tag.data, qsizetype(tag.length)).compare(name, Qt::CaseInsensitive) == 0;
 }
 
-// What becomes of the text in element, which stands where text is `seen` so.
+Seen tagContentOf(const GumboElement& element, Seen seen);
+
+// What becomes of the text in element, which stands where text is `seen` so. What a style makes invisible, a
+// descendant may make visible again; what display: none hides, none.
 Seen contentOf(const GumboElement& element, Seen seen) {
-    if (seen != Seen::Shown)
+    if (seen == Seen::Hidden || seen == Seen::Unchecked)
         return seen;
     // A drawing's or formula's text the view shows by design, also where a browser draws none of it.
     if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
-        return Seen::Unchecked;
-    if (gumbo_get_attribute(&element.attributes, "hidden"))
+        return seen == Seen::Invisible ? seen : Seen::Unchecked;
+    const StyleSeen style = styleSeen(element);
+    if (gumbo_get_attribute(&element.attributes, "hidden") || style.displayNone)
         return Seen::Hidden;
+    const Seen byTag = tagContentOf(element, Seen::Shown);
+    if (byTag != Seen::Shown)
+        return byTag;
+    return style.visible ? (*style.visible ? Seen::Shown : Seen::Invisible) : seen;
+}
+
+// What the element's tag makes of the text in it, which stands where text is `seen` so (shown).
+Seen tagContentOf(const GumboElement& element, Seen seen) {
     switch (element.tag) {
     // Not displayed by a browser's own style sheet.
     case GUMBO_TAG_SCRIPT:
@@ -142,10 +252,8 @@ Seen contentOf(const GumboElement& element, Seen seen) {
     case GUMBO_TAG_DATALIST:
     case GUMBO_TAG_PARAM:
     case GUMBO_TAG_RP:
-    // Fallback content, which a browser that plays or draws the element does not show. (A canvas is drawn by
-    // scripts: without them, its fallback content shows.)
-    case GUMBO_TAG_VIDEO:
-    case GUMBO_TAG_AUDIO:
+    // An inline frame's content, which a browser does not show (its title stands in its place, standsFor). A player's
+    // fallback content shows in a browser that plays nothing, as a canvas's does in one without scripts.
     case GUMBO_TAG_IFRAME:
         return Seen::Hidden;
     // A select shows its chosen options alone (standsFor, and texts() for the options); a list box of several
@@ -196,6 +304,8 @@ std::optional<StandIn> standsFor(const GumboElement& element) {
     switch (element.tag) {
     case GUMBO_TAG_IMG:
         return StandIn{value("alt").value_or(QString())};
+    case GUMBO_TAG_IFRAME:
+        return StandIn{value("title").value_or(QString())};
     case GUMBO_TAG_INPUT: {
         const QString type = value("type").value_or(QString()).trimmed().toLower();
         if (type == "hidden"_L1 || type == "password"_L1)
@@ -402,7 +512,7 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
         stack.pop_back();
         if (seen == Seen::Unchecked)
             continue;
-        if ((node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) && seen == Seen::Hidden) {
+        if ((node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) && isHiddenSeen(seen)) {
             out.append({QString::fromUtf8(node->v.text.text), node->v.text.start_pos.offset, row, true, at, fostered});
             continue;
         }
@@ -444,7 +554,10 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
                 chosen = standIn->chosen;
         if (node != root && browser && node->type == GUMBO_NODE_ELEMENT)
             if (const auto standIn = standsFor(node->v.element); standIn && !standIn->text.isEmpty()) {
-                const bool hidden = standIn->hidden || around == Seen::Hidden ||
+                // Hidden where the element is: not what its tag hides of its content (a frame's).
+                const StyleSeen style = styleSeen(node->v.element);
+                const bool invisible = style.visible ? !*style.visible : around == Seen::Invisible;
+                const bool hidden = standIn->hidden || around == Seen::Hidden || invisible || style.displayNone ||
                                     gumbo_get_attribute(&node->v.element.attributes, "hidden");
                 // A select's after the options it holds, so that one not chosen shown before it counts as shown.
                 const GumboElement& element = node->v.element;
@@ -611,8 +724,49 @@ ReadingCheck checkReading(QStringView html) {
     return compareReading(html, htmlsanitiser::sanitise(html));
 }
 
+// gumbo reads HTML from before dialogs: to the standard, a <dialog> start tag closes a paragraph open in button scope,
+// as <div> does, and to gumbo it does not (a <div> in the dialog then closes that paragraph, dialog and all, and its
+// text stands outside the dialog). The page gumbo reads has "</p>" before each dialog start tag it reads as an HTML
+// element: that closes the paragraph as the dialog's start tag does, and where none is open it makes an empty one,
+// which holds no text.
+QByteArray withParagraphsClosedAtDialogs(const QByteArray& page) {
+    std::vector<unsigned> dialogs;
+    {
+        const Tree tree = read(page);
+        std::vector<const GumboNode*> stack{tree->document};
+        while (!stack.empty()) {
+            const GumboNode* node = stack.back();
+            stack.pop_back();
+            const GumboVector* children = childrenOf(node);
+            if (!children)
+                continue;
+            if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+                isUnknownNamed(node->v.element, "dialog")) {
+                const unsigned at = node->v.element.start_pos.offset;
+                if (at < unsigned(page.size()) && page[at] == '<')
+                    dialogs.push_back(at);
+            }
+            for (unsigned i = 0; i < children->length; ++i)
+                stack.push_back(static_cast<const GumboNode*>(children->data[i]));
+        }
+    }
+    if (dialogs.empty())
+        return page;
+    std::sort(dialogs.begin(), dialogs.end());
+    QByteArray out;
+    out.reserve(page.size() + 4 * qsizetype(dialogs.size()));
+    unsigned from = 0;
+    for (const unsigned at : dialogs) {
+        out += QByteArrayView(page).sliced(from, at - from);
+        out += "</p>";
+        from = at;
+    }
+    out += QByteArrayView(page).sliced(from);
+    return out;
+}
+
 ReadingCheck compareReading(QStringView html, QStringView shownHtml) {
-    const QByteArray page = html.toUtf8();
+    const QByteArray page = withParagraphsClosedAtDialogs(html.toUtf8());
     const Tree browser = read(page);
     // Where a table has parts drawn elsewhere, the text the standard moves out of it may stand, as libxml2 reads the
     // page, in such a part: it is placed, not lost, wherever the rewriter shows it.

@@ -10,6 +10,9 @@
 // (network::decodeText: its byte order mark, else the charset its meta tag declares, else what its bytes look
 // like); both readings read that text.
 //
+// gumbo reads HTML as the standard had it before dialogs: where the standard now ends an open paragraph at a <dialog>
+// start tag, gumbo is given a "</p>" before it (StandardReading.cpp), so that it builds the standard's tree.
+//
 // The browser's texts are the page's text nodes in the order they stand in the source (the standard moves text
 // that stands in a table outside any cell to before the table, which is placement, not loss), but that a table's
 // captions, first head (thead) and first foot (tfoot) stand where a browser draws them: above the table, before its
@@ -17,17 +20,20 @@
 // (libxml2 may keep it in a part drawn elsewhere), and the texts pass in the page's order as well (where libxml2
 // nests a table's parts otherwise than a browser, the rewriter keeps that table in the page's order). Each text is
 // shown, hidden or left unchecked by where it stands:
-// - hidden: in an HTML element with the hidden attribute, or in one a browser does not display or whose
-//   content it does not draw (script, style, template, noembed, noframes, head, title, datalist, param, rp, a
-//   dialog without open, all but the first summary of a details without open; the fallback content of video,
-//   audio and iframe, not of canvas, which only scripts draw);
+// - hidden: in an HTML element with the hidden attribute or styled display: none, or in one a browser does not
+//   display or whose content it does not draw (script, style, template, noembed, noframes, head, title, datalist,
+//   param, rp, a dialog without open, all but the first summary of a details without open, an iframe's content); in
+//   one styled visibility: hidden or collapse, but in a descendant styled visibility: visible. The style attribute is
+//   read as CSS reads declarations (StandardReading.cpp). The fallback content of video and audio shows, as a
+//   browser that plays nothing shows it, and a canvas's, which only scripts draw;
 // - unchecked: in a drawing or formula (SVG, MathML), whose text the view shows by design, also the parts a
 //   browser does not draw; in a select of several choices (a list box of all its options), and in a select what
 //   stands outside its options;
 // - shown: all other text, a textarea's included.
 // What stands for a picture or form control counts as a text where the element stands (a select's after its
 // options): shown, a picture's alt text, a select's chosen option (its other options hidden), an input's value or a
-// button's label; hidden, the value of a hidden input or a password.
+// button's label, an iframe's title; hidden, the value of a hidden input or a password, and any where the element
+// itself is hidden.
 // The rewriter's text is all text of its result. Both are normalised alike (see StandardReading.cpp): white
 // space, controls and what the rewriter drops or adds by design do not count.
 //
