@@ -133,13 +133,15 @@ private:
         }
     }
 
-    // A table outside any other: on lines of its own, as Qt's plain text puts a frame's start and end.
+    // A table outside any other: on lines of its own, with no empty line before or after it (a browser writes a
+    // table as a block, whose line breaks fall together with those of the blocks around it).
     void writeOutermost(const QTextTable& table, int row, int rows, int column, int columns, int from, int to)
     {
-        newLine();
+        if (!m_out.isEmpty() && m_out.back() != u'\n')
+            newLine();
         writeRows(table, row, rows, column, columns, from, to);
         m_pending.clear();
-        newLine();
+        m_tableEnded = true;
     }
 
     // The rows of a table from row to row + rows, each a line: the cells in it from column to column + columns,
@@ -186,12 +188,15 @@ private:
 
     void newLine()
     {
+        m_tableEnded = false; // the line break that ends its last row
         m_out += u'\n';
         m_lineStart = m_out.size();
     }
 
     void put(char16_t c)
     {
+        if (m_tableEnded)
+            newLine();
         flush();
         m_out += QChar(c);
     }
@@ -202,6 +207,7 @@ private:
     QHash<int, const QTextTable*> m_tables;
     QString m_out;
     QString m_pending;           // tabs and line breaks written before the next character, if one comes
+    bool m_tableEnded = false;   // the last thing written is a table outside any other, its last row not yet ended
     qsizetype m_lineStart = 0;   // where the text after the last tab or line break starts in m_out
 };
 

@@ -15,7 +15,8 @@
 // - Plain text, as a browser writes a page's text (the HTML standard's rendered text, innerText), without its blank
 //   lines between paragraphs: outside tables Qt's plain text, a line per block (an empty block an empty line). A
 //   table row is a line, its cells separated by a tab, so a spreadsheet, an editor or a chat puts each figure in its
-//   column. In a cell, at any depth, each block and each row of a table inside it is a line of its own too, a table
+//   column; a table stands on lines of its own with no empty line before or after it, and none at the copy's start
+//   or end. In a cell, at any depth, each block and each row of a table inside it is a line of its own too, a table
 //   starting on a line after the tab before it (line breaks that meet fall into one, and none is added where a line
 //   starts already or before a row's own end); a line break (<br>) is a line. A tab in a cell's text is a space, as
 //   it would start a field of its own; a no-break space is a space, so a spreadsheet reads "1 234,56" as a number.

@@ -97,14 +97,14 @@ private slots:
         const QString space(QChar(0x200B));
         QTest::newRow("figures that start cells and lines")
             << QStringLiteral("<table><tr><td>1,234.11<td>2.5</table><p>9.5% of 12.5<br>3:30 pm")
-            << QString() << QString() << QStringLiteral("\n1,234.11\t2.5\n\n9.5% of 12.5\n3:30 pm");
+            << QString() << QString() << QStringLiteral("1,234.11\t2.5\n9.5% of 12.5\n3:30 pm");
         // A selection from one cell into the next holds both cells whole, as the view shows it.
         QTest::newRow("cells of a row") << QStringLiteral("<table><tr><td>1,234.11<td>2.5<td>7.25<td>1.5</table>")
-                                        << QStringLiteral("2.5") << QStringLiteral("7.25") << QStringLiteral("\n2.5\t7.25\n");
+                                        << QStringLiteral("2.5") << QStringLiteral("7.25") << QStringLiteral("2.5\t7.25");
         // A selection from a cell out of its table holds the table whole, as the view shows it.
         QTest::newRow("from a cell past its table")
             << QStringLiteral("<p>Rates<table><tr><td>Fixed<br>until 2030<td>5.1%</table><p>Total 9")
-            << QStringLiteral("until") << QStringLiteral("Total") << QStringLiteral("\nFixed\nuntil 2030\t5.1%\n\n");
+            << QStringLiteral("until") << QStringLiteral("Total") << QStringLiteral("Fixed\nuntil 2030\t5.1%\n");
         QTest::newRow("from a figure on") << QStringLiteral("<p>Total<p>1,234.11 due<p>2.5 paid")
                                           << QStringLiteral("1,234") << QString()
                                           << QStringLiteral("1,234.11 due\n2.5 paid");
@@ -151,10 +151,12 @@ private slots:
         QCOMPARE(copy->text(), copied);
         QCOMPARE(copy->formats(), QStringList({QStringLiteral("text/plain"), QStringLiteral("text/html")}));
         QCOMPARE(QString::fromUtf8(copy->data(QStringLiteral("text/plain"))), copied);
-        // The HTML holds the same text: read back, it is what was copied (Qt's plain text puts each cell on a line).
+        // The HTML holds the same text: read back, it copies as what was copied.
         QTextDocument pasted;
         pasted.setHtml(copy->html());
-        QCOMPARE(pasted.toPlainText(), QString(copied).replace(u'\t', u'\n'));
+        QTextCursor all(&pasted);
+        all.select(QTextCursor::Document);
+        QCOMPARE(PageCopy::plainText(all, false), copied);
     }
 
     void aPlainTextPageIsCopiedAsItShows()
@@ -182,36 +184,36 @@ private slots:
         QTest::newRow("a schedule")
             << QStringLiteral("<table><tr><th>Date<th>Payment<tr><td>15.01.2027<td>1,234.56"
                               "<tr><td>15.02.2027<td>1,234.57</table>")
-            << QStringLiteral("\nDate\tPayment\n15.01.2027\t1,234.56\n15.02.2027\t1,234.57\n");
+            << QStringLiteral("Date\tPayment\n15.01.2027\t1,234.56\n15.02.2027\t1,234.57");
         QTest::newRow("a page in one cell")
             << QStringLiteral("<table width=\"100%\"><tr><td><h1>What is new in 2.9.3</h1>"
                               "<p>Fixed the rounding of the last payment.</p><p>Exports keep the currency symbol.</p>"
                               "<table border=1><tr><th>Item</th><th>Qty</th><th>Price</th></tr>"
                               "<tr><td>Backup CD</td><td>2</td><td>59.90</td></tr></table></td></tr></table>")
-            << QStringLiteral("\nWhat is new in 2.9.3\nFixed the rounding of the last payment.\n"
-                              "Exports keep the currency symbol.\nItem\tQty\tPrice\nBackup CD\t2\t59.90\n");
+            << QStringLiteral("What is new in 2.9.3\nFixed the rounding of the last payment.\n"
+                              "Exports keep the currency symbol.\nItem\tQty\tPrice\nBackup CD\t2\t59.90");
         QTest::newRow("lines and paragraphs in a cell")
             << QStringLiteral("<table><tr><td>Fixed<br>rate<td><p>5.1%<p>4.2%<td>end</table>")
-            << QStringLiteral("\nFixed\nrate\t5.1%\n4.2%\tend\n");
+            << QStringLiteral("Fixed\nrate\t5.1%\n4.2%\tend");
         // The table stands on lines of its own, between the tab before it and the one after it.
         QTest::newRow("a cell holding only a table")
             << QStringLiteral("<table><tr><td>Plan<td><table><tr><td>a<td>b<tr><td>c<td>d</table><td>Total</table>")
-            << QStringLiteral("\nPlan\t\na\tb\nc\td\n\tTotal\n");
+            << QStringLiteral("Plan\t\na\tb\nc\td\n\tTotal");
         QTest::newRow("a table in a row's last cell")
             << QStringLiteral("<table><tr><td>Plan<td>Rates<table><tr><td>a<td>b</table><tr><td>x<td>y</table>")
-            << QStringLiteral("\nPlan\tRates\na\tb\nx\ty\n");
+            << QStringLiteral("Plan\tRates\na\tb\nx\ty");
         QTest::newRow("a cell across two columns, an empty cell")
             << QStringLiteral("<table><tr><td colspan=2>Total<td>1,234.56<tr><td>a<td><td>c</table>")
-            << QStringLiteral("\nTotal\t\t1,234.56\na\t\tc\n");
+            << QStringLiteral("Total\t\t1,234.56\na\t\tc");
         QTest::newRow("empty cells first and last") << QStringLiteral("<table><tr><td><td>b<td></table>")
-                                                    << QStringLiteral("\n\tb\n");
+                                                    << QStringLiteral("\tb");
         QTest::newRow("a short row") << QStringLiteral("<table><tr><td>a<td>b<td>c<tr><td>d</table>")
-                                     << QStringLiteral("\na\tb\tc\nd\n");
+                                     << QStringLiteral("a\tb\tc\nd");
         // A tab would start a field of its own in a spreadsheet; a no-break space would make a figure text.
         QTest::newRow("a tab in a cell") << QStringLiteral("<table><tr><td><pre>Rate\t5.1%</pre><td>x</table>")
-                                         << QStringLiteral("\nRate 5.1%\tx\n");
+                                         << QStringLiteral("Rate 5.1%\tx");
         QTest::newRow("no-break spaces") << QStringLiteral("<table><tr><td>&nbsp;<td>1&nbsp;234,56</table>")
-                                         << QStringLiteral("\n \t1 234,56\n");
+                                         << QStringLiteral(" \t1 234,56");
     }
     void aTableIsCopiedALinePerRowAndBlock()
     {
@@ -241,19 +243,19 @@ private slots:
             QStringLiteral("<table><tr><td>Year<td><table><tr><td>Jan<td><table><tr><td>1.5<td>2.5<tr><td>3.5</table>"
                            "<td>Feb</table><td>Sum<tr><td>2027<td>x</table>");
         QTest::newRow("three deep") << threeDeep << QString() << QString()
-                                    << QStringLiteral("\nYear\t\nJan\t\n1.5\t2.5\n3.5\n\tFeb\n\tSum\n2027\tx\n");
+                                    << QStringLiteral("Year\t\nJan\t\n1.5\t2.5\n3.5\n\tFeb\n\tSum\n2027\tx");
         QTest::newRow("four deep, one cell each")
             << QStringLiteral("<table><tr><td><table><tr><td><table><tr><td><table><tr><td>a<td>b<tr><td>c</table>"
                               "</table></table></table><p>after")
-            << QString() << QString() << QStringLiteral("\na\tb\nc\n\nafter");
+            << QString() << QString() << QStringLiteral("a\tb\nc\nafter");
         QTest::newRow("a table whose first row is empty")
             << QStringLiteral("<table><tr><td>x<td><table><tr><td><td><tr><td>b<td>c</table></table>") << QString()
-            << QString() << QStringLiteral("\nx\t\n\nb\tc\n");
+            << QString() << QStringLiteral("x\t\n\nb\tc");
         QTest::newRow("cells of the innermost table")
-            << threeDeep << QStringLiteral("2.5") << QStringLiteral("3.5") << QStringLiteral("\n1.5\t2.5\n3.5\n");
+            << threeDeep << QStringLiteral("2.5") << QStringLiteral("3.5") << QStringLiteral("1.5\t2.5\n3.5");
         QTest::newRow("cells holding tables")
             << threeDeep << QStringLiteral("Year") << QStringLiteral("x")
-            << QStringLiteral("\nYear\t\nJan\t\n1.5\t2.5\n3.5\n\tFeb\n2027\tx\n");
+            << QStringLiteral("Year\t\nJan\t\n1.5\t2.5\n3.5\n\tFeb\n2027\tx");
         QTest::newRow("inside a cell")
             << QStringLiteral("<table><tr><td><p>Fixed<p>until <table><tr><td>2030<td>5.1%</table>then 4.2%<td>z"
                               "</table>")
@@ -293,20 +295,20 @@ private slots:
         const QStringList schedule{"Year", "Month", "Payment", "2027", "January", "1,234.56", "", "February",
                                    "1,234.57"};
         QTest::newRow("a row span") << 3 << schedule << QList<int>{1, 0, 2, 1} << QList<int>()
-                                    << QStringLiteral("\nYear\tMonth\tPayment\n2027\tJanuary\t1,234.56\n"
-                                                      "\tFebruary\t1,234.57\n");
+                                    << QStringLiteral("Year\tMonth\tPayment\n2027\tJanuary\t1,234.56\n"
+                                                      "\tFebruary\t1,234.57");
         QTest::newRow("cells selected beside a row span")
             << 3 << schedule << QList<int>{1, 0, 2, 1} << QList<int>{1, 1, 2, 2}
-            << QStringLiteral("\nJanuary\t1,234.56\nFebruary\t1,234.57\n");
+            << QStringLiteral("January\t1,234.56\nFebruary\t1,234.57");
         QTest::newRow("a column span and a row span")
             << 3 << QStringList{"A", "", "x", "", "", "y", "p", "q", "r"} << QList<int>{0, 0, 2, 2}
-            << QList<int>() << QStringLiteral("\nA\t\tx\n\t\ty\np\tq\tr\n");
+            << QList<int>() << QStringLiteral("A\t\tx\n\t\ty\np\tq\tr");
         QTest::newRow("a span to the row's end")
             << 2 << QStringList{"a", "b", "", "c", "d", "e"} << QList<int>{0, 1, 1, 2} << QList<int>()
-            << QStringLiteral("\na\tb\nc\td\te\n");
+            << QStringLiteral("a\tb\nc\td\te");
         QTest::newRow("cells selected across the end of a span")
             << 2 << QStringList{"a", "b", "c", "Wide", "", "d"} << QList<int>{1, 0, 1, 2} << QList<int>{0, 1, 1, 2}
-            << QStringLiteral("\nb\tc\nWide\td\n");
+            << QStringLiteral("b\tc\nWide\td");
     }
     void aMergedCellIsCopiedOnceInItsColumn()
     {
@@ -371,7 +373,7 @@ private slots:
             << "5." + space + "Open|* the file|* the loan|6." + space + "Save|9.5 done";
         QTest::newRow("in a table cell")
             << QStringLiteral("<table><tr><td><ol start=3><li>one<li>two</ol><td>z</table>") << QString()
-            << QStringLiteral("\none\ntwo\tz\n") << "|3." + space + "one|4." + space + "two|z|";
+            << QStringLiteral("one\ntwo\tz") << "|3." + space + "one|4." + space + "two|z|";
     }
     void aCopyKeepsTheNumbersOfAList()
     {
@@ -505,7 +507,7 @@ private slots:
         QVERIFY(copy);
         QCOMPARE(copy->formats(), QStringList({QStringLiteral("text/plain"), QStringLiteral("text/html")}));
         QCOMPARE(PageCopy::made(), before);
-        QCOMPARE(copy->text(), QStringLiteral("Note 1\na\nb\n1\t2\n"));
+        QCOMPARE(copy->text(), QStringLiteral("Note 1\na\nb\n1\t2"));
         QVERIFY(copy->html().contains(QStringLiteral("3.")));
         QCOMPARE(PageCopy::made(), before + 1);
     }
