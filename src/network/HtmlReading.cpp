@@ -100,17 +100,57 @@ QByteArray numberedCharacter(char32_t value)
     return QString::fromUcs4(&value, 1).toUtf8();
 }
 
-// Whether name is one of names, given apart by blanks (a literal, where an array of them would cost the program's
-// start a relocation each).
-bool listed(std::string_view names, std::string_view name)
+// What the reading needs to know of an element by its name (as libxml2 gives it, in lower case), found once a tag.
+enum Trait : std::uint16_t {
+    kEndsForeign = 1 << 0,  // its start tag ends a drawing or formula it stands in, to a browser
+    kRawText = 1 << 1,      // it holds text up to its end tag to a browser, markup included (a template, hidden)
+    kSvgHtmlPart = 1 << 2,  // of a drawing, a part a browser reads HTML in
+    kMathText = 1 << 3,     // of a formula, its text, where a browser reads HTML
+    kMathGlyph = 1 << 4,    // in a formula's text, the formula's still
+    kLibxmlText = 1 << 5,   // libxml2 reads what it holds as its text, up to its end tag
+    kEndedByBody = 1 << 6,  // libxml2 ends it at a body's start tag
+    kDocumentPart = 1 << 7, // html, head, body, whose end tags libxml2 lets go by when it left a start tag out
+};
+constexpr int kDefaultPriority = 100;
+
+struct Traits {
+    std::uint16_t flags = 0;
+    std::int16_t endPriority = kDefaultPriority; // libxml2's (see Reading::push())
+};
+
+Traits traitsOf(std::string_view name)
 {
-    for (std::size_t at = 0; at < names.size();) {
-        const std::size_t end = std::min(names.find(' ', at), names.size());
-        if (names.substr(at, end - at) == name)
-            return true;
-        at = end + 1;
-    }
-    return false;
+    static const std::unordered_map<std::string_view, Traits> table = [] {
+        std::unordered_map<std::string_view, Traits> traits;
+        const auto add = [&traits](std::string_view names, std::uint16_t flag) {
+            for (std::size_t at = 0; at < names.size();) {
+                const std::size_t end = std::min(names.find(' ', at), names.size());
+                traits[names.substr(at, end - at)].flags |= flag;
+                at = end + 1;
+            }
+        };
+        add("b big blockquote body br center code dd div dl dt em embed h1 h2 h3 h4 h5 h6 head hr i img li listing "
+            "menu meta nobr ol p pre ruby s small span strong strike sub sup table tt u ul var",
+            kEndsForeign);
+        add("script style title textarea xmp iframe noembed noframes plaintext template", kRawText);
+        add("foreignobject desc title", kSvgHtmlPart);
+        add("mi mo mn ms mtext", kMathText);
+        add("mglyph malignmark", kMathGlyph);
+        add("script style", kLibxmlText);
+        add("head link p style title", kEndedByBody);
+        add("html head body", kDocumentPart);
+        for (const auto& [names, priority] : {std::pair<std::string_view, std::int16_t>{"div", 150}, {"td th", 160},
+                                              {"tr", 170}, {"thead tbody tfoot", 180}, {"table", 190},
+                                              {"head body", 200}, {"html", 220}})
+            for (std::size_t at = 0; at < names.size();) {
+                const std::size_t end = std::min(names.find(' ', at), names.size());
+                traits[names.substr(at, end - at)].endPriority = priority;
+                at = end + 1;
+            }
+        return traits;
+    }();
+    const auto found = table.find(name);
+    return found == table.end() ? Traits{} : found->second;
 }
 
 // "</" and then no letter opens a comment to a browser, up to the next ">" ("</ p>", "</>"), where libxml2 drops the
@@ -656,24 +696,26 @@ private:
             return;
         keepStep(count - 1);
         const std::string_view browserName(reinterpret_cast<const char*>(element));
+        const Traits traits = traitsOf(browserName);
         const Content around = m_open.empty() ? Content::Html : m_open.back().content;
         Content content = Content::Html;
         bool html = true; // an element of HTML to a browser
-        if (readsHtml(around, browserName)) {
+        if (readsHtml(around, browserName, traits)) {
             content = browserName == "svg" ? Content::Svg : browserName == "math" ? Content::MathMl : Content::Html;
-        } else if (endsForeign(browserName, attributes)) {
+        } else if (endsForeign(browserName, traits, attributes)) {
             breakOut();
         } else {
             html = false;
-            content = foreignContent(around, browserName, attributes);
+            content = foreignContent(around, browserName, traits, attributes);
         }
-        push(m_context->nameTab[count - 1], content, browserName == "table");
+        const xmlChar* const held = m_context->nameTab[count - 1];
+        push(held, held == element ? traits : traitsOf(reinterpret_cast<const char*>(held)), content,
+             browserName == "table");
         // In a drawing or formula, these are elements as any other.
-        if (html && tagName.isEmpty()) {
+        if (html && tagName.isEmpty() && (traits.flags & kRawText) != 0)
             readRawText(name);
-            if (xmlStrEqual(name, BAD_CAST "select"))
-                endSelect();
-        }
+        else if (html && tagName.isEmpty() && browserName == "select")
+            endSelect();
     }
 
     // How a browser reads the start tags in an element: as HTML, or as the elements of a drawing (SVG) or formula
@@ -688,14 +730,14 @@ private:
         return content == Content::Svg || content == Content::MathMl || content == Content::Annotation;
     }
 
-    static bool readsHtml(Content around, std::string_view name)
+    static bool readsHtml(Content around, std::string_view name, Traits traits)
     {
         switch (around) {
         case Content::Html:
         case Content::HtmlPart:
             return true;
         case Content::MathText:
-            return name != "mglyph" && name != "malignmark";
+            return (traits.flags & kMathGlyph) == 0;
         case Content::Annotation:
             return name == "svg";
         case Content::Svg:
@@ -708,12 +750,9 @@ private:
     // Whether a start tag ends the drawings and formulas it stands in to a browser (the HTML standard's rules for
     // foreign content), which libxml2 holds open around the rest of the page: elements of HTML, and a font of
     // colour, face or size, written in the markup a drawing or formula was left open before.
-    static bool endsForeign(std::string_view name, const xmlChar** attributes)
+    static bool endsForeign(std::string_view name, Traits traits, const xmlChar** attributes)
     {
-        constexpr std::string_view kBreakOut =
-            "b big blockquote body br center code dd div dl dt em embed h1 h2 h3 h4 h5 h6 head hr i img li listing "
-            "menu meta nobr ol p pre ruby s small span strong strike sub sup table tt u ul var";
-        if (listed(kBreakOut, name))
+        if ((traits.flags & kEndsForeign) != 0)
             return true;
         if (name != "font")
             return false;
@@ -725,11 +764,11 @@ private:
     }
 
     // How a browser reads the start tags in an element of a drawing or formula, started where around holds.
-    static Content foreignContent(Content around, std::string_view name, const xmlChar** attributes)
+    static Content foreignContent(Content around, std::string_view name, Traits traits, const xmlChar** attributes)
     {
         if (around == Content::Svg)
-            return listed("foreignobject desc title", name) ? Content::HtmlPart : Content::Svg;
-        if (listed("mi mo mn ms mtext", name))
+            return (traits.flags & kSvgHtmlPart) != 0 ? Content::HtmlPart : Content::Svg;
+        if ((traits.flags & kMathText) != 0)
             return Content::MathText;
         if (name != "annotation-xml")
             return Content::MathMl;
@@ -755,24 +794,7 @@ private:
     }
 
     // libxml2's priorities of end tags: one ends the elements above the topmost of its name only if none of them has
-    // a higher priority than its own.
-    static int endPriority(std::string_view name)
-    {
-        if (name == "div")
-            return 150;
-        if (name == "td" || name == "th")
-            return 160;
-        if (name == "tr")
-            return 170;
-        if (name == "thead" || name == "tbody" || name == "tfoot")
-            return 180;
-        if (name == "table")
-            return 190;
-        if (name == "head" || name == "body")
-            return 200;
-        return name == "html" ? 220 : kDefaultPriority;
-    }
-    static constexpr int kDefaultPriority = 100;
+    // a higher priority than its own (Traits::endPriority).
     static constexpr std::array<int, 7> kPriorities{100, 150, 160, 170, 180, 190, 200};
 
     // What a tag needs to know of an element libxml2 holds open, kept with the element as a browser's tree builder
@@ -783,18 +805,20 @@ private:
         Content content;       // of the start tags in it (of one a browser has ended, those of the one it went back to)
         int tables;            // open around what it holds, itself included
         int sameName;          // the element of the same name open below it, -1: none
+        std::uint16_t flags;   // its Traits'
         bool outranks;         // whether its end tag's priority is above the default
     };
 
     // Puts an element that libxml2 has put on its stack of names on this one.
-    void push(const xmlChar* name, Content content, bool table)
+    void push(const xmlChar* name, Traits traits, Content content, bool table)
     {
         const std::string_view n(reinterpret_cast<const char*>(name));
         const int at = int(m_open.size());
         const auto [topmost, added] = m_topmost.try_emplace(n, at);
         const int below = added ? -1 : std::exchange(topmost->second, at);
-        const int priority = endPriority(n);
-        m_open.push_back(Open{n, content, tablesOpen() + (table ? 1 : 0), below, priority > kDefaultPriority});
+        const int priority = traits.endPriority;
+        m_open.push_back(
+            Open{n, content, tablesOpen() + (table ? 1 : 0), below, traits.flags, priority > kDefaultPriority});
         if (priority > kDefaultPriority) {
             m_outranked.push_back(m_outranking);
             for (std::size_t i = 0; i < kPriorities.size(); ++i)
@@ -843,7 +867,7 @@ private:
         // it stands on at the start of that text or after another end tag, which may end the script. (The stack here
         // is libxml2's as it will be when it reads on: an element it is ending is off it.)
         keepStep(m_context->nameNr);
-        if (at[0] != '<' || (!m_open.empty() && listed("script style", m_open.back().name)))
+        if (at[0] != '<' || (!m_open.empty() && (m_open.back().flags & kLibxmlText) != 0))
             return;
         passOverEndTag(at);
         passOverBody(at);
@@ -878,12 +902,13 @@ private:
         const std::string_view endName(name.data(), length);
         // libxml2 lets the end tags of an html, head or body it left out of the tree go by, counting them; and
         // "<!doctype" is one.
-        if ((m_context->depth > 0 && listed("html head body", endName)) || endName.starts_with("doctype"))
+        const Traits traits = traitsOf(endName);
+        if ((m_context->depth > 0 && (traits.flags & kDocumentPart) != 0) || endName.starts_with("doctype"))
             return;
         const auto found = m_topmost.find(endName);
         const int topmost = found == m_topmost.end() ? -1 : found->second;
         if (topmost >= 0) {
-            const int priority = endPriority(endName);
+            const int priority = traits.endPriority;
             const auto level = std::find(kPriorities.begin(), kPriorities.end(), priority);
             if (level == kPriorities.end() || m_outranking[std::size_t(level - kPriorities.begin())] < topmost) {
                 m_closing = QByteArray(endName.data(), qsizetype(length)); // it ends the element
@@ -907,7 +932,7 @@ private:
             QByteArrayView(at + 1, 4).compare("body", Qt::CaseInsensitive) != 0 ||
             (!isBlank(char(at[5])) && at[5] != '>' && at[5] != '/') || at[5] == '\f')
             return;
-        if (m_open.empty() || listed("head link p style title", m_open.back().name))
+        if (m_open.empty() || (m_open.back().flags & kEndedByBody) != 0)
             return;
         bool selfClosing = false;
         const xmlChar* const close = startTagEnd(at + 5, selfClosing);
@@ -1015,7 +1040,7 @@ private:
     void leftOut(std::string_view name)
     {
         keepStep(m_context->nameNr);
-        if (!m_open.empty() && isForeign(m_open.back().content) && endsForeign(name, nullptr))
+        if (!m_open.empty() && isForeign(m_open.back().content) && endsForeign(name, traitsOf(name), nullptr))
             breakOut();
     }
 
@@ -1066,8 +1091,7 @@ private:
     void readRawText(const xmlChar* name)
     {
         const std::string_view element(reinterpret_cast<const char*>(name));
-        if (!listed("script style title textarea xmp iframe noembed noframes plaintext template", element) ||
-            !writable())
+        if (!writable())
             return;
         const xmlParserInputPtr input = m_context->input;
         const qsizetype close = *input->cur == '>' ? 1 : input->cur[0] == '/' && input->cur[1] == '>' ? 2 : 0;
@@ -1619,22 +1643,29 @@ bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* a
 {
     if (level >= kMaxMarkupLevels || (!at && !parent) || stop.asked())
         return false;
+    const auto add = [&](xmlNode* node) {
+        if (!node)
+            return false;
+        if ((at ? xmlAddPrevSibling(at, node) : xmlAddChild(parent, node)) == nullptr) {
+            xmlFreeNode(node);
+            return false;
+        }
+        return true;
+    };
+    // Markup of nothing but plain text (no tag, reference or character libxml2 drops or changes, such as the "-->"
+    // after "<!-->") is read as that text: no parser is made for it.
+    if (std::all_of(markup.cbegin(), markup.cend(), [](char c) {
+            return (c >= ' ' && c <= '~' && c != '<' && c != '&') || c == '\t' || c == '\n';
+        }))
+        return markup.isEmpty() ||
+               add(xmlNewDocTextLen(doc, reinterpret_cast<const xmlChar*>(markup.constData()), int(markup.size())));
     bool readToEnd = true;
     const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> part(read("<div>" + markup, level + 1, readToEnd, tables, stop),
                                                             &xmlFreeDoc);
     xmlNode* const root = part ? xmlDocGetRootElement(part.get()) : nullptr;
     if (!root)
         return false;
-    const auto insert = [&](xmlNode* node) {
-        xmlNode* copy = xmlDocCopyNode(node, doc, 1);
-        if (!copy)
-            return false;
-        if ((at ? xmlAddPrevSibling(at, copy) : xmlAddChild(parent, copy)) == nullptr) {
-            xmlFreeNode(copy);
-            return false;
-        }
-        return true;
-    };
+    const auto insert = [&](xmlNode* node) { return add(xmlDocCopyNode(node, doc, 1)); };
     // The content of the head and the body, the wrapper's first, and what the markup put after the body by closing it.
     const auto isElement = [](const xmlNode* n, const char* name) {
         return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>(name));
