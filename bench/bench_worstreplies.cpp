@@ -330,7 +330,7 @@ QList<std::pair<const char*, QByteArray>> readingBodies(qint64 size)
         {"<g>s, <!-->-->s", filled(QByteArray("<g>").repeated(size / 2 / 3), "<!-->-->", size)},
         {"<b>s, <body>s", filled(QByteArray("<b>").repeated(size / 2 / 3), "<body>", size)},
         {"<b>s, <body/>s", filled(QByteArray("<b>").repeated(size / 2 / 3), "<body/>", size)},
-        {"<b>s, <p><body>s", filled(QByteArray("<b>").repeated(size / 2 / 3), "<p><body>", size)},
+        {"<div>s, <p><body>s", filled(QByteArray("<div>").repeated(size / 2 / 5), "<p><body>", size)},
         {"<i><div>s, </i>s", filled("<i>" + QByteArray("<div>").repeated(size / 2 / 5), "</i>", size)},
     };
 }

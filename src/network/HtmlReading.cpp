@@ -294,8 +294,16 @@ public:
     Stop(const Stop&) = delete;
     Stop& operator=(const Stop&) = delete;
 
-    // Whether the reading is to end, asking now and then.
-    bool due() { return m_stopped || (++m_told % kAskEvery == 0 && asked()); }
+    // Whether the reading is to end, asking now and then: after things told, each of which costs about the same, or
+    // weighs as many of them.
+    bool due(unsigned weight = 1)
+    {
+        m_told += weight;
+        if (m_told < kAskEvery)
+            return m_stopped;
+        m_told = 0;
+        return asked();
+    }
     // Whether the reading is to end, asking now.
     bool asked()
     {
@@ -340,7 +348,12 @@ public:
         xmlSetStructuredErrorFunc(nullptr, [](void*, xmlErrorPtr error) {
             if (t_reading && error) {
                 t_reading->error(*error);
-                t_reading->told();
+                // libxml2 says an end tag ends nothing once it has searched all the elements open for it (at the
+                // start of a drawing's script, where the reading does not pass it over): as much work as a tag
+                // of every kSearchedPerTold of them.
+                const bool searched = error->code == XML_ERR_TAG_NAME_MISMATCH && error->message &&
+                                      std::string_view(error->message).starts_with("Unexpected end tag");
+                t_reading->told(searched ? 1 + unsigned(t_reading->m_context->nameNr) / kSearchedPerTold : 1);
             }
         });
         xmlSAXHandler& sax = *context->sax;
@@ -1052,9 +1065,9 @@ private:
     }
 
     // Asks the stop now and then; once it answers true, libxml2 stops where it stands, and its handlers do no more.
-    void told()
+    void told(unsigned weight = 1)
     {
-        if (!m_halted && m_stop.due()) {
+        if (!m_halted && m_stop.due(weight)) {
             m_halted = true;
             xmlStopParser(m_context);
         }
@@ -1491,6 +1504,7 @@ private:
             endBogusEndTag();
     }
 
+    static constexpr unsigned kSearchedPerTold = 64; // elements libxml2 compares in the time it tells a thing
     static thread_local Reading* t_reading;
     const htmlParserCtxtPtr m_context;
     const QByteArrayView m_bytes;
@@ -1718,6 +1732,10 @@ _xmlDoc* readPage(QStringView html, bool& readToEnd, const std::function<bool()>
                                 return c != ' ' && c != '\t' && c != '\n' && c != '\r';
                             }) - bytes.cbegin();
     declareBogusEndTag(reinterpret_cast<xmlChar*>(bytes.data()) + first, bytes.size() - first);
+    if (stopping.asked()) {
+        readToEnd = false;
+        return nullptr;
+    }
     return read(bytes, 0, readToEnd, 0, stopping);
 }
 
