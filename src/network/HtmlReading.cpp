@@ -414,15 +414,16 @@ public:
                 reading.endBogusEndTag();
                 // Once libxml2 has ended all that an end tag or a tag it ends at once ends, it reads on where it
                 // stands; while it ends others on the way, what they leave open is not yet known.
-                const bool last = std::exchange(reading.m_endsAtOnce, -1) == count ||
-                                  (!reading.m_closing.isEmpty() && xmlStrEqual(name, BAD_CAST reading.m_closing.constData()));
+                const bool last =
+                    std::exchange(reading.m_endsAtOnce, -1) == count ||
+                    (!reading.m_closing.isEmpty() && xmlStrEqual(name, BAD_CAST reading.m_closing.constData()));
                 if (last && input->cur > input->base && input->cur[-1] == '>') {
                     reading.m_closing.clear();
-                    reading.passOver(input->cur);
+                    reading.passOver(input->cur, count - 1);
                 } else if (reading.offsetOf(input->cur) == reading.m_nextAt) {
                     // Ended by the tag libxml2 is about to read (a paragraph by a body), which may be passed over
                     // once libxml2 has ended all that it ends.
-                    reading.passOver(input->cur);
+                    reading.passOver(input->cur, count - 1);
                 }
             }
             reading.told();
@@ -512,7 +513,7 @@ private:
             // character it stands on next, here that ">" (or the end).
             const auto* from = input->cur + 2;
             const auto* close = static_cast<const xmlChar*>(std::memchr(from, '>', std::size_t(input->end - from)));
-            // Markup that the reading wrote so (see passOverEndTag()) ends where libxml2 would have passed over it,
+            // Markup that the reading wrote so (see passOver()) ends where libxml2 would have passed over it,
             // and what it makes of the page is made there.
             const bool ours = m_passedOver.at == offsetOf(input->cur);
             if (ours)
@@ -570,7 +571,8 @@ private:
         const std::size_t skip = text.starts_with('>') ? 1 : text.starts_with("->") ? 2 : 0;
         if (skip == 0)
             return;
-        xmlNode* const comment = m_context->node ? m_context->node->last : m_context->myDoc ? m_context->myDoc->last : nullptr;
+        xmlNode* const comment =
+            m_context->node ? m_context->node->last : m_context->myDoc ? m_context->myDoc->last : nullptr;
         if (!comment || comment->type != XML_COMMENT_NODE)
             return;
         const xmlParserInputPtr input = m_context->input;
@@ -869,17 +871,22 @@ private:
     }
 
     // What libxml2 reads next, at at, where it is a tag it would spend a walk over the elements open on and do nothing
-    // more with, is passed over (passOverEndTag(), passOverBody()).
-    void passOver(const xmlChar* at)
+    // more with, is passed over (passOverEndTag(), passOverBody()). open: how many elements libxml2 holds open when it
+    // reads there (it may be ending one now).
+    void passOver(const xmlChar* at, int open = -1)
     {
         const xmlParserInputPtr input = m_context->input;
         if (!at || !writable() || at < input->cur || at >= input->end)
             return;
         m_nextAt = offsetOf(at);
+        if (open < 0)
+            open = m_context->nameNr;
+        keepStep(open);
+        // Only where this stack is libxml2's, as it always is.
+        if (int(m_open.size()) != open || open > m_context->nameNr)
+            return;
         // In a script or style, libxml2 reads everything as its text up to "</script" or "</style", but the end tags
-        // it stands on at the start of that text or after another end tag, which may end the script. (The stack here
-        // is libxml2's as it will be when it reads on: an element it is ending is off it.)
-        keepStep(m_context->nameNr);
+        // it stands on at the start of that text or after another end tag, which may end the script.
         if (at[0] != '<' || (!m_open.empty() && (m_open.back().flags & kLibxmlText) != 0))
             return;
         passOverEndTag(at);
@@ -921,6 +928,8 @@ private:
         const auto found = m_topmost.find(endName);
         const int topmost = found == m_topmost.end() ? -1 : found->second;
         if (topmost >= 0) {
+            if (reinterpret_cast<const char*>(m_context->nameTab[topmost]) != m_open[std::size_t(topmost)].name.data())
+                return;
             const int priority = traits.endPriority;
             const auto level = std::find(kPriorities.begin(), kPriorities.end(), priority);
             if (level == kPriorities.end() || m_outranking[std::size_t(level - kPriorities.begin())] < topmost) {
@@ -978,7 +987,8 @@ private:
                     ++p;
                     skipBlanks();
                     if (p < end && (*p == '"' || *p == '\'')) {
-                        const auto* quote = static_cast<const xmlChar*>(std::memchr(p + 1, *p, std::size_t(end - p - 1)));
+                        const auto* quote =
+                            static_cast<const xmlChar*>(std::memchr(p + 1, *p, std::size_t(end - p - 1)));
                         if (!quote)
                             return nullptr;
                         p = quote + 1;

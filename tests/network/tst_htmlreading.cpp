@@ -46,8 +46,8 @@ private slots:
             << QStringLiteral("Version 2.1 Fixed the rounding.|<b>as typed</b>|Made the export faster.");
         QTest::newRow("a font of a face") << QStringLiteral("<div>a<svg><font face=Arial><textarea><i>x</i></textarea>")
                                           << QStringLiteral("a|<i>x</i>");
-        QTest::newRow("a font of a colour") << QStringLiteral("<div>a<svg><font color=red><textarea><i>x</i></textarea>")
-                                            << QStringLiteral("a|<i>x</i>");
+        QTest::newRow("a font of a colour")
+            << QStringLiteral("<div>a<svg><font color=red><textarea><i>x</i></textarea>") << QStringLiteral("a|<i>x</i>");
         QTest::newRow("a deep drawing ended by a paragraph")
             << QStringLiteral("<p>top</p><svg>") + QStringLiteral("<g>").repeated(10000) +
                    QStringLiteral("<p>END</p><style>p { color: red }</style><textarea><i>kept</i></textarea>")
@@ -164,8 +164,8 @@ private slots:
         QTest::addColumn<QString>("html");
         QTest::addColumn<int>("asks");
         QTest::newRow("tags left open, stray end tags")
-            << QStringLiteral("<p>top") + QStringLiteral("<b>").repeated(40000) + QStringLiteral("</i>").repeated(40000) +
-                   QStringLiteral("<p>END")
+            << QStringLiteral("<p>top") + QStringLiteral("<b>").repeated(40000) +
+                   QStringLiteral("</i>").repeated(40000) + QStringLiteral("<p>END")
             << 3;
         QTest::newRow("a deep drawing") << QStringLiteral("<p>top<svg>") + QStringLiteral("<g>x").repeated(40000) +
                                                QStringLiteral("<p>END")
