@@ -110,7 +110,7 @@ struct Case {
     bool plain = false;     // a page window's reply is text/plain instead of HTML
     bool maximised = false; // a page window is maximised as soon as it has asked for its page
     // The page's content alone (no picture before it), whose reading is measured beside honest notes of as many
-    // characters (readingRuns()); empty for the others.
+    // characters (printReadingCost()); empty for the others.
     QByteArray reading = {};
 };
 
@@ -408,6 +408,8 @@ QList<Case> cases()
         attributes += " a" + QByteArray::number(i, 36);
     attributes += ">x</p>";
 
+    const QByteArray strayEndTags = QByteArray("<b>").repeated(page / 6) + filled("", "</i>", page - page / 6 * 3);
+
     QList<Case> all{
         {"ordinary page", Window::WhatsNew, ordinaryPage(page)},
         {"one long word", Window::WhatsNew, longWord},
@@ -442,9 +444,7 @@ QList<Case> cases()
         {"attributes of a tag", Window::WhatsNew, attributes},
         // Tags left open, which the parser keeps open however deep: an end tag of none of them is compared with every
         // one, the parser's slowest read after a tag's attributes; and honest pages written that way, read whole.
-        {"<b> left open, stray </i>", Window::WhatsNew,
-         QByteArray("<b>").repeated(page / 6) + filled("", "</i>", page - page / 6 * 3), false, false, false,
-         QByteArray("<b>").repeated(page / 6) + filled("", "</i>", page - page / 6 * 3)},
+        {"<b> left open, stray </i>", Window::WhatsNew, strayEndTags, false, false, false, strayEndTags},
         {"<font> left open a paragraph", Window::WhatsNew,
          filled("", "<p><font face='Arial' size=2>Fixed the rounding of the last payment.", page)},
         {"<div> left open an entry", Window::WhatsNew,
@@ -485,8 +485,8 @@ QList<Case> cases()
     };
     for (const auto& [name, body] : readingBodies(page))
         all.append({name, Window::WhatsNew, body, false, false, false, body});
-    all.append({kScriptEndTags, Window::WhatsNew, drawingScriptEndTags(page), false, false, false,
-                drawingScriptEndTags(page)});
+    const QByteArray scriptEndTags = drawingScriptEndTags(page);
+    all.append({kScriptEndTags, Window::WhatsNew, scriptEndTags, false, false, false, scriptEndTags});
     for (const auto& [name, body] : shapingBodies(page))
         all.append({name, Window::WhatsNew, body, true});
     // One symbol that only the colour emoji font draws (a cloud with lightning and rain), to the cap, in tables,
@@ -897,18 +897,15 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// Honest version notes (testsupport::honestNotes) of as many characters as given, or a few less.
+// Honest version notes (testsupport::honestNotes, which are sized in bytes) of as many characters as given, give or
+// take a list item's.
 QByteArray honestNotesOfCharacters(qsizetype characters)
 {
     static std::map<qsizetype, QByteArray> made;
     QByteArray& notes = made[characters];
-    for (qint64 bytes = characters; notes.isEmpty() || QString::fromUtf8(notes).size() < characters - 256;) {
+    for (qint64 bytes = characters; notes.isEmpty() || QString::fromUtf8(notes).size() < characters - 512;) {
         notes = testsupport::honestNotes(bytes);
-        bytes += std::max<qint64>(characters - QString::fromUtf8(notes).size(), 256);
-        if (QString::fromUtf8(notes).size() > characters) {
-            notes = testsupport::honestNotes(bytes - 512);
-            break;
-        }
+        bytes += std::max<qint64>(characters - QString::fromUtf8(notes).size(), 1024);
     }
     return notes;
 }
@@ -958,8 +955,8 @@ bool printReadingCost(const Case& c, const pagelayout::Settings& settings, const
     const bool held = qstrcmp(c.name, kScriptEndTags) != 0;
     const bool within = times <= kReadingLimit;
     std::printf("%-22s %-13s reading %.0f ms (%.2f yardsticks of %.1f ms); honest notes of %lld characters: "
-                "reading %.0f ms (%.2f yardsticks, %.1f times less), read and laid out %.0f ms (%.2f yardsticks): "
-                "%.2f times that  %s\n",
+                "reading %.0f ms (%.2f yardsticks; the page's %.1f times that), read and laid out %.0f ms "
+                "(%.2f yardsticks; the page's reading %.2f times that)  %s\n",
                 "", "", r.pageNs / 1e6, r.pageNs / yardstick, yardstick / 1e6, static_cast<long long>(r.characters),
                 r.honestNs / 1e6, r.honestNs / yardstick, double(r.pageNs) / double(std::max<qint64>(r.honestNs, 1)),
                 honestShownNs / 1e6, honestShownNs / yardstick, times,
