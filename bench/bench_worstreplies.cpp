@@ -27,7 +27,12 @@
 // showed (and for a cut page, the layouts that cut it); a plain reply of 1,889 different pictures of the colour font (emoji, skin tones, flags) with the window
 // maximised as it arrives, and how long the window went without answering; and the time a second What's New window
 // waits for a one-line page while the first's 250 KB of pictures is measured (each within 1 s).
-// Run: build-release/bench/bench_worstreplies [--only TEXT | --quit | --honest | --paint | --behind]... [--repeat N]
+// Pages whose reading once cost the square of their depth (readingBodies()) are shown as the others are, and then
+// what reading their content costs the rewriting thread, in milliseconds and in yardsticks, beside what honest notes
+// of as many characters cost it, read, and read and laid out (within twice that); --reading prints those figures
+// alone, showing no window.
+// Run: build-release/bench/bench_worstreplies [--only TEXT | --quit | --honest | --paint | --behind | --reading]...
+//      [--repeat N]
 // With --keep DIR the bodies are shown --repeat times and each page shown is written to DIR; --judge DIR later (on a
 // quiet machine, say) measures each page of DIR as the view lays it out, the least of three layouts against the least
 // of three of the yardstick, and prints the most of them in yardsticks.
@@ -104,6 +109,9 @@ struct Case {
     bool resize = false; // then resized to 600 x 500, scrolled to the end and all selected once shown
     bool plain = false;     // a page window's reply is text/plain instead of HTML
     bool maximised = false; // a page window is maximised as soon as it has asked for its page
+    // The page's content alone (no picture before it), whose reading is measured beside honest notes of as many
+    // characters (printReadingCost()); empty for the others.
+    QByteArray reading = {};
 };
 
 // VmRSS or VmHWM of this process in MB.
@@ -302,6 +310,39 @@ QList<std::pair<const char*, QByteArray>> desktopBodies(qint64 size)
     };
 }
 
+// Pages whose reading once cost the square of their depth, or more, each to the content bound: a drawing of
+// groups nested thousands deep, drawings nested and then empty groups (the depth times the drawings, squared),
+// rows of a formula nested thousands deep, an icon's drawing left open before lines of release notes in fonts of a
+// size (a browser ends the drawing at the first such font), groups left open before empty comments (whose markup
+// is read apart, where the tables around it were counted up the tree); and what the audit of the reading found
+// libxml2 searches all open elements for at every tag: a body's start tag where one is open (and the same written
+// "<body/>", or after a paragraph that it ends), end tags of elements a block holds open. The reading passes those
+// over. End tags at the start of a drawing's script (libxml2 reads on in the script's text after any other
+// markup) are libxml2's own search, which the reading cannot pass over: measured, not held to the bound.
+QList<std::pair<const char*, QByteArray>> readingBodies(qint64 size)
+{
+    const QByteArray fontLine = "<font size=2>Fixed the rounding of the last payment.<br>";
+    return {
+        {"<svg> <g> groups", filled("<p>top</p><svg>", "<g>", size - 12) + "x<p>END</p>"},
+        {"<svg>s, <p>, <g/>s", filled(QByteArray("<svg>").repeated(size / 2 / 5) + "<p></p>", "<g/>", size)},
+        {"<math> <mrow>s", filled("<math>", "<mrow>", size)},
+        {"icon left open, fonts", filled("<svg width=16 height=16><path d=\"M0 0\"/>", fontLine, size)},
+        {"<g>s, <!-->-->s", filled(QByteArray("<g>").repeated(size / 2 / 3), "<!-->-->", size)},
+        {"<b>s, <body>s", filled(QByteArray("<b>").repeated(size / 2 / 3), "<body>", size)},
+        {"<b>s, <body/>s", filled(QByteArray("<b>").repeated(size / 2 / 3), "<body/>", size)},
+        {"<div>s, <p><body>s", filled(QByteArray("<div>").repeated(size / 2 / 5), "<p><body>", size)},
+        {"<i><div>s, </i>s", filled("<i>" + QByteArray("<div>").repeated(size / 2 / 5), "</i>", size)},
+    };
+}
+
+// Not passed over (see readingBodies()): measured, and not held to the bound.
+constexpr char kScriptEndTags[] = "<svg> script's </i>s";
+
+QByteArray drawingScriptEndTags(qint64 size)
+{
+    return filled("<svg>" + QByteArray("<g>").repeated(size / 2 / 3) + "<script>", "</i>", size);
+}
+
 QList<Case> cases()
 {
     // Content as much as a page's is read; the bytes of a page and of an article's HTML as many as their replies take.
@@ -367,6 +408,8 @@ QList<Case> cases()
         attributes += " a" + QByteArray::number(i, 36);
     attributes += ">x</p>";
 
+    const QByteArray strayEndTags = QByteArray("<b>").repeated(page / 6) + filled("", "</i>", page - page / 6 * 3);
+
     QList<Case> all{
         {"ordinary page", Window::WhatsNew, ordinaryPage(page)},
         {"one long word", Window::WhatsNew, longWord},
@@ -401,8 +444,7 @@ QList<Case> cases()
         {"attributes of a tag", Window::WhatsNew, attributes},
         // Tags left open, which the parser keeps open however deep: an end tag of none of them is compared with every
         // one, the parser's slowest read after a tag's attributes; and honest pages written that way, read whole.
-        {"<b> left open, stray </i>", Window::WhatsNew,
-         QByteArray("<b>").repeated(page / 6) + filled("", "</i>", page - page / 6 * 3)},
+        {"<b> left open, stray </i>", Window::WhatsNew, strayEndTags, false, false, false, strayEndTags},
         {"<font> left open a paragraph", Window::WhatsNew,
          filled("", "<p><font face='Arial' size=2>Fixed the rounding of the last payment.", page)},
         {"<div> left open an entry", Window::WhatsNew,
@@ -441,6 +483,10 @@ QList<Case> cases()
         {"past the ceiling", Window::List,
          filled("", "17\t\t3\tHow to use the schedule of a loan window\t1\n", list * 2)},
     };
+    for (const auto& [name, body] : readingBodies(page))
+        all.append({name, Window::WhatsNew, body, false, false, false, body});
+    const QByteArray scriptEndTags = drawingScriptEndTags(page);
+    all.append({kScriptEndTags, Window::WhatsNew, scriptEndTags, false, false, false, scriptEndTags});
     for (const auto& [name, body] : shapingBodies(page))
         all.append({name, Window::WhatsNew, body, true});
     // One symbol that only the colour emoji font draws (a cloud with lightning and rain), to the cap, in tables,
@@ -840,6 +886,85 @@ QuitTime quitTime(const char* body)
     return time;
 }
 
+// A page's reading may cost that many times what honest notes of as many characters cost.
+constexpr double kReadingLimit = 2;
+
+// The processor time of this thread, in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Honest version notes (testsupport::honestNotes, which are sized in bytes) of as many characters as given, give or
+// take a list item's.
+QByteArray honestNotesOfCharacters(qsizetype characters)
+{
+    static std::map<qsizetype, QByteArray> made;
+    QByteArray& notes = made[characters];
+    for (qint64 bytes = characters; notes.isEmpty() || QString::fromUtf8(notes).size() < characters - 512;) {
+        notes = testsupport::honestNotes(bytes);
+        bytes += std::max<qint64>(characters - QString::fromUtf8(notes).size(), 1024);
+    }
+    return notes;
+}
+
+// What reading a page costs the thread that rewrites it (htmlsanitiser::Parsed, which reads up to the content
+// bound), beside what honest notes of as many characters cost it, their reading and the layout of their rewritten
+// page, and the yardstick's layout, measured in turn the same way: the least of three, in processor time of this
+// thread.
+struct ReadingCost {
+    qint64 pageNs = std::numeric_limits<qint64>::max();
+    qint64 honestNs = std::numeric_limits<qint64>::max();
+    qint64 honestLayoutNs = std::numeric_limits<qint64>::max();
+    qint64 yardstickNs = std::numeric_limits<qint64>::max();
+    qsizetype characters = 0;
+};
+
+ReadingCost readingCost(const QByteArray& page, const pagelayout::Settings& settings, const QFont& font)
+{
+    const QString html = QString::fromUtf8(page);
+    const QString honest = QString::fromUtf8(honestNotesOfCharacters(html.size()));
+    const htmlsanitiser::Fonts& fonts = platform::FontCoverage::of(font);
+    const QString honestShown = htmlsanitiser::sanitise(honest, &fonts);
+    const auto readNs = [](const QString& text) {
+        const qint64 start = threadCpuNs();
+        const htmlsanitiser::Parsed parsed(text);
+        return threadCpuNs() - start;
+    };
+    ReadingCost cost;
+    cost.characters = honest.size();
+    for (int i = 0; i < 3; ++i) {
+        cost.yardstickNs = std::min(cost.yardstickNs, pagelayout::yardstickCostNs(settings));
+        cost.pageNs = std::min(cost.pageNs, readNs(html));
+        cost.honestNs = std::min(cost.honestNs, readNs(honest));
+        cost.honestLayoutNs = std::min(cost.honestLayoutNs, pagelayout::layoutCostNs(honestShown, settings, &fonts));
+    }
+    return cost;
+}
+
+// Prints what reading the page of c costs, in milliseconds and in yardsticks, beside what honest notes of as many
+// characters cost, read and laid out; answers whether it is within kReadingLimit of that (or not held to it).
+bool printReadingCost(const Case& c, const pagelayout::Settings& settings, const QFont& font)
+{
+    const ReadingCost r = readingCost(c.reading, settings, font);
+    const double yardstick = double(std::max<qint64>(r.yardstickNs, 1));
+    const qint64 honestShownNs = r.honestNs + r.honestLayoutNs;
+    const double times = double(r.pageNs) / double(std::max<qint64>(honestShownNs, 1));
+    const bool held = qstrcmp(c.name, kScriptEndTags) != 0;
+    const bool within = times <= kReadingLimit;
+    std::printf("%-22s %-13s reading %.0f ms (%.2f yardsticks of %.1f ms); honest notes of %lld characters: "
+                "reading %.0f ms (%.2f yardsticks; the page's %.1f times that), read and laid out %.0f ms "
+                "(%.2f yardsticks; the page's reading %.2f times that)  %s\n",
+                "", "", r.pageNs / 1e6, r.pageNs / yardstick, yardstick / 1e6, static_cast<long long>(r.characters),
+                r.honestNs / 1e6, r.honestNs / yardstick, double(r.pageNs) / double(std::max<qint64>(r.honestNs, 1)),
+                honestShownNs / 1e6, honestShownNs / yardstick, times,
+                within ? "ok" : held ? "FAIL" : "over (libxml2's own, not held to the bound)");
+    std::fflush(stdout);
+    return within || !held;
+}
+
 // Honest version notes of these sizes (KB), up to the reader's cap, each in the What's New window at its size.
 constexpr std::array<int, 10> kHonestKb{20, 28, 39, 56, 70, 95, 124, 155, 200, 250};
 
@@ -1101,13 +1226,14 @@ struct Modes {
     bool honest = false;
     bool paint = false;
     bool behind = false;
+    bool reading = false; // --reading: what the pages' reading costs alone, no window shown
     int repeat = 1;     // --repeat N: the honest notes, the pictures painted and the page behind, N times each;
                         // with --keep, the bodies too
     QString keep;       // --keep DIR: each page shown is written to DIR, to be judged later
     QString judge;      // --judge DIR: the pages of DIR measured, the least of three layouts each
 
-    bool any() const { return !only.isEmpty() || quit || honest || paint || behind || !judge.isEmpty(); }
-    bool bodies() const { return !any() || !only.isEmpty(); }
+    bool any() const { return !only.isEmpty() || quit || honest || paint || behind || reading || !judge.isEmpty(); }
+    bool bodies() const { return !any() || !only.isEmpty() || reading; }
 };
 
 // The modes of the arguments; nullopt (after a message) for an argument it does not know.
@@ -1130,11 +1256,13 @@ std::optional<Modes> modes(int argc, char** argv)
             m.paint = true;
         else if (a == "--behind")
             m.behind = true;
+        else if (a == "--reading")
+            m.reading = true;
         else if (a == "--repeat" && i + 1 < argc && QByteArray(argv[i + 1]).toInt() > 0)
             m.repeat = QByteArray(argv[++i]).toInt();
         else {
             std::fprintf(stderr,
-                         "usage: %s [--only TEXT | --quit | --honest | --paint | --behind]... [--repeat N] "
+                         "usage: %s [--only TEXT | --quit | --honest | --paint | --behind | --reading]... [--repeat N] "
                          "[--keep DIR]\n       %s --judge DIR\n",
                          argv[0], argv[0]);
             return std::nullopt;
@@ -1229,9 +1357,16 @@ int main(int argc, char** argv)
         });
     // Once before measuring, so that what the first window of a kind loads once (fonts, TLS, pictures) counts
     // for no body.
+    pagelayout::Settings settings; // the What's New window's view's, for the readings' yardstick
+    QFont font;                    // and its font
     for (const Case& c : all)
-        if (QByteArray(c.name).startsWith("ordinary"))
-            run(server, c);
+        if (QByteArray(c.name).startsWith("ordinary")) {
+            const Outcome o = run(server, c);
+            if (c.window == Window::WhatsNew) {
+                settings = o.settings;
+                font = o.font;
+            }
+        }
     // Pages to keep: the bodies shown --repeat times.
     pagelayout::keepShownPage(!m.keep.isEmpty());
     if (!m.keep.isEmpty())
@@ -1241,6 +1376,14 @@ int main(int argc, char** argv)
     int failures = 0;
     int kept = 0;
     for (const Case& c : all) {
+        if (m.reading) {
+            if (!c.reading.isEmpty()) {
+                std::printf("%-22s %-13s %8lld\n", c.name, windowName(c.window),
+                            static_cast<long long>(c.reading.size() / 1024));
+                failures += printReadingCost(c, settings, font) ? 0 : 1;
+            }
+            continue;
+        }
         const Outcome o = run(server, c);
         if (!m.keep.isEmpty() && c.window != Window::List && !o.measured.page.isEmpty())
             keepPage(m.keep, ++kept, c.name, o.measured.page);
@@ -1273,6 +1416,8 @@ int main(int argc, char** argv)
             std::printf("%-22s %-13s layouts (ms): %s\n", "", "", qPrintable(layoutSteps(m)));
         }
         std::fflush(stdout);
+        if (!c.reading.isEmpty())
+            failures += printReadingCost(c, settings, font) ? 0 : 1;
     }
     for (const char* body : {kSlowestRewrite, kSlowestLayout}) {
         if (m.any() && !m.quit)
@@ -1292,8 +1437,9 @@ int main(int argc, char** argv)
     if (!m.any() || m.behind)
         failures += behindRuns(server, m.repeat);
     if (m.bodies() || m.quit)
-        std::printf("%s\n", failures ? "Some went past their bounds: a body past 1 s, 100 MB or 10 MB kept, honest "
-                                       "notes cut, or the pictures, the page behind another or the quit past 1 s."
+        std::printf("%s\n", failures ? "Some went past their bounds: a body past 1 s, 100 MB or 10 MB kept, a page's "
+                                       "reading past twice honest notes', honest notes cut, or the pictures, the page "
+                                       "behind another or the quit past 1 s."
                                      : "Every body within bounds.");
     return failures ? 1 : 0;
 }

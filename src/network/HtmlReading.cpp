@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -99,17 +100,57 @@ QByteArray numberedCharacter(char32_t value)
     return QString::fromUcs4(&value, 1).toUtf8();
 }
 
-// Whether name is one of names, given apart by blanks (a literal, where an array of them would cost the program's
-// start a relocation each).
-bool listed(std::string_view names, std::string_view name)
+// What the reading needs to know of an element by its name (as libxml2 gives it, in lower case), found once a tag.
+enum Trait : std::uint16_t {
+    kEndsForeign = 1 << 0,  // its start tag ends a drawing or formula it stands in, to a browser
+    kRawText = 1 << 1,      // it holds text up to its end tag to a browser, markup included (a template, hidden)
+    kSvgHtmlPart = 1 << 2,  // of a drawing, a part a browser reads HTML in
+    kMathText = 1 << 3,     // of a formula, its text, where a browser reads HTML
+    kMathGlyph = 1 << 4,    // in a formula's text, the formula's still
+    kLibxmlText = 1 << 5,   // libxml2 reads what it holds as its text, up to its end tag
+    kEndedByBody = 1 << 6,  // libxml2 ends it at a body's start tag
+    kDocumentPart = 1 << 7, // html, head, body, whose end tags libxml2 lets go by when it left a start tag out
+};
+constexpr int kDefaultPriority = 100;
+
+struct Traits {
+    std::uint16_t flags = 0;
+    std::int16_t endPriority = kDefaultPriority; // libxml2's (see Reading::push())
+};
+
+Traits traitsOf(std::string_view name)
 {
-    for (std::size_t at = 0; at < names.size();) {
-        const std::size_t end = std::min(names.find(' ', at), names.size());
-        if (names.substr(at, end - at) == name)
-            return true;
-        at = end + 1;
-    }
-    return false;
+    static const std::unordered_map<std::string_view, Traits> table = [] {
+        std::unordered_map<std::string_view, Traits> traits;
+        const auto add = [&traits](std::string_view names, std::uint16_t flag) {
+            for (std::size_t at = 0; at < names.size();) {
+                const std::size_t end = std::min(names.find(' ', at), names.size());
+                traits[names.substr(at, end - at)].flags |= flag;
+                at = end + 1;
+            }
+        };
+        add("b big blockquote body br center code dd div dl dt em embed h1 h2 h3 h4 h5 h6 head hr i img li listing "
+            "menu meta nobr ol p pre ruby s small span strong strike sub sup table tt u ul var",
+            kEndsForeign);
+        add("script style title textarea xmp iframe noembed noframes plaintext template", kRawText);
+        add("foreignobject desc title", kSvgHtmlPart);
+        add("mi mo mn ms mtext", kMathText);
+        add("mglyph malignmark", kMathGlyph);
+        add("script style", kLibxmlText);
+        add("head link p style title", kEndedByBody);
+        add("html head body", kDocumentPart);
+        for (const auto& [names, priority] : {std::pair<std::string_view, std::int16_t>{"div", 150}, {"td th", 160},
+                                              {"tr", 170}, {"thead tbody tfoot", 180}, {"table", 190},
+                                              {"head body", 200}, {"html", 220}})
+            for (std::size_t at = 0; at < names.size();) {
+                const std::size_t end = std::min(names.find(' ', at), names.size());
+                traits[names.substr(at, end - at)].endPriority = priority;
+                at = end + 1;
+            }
+        return traits;
+    }();
+    const auto found = table.find(name);
+    return found == table.end() ? Traits{} : found->second;
 }
 
 // "</" and then no letter opens a comment to a browser, up to the next ">" ("</ p>", "</>"), where libxml2 drops the
@@ -244,38 +285,97 @@ QByteArray collapsed(QByteArrayView text)
     return out;
 }
 
+// Asks a reading's stop now and then: once every kAskEvery things libxml2 tells (a tag, a text, a comment, an error),
+// each of which costs the same at any depth, so that little work goes by between two asks, and asking costs next to
+// nothing beside the reading. Once it answers true, it is not asked again.
+class Stop {
+public:
+    explicit Stop(const std::function<bool()>& ask) : m_ask(ask) {}
+    Stop(const Stop&) = delete;
+    Stop& operator=(const Stop&) = delete;
+
+    // Whether the reading is to end, asking now and then: after things told, each of which costs about the same, or
+    // weighs as many of them.
+    bool due(unsigned weight = 1)
+    {
+        m_told += weight;
+        if (m_told < kAskEvery)
+            return m_stopped;
+        m_told = 0;
+        return asked();
+    }
+    // Whether the reading is to end, asking now.
+    bool asked()
+    {
+        if (!m_stopped && m_ask && m_ask())
+            m_stopped = true;
+        return m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    static constexpr unsigned kAskEvery = 256;
+    const std::function<bool()>& m_ask;
+    unsigned m_told = 0;
+    bool m_stopped = false;
+};
+
 // libxml2 2.9 reads HTML 4, and where the HTML standard's tokenizer reads the same bytes otherwise, a page would show
 // markup a browser hides, or lose text a browser shows. libxml2 tells each thing it reads to its handlers, where it
 // stands in the bytes then; wrapped around its own tree-building handlers, these put the reading right as it goes.
 class Reading {
 public:
-    // The markup a browser reads after "<!-->" or "<!--->", with the comment that libxml2 read instead.
+    // The markup a browser reads after "<!-->" or "<!--->", with the comment that libxml2 read instead, and the tables
+    // open around it.
     struct HiddenMarkup {
         xmlNode* comment;
         QByteArray markup;
+        int tables;
     };
 
-    // bytes: what the parser is given to read; tables: those open around it (markup read apart from its page).
-    Reading(htmlParserCtxtPtr context, QByteArrayView bytes, int tables)
+    // bytes: what the parser is given to read; tables: those open around it (markup read apart from its page); stop:
+    // asked now and then, which halts the parser once it answers true.
+    Reading(htmlParserCtxtPtr context, QByteArrayView bytes, int tables, Stop& stop)
         : m_context(context), m_bytes(bytes), m_sax(*context->sax), m_outer(t_reading),
-          m_outerError(xmlStructuredError), m_outerErrorContext(xmlStructuredErrorContext), m_tables(tables)
+          m_outerError(xmlStructuredError), m_outerErrorContext(xmlStructuredErrorContext), m_stop(stop),
+          m_tablesAround(tables)
     {
+        m_outranking.fill(-1);
+        m_lastTables = tables;
         t_reading = this;
         // What libxml2 drops with no more than an error (an end tag it ignores, a number reference it cannot
         // decode) is put right where it reports it.
         xmlSetStructuredErrorFunc(nullptr, [](void*, xmlErrorPtr error) {
-            if (t_reading && error)
+            if (t_reading && error) {
                 t_reading->error(*error);
+                // libxml2 says an end tag ends nothing once it has searched all the elements open for it (at the
+                // start of a drawing's script, where the reading does not pass it over): as much work as a tag
+                // of every kSearchedPerTold of them.
+                const bool searched = error->code == XML_ERR_TAG_NAME_MISMATCH && error->message &&
+                                      std::string_view(error->message).starts_with("Unexpected end tag");
+                t_reading->told(searched ? 1 + unsigned(t_reading->m_context->nameNr) / kSearchedPerTold : 1);
+            }
         });
         xmlSAXHandler& sax = *context->sax;
         sax.characters = [](void*, const xmlChar* text, int length) {
-            t_reading->characters(text, length);
-            t_reading->seen();
-            t_reading->seenLastCharacter(text, length);
+            Reading& reading = *t_reading;
+            if (reading.m_halted)
+                return;
+            reading.toldOther();
+            const xmlChar* const next = reading.characters(text, length);
+            reading.seen();
+            reading.seenLastCharacter(text, length);
+            reading.passOver(next);
+            reading.told();
         };
         sax.comment = &Reading::comment;
         sax.startElement = [](void* ctx, const xmlChar* name, const xmlChar** attributes) {
             Reading& reading = *t_reading;
+            if (reading.m_halted) {
+                reading.m_sax.startElement(ctx, name, attributes);
+                return;
+            }
+            reading.toldOther();
             reading.startElement(ctx, name, attributes);
             reading.seen();
             // Its ">" (or "/>"), where libxml2 stands, is read too.
@@ -283,40 +383,84 @@ public:
             if (input && input->cur && input->cur < input->end) {
                 const int close = *input->cur == '>' ? 1 : *input->cur == '/' && input->cur[1] == '>' ? 2 : 0;
                 reading.seenUpTo(input->cur + close);
+                // The elements libxml2 adds (html, head, body, a paragraph around text) have names of its own, not of
+                // the page's; it adds them before it reads the tag's attributes.
+                if (xmlDictOwns(reading.m_context->dict, name) == 1) {
+                    // One that libxml2 ends right away (written "<x/>", or empty in HTML 4) is still open here:
+                    // what follows is looked at once it has ended.
+                    if (close == 2 || reading.endsAtOnce())
+                        reading.m_endsAtOnce = reading.m_context->nameNr;
+                    else if (close == 1)
+                        reading.passOver(input->cur + 1);
+                }
             }
+            reading.told();
         };
         sax.endElement = [](void* ctx, const xmlChar* name) {
             Reading& reading = *t_reading;
-            if (const xmlNode* node = reading.m_context->node) { // the element ended, as the tree has it
-                if (isForeign(node->name))
-                    --reading.m_foreign;
-                else if (isTable(node->name))
-                    --reading.m_tables;
+            if (reading.m_halted) {
+                reading.m_sax.endElement(ctx, name);
+                return;
             }
+            // The element ended is the last libxml2 holds open.
+            const int count = reading.m_context->nameNr;
+            reading.keepStep(count - 1);
             reading.m_sax.endElement(ctx, name);
             // Elements closed at the page's end are not read there: the place of the last thing read stays.
             const xmlParserInputPtr input = reading.m_context->input;
             if (input && input->cur < input->end) {
                 reading.m_lastNode = reading.m_context->node;
+                reading.m_lastTables = reading.tablesOpen();
                 reading.endBogusEndTag();
+                // Once libxml2 has ended all that an end tag or a tag it ends at once ends, it reads on where it
+                // stands; while it ends others on the way, what they leave open is not yet known.
+                const bool last =
+                    std::exchange(reading.m_endsAtOnce, -1) == count ||
+                    (!reading.m_closing.isEmpty() && xmlStrEqual(name, BAD_CAST reading.m_closing.constData()));
+                if (last && input->cur > input->base && input->cur[-1] == '>') {
+                    reading.m_closing.clear();
+                    reading.passOver(input->cur, count - 1);
+                } else if (reading.offsetOf(input->cur) == reading.m_nextAt) {
+                    // Ended by the tag libxml2 is about to read (a paragraph by a body), which may be passed over
+                    // once libxml2 has ended all that it ends.
+                    reading.passOver(input->cur, count - 1);
+                }
             }
+            reading.told();
         };
         sax.cdataBlock = [](void* ctx, const xmlChar* text, int length) {
+            if (t_reading->m_halted)
+                return;
+            t_reading->toldOther();
             t_reading->m_sax.cdataBlock(ctx, text, length);
             t_reading->seen();
+            t_reading->told();
         };
         sax.ignorableWhitespace = [](void* ctx, const xmlChar* text, int length) {
+            if (t_reading->m_halted)
+                return;
+            t_reading->toldOther();
             t_reading->m_sax.ignorableWhitespace(ctx, text, length);
             t_reading->seen();
+            t_reading->told();
         };
         sax.processingInstruction = [](void* ctx, const xmlChar* target, const xmlChar* data) {
+            if (t_reading->m_halted)
+                return;
+            t_reading->toldOther();
             t_reading->m_sax.processingInstruction(ctx, target, data);
             t_reading->seen();
+            t_reading->passOver(t_reading->m_context->input->cur);
+            t_reading->told();
         };
         sax.internalSubset = [](void* ctx, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId) {
+            if (t_reading->m_halted)
+                return;
+            t_reading->toldOther();
             t_reading->m_sax.internalSubset(ctx, name, externalId, systemId);
             t_reading->endDoctype();
             t_reading->seen();
+            t_reading->told();
         };
     }
     ~Reading()
@@ -333,11 +477,13 @@ public:
     // Where the parser stood at the last thing it read and told (elements it closes at the page's end are not such):
     // everything before it has been read.
     qsizetype lastSeen() const { return m_lastSeen; }
-    // The element what it read next would have stood in (none before the first).
+    // The element what it read next would have stood in (none before the first), and the tables open around it.
     xmlNode* lastNode() const { return m_lastNode; }
+    int lastTables() const { return m_lastTables; }
 
 private:
-    void characters(const xmlChar* text, int length)
+    // Answers where libxml2 reads next.
+    const xmlChar* characters(const xmlChar* text, int length)
     {
         Reading& reading = *this;
         xmlParserInputPtr input = reading.m_context->input;
@@ -348,13 +494,13 @@ private:
                 text += name.size();
                 length -= int(name.size());
                 if (length == 0)
-                    return;
+                    return input->cur;
             }
         }
         if (length == 1 && text[0] == '&' && reading.decodeReference())
-            return;
+            return input->cur;
         if (reading.redecodeReference(text, length))
-            return;
+            return input->cur;
         const xmlChar* const start = input->cur - length;
         if (length == 2 && text[0] == 0xC2 && text[1] >= 0x80 && text[1] <= 0x9F && start >= input->base &&
             std::memcmp(start, text, std::size_t(length)) != 0) {
@@ -367,8 +513,16 @@ private:
             // character it stands on next, here that ">" (or the end).
             const auto* from = input->cur + 2;
             const auto* close = static_cast<const xmlChar*>(std::memchr(from, '>', std::size_t(input->end - from)));
+            // Markup that the reading wrote so (see passOver()) ends where libxml2 would have passed over it,
+            // and what it makes of the page is made there.
+            const bool ours = m_passedOver.at == offsetOf(input->cur);
+            if (ours)
+                close = input->base + (m_passedOver.end - qsizetype(input->consumed));
             input->cur = close ? close : input->end;
             seenUpTo(close ? close + 1 : input->end);
+            if (ours)
+                passedOver(std::exchange(m_passedOver, PassedOver{}));
+            return close ? close + 1 : input->end;
         } else {
             reading.addText(text, length);
             // A "<" that is no tag is told where libxml2 stands on it. What follows may be "</" and no letter
@@ -377,8 +531,12 @@ private:
                 seenUpTo(input->cur + 1);
                 if (writable())
                     declareBogusEndTag(const_cast<xmlChar*>(input->cur) + 1, input->end - (input->cur + 1));
+                // (Whether an end tag that follows is read as one, or as this "<" and text, as after a doctype, is
+                // not known here.)
+                return input->cur[1] == '/' ? nullptr : input->cur + 1;
             }
         }
+        return input->cur;
     }
 
     void addText(const xmlChar* text, int length)
@@ -395,23 +553,34 @@ private:
     static void comment(void* ctx, const xmlChar* value)
     {
         Reading& reading = *t_reading;
+        if (reading.m_halted)
+            return;
+        reading.toldOther();
         reading.m_sax.comment(ctx, value);
         reading.seen();
-        // "<!-->" and "<!--->" are whole, empty comments to the standard, where libxml2 reads on to the next "-->":
-        // what it read is markup a browser shows, that "-->" as text included.
+        reading.hideMarkup(value);
+        reading.passOver(reading.m_context->input->cur);
+        reading.told();
+    }
+
+    // "<!-->" and "<!--->" are whole, empty comments to the standard, where libxml2 reads on to the next "-->": what
+    // it read is markup a browser shows, that "-->" as text included.
+    void hideMarkup(const xmlChar* value)
+    {
         const std::string_view text(reinterpret_cast<const char*>(value));
         const std::size_t skip = text.starts_with('>') ? 1 : text.starts_with("->") ? 2 : 0;
         if (skip == 0)
             return;
-        const htmlParserCtxtPtr context = reading.m_context;
-        xmlNode* const comment = context->node ? context->node->last : context->myDoc ? context->myDoc->last : nullptr;
+        xmlNode* const comment =
+            m_context->node ? m_context->node->last : m_context->myDoc ? m_context->myDoc->last : nullptr;
         if (!comment || comment->type != XML_COMMENT_NODE)
             return;
-        const xmlParserInputPtr input = context->input;
+        const xmlParserInputPtr input = m_context->input;
         const bool bang = input->cur - input->base >= 4 && std::memcmp(input->cur - 4, "--!>", 4) == 0;
         QByteArray markup(text.data() + skip, qsizetype(text.size() - skip));
         markup += bang ? "--!>" : "-->";
-        reading.m_hidden.push_back(HiddenMarkup{comment, std::move(markup)});
+        keepStep(m_context->nameNr);
+        m_hidden.push_back(HiddenMarkup{comment, std::move(markup), tablesOpen()});
     }
 
     // libxml2 knows the references of HTML 4 with their semicolon; a name it does not know, it tells as "&" and then
@@ -488,14 +657,6 @@ private:
         m_text.clear();
     }
 
-    static bool isForeign(const xmlChar* name)
-    {
-        return xmlStrEqual(name, BAD_CAST "svg") || xmlStrEqual(name, BAD_CAST "math");
-    }
-    // What makes a select inside it end at the next cell, row or table (a cell outside a table is no cell to a
-    // browser).
-    static bool isTable(const xmlChar* name) { return xmlStrEqual(name, BAD_CAST "table"); }
-
     // Corrections that write into the page are made in libxml2's copy of it (never in the caller's bytes).
     bool writable() const
     {
@@ -544,53 +705,389 @@ private:
                 m_context->name = m_context->nameTab[m_context->nameNr - 1] = element;
         }
         m_sax.startElement(ctx, element, attributes);
-        if (isForeign(element)) {
-            ++m_foreign;
-        } else if (isTable(element)) {
-            ++m_tables;
-            inForeign();
-        } else if (!inForeign() && tagName.isEmpty()) { // in a drawing or formula, these are elements as any other
+        // libxml2 has put the element on its stack of names.
+        const int count = m_context->nameNr;
+        if (count <= 0)
+            return;
+        keepStep(count - 1);
+        const std::string_view browserName(reinterpret_cast<const char*>(element));
+        const Traits traits = traitsOf(browserName);
+        const Content around = m_open.empty() ? Content::Html : m_open.back().content;
+        Content content = Content::Html;
+        bool html = true; // an element of HTML to a browser
+        if (readsHtml(around, browserName, traits)) {
+            content = browserName == "svg" ? Content::Svg : browserName == "math" ? Content::MathMl : Content::Html;
+        } else if (endsForeign(browserName, traits, attributes)) {
+            breakOut();
+        } else {
+            html = false;
+            content = foreignContent(around, browserName, traits, attributes);
+        }
+        const xmlChar* const held = m_context->nameTab[count - 1];
+        push(held, held == element ? traits : traitsOf(reinterpret_cast<const char*>(held)), content,
+             browserName == "table");
+        // In a drawing or formula, these are elements as any other.
+        if (html && tagName.isEmpty() && (traits.flags & kRawText) != 0)
             readRawText(name);
-            if (xmlStrEqual(name, BAD_CAST "select"))
-                endSelect();
+        else if (html && tagName.isEmpty() && browserName == "select")
+            endSelect();
+    }
+
+    // How a browser reads the start tags in an element: as HTML, or as the elements of a drawing (SVG) or formula
+    // (MathML). In some parts of these, it reads HTML again: a formula's text (mi, mo, mn, ms, mtext), where
+    // mglyph and malignmark stay the formula's; and a drawing's foreignObject, desc and title, and a formula's
+    // annotation of HTML (annotation-xml, of an HTML encoding), where everything is. In another annotation, an svg
+    // starts a drawing.
+    enum class Content : std::uint8_t { Html, Svg, MathMl, MathText, HtmlPart, Annotation };
+
+    static bool isForeign(Content content)
+    {
+        return content == Content::Svg || content == Content::MathMl || content == Content::Annotation;
+    }
+
+    static bool readsHtml(Content around, std::string_view name, Traits traits)
+    {
+        switch (around) {
+        case Content::Html:
+        case Content::HtmlPart:
+            return true;
+        case Content::MathText:
+            return (traits.flags & kMathGlyph) == 0;
+        case Content::Annotation:
+            return name == "svg";
+        case Content::Svg:
+        case Content::MathMl:
+            break;
+        }
+        return false;
+    }
+
+    // Whether a start tag ends the drawings and formulas it stands in to a browser (the HTML standard's rules for
+    // foreign content), which libxml2 holds open around the rest of the page: elements of HTML, and a font of
+    // colour, face or size, written in the markup a drawing or formula was left open before.
+    static bool endsForeign(std::string_view name, Traits traits, const xmlChar** attributes)
+    {
+        if ((traits.flags & kEndsForeign) != 0)
+            return true;
+        if (name != "font")
+            return false;
+        for (const xmlChar** a = attributes; a && a[0]; a += 2)
+            if (xmlStrEqual(a[0], BAD_CAST "color") || xmlStrEqual(a[0], BAD_CAST "face") ||
+                xmlStrEqual(a[0], BAD_CAST "size"))
+                return true;
+        return false;
+    }
+
+    // How a browser reads the start tags in an element of a drawing or formula, started where around holds.
+    static Content foreignContent(Content around, std::string_view name, Traits traits, const xmlChar** attributes)
+    {
+        if (around == Content::Svg)
+            return (traits.flags & kSvgHtmlPart) != 0 ? Content::HtmlPart : Content::Svg;
+        if ((traits.flags & kMathText) != 0)
+            return Content::MathText;
+        if (name != "annotation-xml")
+            return Content::MathMl;
+        for (const xmlChar** a = attributes; a && a[0]; a += 2)
+            if (xmlStrEqual(a[0], BAD_CAST "encoding") && a[1] &&
+                (xmlStrcasecmp(a[1], BAD_CAST "text/html") == 0 ||
+                 xmlStrcasecmp(a[1], BAD_CAST "application/xhtml+xml") == 0))
+                return Content::HtmlPart;
+        return Content::Annotation;
+    }
+
+    // A browser ends the drawings and formulas that the element started last stands in, up to the nearest element
+    // of HTML or HTML part of one, where libxml2 holds them open: what they hold from now on is read as what that
+    // one holds. Each element is ended once, so this costs the same at any depth.
+    void breakOut()
+    {
+        std::size_t from = m_open.size();
+        while (from > 0 && isForeign(m_open[from - 1].content))
+            --from;
+        const Content content = from > 0 ? m_open[from - 1].content : Content::Html;
+        for (std::size_t i = from; i < m_open.size(); ++i)
+            m_open[i].content = content;
+    }
+
+    // libxml2's priorities of end tags: one ends the elements above the topmost of its name only if none of them has
+    // a higher priority than its own (Traits::endPriority).
+    static constexpr std::array<int, 7> kPriorities{100, 150, 160, 170, 180, 190, 200};
+
+    // What a tag needs to know of an element libxml2 holds open, kept with the element as a browser's tree builder
+    // keeps its stack, so that a tag costs the same at any depth: each element's is found from the one around it,
+    // never by walking up the tree.
+    struct Open {
+        std::string_view name; // as libxml2 holds it
+        Content content;       // of the start tags in it (of one a browser has ended, those of the one it went back to)
+        int tables;            // open around what it holds, itself included
+        int sameName;          // the element of the same name open below it, -1: none
+        std::uint16_t flags;   // its Traits'
+        bool outranks;         // whether its end tag's priority is above the default
+    };
+
+    // Puts an element that libxml2 has put on its stack of names on this one.
+    void push(const xmlChar* name, Traits traits, Content content, bool table)
+    {
+        const std::string_view n(reinterpret_cast<const char*>(name));
+        const int at = int(m_open.size());
+        const auto [topmost, added] = m_topmost.try_emplace(n, at);
+        const int below = added ? -1 : std::exchange(topmost->second, at);
+        const int priority = traits.endPriority;
+        m_open.push_back(
+            Open{n, content, tablesOpen() + (table ? 1 : 0), below, traits.flags, priority > kDefaultPriority});
+        if (priority > kDefaultPriority) {
+            m_outranked.push_back(m_outranking);
+            for (std::size_t i = 0; i < kPriorities.size(); ++i)
+                if (kPriorities[i] < priority)
+                    m_outranking[i] = at;
         }
     }
 
-    // Whether the element started last stands in a drawing or formula to a browser. A browser ends them at many
-    // elements of HTML that libxml2 nests in them (those ended are kept in m_endedForeign), and reads HTML in some of
-    // their parts.
-    bool inForeign()
+    // Takes the elements libxml2 has ended off this stack, down to count of them. libxml2 ends some without a word
+    // (a tag left without its ">"); the next thing it tells finds them gone from its own stack.
+    void keepStep(int count)
     {
-        if (m_foreign <= 0 || !m_context->node)
-            return false;
-        constexpr std::string_view kBreakOut =
-            "b big blockquote body br center code dd div dl dt em embed h1 h2 h3 h4 h5 h6 head hr i img li listing "
-            "menu meta nobr ol p pre ruby s small span strong strike sub sup table tt u ul var";
-        constexpr std::string_view kHtmlParts = "foreignObject desc title mi mo mn ms mtext";
-        const auto named = [](const xmlNode* n, std::string_view names) {
-            return listed(names, std::string_view(reinterpret_cast<const char*>(n->name)));
-        };
-        const auto isRoot = [this](const xmlNode* n) {
-            return isForeign(n->name) && std::find(m_endedForeign.begin(), m_endedForeign.end(), n) == m_endedForeign.end();
-        };
-        const xmlNode* const parent = m_context->node->parent;
-        const xmlNode* root = nullptr;
-        for (const xmlNode* n = parent; n && n->type == XML_ELEMENT_NODE && !root; n = n->parent) {
-            if (named(n, kBreakOut) || named(n, kHtmlParts))
-                return false;
-            if (isRoot(n))
-                root = n;
+        while (int(m_open.size()) > std::max(count, 0)) {
+            const Open& open = m_open.back();
+            if (open.sameName < 0)
+                m_topmost.erase(open.name);
+            else
+                m_topmost[open.name] = open.sameName;
+            if (open.outranks) {
+                m_outranking = m_outranked.back();
+                m_outranked.pop_back();
+            }
+            m_open.pop_back();
         }
-        if (!root || !named(m_context->node, kBreakOut))
-            return root != nullptr;
-        // This element ends the drawings and formulas it stands in.
-        for (const xmlNode* n = parent; n && n->type == XML_ELEMENT_NODE; n = n->parent) {
-            if (named(n, kBreakOut) || named(n, kHtmlParts))
-                break;
-            if (isRoot(n))
-                m_endedForeign.push_back(n);
+    }
+
+    // The tables open around what libxml2 reads now, as this stack has it.
+    int tablesOpen() const { return m_open.empty() ? m_tablesAround : m_open.back().tables; }
+
+    // Whether libxml2 ends the element it has just started as soon as it has read its ">": an empty one of HTML 4.
+    bool endsAtOnce() const
+    {
+        const htmlElemDesc* const info = m_context->name ? htmlTagLookup(m_context->name) : nullptr;
+        return info && info->empty;
+    }
+
+    // What libxml2 reads next, at at, where it is a tag it would spend a walk over the elements open on and do nothing
+    // more with, is passed over (passOverEndTag(), passOverBody()). open: how many elements libxml2 holds open when it
+    // reads there (it may be ending one now).
+    void passOver(const xmlChar* at, int open = -1)
+    {
+        const xmlParserInputPtr input = m_context->input;
+        if (!at || !writable() || at < input->cur || at >= input->end)
+            return;
+        m_nextAt = offsetOf(at);
+        if (open < 0)
+            open = m_context->nameNr;
+        keepStep(open);
+        // Only where this stack is libxml2's, as it always is.
+        if (int(m_open.size()) != open || open > m_context->nameNr)
+            return;
+        // In a script or style, libxml2 reads everything as its text up to "</script" or "</style", but the end tags
+        // it stands on at the start of that text or after another end tag, which may end the script.
+        if (at[0] != '<' || (!m_open.empty() && (m_open.back().flags & kLibxmlText) != 0))
+            return;
+        passOverEndTag(at);
+        passOverBody(at);
+    }
+
+    // Markup the reading wrote as "<!" so that libxml2 passes over it (see passOver()).
+    struct PassedOver {
+        qsizetype at = -1;  // where it starts in the page
+        qsizetype end = -1; // its ">"
+        QByteArray name;    // an end tag's, as libxml2 reads it; none: a body's start tag
+        bool open = false;  // whether an element of the end tag's name is open; of a body, whether written "/>"
+    };
+
+    // libxml2 looks for an end tag's element among all those open, from the top; for one it does not end (none of
+    // its name is open, or an element of a higher priority stands above the topmost of its name) that search is all
+    // it does, of thousands of elements at a depth of thousands. Such an end tag, where libxml2 reads next, is written
+    // "<!" instead of "</": libxml2 reads it as markup it does not know, which characters() passes over up to the next
+    // ">", where libxml2 would have passed over the end tag; and what the end tag makes of the page is made there
+    // (endTagOfNone()). The end tag of an element it does end costs its search no more than the elements it ends.
+    void passOverEndTag(const xmlChar* at)
+    {
+        const xmlParserInputPtr input = m_context->input;
+        if (input->end - at < 3 || at[1] != '/' || std::isalpha(at[2]) == 0)
+            return;
+        // The name as libxml2 reads it: up to a character no name of HTML 4 holds, at most 100 of them, lower case.
+        std::array<char, 100> name{};
+        std::size_t length = 0;
+        for (const xmlChar* c = at + 2; c < input->end && length < name.size() &&
+                                        (std::isalnum(*c) != 0 || *c == ':' || *c == '-' || *c == '_' || *c == '.');
+             ++c)
+            name[length++] = char(std::tolower(*c));
+        const std::string_view endName(name.data(), length);
+        // libxml2 lets the end tags of an html, head or body it left out of the tree go by, counting them; and
+        // "<!doctype" is one.
+        const Traits traits = traitsOf(endName);
+        if ((m_context->depth > 0 && (traits.flags & kDocumentPart) != 0) || endName.starts_with("doctype"))
+            return;
+        const auto found = m_topmost.find(endName);
+        const int topmost = found == m_topmost.end() ? -1 : found->second;
+        if (topmost >= 0) {
+            if (reinterpret_cast<const char*>(m_context->nameTab[topmost]) != m_open[std::size_t(topmost)].name.data())
+                return;
+            const int priority = traits.endPriority;
+            const auto level = std::find(kPriorities.begin(), kPriorities.end(), priority);
+            if (level == kPriorities.end() || m_outranking[std::size_t(level - kPriorities.begin())] < topmost) {
+                m_closing = QByteArray(endName.data(), qsizetype(length)); // it ends the element
+                return;
+            }
         }
-        return false;
+        const auto* close = static_cast<const xmlChar*>(std::memchr(at + 2, '>', std::size_t(input->end - (at + 2))));
+        const_cast<xmlChar*>(at)[1] = '!';
+        m_passedOver = PassedOver{offsetOf(at), offsetOf(close ? close : input->end),
+                                  QByteArray(endName.data(), qsizetype(length)), topmost >= 0};
+    }
+
+    // libxml2 looks for a body among all the elements open at each <body> tag, which it leaves out of the tree where
+    // one is. Where it would do no more (the tag's attributes end in ">", and it ends no element, the paragraph or
+    // part of the head a body ends), the tag is written "<!" instead of "<b", and passed over as an end tag is; the
+    // count of those left out, which lets their end tags go by, is counted here.
+    void passOverBody(const xmlChar* at)
+    {
+        const xmlParserInputPtr input = m_context->input;
+        if (input->end - at < 6 ||
+            QByteArrayView(at + 1, 4).compare("body", Qt::CaseInsensitive) != 0 ||
+            (!isBlank(char(at[5])) && at[5] != '>' && at[5] != '/') || at[5] == '\f')
+            return;
+        if (m_open.empty() || (m_open.back().flags & kEndedByBody) != 0)
+            return;
+        bool selfClosing = false;
+        const xmlChar* const close = startTagEnd(at + 5, selfClosing);
+        if (!m_topmost.contains("body") || !close)
+            return;
+        const_cast<xmlChar*>(at)[1] = '!';
+        m_passedOver = PassedOver{offsetOf(at), offsetOf(close), {}, selfClosing};
+    }
+
+    // The ">" of the start tag whose attributes libxml2 reads from p, passed over as libxml2 reads them (a quoted
+    // value may hold ">"), and whether it is written "/>"; none at the page's end.
+    const xmlChar* startTagEnd(const xmlChar* p, bool& selfClosing) const
+    {
+        const xmlChar* const end = m_context->input->end;
+        const auto blank = [](xmlChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        const auto nameCharacter = [](xmlChar c) {
+            return std::isalnum(c) != 0 || c == ':' || c == '-' || c == '_' || c == '.';
+        };
+        const auto skipBlanks = [&] {
+            while (p < end && blank(*p))
+                ++p;
+        };
+        skipBlanks();
+        while (p < end && *p != '>' && !(*p == '/' && p + 1 < end && p[1] == '>')) {
+            if (std::isalpha(*p) != 0 || *p == '_' || *p == ':' || *p == '.') {
+                while (p < end && nameCharacter(*p))
+                    ++p;
+                skipBlanks();
+                if (p < end && *p == '=') {
+                    ++p;
+                    skipBlanks();
+                    if (p < end && (*p == '"' || *p == '\'')) {
+                        const auto* quote =
+                            static_cast<const xmlChar*>(std::memchr(p + 1, *p, std::size_t(end - p - 1)));
+                        if (!quote)
+                            return nullptr;
+                        p = quote + 1;
+                    } else {
+                        while (p < end && *p != '>' && !blank(*p))
+                            ++p;
+                    }
+                }
+            } else {
+                while (p < end && !blank(*p) && *p != '>' && !(*p == '/' && p + 1 < end && p[1] == '>'))
+                    ++p;
+            }
+            skipBlanks();
+        }
+        selfClosing = p < end && *p == '/';
+        return p < end ? p + (selfClosing ? 1 : 0) : nullptr;
+    }
+
+    // What markup the reading passed over makes of the page, where it stands: a body's start tag that libxml2 leaves
+    // out of the tree is counted, as libxml2 counts it (a drawing or formula it stands in ends, as below).
+    void passedOver(const PassedOver& markup)
+    {
+        if (!markup.name.isEmpty()) {
+            endTagOfNone(markup.name, markup.open);
+            return;
+        }
+        ++m_context->depth;
+        leftOut("body");
+        if (markup.open) {
+            // libxml2 takes the "/>" of a body it leaves out for that of the element it stands in, and ends that.
+            endCurrent();
+            return;
+        }
+        // libxml2 tells nothing of a body it leaves out, so that "</" and no letter right after it stays as libxml2
+        // reads it (see endBogusEndTag()); it stays so here too, and the page shows what it showed.
+        m_leftOutBody = true;
+    }
+
+    // Ends the element libxml2 holds open last, as libxml2 ends one.
+    void endCurrent()
+    {
+        const int count = m_context->nameNr;
+        if (count <= 0)
+            return;
+        const xmlChar* const name = m_context->name;
+        keepStep(count - 1);
+        m_sax.endElement(m_context, name);
+        m_context->nameTab[count - 1] = nullptr;
+        m_context->nameNr = count - 1;
+        m_context->name = count > 1 ? m_context->nameTab[count - 2] : nullptr;
+        m_lastNode = m_context->node;
+        m_lastTables = tablesOpen();
+        endBogusEndTag();
+    }
+
+    // What an end tag that ends no element makes of the page, where it stands: "</br>" is a line break to a browser,
+    // and "</p>" with no paragraph open an empty paragraph. In a drawing or formula, both end it first, as of the
+    // standard's rules for foreign content; libxml2 ignores them there.
+    void endTagOfNone(const QByteArray& name, bool open)
+    {
+        if (name != "br" && name != "p")
+            return;
+        keepStep(m_context->nameNr);
+        if (!m_open.empty() && isForeign(m_open.back().content))
+            breakOut();
+        if (!open) // (libxml2 lets one go by where an element of a higher priority holds its paragraph open)
+            emptyElement(name == "br" ? BAD_CAST "br" : BAD_CAST "p");
+    }
+
+    // A body or head start tag that libxml2 leaves out of the tree (one is open already, or the head is no longer
+    // where it may stand) ends the drawings and formulas it stands in to a browser, as other elements of HTML do.
+    void leftOut(std::string_view name)
+    {
+        keepStep(m_context->nameNr);
+        if (!m_open.empty() && isForeign(m_open.back().content) && endsForeign(name, traitsOf(name), nullptr))
+            breakOut();
+    }
+
+    // Where in the page libxml2's input stands at at.
+    qsizetype offsetOf(const xmlChar* at) const
+    {
+        const xmlParserInputPtr input = m_context->input;
+        return qsizetype(input->consumed) + (at - input->base);
+    }
+
+    // Asks the stop now and then; once it answers true, libxml2 stops where it stands, and its handlers do no more.
+    void told(unsigned weight = 1)
+    {
+        if (!m_halted && m_stop.due(weight)) {
+            m_halted = true;
+            xmlStopParser(m_context);
+        }
+    }
+    // What an end tag's element or an element ended at once (see the handlers) leaves for what follows is known only
+    // once libxml2 has ended it, and no other thing is told before that.
+    void toldOther()
+    {
+        m_closing.clear();
+        m_endsAtOnce = -1;
     }
 
     // Where a start tag of this name ends at "/" or ">".
@@ -617,8 +1114,7 @@ private:
     void readRawText(const xmlChar* name)
     {
         const std::string_view element(reinterpret_cast<const char*>(name));
-        if (!listed("script style title textarea xmp iframe noembed noframes plaintext template", element) ||
-            !writable())
+        if (!writable())
             return;
         const xmlParserInputPtr input = m_context->input;
         const qsizetype close = *input->cur == '>' ? 1 : input->cur[0] == '/' && input->cur[1] == '>' ? 2 : 0;
@@ -730,7 +1226,7 @@ private:
                 end = markupEnd(rest, at);
             } else if (tagAt(rest, at, "select", true) ||
                        tagOf(at, "input keygen textarea", false) ||
-                       (m_tables > 0 && (tagOf(at, kTableParts, false) || tagOf(at, kTableParts, true)))) {
+                       (tablesOpen() > 0 && (tagOf(at, kTableParts, false) || tagOf(at, kTableParts, true)))) {
                 end = at;
             } else if (isTagStart(rest, at)) {
                 at = markupEnd(rest, at) - 1; // a "<" in its name or quoted values starts no tag
@@ -886,10 +1382,12 @@ private:
             return;
         const std::string_view message(error.message);
         if (error.code == XML_ERR_TAG_NAME_MISMATCH && message.starts_with("Unexpected end tag") && error.str1) {
-            // "</br>" is a line break to a browser, and "</p>" with no paragraph open an empty paragraph.
-            if (xmlStrEqual(BAD_CAST error.str1, BAD_CAST "br") || xmlStrEqual(BAD_CAST error.str1, BAD_CAST "p"))
-                emptyElement(BAD_CAST error.str1);
+            endTagOfNone(QByteArray(reinterpret_cast<const char*>(error.str1)), false);
             endBogusEndTag();
+        } else if (error.code == XML_HTML_STRUCURE_ERROR && error.str1 &&
+                   (message.starts_with("htmlParseStartTag: misplaced <body>") ||
+                    message.starts_with("htmlParseStartTag: misplaced <head>"))) {
+            leftOut(reinterpret_cast<const char*>(error.str1));
         } else if (error.code == XML_ERR_INVALID_CHAR && message.starts_with("htmlParseCharRef")) {
             numberReference();
         }
@@ -1009,10 +1507,14 @@ private:
         if (input && input->cur && input->base)
             m_lastSeen = std::max(m_lastSeen, qsizetype(input->consumed) + qsizetype(input->cur - input->base));
         m_lastNode = m_context->node;
+        keepStep(m_context->nameNr);
+        m_lastTables = tablesOpen();
         m_tagName.clear();
-        endBogusEndTag();
+        if (!std::exchange(m_leftOutBody, false))
+            endBogusEndTag();
     }
 
+    static constexpr unsigned kSearchedPerTold = 64; // elements libxml2 compares in the time it tells a thing
     static thread_local Reading* t_reading;
     const htmlParserCtxtPtr m_context;
     const QByteArrayView m_bytes;
@@ -1020,12 +1522,24 @@ private:
     Reading* const m_outer;
     const xmlStructuredErrorFunc m_outerError;
     void* const m_outerErrorContext;
-    int m_foreign = 0;    // drawings and formulas open
-    std::vector<const xmlNode*> m_endedForeign; // of those, the ones a browser has ended
-    int m_tables;         // tables open
+    Stop& m_stop;
+    bool m_halted = false; // libxml2 was stopped
+    std::vector<Open> m_open; // in step with libxml2's stack of the names of the elements it holds open
+    std::unordered_map<std::string_view, int> m_topmost; // of the elements of each name open, the topmost
+    // For each priority of kPriorities, the topmost element open of a higher one, -1: none; and what each element
+    // of a priority above the default replaced of them.
+    std::array<int, kPriorities.size()> m_outranking{};
+    std::vector<std::array<int, kPriorities.size()>> m_outranked;
+    const int m_tablesAround; // open around what libxml2 reads
+    QByteArray m_closing;     // the name of the element an end tag ends, until libxml2 has ended it
+    int m_endsAtOnce = -1;    // the place of an element libxml2 ends as soon as it has started it, until then
+    PassedOver m_passedOver;  // markup the reading wrote so that libxml2 passes over it, until it does
+    bool m_leftOutBody = false; // a body's start tag was passed over last
+    qsizetype m_nextAt = -1;    // where libxml2 was to read next when the reading last looked
     QByteArray m_tagName; // of the tag libxml2 reads now, as a browser reads it
     qsizetype m_lastSeen = 0;
     xmlNode* m_lastNode = nullptr;
+    int m_lastTables = 0;
     std::vector<HiddenMarkup> m_hidden;
     QByteArray m_decodedName; // of the reference decodeReference() decoded last, until libxml2 tells it
     QByteArray m_text;        // text before the first element
@@ -1077,13 +1591,16 @@ bool toldAllShown(QByteArrayView bytes, qsizetype lastSeen)
 namespace {
 
 // Reads markup a browser shows where libxml2 saw none, and puts it into doc before the node at (or at the end of
-// parent): its content as it stands in a <div> of its own, so that text is not set in a paragraph of its own.
-bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* at, xmlNode* parent);
+// parent), where tables are open around it: its content as it stands in a <div> of its own, so that text is not set in
+// a paragraph of its own.
+bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* at, xmlNode* parent, int tables,
+                  Stop& stop);
 
 const int kMaxMarkupLevels = 8; // markup hidden in markup hidden: a comment's markup holds no whole "<!-->"
 
-// tables: open around what bytes hold (markup read apart from its page), where a select ends at a cell.
-xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd, int tables = 0)
+// tables: open around what bytes hold (markup read apart from its page), where a select ends at a cell. Once stop
+// answers true, the reading ends where it stands, readToEnd false.
+xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd, int tables, Stop& stop)
 {
     const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> context(htmlNewParserCtxt(),
                                                                                 &htmlFreeParserCtxt);
@@ -1091,16 +1608,18 @@ xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd, int tables =
         readToEnd = false;
         return nullptr;
     }
-    std::optional<Reading> reading(std::in_place, context.get(), QByteArrayView(bytes), tables);
+    std::optional<Reading> reading(std::in_place, context.get(), QByteArrayView(bytes), tables, stop);
     xmlDocPtr doc = htmlCtxtReadMemory(context.get(), bytes.constData(),
                                        int(std::min<qsizetype>(bytes.size(), INT_MAX)), nullptr, "UTF-8",
                                        kParseOptions);
-    // A parser that stops (memory ran out, a limit of its own) halts with its handlers off, or leaves input unread.
+    // A parser that stops (memory ran out, a limit of its own, the stop) halts with its handlers off, or leaves input
+    // unread.
     const xmlParserInput* input = context->input;
     readToEnd = context->disableSAX == 0 && input && input->cur && input->cur >= input->end && bytes.size() <= INT_MAX;
     const std::vector<Reading::HiddenMarkup> hidden = reading->hiddenMarkup();
     const qsizetype lastSeen = reading->lastSeen();
     xmlNode* const lastNode = reading->lastNode();
+    const int lastTables = reading->lastTables();
     const QByteArray textLeft = reading->textLeft();
     reading.reset();
     if (!textLeft.isEmpty()) {
@@ -1118,50 +1637,59 @@ xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd, int tables =
     if (!doc)
         return doc;
     for (const Reading::HiddenMarkup& h : hidden) {
-        if (!insertMarkup(doc, h.markup, level, h.comment, nullptr))
+        if (stop.stopped() || !insertMarkup(doc, h.markup, level, h.comment, nullptr, h.tables, stop))
             readToEnd = false;
         xmlUnlinkNode(h.comment);
         xmlFreeNode(h.comment);
+    }
+    if (!readToEnd || stop.asked()) {
+        readToEnd = false;
+        return doc;
     }
     // "<!-->" with no "-->" after it: libxml2 read the rest of the page as an unfinished comment, and told nothing.
     // The rest goes where the comment stands, in the element libxml2 read the last thing in.
     const qsizetype open = bytes.indexOf("<!--", lastSeen);
     const QByteArrayView after = open >= 0 ? QByteArrayView(bytes).sliced(open + 4) : QByteArrayView();
     const qsizetype skip = after.startsWith('>') ? 1 : after.startsWith("->") ? 2 : 0;
-    if (readToEnd && skip > 0 && !after.contains("-->") && !after.contains("--!>"))
+    const bool inElement = lastNode && lastNode->type == XML_ELEMENT_NODE;
+    if (skip > 0 && !after.contains("-->") && !after.contains("--!>"))
         readToEnd = insertMarkup(doc, after.sliced(skip).toByteArray(), level, nullptr,
-                                 lastNode && lastNode->type == XML_ELEMENT_NODE ? lastNode : bodyOf(doc));
+                                 inElement ? lastNode : bodyOf(doc), inElement ? lastTables : 0, stop);
     // Anything else libxml2 read on to the end without telling it, where a browser shows text: the page ends
     // where libxml2 told the last thing, as a cut page does.
-    else if (readToEnd && !toldAllShown(bytes, lastSeen))
+    else if (!toldAllShown(bytes, lastSeen))
         readToEnd = false;
     return doc;
 }
 
-bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* at, xmlNode* parent)
+bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* at, xmlNode* parent, int tables,
+                  Stop& stop)
 {
-    if (level >= kMaxMarkupLevels || (!at && !parent))
+    if (level >= kMaxMarkupLevels || (!at && !parent) || stop.asked())
         return false;
-    // Read where it stands: in the tables around that place.
-    int tables = 0;
-    for (const xmlNode* n = at ? at->parent : parent; n && n->type == XML_ELEMENT_NODE; n = n->parent)
-        tables += xmlStrEqual(n->name, BAD_CAST "table") ? 1 : 0;
-    bool readToEnd = true;
-    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> part(read("<div>" + markup, level + 1, readToEnd, tables),
-                                                            &xmlFreeDoc);
-    xmlNode* const root = part ? xmlDocGetRootElement(part.get()) : nullptr;
-    if (!root)
-        return false;
-    const auto insert = [&](xmlNode* node) {
-        xmlNode* copy = xmlDocCopyNode(node, doc, 1);
-        if (!copy)
+    const auto add = [&](xmlNode* node) {
+        if (!node)
             return false;
-        if ((at ? xmlAddPrevSibling(at, copy) : xmlAddChild(parent, copy)) == nullptr) {
-            xmlFreeNode(copy);
+        if ((at ? xmlAddPrevSibling(at, node) : xmlAddChild(parent, node)) == nullptr) {
+            xmlFreeNode(node);
             return false;
         }
         return true;
     };
+    // Markup of nothing but plain text (no tag, reference or character libxml2 drops or changes, such as the "-->"
+    // after "<!-->") is read as that text: no parser is made for it.
+    if (std::all_of(markup.cbegin(), markup.cend(), [](char c) {
+            return (c >= ' ' && c <= '~' && c != '<' && c != '&') || c == '\t' || c == '\n';
+        }))
+        return markup.isEmpty() ||
+               add(xmlNewDocTextLen(doc, reinterpret_cast<const xmlChar*>(markup.constData()), int(markup.size())));
+    bool readToEnd = true;
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> part(read("<div>" + markup, level + 1, readToEnd, tables, stop),
+                                                            &xmlFreeDoc);
+    xmlNode* const root = part ? xmlDocGetRootElement(part.get()) : nullptr;
+    if (!root)
+        return false;
+    const auto insert = [&](xmlNode* node) { return add(xmlDocCopyNode(node, doc, 1)); };
     // The content of the head and the body, the wrapper's first, and what the markup put after the body by closing it.
     const auto isElement = [](const xmlNode* n, const char* name) {
         return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>(name));
@@ -1195,7 +1723,8 @@ bool insertMarkup(xmlDocPtr doc, const QByteArray& markup, int level, xmlNode* a
 
 _xmlDoc* readPage(QStringView html, bool& readToEnd, const std::function<bool()>& stop)
 {
-    if (stop && stop()) {
+    Stop stopping(stop);
+    if (stopping.asked()) {
         readToEnd = false;
         return nullptr;
     }
@@ -1213,7 +1742,11 @@ _xmlDoc* readPage(QStringView html, bool& readToEnd, const std::function<bool()>
                                 return c != ' ' && c != '\t' && c != '\n' && c != '\r';
                             }) - bytes.cbegin();
     declareBogusEndTag(reinterpret_cast<xmlChar*>(bytes.data()) + first, bytes.size() - first);
-    return read(bytes, 0, readToEnd);
+    if (stopping.asked()) {
+        readToEnd = false;
+        return nullptr;
+    }
+    return read(bytes, 0, readToEnd, 0, stopping);
 }
 
 } // namespace htmlsanitiser

@@ -1,0 +1,202 @@
+// What the reading of a server's page reads where a drawing or formula is left open (the HTML standard's rules for
+// foreign content, its HTML parts, the tags that end it), that the tags libxml2 would search all open elements for
+// in vain are passed over with the tree as libxml2 builds it, and that a reading no window wants any more stops as it
+// goes.
+
+#include "network/HtmlReading.h"
+#include "network/HtmlSanitiser.h"
+#include "support/TestMain.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <memory>
+
+// libxml2's, which frees the tree readPage() gives; this test reads nothing else of libxml2.
+extern "C" void xmlFreeDoc(_xmlDoc* doc);
+
+namespace {
+
+// The lines the page view shows of html, set apart by "|", empty lines left out.
+QString shownLines(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(htmlsanitiser::sanitise(html));
+    QStringList lines = document.toPlainText().split(u'\n');
+    lines.removeAll(QString());
+    return lines.join(u'|');
+}
+
+} // namespace
+
+class TestHtmlReading : public QObject {
+    Q_OBJECT
+private slots:
+    // A drawing or formula left open (an icon's svg, a formula) ends where a browser ends it, so that what follows
+    // is read as HTML: a textarea's text as it was typed, a script's as none. What libxml2 holds open around the
+    // rest of the page, a browser has ended.
+    void drawingsEndWhereABrowserEndsThem_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("release notes after an icon left open")
+            << QStringLiteral("<p>Version 2.1 <svg width=16 height=16><path d=\"M0 0\"/><font size=2>Fixed the "
+                              "rounding.<textarea><b>as typed</b></textarea><br><font size=2>Made the export "
+                              "faster.<script>document.write('<p>late')</script><br>")
+            << QStringLiteral("Version 2.1 Fixed the rounding.|<b>as typed</b>|Made the export faster.");
+        QTest::newRow("a font of a face") << QStringLiteral("<div>a<svg><font face=Arial><textarea><i>x</i></textarea>")
+                                          << QStringLiteral("a|<i>x</i>");
+        QTest::newRow("a font of a colour")
+            << QStringLiteral("<div>a<svg><font color=red><textarea><i>x</i></textarea>") << QStringLiteral("a|<i>x</i>");
+        QTest::newRow("a deep drawing ended by a paragraph")
+            << QStringLiteral("<p>top</p><svg>") + QStringLiteral("<g>").repeated(10000) +
+                   QStringLiteral("<p>END</p><style>p { color: red }</style><textarea><i>kept</i></textarea>")
+            << QStringLiteral("top|END|<i>kept</i>");
+        QTest::newRow("a paragraph's end tag with no paragraph open")
+            << QStringLiteral("<div>a<svg><g></p><textarea><i>x</i></textarea>") << QStringLiteral("a|<i>x</i>");
+        QTest::newRow("a line break's end tag") << QStringLiteral("<div>a<svg><g></br>b<textarea><i>x</i></textarea>")
+                                                << QStringLiteral("a|b|<i>x</i>");
+        QTest::newRow("a second body")
+            << QStringLiteral("<body><p>a<svg><g><body><textarea><i>x</i></textarea>") << QStringLiteral("a|<i>x</i>");
+        QTest::newRow("a second drawing, then HTML again")
+            << QStringLiteral("<p>a<svg><g><p>b<svg><g><textarea><i>x</i></textarea></g></svg>"
+                              "<textarea><i>y</i></textarea>")
+            << QStringLiteral("a|b|x|<i>y</i>");
+        // libxml2 reads a quoted ">" as the value's, and the page holds nothing after that tag.
+        QTest::newRow("a second body whose attribute holds >")
+            << QStringLiteral("<body><p>a</p><b><body title=\"1 > 0\">") << QStringLiteral("a");
+    }
+    void drawingsEndWhereABrowserEndsThem()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(shownLines(html), shown);
+    }
+
+    // The bold of a release note's line after an icon left open is the page's own.
+    void aNoteAfterAnIconKeepsItsBold()
+    {
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(
+            QStringLiteral("<p><svg width=16 height=16><path d=\"M0 0\"/><font size=2>Fixed <b>rounding</b>.")));
+        const QTextBlock block = document.begin();
+        QCOMPARE(block.text(), QStringLiteral("Fixed rounding."));
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QCOMPARE(it.fragment().charFormat().fontWeight() >= QFont::Bold,
+                     it.fragment().text() == QStringLiteral("rounding"));
+    }
+
+    // In a drawing's foreignObject, desc and title, and in a formula's text (mi, mo, mn, ms, mtext) and annotation
+    // of HTML, a browser reads HTML: a textarea there holds its text as typed, and a paragraph there ends nothing.
+    // Elsewhere in them, and in parts of the same names in the other kind, a textarea is the drawing's or formula's
+    // and holds elements, and a paragraph ends them. (The view shows no drawing's title or description, nor a
+    // formula's annotation: what follows them shows how they were read.)
+    void htmlPartsOfDrawingsAndFormulas_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        const QString typed = QStringLiteral("<i>x</i>");
+        const QString elements = QStringLiteral("x");
+        QTest::newRow("mi") << QStringLiteral("<math><mi><textarea><i>x</i></textarea>") << typed;
+        QTest::newRow("mtext") << QStringLiteral("<math><mtext><textarea><i>x</i></textarea>") << typed;
+        QTest::newRow("mglyph in mi") << QStringLiteral("<math><mi><mglyph><textarea><i>x</i></textarea>") << elements;
+        QTest::newRow("foreignObject") << QStringLiteral("<svg><foreignObject><textarea><i>x</i></textarea>") << typed;
+        QTest::newRow("a paragraph in desc")
+            << QStringLiteral("<svg><desc><p>d</p></desc><textarea><i>x</i></textarea>") << elements;
+        QTest::newRow("a paragraph in title")
+            << QStringLiteral("<svg><title><p>t</p></title><textarea><i>x</i></textarea>") << elements;
+        QTest::newRow("a paragraph in an annotation of HTML")
+            << QStringLiteral("<math><annotation-xml encoding=\"Text/HTML\"><p>a</p></annotation-xml>"
+                              "<textarea><i>x</i></textarea>")
+            << elements;
+        QTest::newRow("a paragraph in another annotation")
+            << QStringLiteral("<math><annotation-xml encoding=\"image/svg+xml\"><p>a</p></annotation-xml>"
+                              "<textarea><i>x</i></textarea>")
+            << typed;
+        QTest::newRow("a drawing in an annotation")
+            << QStringLiteral("<math><annotation-xml><svg><foreignObject><p>a</p></foreignObject></svg>"
+                              "</annotation-xml><textarea><i>x</i></textarea>")
+            << elements;
+        QTest::newRow("mtext in a drawing") << QStringLiteral("<svg><mtext><textarea><i>x</i></textarea>") << elements;
+        QTest::newRow("desc in a formula") << QStringLiteral("<math><desc><textarea><i>x</i></textarea>") << elements;
+        QTest::newRow("a font of a size") << QStringLiteral("<svg><font size=2><textarea><i>x</i></textarea>") << typed;
+        QTest::newRow("a font of none of those")
+            << QStringLiteral("<svg><font class=c><textarea><i>x</i></textarea>") << elements;
+    }
+    void htmlPartsOfDrawingsAndFormulas()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(shownLines(html), shown);
+    }
+
+    // End tags that libxml2 searches all open elements for and then ignores, and a body's start tag where one is
+    // open, are passed over: the page shows what libxml2 builds of it.
+    void tagsPassedOverShowAsLibxmlReadsThem_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("an end tag of no open element") << QStringLiteral("<p><b><i>x</zz>y") << QStringLiteral("xy");
+        QTest::newRow("an end tag held open by a block") << QStringLiteral("<i><div>x</i>y</div>z")
+                                                         << QStringLiteral("xy|z");
+        QTest::newRow("end tags after a tag ended at once") << QStringLiteral("<p><b><i>a<br></i>x</zz>y")
+                                                            << QStringLiteral("a|xy");
+        QTest::newRow("a paragraph's end tag with none open") << QStringLiteral("<div>a</p>b")
+                                                              << QStringLiteral("a|b");
+        QTest::newRow("a line break's end tag") << QStringLiteral("<div>a</br>b") << QStringLiteral("a|b");
+        QTest::newRow("a second body and its end tag") << QStringLiteral("<div>a<body class=x>b</body>c</div>d")
+                                                       << QStringLiteral("abc|d");
+        QTest::newRow("a second body written <body/>") << QStringLiteral("<div><div>a<body/>b")
+                                                       << QStringLiteral("a|b");
+        QTest::newRow("a second body after a paragraph") << QStringLiteral("<div><p>a<body>b") << QStringLiteral("a|b");
+    }
+    void tagsPassedOverShowAsLibxmlReadsThem()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(shownLines(html), shown);
+    }
+
+    // A reading asks its stop as it goes, also in markup it reads apart, and ends where it stands once the stop
+    // answers true: the page lacks its end.
+    void aReadingStopsWhenAsked_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("asks");
+        QTest::newRow("tags left open, stray end tags")
+            << QStringLiteral("<p>top") + QStringLiteral("<b>").repeated(40000) +
+                   QStringLiteral("</i>").repeated(40000) + QStringLiteral("<p>END")
+            << 3;
+        QTest::newRow("a deep drawing") << QStringLiteral("<p>top<svg>") + QStringLiteral("<g>x").repeated(40000) +
+                                               QStringLiteral("<p>END")
+                                        << 3;
+        QTest::newRow("empty comments, their markup read apart")
+            << QStringLiteral("<p>top") + QStringLiteral("<!--><b>x</b>-->").repeated(300) + QStringLiteral("<!-->END")
+            << 5;
+    }
+    void aReadingStopsWhenAsked()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, asks);
+        const auto read = [&](const std::function<bool()>& stop, bool& readToEnd) {
+            return std::unique_ptr<_xmlDoc, void (*)(_xmlDoc*)>(htmlsanitiser::readPage(html, readToEnd, stop),
+                                                                &xmlFreeDoc);
+        };
+        int asked = 0;
+        bool readToEnd = true;
+        QVERIFY(read([&] { return ++asked >= asks; }, readToEnd));
+        QCOMPARE(asked, asks);
+        QVERIFY(!readToEnd);
+        // Unstopped, the same page is read to its end.
+        QVERIFY(read([] { return false; }, readToEnd));
+        QVERIFY(readToEnd);
+
+        asked = 0;
+        const htmlsanitiser::Parsed parsed(html, true, [&] { return ++asked >= asks; });
+        QVERIFY(parsed.stopped());
+        QCOMPARE(asked, asks);
+    }
+};
+
+VIMBREL_TEST_MAIN(TestHtmlReading)
+#include "tst_htmlreading.moc"
