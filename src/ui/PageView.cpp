@@ -61,6 +61,7 @@ QThreadPool& rewriter()
 enum RewriteState : int { Waiting, Running, Unwanted, Abandoned, Dropped, Done };
 
 std::atomic<int> g_running{0};
+std::atomic<int> g_givenUp{0};
 // Set once the program ends: no rewrite starts after that.
 std::atomic<bool> g_closing{false};
 std::atomic<double> g_budget{pagelayout::kBudget};
@@ -89,6 +90,8 @@ std::optional<QString> rewrite(const QString& text, bool html, bool whole, const
         const int was = state.exchange(Done);
         if (was == Unwanted || was == Abandoned)
             countUnwanted(-1);
+        if (was == Abandoned)
+            ++g_givenUp;
         --g_running;
     });
     int waiting = Waiting;
@@ -240,6 +243,11 @@ PageView::~PageView()
 bool PageView::rewriteRunning()
 {
     return g_running.load() > 0;
+}
+
+int PageView::rewritesGivenUp()
+{
+    return g_givenUp.load();
 }
 
 void PageView::exitNowIfRewriting(int exitCode)

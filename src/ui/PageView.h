@@ -85,6 +85,8 @@ public:
 
     // Whether a rewrite is running now (parsing or measuring), wanted or not.
     static bool rewriteRunning();
+    // For tests: how many rewrites were given up where they stood, their view no longer wanting them.
+    static int rewritesGivenUp();
     // A running rewrite cannot be interrupted, and the application with its fonts, the program's static objects and
     // libxml2's own clean-up must not go away under it: a program that ends while one runs ends here at once with
     // exitCode, its output flushed, instead of waiting seconds for a page nobody will see. Returns when none runs;

@@ -10,10 +10,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include <memory>
+#include <libxml/tree.h>
 
-// libxml2's, which frees the tree readPage() gives; this test reads nothing else of libxml2.
-extern "C" void xmlFreeDoc(_xmlDoc* doc);
+#include <memory>
 
 namespace {
 

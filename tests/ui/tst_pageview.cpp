@@ -580,6 +580,41 @@ private slots:
         QCOMPARE(gone.toPlainText(), QString());
     }
 
+    // A rewrite running when its view no longer wants its page (the view goes away as its window closes, shows
+    // another page as when another article is chosen, or stops) is given up where it stands, its reading included,
+    // and the rewriting thread is free again.
+    void aRewriteNoViewWantsIsGivenUpWhereItStands_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the view goes away") << QStringLiteral("delete");
+        QTest::newRow("another page") << QStringLiteral("show");
+        QTest::newRow("stop") << QStringLiteral("stop");
+    }
+    void aRewriteNoViewWantsIsGivenUpWhereItStands()
+    {
+        QFETCH(QString, how);
+        // A page whose reading was long for its size: a drawing of groups nested 80,000 deep, up to the content bound.
+        const QString costly = QStringLiteral("<p>top</p><svg>") + QStringLiteral("<g>").repeated(80000) +
+                               QStringLiteral("x<p>END</p>");
+        countRewrites();
+        auto view = std::make_unique<PageView>();
+        view->showHtml(costly, page(QStringLiteral("/costly")));
+        QTRY_COMPARE(started().size(), 1);
+        const int givenUp = PageView::rewritesGivenUp();
+        if (how == QLatin1String("delete"))
+            view.reset();
+        else if (how == QLatin1String("show"))
+            view->showHtml(QStringLiteral("<p>next</p>"), page(QStringLiteral("/next")));
+        else
+            view->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!PageView::rewriteRunning(), testsupport::kReplyWaitMs);
+        QCOMPARE(PageView::rewritesGivenUp(), givenUp + 1);
+        if (how == QLatin1String("show"))
+            QTRY_COMPARE_WITH_TIMEOUT(view->toPlainText(), QStringLiteral("next"), testsupport::kReplyWaitMs);
+        else if (view)
+            QCOMPARE(view->toPlainText(), QString());
+    }
+
     // Memory running out while a page is rewritten fails that page as a failed load does: the page shown stays,
     // nothing is reported, and the next page shows.
     void aRewriteOutOfMemoryFailsThatPage()
