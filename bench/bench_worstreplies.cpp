@@ -377,6 +377,14 @@ QList<Case> cases()
         ("<tr><td rowspan=2>" + cell.mid(4) + cell.repeated(7) + "</tr><tr>" + cell.repeated(7) + "</tr>")
             .repeated(htmlsanitiser::kMaxCells / 16) +
         "</table>";
+    // The same grid inside three layout tables of one cell each, as e-mails and portals nest a receipt: the table
+    // levels the rewriter keeps, each of which doubles what its cells' shaping counts.
+    const QByteArray fourDeep =
+        QByteArray("<table border=1><tr><td>").repeated(3) + "<table border=1>" +
+        ("<tr>" + QByteArray("<td>" + QByteArray(page / htmlsanitiser::kMaxCells - 9, 'a') + "</td>").repeated(8) +
+         "</tr>")
+            .repeated((htmlsanitiser::kMaxCells - 3) / 8) +
+        "</table>";
     QByteArray deep;
     for (int i = 0; i < htmlsanitiser::kMaxDepth / 2; ++i)
         deep += "<ul><li>x";
@@ -425,6 +433,7 @@ QList<Case> cases()
         {"10,000 blocks", Window::WhatsNew, blocks(page)},
         {"8,000 table cells", Window::WhatsNew, cells},
         {"8,000 cells, row spans", Window::WhatsNew, spannedCells},
+        {"8,000 cells, 4 deep", Window::WhatsNew, fourDeep},
         {"lists at depth bound", Window::WhatsNew, deepLists},
         {"tables 17,000 deep", Window::WhatsNew, deepTables},
         {"tables 20 deep", Window::WhatsNew, tables20},
