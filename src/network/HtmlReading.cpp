@@ -1,5 +1,7 @@
 #include "network/HtmlReading.h"
 
+#include "network/HtmlTree.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -110,6 +112,11 @@ enum Trait : std::uint16_t {
     kLibxmlText = 1 << 5,   // libxml2 reads what it holds as its text, up to its end tag
     kEndedByBody = 1 << 6,  // libxml2 ends it at a body's start tag
     kDocumentPart = 1 << 7, // html, head, body, whose end tags libxml2 lets go by when it left a start tag out
+    kFormatting = 1 << 8,   // a mark a browser keeps active past the elements that end it (see Reading::keepActive())
+    kMarker = 1 << 9,       // in a table (or anywhere, but for cells and captions): the marks active around it do not
+                            // reach into it, and those it ended stay in it
+    kTablePart = 1 << 10,   // of a table's structure: the marks active around it do not reach into it
+    kReopensNot = 1 << 11,  // a browser opens the marks active again for what follows its start tag, not at it
 };
 constexpr int kDefaultPriority = 100;
 
@@ -139,6 +146,15 @@ Traits traitsOf(std::string_view name)
         add("script style", kLibxmlText);
         add("head link p style title", kEndedByBody);
         add("html head body", kDocumentPart);
+        add("a b big code em font i nobr s small strike strong tt u", kFormatting);
+        add("applet caption marquee object td template th", kMarker);
+        add("table thead tbody tfoot tr", kTablePart);
+        add("address article aside base basefont bgsound blockquote body caption center col colgroup dd details "
+            "dialog dir div dl dt fieldset figcaption figure footer form frame frameset h1 h2 h3 h4 h5 h6 head header "
+            "hgroup hr html iframe li link listing main menu meta nav noembed noframes ol p param plaintext pre rb rp "
+            "rt rtc script search section source style summary table tbody td template textarea tfoot th thead title "
+            "tr track ul",
+            kReopensNot);
         for (const auto& [names, priority] : {std::pair<std::string_view, std::int16_t>{"div", 150}, {"td th", 160},
                                               {"tr", 170}, {"thead tbody tfoot", 180}, {"table", 190},
                                               {"head body", 200}, {"html", 220}})
@@ -404,6 +420,8 @@ public:
             }
             // The element ended is the last libxml2 holds open.
             const int count = reading.m_context->nameNr;
+            reading.keepStep(count);
+            reading.ending(name);
             reading.keepStep(count - 1);
             reading.m_sax.endElement(ctx, name);
             // Elements closed at the page's end are not read there: the place of the last thing read stays.
@@ -547,6 +565,8 @@ private:
             return;
         }
         flushText();
+        if (std::any_of(text, text + length, [](xmlChar c) { return !isBlank(char(c)); }))
+            reopenActive();
         m_sax.characters(m_context, text, length);
     }
 
@@ -609,6 +629,7 @@ private:
             const std::optional<std::string_view> characters = referenceCharacters(key);
             if (!characters)
                 continue;
+            reopenActive();
             m_sax.characters(m_context, reinterpret_cast<const xmlChar*>(characters->data()), int(characters->size()));
             if (before) {
                 m_decodedName = QByteArray(key.data(), qsizetype(length));
@@ -704,6 +725,7 @@ private:
                      xmlStrEqual(m_context->name, name))
                 m_context->name = m_context->nameTab[m_context->nameNr - 1] = element;
         }
+        reopenBefore(element);
         m_sax.startElement(ctx, element, attributes);
         // libxml2 has put the element on its stack of names.
         const int count = m_context->nameNr;
@@ -822,18 +844,28 @@ private:
         int sameName;          // the element of the same name open below it, -1: none
         std::uint16_t flags;   // its Traits'
         bool outranks;         // whether its end tag's priority is above the default
+        bool endsMarks;        // whether the marks it ended end with it (a marker of the standard's)
+        std::uint32_t order;   // of the page's start tags, its (of a mark opened again, that of the one it stands for)
+        std::size_t reopenFrom; // the marks of m_active from this one on are opened again in it (reopenActive())
     };
 
-    // Puts an element that libxml2 has put on its stack of names on this one.
-    void push(const xmlChar* name, Traits traits, Content content, bool table)
+    // Puts an element that libxml2 has put on its stack of names on this one. order: of a mark opened again, that of
+    // the one it stands for.
+    void push(const xmlChar* name, Traits traits, Content content, bool table, std::uint32_t order = 0)
     {
         const std::string_view n(reinterpret_cast<const char*>(name));
         const int at = int(m_open.size());
         const auto [topmost, added] = m_topmost.try_emplace(n, at);
         const int below = added ? -1 : std::exchange(topmost->second, at);
         const int priority = traits.endPriority;
-        m_open.push_back(
-            Open{n, content, tablesOpen() + (table ? 1 : 0), below, traits.flags, priority > kDefaultPriority});
+        // A cell or caption is a marker in a table only; a browser ignores its start tag elsewhere.
+        const bool marker = (traits.flags & kMarker) != 0 &&
+                            (tablesOpen() > 0 || (n != "td" && n != "th" && n != "caption"));
+        const std::size_t reopenFrom = marker || (traits.flags & kTablePart) != 0 ? m_active.size()
+                                       : m_open.empty()                           ? 0
+                                                                                  : m_open.back().reopenFrom;
+        m_open.push_back(Open{n, content, tablesOpen() + (table ? 1 : 0), below, traits.flags,
+                              priority > kDefaultPriority, marker, order != 0 ? order : ++m_order, reopenFrom});
         if (priority > kDefaultPriority) {
             m_outranked.push_back(m_outranking);
             for (std::size_t i = 0; i < kPriorities.size(); ++i)
@@ -856,12 +888,231 @@ private:
                 m_outranking = m_outranked.back();
                 m_outranked.pop_back();
             }
+            if (open.endsMarks)
+                m_active.resize(std::min(m_active.size(), open.reopenFrom));
             m_open.pop_back();
         }
     }
 
     // The tables open around what libxml2 reads now, as this stack has it.
     int tablesOpen() const { return m_open.empty() ? m_tablesAround : m_open.back().tables; }
+
+    // A mark (b, i, s, u, tt, small, big, font, a and the like) that libxml2 ended where a browser keeps it active: at
+    // a start tag that libxml2, reading HTML 4, ends it at ("<b><p>" ends the b), or at the end of an element around it
+    // ("<p><b>x</p>"). A browser opens an equal element again where the page goes on, before text or an inline
+    // element, and so the reading does (reopenActive()): what the mark wraps as a browser reads it stands in it, or
+    // in its copy. It holds what the view reads of the mark (whether it is hidden, its style's meaning, its direction,
+    // a link's address, a font's look), so that a copy costs little however long the page's attributes.
+    struct Active {
+        const xmlChar* name; // as libxml2 holds it
+        std::uint32_t order; // of its start tag among the page's
+        std::vector<std::pair<QByteArray, QByteArray>> attributes;
+        QByteArray key; // its name and attributes: equal marks, equal keys
+    };
+
+    // Whether libxml2 ends the mark it holds open last at a tag of the page's that a browser does not end it at.
+    // libxml2 ends it so (through its own handler) at the end tag of its name it has read last, standing right after
+    // that tag's ">"; one end tag ends one element, and another libxml2 ends where it stands is ended by a start tag.
+    bool endsBrowserKeeps(const xmlChar* name)
+    {
+        const xmlParserInputPtr input = m_context->input;
+        if (!input || !input->cur || !input->base || input->cur >= input->end)
+            return false; // the page's end, where nothing comes after it
+        const xmlChar* const cur = input->cur;
+        const qsizetype at = offsetOf(cur);
+        if (cur <= input->base || cur[-1] != '>' || at == m_ownEndTagAt)
+            return true;
+        const std::size_t length = std::strlen(reinterpret_cast<const char*>(name));
+        for (const xmlChar* p = cur - 2; p > input->base && cur - p < kMaxTagLookBack; --p) {
+            if (*p == '>')
+                return true;
+            if (*p != '/' || p[-1] != '<' || std::size_t(cur - 1 - (p + 1)) < length)
+                continue;
+            const xmlChar after = p[1 + length];
+            if (xmlStrncasecmp(p + 1, name, int(length)) == 0 && !(std::isalnum(after) != 0 || after == ':' ||
+                                                                   after == '-' || after == '_' || after == '.')) {
+                m_ownEndTagAt = at;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // libxml2 is about to end the element it holds open last (of that name): a mark it ends where a browser keeps it
+    // active is kept (see Active).
+    void ending(const xmlChar* name)
+    {
+        if (m_open.empty() || m_open.size() != std::size_t(m_context->nameNr))
+            return;
+        const Open& open = m_open.back();
+        const xmlNode* const node = m_context->node;
+        if ((open.flags & kFormatting) == 0 || !node || node->type != XML_ELEMENT_NODE || !xmlStrEqual(node->name, name) ||
+            !endsBrowserKeeps(name))
+            return;
+        Active active{reinterpret_cast<const xmlChar*>(open.name.data()), open.order, activeAttributes(node), {}};
+        active.key = QByteArray(open.name.data(), qsizetype(open.name.size()));
+        for (const auto& [attribute, value] : active.attributes)
+            active.key += '\0' + attribute + '=' + value;
+        // Of equal marks, the one the page opened last stays (a browser keeps three; their look is one's).
+        const auto from = m_active.begin() + std::ptrdiff_t(open.reopenFrom);
+        const auto equal = std::find_if(from, m_active.end(), [&](const Active& a) { return a.key == active.key; });
+        if (equal != m_active.end()) {
+            if (equal->order > active.order)
+                return;
+            m_active.erase(equal);
+        }
+        const auto at = std::upper_bound(from, m_active.end(), active.order,
+                                         [](std::uint32_t order, const Active& a) { return order < a.order; });
+        m_active.insert(at, std::move(active));
+        if (m_active.size() - open.reopenFrom > kMaxActive)
+            m_active.erase(m_active.begin() + std::ptrdiff_t(open.reopenFrom));
+    }
+
+    // What the view reads of a mark, for its copies: whether it is hidden, what its style means (written anew, in a
+    // few words), its direction, a link's address (within kMaxReopenedHrefBytes of the page's copies in all) and a
+    // font's colour, face and size.
+    std::vector<std::pair<QByteArray, QByteArray>> activeAttributes(const xmlNode* node)
+    {
+        std::vector<std::pair<QByteArray, QByteArray>> out;
+        QByteArray dir, href, color, face, size;
+        bool hidden = false, styled = false;
+        for (const xmlAttr* a = node->properties; a; a = a->next) {
+            const std::string_view name(reinterpret_cast<const char*>(a->name));
+            const auto value = [a](qsizetype most) {
+                xmlChar* content = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
+                QByteArray text(content ? reinterpret_cast<const char*>(content) : "");
+                xmlFree(content);
+                return text.size() <= most ? text : QByteArray();
+            };
+            hidden = hidden || name == "hidden";
+            styled = styled || name == "style";
+            if (name == "dir" && dir.isEmpty())
+                dir = value(8);
+            else if (name == "href" && href.isEmpty() && xmlStrEqual(node->name, BAD_CAST "a"))
+                href = value(kMaxReopenedHrefBytes - m_reopenedHrefBytes);
+            else if (xmlStrEqual(node->name, BAD_CAST "font") && (name == "color" || name == "face" || name == "size"))
+                (name == "color" ? color : name == "face" ? face : size) = value(64);
+        }
+        if (hidden)
+            out.emplace_back("hidden", "");
+        if (!dir.isEmpty())
+            out.emplace_back("dir", dir);
+        if (styled) {
+            const tree::InlineStyle style = tree::styleOf(node);
+            QByteArray declarations;
+            if (style.bold)
+                declarations += *style.bold ? "font-weight:bold;" : "font-weight:normal;";
+            if (style.italic)
+                declarations += *style.italic ? "font-style:italic;" : "font-style:normal;";
+            if (style.lines) {
+                const bool under = (*style.lines & tree::InlineStyle::Underline) != 0;
+                const bool through = (*style.lines & tree::InlineStyle::LineThrough) != 0;
+                declarations += !under && !through ? "text-decoration-line:none;"
+                                : under && through ? "text-decoration-line:underline line-through;"
+                                : under            ? "text-decoration-line:underline;"
+                                                   : "text-decoration-line:line-through;";
+            }
+            if (style.displayNone)
+                declarations += *style.displayNone ? "display:none;" : "display:inline;";
+            if (style.visible)
+                declarations += *style.visible ? "visibility:visible;" : "visibility:hidden;";
+            if (!declarations.isEmpty())
+                out.emplace_back("style", declarations);
+        }
+        if (!href.isEmpty()) {
+            m_reopenedHrefBytes += href.size();
+            out.emplace_back("href", href);
+        }
+        for (const auto& [name, value] : {std::pair<const char*, const QByteArray&>{"color", color}, {"face", face},
+                                         {"size", size}})
+            if (!value.isEmpty())
+                out.emplace_back(name, value);
+        return out;
+    }
+
+    // Opens the marks still active where libxml2 is to put what comes next (text, or an inline element), as a browser
+    // opens them again: a copy of each, in the order the page opened them, inside the element libxml2 holds open last,
+    // on libxml2's stack of names and this one. Not in a drawing or formula, nor in a script's or style's text.
+    void reopenActive()
+    {
+        if (m_halted || m_open.empty() || m_open.size() != std::size_t(m_context->nameNr))
+            return;
+        const Open& top = m_open.back();
+        const std::size_t from = top.reopenFrom;
+        if (from >= m_active.size() || top.content != Content::Html || (top.flags & (kRawText | kLibxmlText)) != 0)
+            return;
+        std::vector<Active> reopened(std::make_move_iterator(m_active.begin() + std::ptrdiff_t(from)),
+                                     std::make_move_iterator(m_active.end()));
+        m_active.resize(from);
+        for (const Active& mark : reopened) {
+            std::vector<const xmlChar*> attributes;
+            for (const auto& [name, value] : mark.attributes) {
+                attributes.push_back(reinterpret_cast<const xmlChar*>(name.constData()));
+                attributes.push_back(reinterpret_cast<const xmlChar*>(value.constData()));
+            }
+            attributes.push_back(nullptr);
+            attributes.push_back(nullptr);
+            if (!pushName(mark.name))
+                return;
+            m_sax.startElement(m_context, mark.name, attributes.data());
+            push(mark.name, traitsOf(reinterpret_cast<const char*>(mark.name)), Content::Html, false, mark.order);
+        }
+    }
+
+    // Before an inline element that libxml2 has put on its stack of names and not yet in its tree, the marks still
+    // active are opened again, below it on the stack, as a browser opens them before it (a link before a link ends the
+    // link active first).
+    void reopenBefore(const xmlChar* element)
+    {
+        const int count = m_context->nameNr;
+        if (count <= 0 || m_active.empty())
+            return;
+        keepStep(count - 1);
+        const std::string_view name(reinterpret_cast<const char*>(element));
+        if (m_open.empty() || m_open.size() != std::size_t(count - 1) || m_open.back().content != Content::Html ||
+            (traitsOf(name).flags & kReopensNot) != 0)
+            return;
+        if (name == "a")
+            dropActive(name);
+        const xmlChar* const held = m_context->nameTab[count - 1];
+        m_context->nameNr = count - 1;
+        m_context->name = m_context->nameTab[count - 2];
+        reopenActive();
+        pushName(held);
+    }
+
+    // An end tag of a mark that no element open holds: a browser ends the mark of its name last active (as the
+    // standard's adoption agency does when the mark is no longer open).
+    void dropActive(std::string_view name)
+    {
+        const std::size_t from = m_open.empty() ? 0 : m_open.back().reopenFrom;
+        for (std::size_t i = m_active.size(); i-- > from;)
+            if (name == reinterpret_cast<const char*>(m_active[i].name)) {
+                m_active.erase(m_active.begin() + std::ptrdiff_t(i));
+                return;
+            }
+    }
+
+    // Puts name on libxml2's stack of names, as libxml2 puts a start tag's; false (and libxml2 stopped) when memory ran
+    // out.
+    bool pushName(const xmlChar* name)
+    {
+        if (m_context->nameNr >= m_context->nameMax) {
+            const int most = std::max(m_context->nameMax, 5) * 2;
+            auto* const grown = static_cast<const xmlChar**>(
+                xmlRealloc(const_cast<xmlChar**>(m_context->nameTab), std::size_t(most) * sizeof(xmlChar*)));
+            if (!grown) {
+                m_halted = true;
+                xmlStopParser(m_context);
+                return false;
+            }
+            m_context->nameTab = grown;
+            m_context->nameMax = most;
+        }
+        m_context->nameTab[m_context->nameNr++] = name;
+        m_context->name = name;
+        return true;
+    }
 
     // Whether libxml2 ends the element it has just started as soon as it has read its ">": an empty one of HTML 4.
     bool endsAtOnce() const
@@ -1034,6 +1285,8 @@ private:
         if (count <= 0)
             return;
         const xmlChar* const name = m_context->name;
+        keepStep(count);
+        ending(name);
         keepStep(count - 1);
         m_sax.endElement(m_context, name);
         m_context->nameTab[count - 1] = nullptr;
@@ -1049,9 +1302,11 @@ private:
     // standard's rules for foreign content; libxml2 ignores them there.
     void endTagOfNone(const QByteArray& name, bool open)
     {
+        keepStep(m_context->nameNr);
+        if (!open)
+            dropActive(std::string_view(name.constData(), std::size_t(name.size())));
         if (name != "br" && name != "p")
             return;
-        keepStep(m_context->nameNr);
         if (!m_open.empty() && isForeign(m_open.back().content))
             breakOut();
         if (!open) // (libxml2 lets one go by where an element of a higher priority holds its paragraph open)
@@ -1515,6 +1770,9 @@ private:
     }
 
     static constexpr unsigned kSearchedPerTold = 64; // elements libxml2 compares in the time it tells a thing
+    static constexpr std::size_t kMaxActive = 12;    // marks kept active past where libxml2 ended them
+    static constexpr std::ptrdiff_t kMaxTagLookBack = 4096; // of an end tag, looked for before where libxml2 stands
+    static constexpr qsizetype kMaxReopenedHrefBytes = 64 * 1024; // of the addresses of links opened again
     static thread_local Reading* t_reading;
     const htmlParserCtxtPtr m_context;
     const QByteArrayView m_bytes;
@@ -1525,6 +1783,10 @@ private:
     Stop& m_stop;
     bool m_halted = false; // libxml2 was stopped
     std::vector<Open> m_open; // in step with libxml2's stack of the names of the elements it holds open
+    std::vector<Active> m_active; // the marks a browser keeps active that libxml2 ended, in the order the page opened
+    std::uint32_t m_order = 0;    // of the last start tag
+    qsizetype m_ownEndTagAt = -1; // where the end tag that libxml2 ended a mark of its name at last ends
+    qsizetype m_reopenedHrefBytes = 0;
     std::unordered_map<std::string_view, int> m_topmost; // of the elements of each name open, the topmost
     // For each priority of kPriorities, the topmost element open of a higher one, -1: none; and what each element
     // of a priority above the default replaced of them.

@@ -8,6 +8,7 @@
 #include "support/TestMain.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <libxml/tree.h>
@@ -15,6 +16,34 @@
 #include <memory>
 
 namespace {
+
+// The looks the page view gives the first character of text in html ("b", "i", "u", "s", "tt" and "a" for a link,
+// set apart by spaces), or "hidden" where it does not show the text.
+QString looksOf(const QString& html, const QString& text)
+{
+    QTextDocument document;
+    document.setHtml(htmlsanitiser::sanitise(html));
+    const QTextCursor found = document.find(text);
+    if (found.isNull())
+        return QStringLiteral("hidden");
+    QTextCursor at(&document);
+    at.setPosition(found.selectionStart() + 1); // the format of the character before the cursor
+    const QTextCharFormat format = at.charFormat();
+    QStringList looks;
+    if (format.fontWeight() >= QFont::Bold)
+        looks << QStringLiteral("b");
+    if (format.fontItalic())
+        looks << QStringLiteral("i");
+    if (format.fontUnderline())
+        looks << QStringLiteral("u");
+    if (format.fontStrikeOut())
+        looks << QStringLiteral("s");
+    if (format.fontFixedPitch() || format.fontFamilies().toStringList().contains(QStringLiteral("monospace")))
+        looks << QStringLiteral("tt");
+    if (!format.anchorHref().isEmpty())
+        looks << QStringLiteral("a");
+    return looks.join(u' ');
+}
 
 // The lines the page view shows of html, set apart by "|", empty lines left out.
 QString shownLines(const QString& html)
@@ -154,6 +183,92 @@ private slots:
         QFETCH(QString, html);
         QFETCH(QString, shown);
         QCOMPARE(shownLines(html), shown);
+    }
+
+    // A mark that HTML 4 ends at a paragraph (b, i, u, s, strike, tt, big, small), at the end of the element it stands
+    // in, or at the end tag of a mark opened inside it, stays active to a browser up to its own end tag, and what it
+    // wraps so shows its look: a price struck, a note bold, a word italic. A cell is no part of the marks around its
+    // table, and what the page ends stays ended.
+    void marksReachWhatABrowserKeepsThemActiveOver_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("looks");
+        const QString offers = QStringLiteral("<s><p>Offer ended</p></s> <b><p>bold</p>after</b> plain <i><p>italic</p></i> "
+                                              "<tt><p>code</p></tt> <u><p>under</p></u>");
+        QTest::newRow("a paragraph in s") << offers << QStringLiteral("Offer ended") << QStringLiteral("s");
+        QTest::newRow("a paragraph in b") << offers << QStringLiteral("bold") << QStringLiteral("b");
+        QTest::newRow("after the paragraph in b") << offers << QStringLiteral("after") << QStringLiteral("b");
+        QTest::newRow("after the end tag of b") << offers << QStringLiteral("plain") << QString();
+        QTest::newRow("a paragraph in i") << offers << QStringLiteral("italic") << QStringLiteral("i");
+        QTest::newRow("a paragraph in tt") << offers << QStringLiteral("code") << QStringLiteral("tt");
+        QTest::newRow("a paragraph in u") << offers << QStringLiteral("under") << QStringLiteral("u");
+        QTest::newRow("a block centred in b")
+            << QStringLiteral("<b><center>Rates</center>from 3%</b>") << QStringLiteral("from") << QStringLiteral("b");
+        QTest::newRow("left open before a paragraph")
+            << QStringLiteral("<p><b>Note:<p>Rates change monthly.") << QStringLiteral("Rates") << QStringLiteral("b");
+        QTest::newRow("left open in a paragraph that ends")
+            << QStringLiteral("<p><i>See the terms.</p><p>Fees apply.") << QStringLiteral("Fees") << QStringLiteral("i");
+        QTest::newRow("ended by the end tag of a mark around it")
+            << QStringLiteral("<b>1 <i>2</b> 3</i> 4") << QStringLiteral("3") << QStringLiteral("i");
+        QTest::newRow("after both end tags") << QStringLiteral("<b>1 <i>2</b> 3</i> 4") << QStringLiteral("4")
+                                             << QString();
+        QTest::newRow("its end tag after it was ended")
+            << QStringLiteral("<p><b>x</p></b>plain") << QStringLiteral("plain") << QString();
+        QTest::newRow("a cell of a table after it")
+            << QStringLiteral("<p><b>x</p><table><tr><td>cell</td></tr></table>after") << QStringLiteral("cell")
+            << QString();
+        QTest::newRow("after a table after it")
+            << QStringLiteral("<p><b>x</p><table><tr><td>cell</td></tr></table>after") << QStringLiteral("after")
+            << QStringLiteral("b");
+        QTest::newRow("a mark left open in a cell, in the next cell")
+            << QStringLiteral("<table><tr><td><b>x<td>next</table>") << QStringLiteral("next") << QString();
+        QTest::newRow("a link") << QStringLiteral("<p><a href=\"https://example.com/rates\">Rates</p>table")
+                                << QStringLiteral("table") << QStringLiteral("u a");
+        QTest::newRow("a link ended by the next link")
+            << QStringLiteral("<p><a href=\"https://example.com/a\">a</p><a name=top>top</a>")
+            << QStringLiteral("top") << QString();
+        QTest::newRow("a hidden mark") << QStringLiteral("<p><b hidden>x</p>secret<p>shown</b>")
+                                       << QStringLiteral("secret") << QStringLiteral("hidden");
+        QTest::newRow("a mark styled bold")
+            << QStringLiteral("<p><span>a<font style=\"FONT-WEIGHT: 700; color: red\">x</p>bold")
+            << QStringLiteral("bold") << QStringLiteral("b");
+    }
+    void marksReachWhatABrowserKeepsThemActiveOver()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QFETCH(QString, looks);
+        QCOMPARE(looksOf(html, text), looks);
+    }
+
+    // A mark is opened again as a copy of each mark active, once for equal ones, so that paragraphs that each open
+    // the same marks and leave them open nest no deeper than a few marks.
+    void marksOpenedAgainStayFew()
+    {
+        QString page;
+        for (int i = 0; i < 200; ++i)
+            page += QStringLiteral("<p><b><i>Version 2.%1 fixes.").arg(i);
+        bool readToEnd = false;
+        const std::unique_ptr<_xmlDoc, void (*)(_xmlDoc*)> doc(htmlsanitiser::readPage(page, readToEnd), &xmlFreeDoc);
+        QVERIFY(doc && readToEnd);
+        int deepest = 0;
+        for (const xmlNode* node = xmlDocGetRootElement(doc.get()); node;) {
+            int depth = 0;
+            for (const xmlNode* up = node; up->parent && up->parent->type == XML_ELEMENT_NODE; up = up->parent)
+                ++depth;
+            deepest = std::max(deepest, depth);
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+            while (node && !node->next)
+                node = node->parent && node->parent->type == XML_ELEMENT_NODE ? node->parent : nullptr;
+            node = node ? node->next : nullptr;
+        }
+        // The text of a paragraph stands in html, body, p, the copies of b and i, and the paragraph's own b and i.
+        QVERIFY2(deepest <= 7, qPrintable(QString::number(deepest)));
+        QCOMPARE(looksOf(page, QStringLiteral("Version 2.199")), QStringLiteral("b i"));
     }
 
     // A reading asks its stop as it goes, also in markup it reads apart, and ends where it stands once the stop
