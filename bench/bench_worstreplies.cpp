@@ -27,10 +27,10 @@
 // showed (and for a cut page, the layouts that cut it); a plain reply of 1,889 different pictures of the colour font (emoji, skin tones, flags) with the window
 // maximised as it arrives, and how long the window went without answering; and the time a second What's New window
 // waits for a one-line page while the first's 250 KB of pictures is measured (each within 1 s).
-// Pages whose reading once cost the square of their depth (readingBodies()) are shown as the others are, and then
-// what reading their content costs the rewriting thread, in milliseconds and in yardsticks, beside what honest notes
-// of as many characters cost it, read, and read and laid out (within twice that); --reading prints those figures
-// alone, showing no window.
+// Pages whose reading once cost the square of their depth or of a tag's attributes (readingBodies()) are shown as the
+// others are, and then what reading their content costs the rewriting thread, in milliseconds and in yardsticks,
+// beside what honest notes of as many characters cost it, read, and read and laid out (within twice that); --reading
+// prints those figures alone, showing no window.
 // Run: build-release/bench/bench_worstreplies [--only TEXT | --quit | --honest | --paint | --behind | --reading]...
 //      [--repeat N]
 // With --keep DIR the bodies are shown --repeat times and each page shown is written to DIR; --judge DIR later (on a
@@ -316,12 +316,15 @@ QList<std::pair<const char*, QByteArray>> desktopBodies(qint64 size)
 // size (a browser ends the drawing at the first such font), groups left open before empty comments (whose markup
 // is read apart, where the tables around it were counted up the tree); and what the audit of the reading found
 // libxml2 searches all open elements for at every tag: a body's start tag where one is open (and the same written
-// "<body/>", or after a paragraph that it ends), end tags of elements a block holds open. The reading passes those
-// over. End tags at the start of a drawing's script (libxml2 reads on in the script's text after any other
-// markup) are libxml2's own search, which the reading cannot pass over: measured, not held to the bound.
+// "<body/>", or after a paragraph that it ends), end tags of elements a block holds open, end tags at the start of a
+// drawing's script (whose text libxml2 reads on to its end tag after any other markup). The reading passes those
+// over. And a tag of as many attributes as the content bound reads, which libxml2 compares pairwise.
 QList<std::pair<const char*, QByteArray>> readingBodies(qint64 size)
 {
     const QByteArray fontLine = "<font size=2>Fixed the rounding of the last payment.<br>";
+    QByteArray attributes = "<p";
+    for (int i = 0; attributes.size() < size - 8; ++i)
+        attributes += " a" + QByteArray::number(i, 36);
     return {
         {"<svg> <g> groups", filled("<p>top</p><svg>", "<g>", size - 12) + "x<p>END</p>"},
         {"<svg>s, <p>, <g/>s", filled(QByteArray("<svg>").repeated(size / 2 / 5) + "<p></p>", "<g/>", size)},
@@ -332,15 +335,10 @@ QList<std::pair<const char*, QByteArray>> readingBodies(qint64 size)
         {"<b>s, <body/>s", filled(QByteArray("<b>").repeated(size / 2 / 3), "<body/>", size)},
         {"<div>s, <p><body>s", filled(QByteArray("<div>").repeated(size / 2 / 5), "<p><body>", size)},
         {"<i><div>s, </i>s", filled("<i>" + QByteArray("<div>").repeated(size / 2 / 5), "</i>", size)},
+        {"<svg> script's </i>s",
+         filled("<svg>" + QByteArray("<g>").repeated(size / 2 / 3) + "<script>", "</i>", size)},
+        {"a tag's attributes", attributes + ">x</p>"},
     };
-}
-
-// Not passed over (see readingBodies()): measured, and not held to the bound.
-constexpr char kScriptEndTags[] = "<svg> script's </i>s";
-
-QByteArray drawingScriptEndTags(qint64 size)
-{
-    return filled("<svg>" + QByteArray("<g>").repeated(size / 2 / 3) + "<script>", "</i>", size);
 }
 
 QList<Case> cases()
@@ -411,10 +409,6 @@ QList<Case> cases()
     for (int i = 0; rules.size() < page / 2; ++i)
         rules += "p.c" + QByteArray::number(i) + " b{color:red}";
     const QByteArray styleSheet = filled(rules + "</style>", "<p class=c1><b></b></p>", page);
-    QByteArray attributes = "<p";
-    for (int i = 0; attributes.size() < page - 8; ++i)
-        attributes += " a" + QByteArray::number(i, 36);
-    attributes += ">x</p>";
 
     const QByteArray strayEndTags = QByteArray("<b>").repeated(page / 6) + filled("", "</i>", page - page / 6 * 3);
 
@@ -450,7 +444,6 @@ QList<Case> cases()
         {"<script> and <b>", Window::WhatsNew, filled("<script>", "<b>", page)},
         {"style sheet rules", Window::WhatsNew, styleSheet},
         {"<img> 52,000", Window::WhatsNew, QByteArray("<img>").repeated(52000)},
-        {"attributes of a tag", Window::WhatsNew, attributes},
         // Tags left open, which the parser keeps open however deep: an end tag of none of them is compared with every
         // one, the parser's slowest read after a tag's attributes; and honest pages written that way, read whole.
         {"<b> left open, stray </i>", Window::WhatsNew, strayEndTags, false, false, false, strayEndTags},
@@ -494,8 +487,6 @@ QList<Case> cases()
     };
     for (const auto& [name, body] : readingBodies(page))
         all.append({name, Window::WhatsNew, body, false, false, false, body});
-    const QByteArray scriptEndTags = drawingScriptEndTags(page);
-    all.append({kScriptEndTags, Window::WhatsNew, scriptEndTags, false, false, false, scriptEndTags});
     for (const auto& [name, body] : shapingBodies(page))
         all.append({name, Window::WhatsNew, body, true});
     // One symbol that only the colour emoji font draws (a cloud with lightning and rain), to the cap, in tables,
@@ -954,14 +945,13 @@ ReadingCost readingCost(const QByteArray& page, const pagelayout::Settings& sett
 }
 
 // Prints what reading the page of c costs, in milliseconds and in yardsticks, beside what honest notes of as many
-// characters cost, read and laid out; answers whether it is within kReadingLimit of that (or not held to it).
+// characters cost, read and laid out; answers whether it is within kReadingLimit of that.
 bool printReadingCost(const Case& c, const pagelayout::Settings& settings, const QFont& font)
 {
     const ReadingCost r = readingCost(c.reading, settings, font);
     const double yardstick = double(std::max<qint64>(r.yardstickNs, 1));
     const qint64 honestShownNs = r.honestNs + r.honestLayoutNs;
     const double times = double(r.pageNs) / double(std::max<qint64>(honestShownNs, 1));
-    const bool held = qstrcmp(c.name, kScriptEndTags) != 0;
     const bool within = times <= kReadingLimit;
     std::printf("%-22s %-13s reading %.0f ms (%.2f yardsticks of %.1f ms); honest notes of %lld characters: "
                 "reading %.0f ms (%.2f yardsticks; the page's %.1f times that), read and laid out %.0f ms "
@@ -969,9 +959,9 @@ bool printReadingCost(const Case& c, const pagelayout::Settings& settings, const
                 "", "", r.pageNs / 1e6, r.pageNs / yardstick, yardstick / 1e6, static_cast<long long>(r.characters),
                 r.honestNs / 1e6, r.honestNs / yardstick, double(r.pageNs) / double(std::max<qint64>(r.honestNs, 1)),
                 honestShownNs / 1e6, honestShownNs / yardstick, times,
-                within ? "ok" : held ? "FAIL" : "over (libxml2's own, not held to the bound)");
+                within ? "ok" : "FAIL");
     std::fflush(stdout);
-    return within || !held;
+    return within;
 }
 
 // Honest version notes of these sizes (KB), up to the reader's cap, each in the What's New window at its size.

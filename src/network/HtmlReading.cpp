@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -299,6 +300,222 @@ QByteArray collapsed(QByteArrayView text)
         out += c;
     }
     return out;
+}
+
+// Where a start tag of this name ends at "/" or ">".
+bool isTagEnd(QByteArrayView rest, qsizetype at)
+{
+    return at >= rest.size() || isBlank(rest[at]) || rest[at] == '/' || rest[at] == '>';
+}
+// Whether rest holds, at at, "<" (with end: "</") and then the name and the end of the tag's name.
+bool tagAt(QByteArrayView rest, qsizetype at, std::string_view name, bool end)
+{
+    const qsizetype from = at + (end ? 2 : 1);
+    if (from + qsizetype(name.size()) > rest.size() || rest[at] != '<' || (end && rest[at + 1] != '/'))
+        return false;
+    return rest.sliced(from, qsizetype(name.size())).compare(QByteArrayView(name.data(), qsizetype(name.size())),
+                                                             Qt::CaseInsensitive) == 0 &&
+           isTagEnd(rest, from + qsizetype(name.size()));
+}
+
+// Where a script ends to a browser: at "</script", but for one written inside "<!--" and "-->" in the script (an
+// old way to hide it), where a "<script" opens a nested one, which its own "</script" ends.
+qsizetype scriptEnd(QByteArrayView rest)
+{
+    enum { Data, Escaped, DoubleEscaped } state = Data;
+    for (qsizetype at = 0; at < rest.size(); ++at) {
+        if (rest[at] != '<' && rest[at] != '-')
+            continue;
+        if (state != Data && rest.sliced(at).startsWith("-->")) {
+            state = Data;
+        } else if (state == Data && rest.sliced(at).startsWith("<!--")) {
+            state = Escaped;
+            at += 1; // its dashes may begin a "-->"
+        } else if (state == Escaped && tagAt(rest, at, "script", false)) {
+            state = DoubleEscaped;
+        } else if (tagAt(rest, at, "script", true)) {
+            if (state != DoubleEscaped)
+                return at;
+            state = Escaped;
+        }
+    }
+    return rest.size();
+}
+
+// Where the first "</script" at or after from stands in rest; -1: nowhere.
+qsizetype scriptEndTag(QByteArrayView rest, qsizetype from)
+{
+    qsizetype end = rest.indexOf("</", from);
+    while (end >= 0 && !tagAt(rest, end, "script", true))
+        end = rest.indexOf("</", end + 2);
+    return end;
+}
+// Whether a start or end tag begins at at ("<" or "</" and a letter).
+bool isTagStart(QByteArrayView rest, qsizetype at)
+{
+    const qsizetype name = at + 1 < rest.size() && rest[at + 1] == '/' ? at + 2 : at + 1;
+    return name < rest.size() && std::isalpha((unsigned char)rest[name]) != 0;
+}
+// Just past the ">" that ends the tag beginning at at, as the standard's tokenizer reads it: its name runs to a
+// blank, "/" or ">", and a quoted value to its closing quote, ">" and "<" included.
+qsizetype markupEnd(QByteArrayView rest, qsizetype at)
+{
+    qsizetype i = at + 1;
+    while (i < rest.size() && !isBlank(rest[i]) && rest[i] != '>' && (rest[i] != '/' || i == at + 1))
+        ++i;
+    while (i < rest.size() && rest[i] != '>') {
+        if (rest[i++] != '=')
+            continue;
+        while (i < rest.size() && isBlank(rest[i]))
+            ++i;
+        if (i < rest.size() && (rest[i] == '"' || rest[i] == '\'')) {
+            const qsizetype close = rest.indexOf(rest[i], i + 1);
+            if (close < 0)
+                return rest.size();
+            i = close + 1;
+        }
+    }
+    return std::min(i + 1, rest.size());
+}
+
+// The attributes any part of the program reads of the page's tree (the rewriter, its tables and lists, and this
+// reading), in order.
+constexpr std::array<std::string_view, 27> kAttributesRead{
+    "align", "alt",   "border", "checked",  "color",    "colspan", "dir",   "disabled", "encoding",
+    "face",  "hidden", "href",  "id",       "label",    "multiple", "name", "open",     "reversed",
+    "rowspan", "selected", "size", "start", "style",    "title",    "type", "valign",   "value"};
+static_assert(std::is_sorted(kAttributesRead.begin(), kAttributesRead.end()));
+// Attributes of a tag libxml2 is given whatever their names (see mendStartTags()).
+constexpr int kMaxAttributes = 32;
+constexpr qsizetype kMaxAttributeName = 100; // of a name libxml2 reads whole
+
+// Whether libxml2 reads name, as a browser reads an attribute's name, as that name: it reads one up to the first
+// character no name of HTML 4 holds, and at most kMaxAttributeName of them; what follows, it reads as other
+// attributes.
+bool libxmlReadsName(QByteArrayView name)
+{
+    if (name.isEmpty() || name.size() > kMaxAttributeName ||
+        !(std::isalpha((unsigned char)name[0]) != 0 || name[0] == '_' || name[0] == ':' || name[0] == '.'))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum((unsigned char)c) != 0 || c == '_' || c == ':' || c == '.' || c == '-';
+    });
+}
+
+// Mends, in the bytes libxml2 is to read, the attributes of the start tag whose name ends at from (see
+// mendStartTags()); answers where the tag ends: just past its ">", or the bytes' end. names: room for those kept.
+qsizetype mendAttributes(char* bytes, qsizetype size, qsizetype from, std::vector<QByteArray>& names)
+{
+    names.clear();
+    for (qsizetype at = from; at < size;) {
+        const char c = bytes[at];
+        if (c == '>')
+            return at + 1;
+        if (c == '/' && at + 1 < size && bytes[at + 1] == '>')
+            return at + 2;
+        if (isBlank(c) || c == '/') {
+            // A "/" not before ">" parts attributes as a blank does, where libxml2 would read it and what follows
+            // up to the next blank as an attribute of no name.
+            bytes[at++] = ' ';
+            continue;
+        }
+        // A name runs to a blank, "/", ">" or "=" (but for its first character), its value to a blank or ">", or,
+        // quoted, to its quote.
+        const qsizetype start = at;
+        for (++at; at < size && !isBlank(bytes[at]) && bytes[at] != '/' && bytes[at] != '>' && bytes[at] != '=';)
+            ++at;
+        const QByteArray name = QByteArray(bytes + start, at - start).toLower();
+        qsizetype value = at;
+        while (value < size && isBlank(bytes[value]))
+            ++value;
+        if (value < size && bytes[value] == '=') {
+            for (++value; value < size && isBlank(bytes[value]);)
+                ++value;
+            if (value < size && (bytes[value] == '"' || bytes[value] == '\'')) {
+                const auto* close = static_cast<const char*>(std::memchr(bytes + value + 1, bytes[value],
+                                                                         std::size_t(size - value - 1)));
+                at = close ? close - bytes + 1 : size;
+            } else {
+                for (at = value; at < size && !isBlank(bytes[at]) && bytes[at] != '>';)
+                    ++at;
+            }
+        }
+        const bool read = std::binary_search(kAttributesRead.begin(), kAttributesRead.end(),
+                                             std::string_view(name.constData(), std::size_t(name.size())));
+        if (!libxmlReadsName(name) || std::find(names.begin(), names.end(), name) != names.end() ||
+            (names.size() >= std::size_t(kMaxAttributes) && !read))
+            std::memset(bytes + start, ' ', std::size_t(at - start));
+        else
+            names.push_back(name);
+    }
+    return size;
+}
+
+// libxml2 reads an attribute's name up to the first character no name of HTML 4 holds (and kMaxAttributeName at
+// most), and what follows as more attributes: "s#yle=\"x : Hidden\"" as s, then what follows the next blank (":"
+// and "hidden"), which hides the element. And it compares each attribute of a tag with every one before it, so that
+// one tag of forty thousand takes it seconds, with nothing told in between that could stop it. So before libxml2
+// reads a page, each start tag of it (as the standard's tokenizer finds them: not in a comment, nor in a script's,
+// style's, textarea's or title's text) is mended in the bytes libxml2 is given: blanked out are an attribute whose
+// name libxml2 would not read as a browser does, one whose name an earlier one of the tag has (the first counts, to a
+// browser and to libxml2), and, past the first kMaxAttributes of the tag, one whose name nothing reads. libxml2 then
+// holds the attributes a browser reads, but for those no part of the program reads, and never one the page does not
+// have.
+void mendStartTags(QByteArray& page)
+{
+    char* const bytes = page.data();
+    const qsizetype size = page.size();
+    const QByteArrayView view(bytes, size);
+    std::vector<QByteArray> names;
+    for (qsizetype at = view.indexOf('<'); at >= 0 && at < size; at = view.indexOf('<', at)) {
+        const char next = at + 1 < size ? bytes[at + 1] : '\0';
+        if (view.sliced(at).startsWith("<!--")) {
+            // "<!-->" and "<!--->" are whole comments.
+            const QByteArrayView rest = view.sliced(at + 4);
+            qsizetype end = rest.startsWith('>') ? 1 : rest.startsWith("->") ? 2 : -1;
+            if (end < 0) {
+                const qsizetype dashes = rest.indexOf("-->");
+                const qsizetype bang = rest.indexOf("--!>");
+                end = dashes < 0 && bang < 0 ? rest.size()
+                      : bang < 0 || (dashes >= 0 && dashes < bang) ? dashes + 3
+                                                                    : bang + 4;
+            }
+            at += 4 + end;
+        } else if (next == '!' || next == '?' || (next == '/' && !isTagStart(view, at))) {
+            const qsizetype end = view.indexOf('>', at + 1); // a comment to a browser
+            at = end < 0 ? size : end + 1;
+        } else if (next == '/') {
+            at = markupEnd(view, at);
+        } else if (std::isalpha((unsigned char)next) != 0) {
+            qsizetype name = at + 1;
+            while (!isTagEnd(view, name))
+                ++name;
+            const QByteArrayView element = view.sliced(at + 1, name - at - 1);
+            at = mendAttributes(bytes, size, name, names);
+            // The text these hold, up to their end tag, has no tags.
+            const QByteArrayView rest = view.sliced(at);
+            qsizetype text = 0;
+            if (element.compare("script", Qt::CaseInsensitive) == 0) {
+                text = scriptEnd(rest);
+            } else if (element.compare("plaintext", Qt::CaseInsensitive) == 0) {
+                text = rest.size();
+            } else {
+                for (const std::string_view raw : {"style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"})
+                    if (element.compare(QByteArrayView(raw.data(), qsizetype(raw.size())), Qt::CaseInsensitive) == 0) {
+                        text = rest.size();
+                        for (qsizetype end = rest.indexOf("</"); end >= 0; end = rest.indexOf("</", end + 2))
+                            if (tagAt(rest, end, raw, true)) {
+                                text = end;
+                                break;
+                            }
+                        break;
+                    }
+            }
+            at += text;
+        } else {
+            ++at;
+        }
+    }
 }
 
 // Asks a reading's stop now and then: once every kAskEvery things libxml2 tells (a tag, a text, a comment, an error),
@@ -1136,10 +1353,15 @@ private:
         // Only where this stack is libxml2's, as it always is.
         if (int(m_open.size()) != open || open > m_context->nameNr)
             return;
+        if (at[0] != '<')
+            return;
         // In a script or style, libxml2 reads everything as its text up to "</script" or "</style", but the end tags
         // it stands on at the start of that text or after another end tag, which may end the script.
-        if (at[0] != '<' || (!m_open.empty() && (m_open.back().flags & kLibxmlText) != 0))
+        if (!m_open.empty() && (m_open.back().flags & kLibxmlText) != 0) {
+            if (at == input->cur || (at == input->cur + 1 && *input->cur == '>'))
+                passOverEndTagsInText(at);
             return;
+        }
         passOverEndTag(at);
         passOverBody(at);
     }
@@ -1152,46 +1374,99 @@ private:
         bool open = false;  // whether an element of the end tag's name is open; of a body, whether written "/>"
     };
 
-    // libxml2 looks for an end tag's element among all those open, from the top; for one it does not end (none of
-    // its name is open, or an element of a higher priority stands above the topmost of its name) that search is all
-    // it does, of thousands of elements at a depth of thousands. Such an end tag, where libxml2 reads next, is written
-    // "<!" instead of "</": libxml2 reads it as markup it does not know, which characters() passes over up to the next
-    // ">", where libxml2 would have passed over the end tag; and what the end tag makes of the page is made there
-    // (endTagOfNone()). The end tag of an element it does end costs its search no more than the elements it ends.
-    void passOverEndTag(const xmlChar* at)
+    // What libxml2 makes of the end tag at at, where it reads next.
+    struct EndTag {
+        enum { Other, Ends, EndsNone } kind = Other; // Other: no end tag, or one libxml2 does more with (see below)
+        bool open = false;                          // of one that ends none, whether an element of its name is open
+        std::array<char, 100> held{};               // its name as libxml2 reads it (to a character no name of HTML 4
+        std::size_t length = 0;                     // holds, at most 100 of them), lower case
+
+        std::string_view name() const { return std::string_view(held.data(), length); }
+    };
+    // Whether the end tag at at ends an element (of its name, and those above it), or none: none of its name is open,
+    // or an element of a higher priority stands above the topmost of its name, and libxml2's search of all the
+    // elements open for it is all it does. libxml2 lets the end tags of an html, head or body it left out of the tree
+    // go by, counting them; and "</doctype" is one: those are neither.
+    EndTag endTagAt(const xmlChar* at) const
     {
+        EndTag tag;
         const xmlParserInputPtr input = m_context->input;
-        if (input->end - at < 3 || at[1] != '/' || std::isalpha(at[2]) == 0)
-            return;
-        // The name as libxml2 reads it: up to a character no name of HTML 4 holds, at most 100 of them, lower case.
-        std::array<char, 100> name{};
-        std::size_t length = 0;
-        for (const xmlChar* c = at + 2; c < input->end && length < name.size() &&
+        if (input->end - at < 3 || at[0] != '<' || at[1] != '/' || std::isalpha(at[2]) == 0)
+            return tag;
+        for (const xmlChar* c = at + 2; c < input->end && tag.length < tag.held.size() &&
                                         (std::isalnum(*c) != 0 || *c == ':' || *c == '-' || *c == '_' || *c == '.');
              ++c)
-            name[length++] = char(std::tolower(*c));
-        const std::string_view endName(name.data(), length);
-        // libxml2 lets the end tags of an html, head or body it left out of the tree go by, counting them; and
-        // "<!doctype" is one.
-        const Traits traits = traitsOf(endName);
-        if ((m_context->depth > 0 && (traits.flags & kDocumentPart) != 0) || endName.starts_with("doctype"))
-            return;
-        const auto found = m_topmost.find(endName);
+            tag.held[tag.length++] = char(std::tolower(*c));
+        const std::string_view name = tag.name();
+        const Traits traits = traitsOf(name);
+        if ((m_context->depth > 0 && (traits.flags & kDocumentPart) != 0) || name.starts_with("doctype"))
+            return tag;
+        const auto found = m_topmost.find(name);
         const int topmost = found == m_topmost.end() ? -1 : found->second;
         if (topmost >= 0) {
             if (reinterpret_cast<const char*>(m_context->nameTab[topmost]) != m_open[std::size_t(topmost)].name.data())
-                return;
-            const int priority = traits.endPriority;
-            const auto level = std::find(kPriorities.begin(), kPriorities.end(), priority);
+                return tag;
+            const auto level = std::find(kPriorities.begin(), kPriorities.end(), traits.endPriority);
             if (level == kPriorities.end() || m_outranking[std::size_t(level - kPriorities.begin())] < topmost) {
-                m_closing = QByteArray(endName.data(), qsizetype(length)); // it ends the element
-                return;
+                tag.kind = EndTag::Ends;
+                return tag;
             }
         }
+        tag.kind = EndTag::EndsNone;
+        tag.open = topmost >= 0;
+        return tag;
+    }
+
+    // libxml2 looks for an end tag's element among all those open, from the top; for one it does not end (see
+    // endTagAt()) that search is all it does, of thousands of elements at a depth of thousands. Such an end tag, where
+    // libxml2 reads next, is written "<!" instead of "</": libxml2 reads it as markup it does not know, which
+    // characters() passes over up to the next ">", where libxml2 would have passed over the end tag; and what the end
+    // tag makes of the page is made there (endTagOfNone()). The end tag of an element it does end costs its search no
+    // more than the elements it ends.
+    void passOverEndTag(const xmlChar* at)
+    {
+        const xmlParserInputPtr input = m_context->input;
+        const EndTag tag = endTagAt(at);
+        const QByteArray name(tag.name().data(), qsizetype(tag.length));
+        if (tag.kind == EndTag::Ends)
+            m_closing = name; // it ends the element
+        if (tag.kind != EndTag::EndsNone)
+            return;
         const auto* close = static_cast<const xmlChar*>(std::memchr(at + 2, '>', std::size_t(input->end - (at + 2))));
         const_cast<xmlChar*>(at)[1] = '!';
-        m_passedOver = PassedOver{offsetOf(at), offsetOf(close ? close : input->end),
-                                  QByteArray(endName.data(), qsizetype(length)), topmost >= 0};
+        m_passedOver = PassedOver{offsetOf(at), offsetOf(close ? close : input->end), name, tag.open};
+    }
+
+    // In a drawing or formula, a script or style holds markup to a browser, and an end tag that ends none of the
+    // elements open, to a browser as to libxml2, is dropped. libxml2 reads either as its text up to its own end tag,
+    // but for end tags at the start of that text or right after another end tag, which it searches all open elements
+    // for: those that end none (but for "</p>" and "</br>", which end the drawing, see endTagOfNone()) are passed over
+    // at once, libxml2 set to read on after them. What follows is read as it was: the text of the script, or the end
+    // tag after them.
+    void passOverEndTagsInText(const xmlChar* at)
+    {
+        const xmlParserInputPtr input = m_context->input;
+        const xmlChar* end = at;
+        for (EndTag tag = endTagAt(end); tag.kind == EndTag::EndsNone && tag.name() != "p" && tag.name() != "br" &&
+                                         !m_halted;
+             tag = endTagAt(end)) {
+            const auto* close = static_cast<const xmlChar*>(std::memchr(end + 2, '>', std::size_t(input->end - (end + 2))));
+            if (!close)
+                break;
+            endTagOfNone(QByteArray(tag.name().data(), qsizetype(tag.length)), tag.open);
+            end = close + 1;
+            told();
+        }
+        if (end == at)
+            return;
+        // libxml2 stands on the ">" of the script's start tag, which it steps over next, or right after an end tag.
+        if (input->cur == at) {
+            input->cur = end;
+        } else {
+            const_cast<xmlChar*>(end)[-1] = '>';
+            input->cur = end - 1;
+        }
+        seenUpTo(end);
     }
 
     // libxml2 looks for a body among all the elements open at each <body> tag, which it leaves out of the tree where
@@ -1307,8 +1582,14 @@ private:
             dropActive(std::string_view(name.constData(), std::size_t(name.size())));
         if (name != "br" && name != "p")
             return;
-        if (!m_open.empty() && isForeign(m_open.back().content))
+        if (!m_open.empty() && isForeign(m_open.back().content)) {
+            // A drawing's script or style that libxml2 reads as text ends with the drawing, and libxml2 reads what
+            // follows as markup again.
+            const bool text = (m_open.back().flags & kLibxmlText) != 0;
             breakOut();
+            if (text)
+                endCurrent();
+        }
         if (!open) // (libxml2 lets one go by where an element of a higher priority holds its paragraph open)
             emptyElement(name == "br" ? BAD_CAST "br" : BAD_CAST "p");
     }
@@ -1343,22 +1624,6 @@ private:
     {
         m_closing.clear();
         m_endsAtOnce = -1;
-    }
-
-    // Where a start tag of this name ends at "/" or ">".
-    static bool isTagEnd(QByteArrayView rest, qsizetype at)
-    {
-        return at >= rest.size() || isBlank(rest[at]) || rest[at] == '/' || rest[at] == '>';
-    }
-    // Whether rest holds, at at, "<" (with end: "</") and then the name and the end of the tag's name.
-    static bool tagAt(QByteArrayView rest, qsizetype at, std::string_view name, bool end)
-    {
-        const qsizetype from = at + (end ? 2 : 1);
-        if (from + qsizetype(name.size()) > rest.size() || rest[at] != '<' || (end && rest[at + 1] != '/'))
-            return false;
-        return rest.sliced(from, qsizetype(name.size())).compare(QByteArrayView(name.data(), qsizetype(name.size())),
-                                                                 Qt::CaseInsensitive) == 0 &&
-               isTagEnd(rest, from + qsizetype(name.size()));
     }
 
     // Script, style, title, textarea and the like hold text to a browser, markup included, up to their end tag
@@ -1420,30 +1685,6 @@ private:
         return rest.size();
     }
 
-    // Where a script ends to a browser: at "</script", but for one written inside "<!--" and "-->" in the script (an
-    // old way to hide it), where a "<script" opens a nested one, which its own "</script" ends.
-    static qsizetype scriptEnd(QByteArrayView rest)
-    {
-        enum { Data, Escaped, DoubleEscaped } state = Data;
-        for (qsizetype at = 0; at < rest.size(); ++at) {
-            if (rest[at] != '<' && rest[at] != '-')
-                continue;
-            if (state != Data && rest.sliced(at).startsWith("-->")) {
-                state = Data;
-            } else if (state == Data && rest.sliced(at).startsWith("<!--")) {
-                state = Escaped;
-                at += 1; // its dashes may begin a "-->"
-            } else if (state == Escaped && tagAt(rest, at, "script", false)) {
-                state = DoubleEscaped;
-            } else if (tagAt(rest, at, "script", true)) {
-                if (state != DoubleEscaped)
-                    return at;
-                state = Escaped;
-            }
-        }
-        return rest.size();
-    }
-
     // A browser ends a select at the start of another select, an input, a textarea, and (in a table) of the next
     // cell, row or table; libxml2 holds all that follows in it. Everything up to there is the select's, which no
     // view shows: libxml2 steps over it, ending the select as if it were written "<select/>".
@@ -1498,42 +1739,6 @@ private:
         slash[1] = '>';
         input->cur = slash;
         seenUpTo(slash + 2);
-    }
-
-    // Where the first "</script" at or after from stands in rest; -1: nowhere.
-    static qsizetype scriptEndTag(QByteArrayView rest, qsizetype from)
-    {
-        qsizetype end = rest.indexOf("</", from);
-        while (end >= 0 && !tagAt(rest, end, "script", true))
-            end = rest.indexOf("</", end + 2);
-        return end;
-    }
-    // Whether a start or end tag begins at at ("<" or "</" and a letter).
-    static bool isTagStart(QByteArrayView rest, qsizetype at)
-    {
-        const qsizetype name = at + 1 < rest.size() && rest[at + 1] == '/' ? at + 2 : at + 1;
-        return name < rest.size() && std::isalpha((unsigned char)rest[name]) != 0;
-    }
-    // Just past the ">" that ends the tag beginning at at, as the standard's tokenizer reads it: its name runs to a
-    // blank, "/" or ">", and a quoted value to its closing quote, ">" and "<" included.
-    static qsizetype markupEnd(QByteArrayView rest, qsizetype at)
-    {
-        qsizetype i = at + 1;
-        while (i < rest.size() && !isBlank(rest[i]) && rest[i] != '>' && (rest[i] != '/' || i == at + 1))
-            ++i;
-        while (i < rest.size() && rest[i] != '>') {
-            if (rest[i++] != '=')
-                continue;
-            while (i < rest.size() && isBlank(rest[i]))
-                ++i;
-            if (i < rest.size() && (rest[i] == '"' || rest[i] == '\'')) {
-                const qsizetype close = rest.indexOf(rest[i], i + 1);
-                if (close < 0)
-                    return rest.size();
-                i = close + 1;
-            }
-        }
-        return std::min(i + 1, rest.size());
     }
 
     // What a browser without scripts shows in a select holding content (the bytes up to its end): the label of its
@@ -1862,8 +2067,9 @@ const int kMaxMarkupLevels = 8; // markup hidden in markup hidden: a comment's m
 
 // tables: open around what bytes hold (markup read apart from its page), where a select ends at a cell. Once stop
 // answers true, the reading ends where it stands, readToEnd false.
-xmlDocPtr read(const QByteArray& bytes, int level, bool& readToEnd, int tables, Stop& stop)
+xmlDocPtr read(QByteArray bytes, int level, bool& readToEnd, int tables, Stop& stop)
 {
+    mendStartTags(bytes);
     const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> context(htmlNewParserCtxt(),
                                                                                 &htmlFreeParserCtxt);
     if (!context || !context->sax) {
@@ -2008,7 +2214,7 @@ _xmlDoc* readPage(QStringView html, bool& readToEnd, const std::function<bool()>
         readToEnd = false;
         return nullptr;
     }
-    return read(bytes, 0, readToEnd, 0, stopping);
+    return read(std::move(bytes), 0, readToEnd, 0, stopping);
 }
 
 } // namespace htmlsanitiser

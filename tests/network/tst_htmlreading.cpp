@@ -271,6 +271,100 @@ private slots:
         QCOMPARE(looksOf(page, QStringLiteral("Version 2.199")), QStringLiteral("b i"));
     }
 
+    // A tag's attributes are those a browser reads: a name runs to a blank, "/", ">" or "=", whatever characters it
+    // holds, so that no part of it is read as another attribute (hidden), and a "/" parts attributes; of two of a
+    // name, the first counts.
+    void attributesAsABrowserReadsThem_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a character HTML 4 names lack")
+            << QStringLiteral("<p>a<span s#yle=\"x : Hidden\">spacer</span>b") << QStringLiteral("aspacerb");
+        QTest::newRow("a letter past ASCII first") << QStringLiteral("<p>a<span \u00E9=\"x hidden\">word</span>b")
+                                                   << QStringLiteral("awordb");
+        QTest::newRow("a name of 106 letters")
+            << QStringLiteral("<p>a<span ") + QString(100, u'x') + QStringLiteral("hidden>word</span>b")
+            << QStringLiteral("awordb");
+        QTest::newRow("a solidus between attributes") << QStringLiteral("<p>a<span lang=en /hidden>word</span>b")
+                                                      << QStringLiteral("ab");
+        QTest::newRow("the first of two of a name")
+            << QStringLiteral("<p>a<span style=\"color: red\" style=\"display: none\">word</span>b")
+            << QStringLiteral("awordb");
+    }
+    void attributesAsABrowserReadsThem()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(shownLines(html), shown);
+    }
+
+    // A tag of tens of thousands of attributes gives the tree the first 32 of them and those past them that the
+    // program reads, so that reading it costs what a tag of a few does: libxml2 compares each attribute of a tag with
+    // every one before it.
+    void aTagOfManyAttributesKeepsThoseRead()
+    {
+        QString html = QStringLiteral("<p");
+        for (int i = 0; i < 40000; ++i)
+            html += QStringLiteral(" x%1").arg(i, 0, 36);
+        html += QStringLiteral(" title=t x1 hidden>x</p>y");
+        bool readToEnd = false;
+        const std::unique_ptr<_xmlDoc, void (*)(_xmlDoc*)> doc(htmlsanitiser::readPage(html, readToEnd), &xmlFreeDoc);
+        QVERIFY(doc && readToEnd);
+        const xmlNode* p = xmlDocGetRootElement(doc.get())->children->children;
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(p->name)), QByteArray("p"));
+        QStringList names;
+        for (const xmlAttr* a = p->properties; a; a = a->next)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(a->name));
+        QCOMPARE(names.size(), 34);
+        QCOMPARE(names.first(), QStringLiteral("x0"));
+        QCOMPARE(names.at(31), QStringLiteral("xv"));
+        QCOMPARE(names.mid(32), (QStringList{QStringLiteral("title"), QStringLiteral("hidden")}));
+        QCOMPARE(shownLines(html), QStringLiteral("y"));
+    }
+
+    // In a drawing, a script or style holds markup to a browser, where libxml2 reads its text: end tags that end
+    // nothing at its start are passed over with what follows read as before, and "</p>" there ends the drawing, the
+    // script with it, so that what follows is read as HTML.
+    void endTagsAtTheStartOfADrawingsScript_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("then its text") << QStringLiteral("<p>a<svg><script></i></zz></i>x</script></svg>b")
+                                       << QStringLiteral("ab");
+        QTest::newRow("then the drawing's end tag") << QStringLiteral("<p>a<svg><g><script></i></svg><p>b")
+                                                    << QStringLiteral("a|b");
+        QTest::newRow("a style's") << QStringLiteral("<svg><style></i></i>.a{}</style><p>after")
+                                   << QStringLiteral("after");
+        QTest::newRow("then a paragraph's end tag")
+            << QStringLiteral("<svg><script></i></p><textarea><b>kept</b></textarea>")
+            << QStringLiteral("<b>kept</b>");
+    }
+    void endTagsAtTheStartOfADrawingsScript()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(shownLines(html), shown);
+    }
+
+    // Those end tags cost the reading one thing told each, not libxml2's search of the thousands of elements open
+    // (counted as the things it could have told meanwhile), so that the stop is asked as seldom as for any page of
+    // as many tags.
+    void endTagsAtTheStartOfADrawingsScriptCostOneEach()
+    {
+        const QString page = QStringLiteral("<svg>") + QStringLiteral("<g>").repeated(6400) +
+                             QStringLiteral("<script>") + QStringLiteral("</i>").repeated(2560) +
+                             QStringLiteral("</script></svg><p>END");
+        int asked = 0;
+        bool readToEnd = false;
+        const std::unique_ptr<_xmlDoc, void (*)(_xmlDoc*)> doc(
+            htmlsanitiser::readPage(page, readToEnd, [&asked] { return ++asked < 0; }), &xmlFreeDoc);
+        QVERIFY(doc && readToEnd);
+        // Some 22,000 things told (each group's start tag, libxml2's word that it does not know it, its end; each end
+        // tag), an ask every 256 of them; libxml2's searches would weigh 250,000 more.
+        QVERIFY2(asked < 200, qPrintable(QString::number(asked)));
+        QCOMPARE(shownLines(page), QStringLiteral("END"));
+    }
+
     // A reading asks its stop as it goes, also in markup it reads apart, and ends where it stands once the stop
     // answers true: the page lacks its end.
     void aReadingStopsWhenAsked_data()
