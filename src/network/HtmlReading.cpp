@@ -118,6 +118,8 @@ enum Trait : std::uint16_t {
                             // reach into it, and those it ended stay in it
     kTablePart = 1 << 10,   // of a table's structure: the marks active around it do not reach into it
     kReopensNot = 1 << 11,  // a browser opens the marks active again for what follows its start tag, not at it
+    kEndsInScope = 1 << 12, // its end tag ends it where it is in scope to a browser (see Reading::endInScope())
+    kScope = 1 << 13,       // an element of HTML that bounds the scope of those inside it
 };
 constexpr int kDefaultPriority = 100;
 
@@ -150,6 +152,10 @@ Traits traitsOf(std::string_view name)
         add("a b big code em font i nobr s small strike strong tt u", kFormatting);
         add("applet caption marquee object td template th", kMarker);
         add("table thead tbody tfoot tr", kTablePart);
+        add("address article aside blockquote button center dd details dialog dir div dl dt fieldset figcaption "
+            "figure footer h1 h2 h3 h4 h5 h6 header hgroup li listing main menu nav ol p pre search section summary ul",
+            kEndsInScope);
+        add("applet caption html marquee object table td template th", kScope);
         add("address article aside base basefont bgsound blockquote body caption center col colgroup dd details "
             "dialog dir div dl dt fieldset figcaption figure footer form frame frameset h1 h2 h3 h4 h5 h6 head header "
             "hgroup hr html iframe li link listing main menu meta nav noembed noframes ol p param plaintext pre rb rp "
@@ -1064,6 +1070,7 @@ private:
         bool endsMarks;        // whether the marks it ended end with it (a marker of the standard's)
         std::uint32_t order;   // of the page's start tags, its (of a mark opened again, that of the one it stands for)
         std::size_t reopenFrom; // the marks of m_active from this one on are opened again in it (reopenActive())
+        int scope;              // the element that bounds the scope of what it holds, at or below it; -1: none
     };
 
     // Puts an element that libxml2 has put on its stack of names on this one. order: of a mark opened again, that of
@@ -1081,8 +1088,12 @@ private:
         const std::size_t reopenFrom = marker || (traits.flags & kTablePart) != 0 ? m_active.size()
                                        : m_open.empty()                           ? 0
                                                                                   : m_open.back().reopenFrom;
+        // A drawing's or formula's parts a browser reads HTML in bound a scope too.
+        const bool scope = (traits.flags & kScope) != 0 || content == Content::HtmlPart ||
+                           content == Content::MathText || content == Content::Annotation;
         m_open.push_back(Open{n, content, tablesOpen() + (table ? 1 : 0), below, traits.flags,
-                              priority > kDefaultPriority, marker, order != 0 ? order : ++m_order, reopenFrom});
+                              priority > kDefaultPriority, marker, order != 0 ? order : ++m_order, reopenFrom,
+                              scope ? at : m_open.empty() ? -1 : m_open.back().scope});
         if (priority > kDefaultPriority) {
             m_outranked.push_back(m_outranking);
             for (std::size_t i = 0; i < kPriorities.size(); ++i)
@@ -1578,8 +1589,11 @@ private:
     void endTagOfNone(const QByteArray& name, bool open)
     {
         keepStep(m_context->nameNr);
+        const std::string_view endName(name.constData(), std::size_t(name.size()));
         if (!open)
-            dropActive(std::string_view(name.constData(), std::size_t(name.size())));
+            dropActive(endName);
+        else if (endInScope(endName))
+            return;
         if (name != "br" && name != "p")
             return;
         if (!m_open.empty() && isForeign(m_open.back().content)) {
@@ -1592,6 +1606,31 @@ private:
         }
         if (!open) // (libxml2 lets one go by where an element of a higher priority holds its paragraph open)
             emptyElement(name == "br" ? BAD_CAST "br" : BAD_CAST "p");
+    }
+
+    // libxml2 ignores the end tag of a block (a dialog, a section, a list, a quotation) where a div holds it open, of
+    // a higher priority than its own; a browser ends it, the div and all inside it, where it is in scope: no table,
+    // cell or caption (nor object, template, or a part of a drawing or formula that holds HTML) stands between, and
+    // for an item no list, for a paragraph no button. Else what follows stays in it: hidden, with a dialog not open
+    // or what the page hides. Answers whether it ended it. Each element is ended once, so this costs the elements
+    // ended.
+    bool endInScope(std::string_view name)
+    {
+        const auto found = m_topmost.find(name);
+        if (found == m_topmost.end() || (traitsOf(name).flags & kEndsInScope) == 0 || m_open.empty() ||
+            m_open.size() != std::size_t(m_context->nameNr))
+            return false;
+        const int at = found->second;
+        const auto topmost = [this](std::string_view other) {
+            const auto element = m_topmost.find(other);
+            return element == m_topmost.end() ? -1 : element->second;
+        };
+        if (m_open.back().scope >= at || (name == "li" && std::max(topmost("ol"), topmost("ul")) > at) ||
+            (name == "p" && topmost("button") > at))
+            return false;
+        while (int(m_open.size()) > at && !m_halted && m_context->nameNr == int(m_open.size()))
+            endCurrent();
+        return true;
     }
 
     // A body or head start tag that libxml2 leaves out of the tree (one is open already, or the head is no longer

@@ -322,6 +322,28 @@ private slots:
         QCOMPARE(shownLines(html), QStringLiteral("y"));
     }
 
+    // The end tag of a block (a dialog, a section, an item, a heading) ends it where a div stands open inside it, as a
+    // browser ends it, so that what follows is not hidden with it; not where a cell stands between.
+    void blocksEndPastADiv_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a dialog") << QStringLiteral("<dialog><div>Accept</p></dialog><p>shown") << QStringLiteral("shown");
+        QTest::newRow("a hidden section") << QStringLiteral("<section hidden><div>x</section><p>shown")
+                                          << QStringLiteral("shown");
+        QTest::newRow("a hidden item") << QStringLiteral("<ul><li hidden><div>x</li><li>shown</ul>")
+                                       << QStringLiteral("shown");
+        QTest::newRow("a hidden heading") << QStringLiteral("<h2 hidden><div>x</h2>shown") << QStringLiteral("shown");
+        QTest::newRow("a cell between") << QStringLiteral("<section hidden><table><tr><td><div>x</section>y</table>z")
+                                        << QString();
+    }
+    void blocksEndPastADiv()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(shownLines(html), shown);
+    }
+
     // In a drawing, a script or style holds markup to a browser, where libxml2 reads its text: end tags that end
     // nothing at its start are passed over with what follows read as before, and "</p>" there ends the drawing, the
     // script with it, so that what follows is read as HTML.
