@@ -384,6 +384,126 @@ qsizetype markupEnd(QByteArrayView rest, qsizetype at)
     return std::min(i + 1, rest.size());
 }
 
+// Just past the end of the comment that starts ("<!--") at at, as the standard's tokenizer reads it: "<!-->" and
+// "<!--->" are whole, others end at "-->" or "--!>"; one left open, at the end of text.
+qsizetype commentEnd(QByteArrayView text, qsizetype at)
+{
+    const QByteArrayView rest = text.sliced(at + 4);
+    if (rest.startsWith('>'))
+        return at + 5;
+    if (rest.startsWith("->"))
+        return at + 6;
+    const qsizetype dashes = rest.indexOf("-->");
+    const qsizetype bang = rest.indexOf("--!>");
+    if (dashes < 0 && bang < 0)
+        return text.size();
+    return at + 4 + (bang < 0 || (dashes >= 0 && dashes < bang) ? dashes + 3 : bang + 4);
+}
+
+// Where a select whose content starts rest ends to a browser: at the start of another select (whose tag it takes), an
+// input, a textarea, and, in a table (inTable), of a cell, row or table; past comments and scripts.
+qsizetype selectEnd(QByteArrayView rest, bool inTable)
+{
+    // Whether a tag of one of names starts at at.
+    const auto tagOf = [&](qsizetype at, std::string_view names, bool endTag) {
+        for (std::size_t from = 0; from < names.size();) {
+            const std::size_t to = std::min(names.find(' ', from), names.size());
+            if (tagAt(rest, at, names.substr(from, to - from), endTag))
+                return true;
+            from = to + 1;
+        }
+        return false;
+    };
+    constexpr std::string_view kTableParts = "caption table tbody tfoot thead tr td th";
+    qsizetype end = rest.size();
+    for (qsizetype at = rest.indexOf('<'); at >= 0 && at < end; at = rest.indexOf('<', at + 1)) {
+        if (rest.sliced(at).startsWith("<!--")) {
+            const qsizetype comment = rest.indexOf("-->", at + 2); // "<!-->" is a whole comment
+            if (comment < 0)
+                break;
+            at = comment + 2;
+        } else if (tagAt(rest, at, "script", false)) {
+            const qsizetype script = scriptEndTag(rest, at + 1);
+            if (script < 0)
+                break;
+            at = script + 1;
+        } else if (tagAt(rest, at, "select", false)) {
+            // A select in a select ends it, and is no select of its own.
+            end = markupEnd(rest, at);
+        } else if (tagAt(rest, at, "select", true) || tagOf(at, "input keygen textarea", false) ||
+                   (inTable && (tagOf(at, kTableParts, false) || tagOf(at, kTableParts, true)))) {
+            end = at;
+        } else if (isTagStart(rest, at)) {
+            at = markupEnd(rest, at) - 1; // a "<" in its name or quoted values starts no tag
+        }
+    }
+    return end;
+}
+
+// Where a template ends to a browser: at the end tag of its own, past the templates inside it.
+qsizetype templateEnd(QByteArrayView rest)
+{
+    int depth = 0;
+    for (qsizetype at = rest.indexOf('<'); at >= 0; at = rest.indexOf('<', at + 1)) {
+        if (tagAt(rest, at, "template", false))
+            ++depth;
+        else if (tagAt(rest, at, "template", true) && depth-- == 0)
+            return at;
+    }
+    return rest.size();
+}
+
+// Where the text of an element that holds text up to its end tag ends to a browser (rest: from its start tag's ">"
+// on): a script's, a template's, plaintext's at the end, another's at its end tag; -1: of none such.
+qsizetype rawTextEnd(QByteArrayView element, QByteArrayView rest)
+{
+    if (element.compare("script", Qt::CaseInsensitive) == 0)
+        return scriptEnd(rest);
+    if (element.compare("template", Qt::CaseInsensitive) == 0)
+        return templateEnd(rest);
+    if (element.compare("plaintext", Qt::CaseInsensitive) == 0)
+        return rest.size();
+    for (const std::string_view raw : {"style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"})
+        if (element.compare(QByteArrayView(raw.data(), qsizetype(raw.size())), Qt::CaseInsensitive) == 0) {
+            for (qsizetype end = rest.indexOf("</"); end >= 0; end = rest.indexOf("</", end + 2))
+                if (tagAt(rest, end, raw, true))
+                    return end;
+            return rest.size();
+        }
+    return -1;
+}
+
+// What a browser reads on past the end of markup, that a start tag in markup opened: a select, or an element holding
+// text up to its end tag (a script, style, textarea, template and the like). Its name (empty: none), and the rest of
+// markup is its content.
+QByteArrayView leftOpen(QByteArrayView markup, bool inTable)
+{
+    for (qsizetype at = markup.indexOf('<'); at >= 0 && at < markup.size(); at = markup.indexOf('<', at)) {
+        const char next = at + 1 < markup.size() ? markup[at + 1] : '\0';
+        if (markup.sliced(at).startsWith("<!--")) {
+            at = commentEnd(markup, at);
+        } else if (next == '!' || next == '?' || (next == '/' && !isTagStart(markup, at))) {
+            const qsizetype end = markup.indexOf('>', at + 1);
+            at = end < 0 ? markup.size() : end + 1;
+        } else if (std::isalpha((unsigned char)next) == 0 || next == '/') {
+            at = next == '/' ? markupEnd(markup, at) : at + 1;
+        } else {
+            qsizetype name = at + 1;
+            while (!isTagEnd(markup, name))
+                ++name;
+            const QByteArrayView element = markup.sliced(at + 1, name - at - 1);
+            at = markupEnd(markup, at);
+            const QByteArrayView rest = markup.sliced(at);
+            const qsizetype end = element.compare("select", Qt::CaseInsensitive) == 0 ? selectEnd(rest, inTable)
+                                                                                      : rawTextEnd(element, rest);
+            if (end >= rest.size())
+                return element;
+            at += std::max<qsizetype>(end, 0);
+        }
+    }
+    return {};
+}
+
 // The attributes any part of the program reads of the page's tree (the rewriter, its tables and lists, and this
 // reading), in order.
 constexpr std::array<std::string_view, 27> kAttributesRead{
@@ -476,17 +596,7 @@ void mendStartTags(QByteArray& page)
     for (qsizetype at = view.indexOf('<'); at >= 0 && at < size; at = view.indexOf('<', at)) {
         const char next = at + 1 < size ? bytes[at + 1] : '\0';
         if (view.sliced(at).startsWith("<!--")) {
-            // "<!-->" and "<!--->" are whole comments.
-            const QByteArrayView rest = view.sliced(at + 4);
-            qsizetype end = rest.startsWith('>') ? 1 : rest.startsWith("->") ? 2 : -1;
-            if (end < 0) {
-                const qsizetype dashes = rest.indexOf("-->");
-                const qsizetype bang = rest.indexOf("--!>");
-                end = dashes < 0 && bang < 0 ? rest.size()
-                      : bang < 0 || (dashes >= 0 && dashes < bang) ? dashes + 3
-                                                                    : bang + 4;
-            }
-            at += 4 + end;
+            at = commentEnd(view, at);
         } else if (next == '!' || next == '?' || (next == '/' && !isTagStart(view, at))) {
             const qsizetype end = view.indexOf('>', at + 1); // a comment to a browser
             at = end < 0 ? size : end + 1;
@@ -499,25 +609,8 @@ void mendStartTags(QByteArray& page)
             const QByteArrayView element = view.sliced(at + 1, name - at - 1);
             at = mendAttributes(bytes, size, name, names);
             // The text these hold, up to their end tag, has no tags.
-            const QByteArrayView rest = view.sliced(at);
-            qsizetype text = 0;
-            if (element.compare("script", Qt::CaseInsensitive) == 0) {
-                text = scriptEnd(rest);
-            } else if (element.compare("plaintext", Qt::CaseInsensitive) == 0) {
-                text = rest.size();
-            } else {
-                for (const std::string_view raw : {"style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"})
-                    if (element.compare(QByteArrayView(raw.data(), qsizetype(raw.size())), Qt::CaseInsensitive) == 0) {
-                        text = rest.size();
-                        for (qsizetype end = rest.indexOf("</"); end >= 0; end = rest.indexOf("</", end + 2))
-                            if (tagAt(rest, end, raw, true)) {
-                                text = end;
-                                break;
-                            }
-                        break;
-                    }
-            }
-            at += text;
+            const qsizetype text = rawTextEnd(element, view.sliced(at));
+            at += std::max<qsizetype>(text, 0);
         } else {
             ++at;
         }
@@ -823,6 +916,18 @@ private:
         QByteArray markup(text.data() + skip, qsizetype(text.size() - skip));
         markup += bang ? "--!>" : "-->";
         keepStep(m_context->nameNr);
+        // A select, script, textarea or the like that the markup opens and leaves open goes on past libxml2's "-->"
+        // to a browser, up to its own end: that much of the page is the markup's too, and libxml2 reads on after it.
+        const QByteArrayView open = leftOpen(markup, tablesOpen() > 0);
+        if (!open.isEmpty() && input->cur < input->end) {
+            const QByteArrayView after(input->cur, input->end - input->cur);
+            const qsizetype end = open.compare("select", Qt::CaseInsensitive) == 0
+                                      ? selectEnd(after, tablesOpen() > 0)
+                                      : std::max<qsizetype>(rawTextEnd(open, after), 0);
+            markup += after.first(end);
+            input->cur += end;
+            seenUpTo(input->cur);
+        }
         m_hidden.push_back(HiddenMarkup{comment, std::move(markup), tablesOpen()});
     }
 
@@ -1711,18 +1816,6 @@ private:
         seenUpTo(rest.data() + length);
     }
 
-    // Where a template ends to a browser: at the end tag of its own, past the templates inside it.
-    static qsizetype templateEnd(QByteArrayView rest)
-    {
-        int depth = 0;
-        for (qsizetype at = rest.indexOf('<'); at >= 0; at = rest.indexOf('<', at + 1)) {
-            if (tagAt(rest, at, "template", false))
-                ++depth;
-            else if (tagAt(rest, at, "template", true) && depth-- == 0)
-                return at;
-        }
-        return rest.size();
-    }
 
     // A browser ends a select at the start of another select, an input, a textarea, and (in a table) of the next
     // cell, row or table; libxml2 holds all that follows in it. Everything up to there is the select's, which no
@@ -1733,40 +1826,7 @@ private:
         if (!writable() || *input->cur != '>')
             return;
         const QByteArrayView rest(input->cur + 1, input->end - (input->cur + 1));
-        // Whether a tag of one of names starts at at.
-        const auto tagOf = [&](qsizetype at, std::string_view names, bool endTag) {
-            for (std::size_t from = 0; from < names.size();) {
-                const std::size_t to = std::min(names.find(' ', from), names.size());
-                if (tagAt(rest, at, names.substr(from, to - from), endTag))
-                    return true;
-                from = to + 1;
-            }
-            return false;
-        };
-        constexpr std::string_view kTableParts = "caption table tbody tfoot thead tr td th";
-        qsizetype end = rest.size();
-        for (qsizetype at = rest.indexOf('<'); at >= 0 && at < end; at = rest.indexOf('<', at + 1)) {
-            if (rest.sliced(at).startsWith("<!--")) {
-                const qsizetype comment = rest.indexOf("-->", at + 2); // "<!-->" is a whole comment
-                if (comment < 0)
-                    break;
-                at = comment + 2;
-            } else if (tagAt(rest, at, "script", false)) {
-                const qsizetype script = scriptEndTag(rest, at + 1);
-                if (script < 0)
-                    break;
-                at = script + 1;
-            } else if (tagAt(rest, at, "select", false)) {
-                // A select in a select ends it, and is no select of its own.
-                end = markupEnd(rest, at);
-            } else if (tagAt(rest, at, "select", true) ||
-                       tagOf(at, "input keygen textarea", false) ||
-                       (tablesOpen() > 0 && (tagOf(at, kTableParts, false) || tagOf(at, kTableParts, true)))) {
-                end = at;
-            } else if (isTagStart(rest, at)) {
-                at = markupEnd(rest, at) - 1; // a "<" in its name or quoted values starts no tag
-            }
-        }
+        const qsizetype end = selectEnd(rest, tablesOpen() > 0);
         // What a browser shows in the select stands in it as its text.
         const bool multiple = m_context->node && xmlHasProp(m_context->node, BAD_CAST "multiple");
         const QByteArray chosen = chosenOptions(rest.first(end), multiple);

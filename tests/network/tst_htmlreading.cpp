@@ -344,6 +344,26 @@ private slots:
         QCOMPARE(shownLines(html), shown);
     }
 
+    // "<!-->" is a whole comment to a browser, where libxml2 reads one up to the next "-->", and the markup it read so
+    // is read apart: a select, script or textarea that markup leaves open goes on past that "-->" to a browser, up to
+    // its own end, and what follows it is read as it follows it.
+    void whatAnEmptyCommentsMarkupLeavesOpen_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a select ended by another")
+            << QStringLiteral("<p>a<!--><select><option>one<!--><select>Fees<p>after") << QStringLiteral("a one Fees|after");
+        QTest::newRow("a script") << QStringLiteral("<p>a<!--><script>x<!-->y</script>z") << QStringLiteral("az");
+        QTest::newRow("a textarea") << QStringLiteral("<p>a<!--><textarea>x<!-->y</textarea>z")
+                                    << QStringLiteral("a|x<!-->y|z");
+    }
+    void whatAnEmptyCommentsMarkupLeavesOpen()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(shownLines(html), shown);
+    }
+
     // In a drawing, a script or style holds markup to a browser, where libxml2 reads its text: end tags that end
     // nothing at its start are passed over with what follows read as before, and "</p>" there ends the drawing, the
     // script with it, so that what follows is read as HTML.

@@ -159,6 +159,29 @@ private slots:
         QTest::newRow("a script after a closed dialog's button shown")
             << "<dialog><button>No</buttonx></dialog><script>code</script><p>after"
             << QStringLiteral("<p>code</p><p>after</p>") << false;
+        // A dialog's end tag ends it where it is in scope, all it holds with it: a second dialog after it is one of
+        // its own, hidden; but a cell between holds the dialog's end tag off, and what follows stays in the dialog.
+        const QString twoDialogs =
+            QStringLiteral("<dialog><button>No</buttonx></dialog><dialog><button>Accept</button></dialog><p>after");
+        QTest::newRow("a closed dialog after a closed dialog's button, left out")
+            << twoDialogs << QStringLiteral("<p>after</p>") << true;
+        QTest::newRow("a closed dialog after a closed dialog's button, shown")
+            << twoDialogs << QStringLiteral("<p>Accept</p><p>after</p>") << false;
+        const QString dialogCell = QStringLiteral("<dialog><table><tr><td>x</dialog>y</td></tr></table>z");
+        QTest::newRow("a dialog's end tag in a cell, what follows left out") << dialogCell << QString() << true;
+        QTest::newRow("a dialog's end tag in a cell, what follows shown")
+            << dialogCell << QStringLiteral("<p>z</p>") << false;
+        // "</p>" and "</br>" in a drawing end it: a textarea after them holds its text as typed.
+        const QString drawingEnded =
+            QStringLiteral("<div>Rates<svg><g></p><textarea><b>kept as typed</b></textarea></g></svg> after</div>");
+        QTest::newRow("a drawing ended by </p>, a textarea's text as typed")
+            << drawingEnded << QStringLiteral("<p>Rates</p><pre>&lt;b&gt;kept as typed&lt;/b&gt;</pre><p>after</p>")
+            << true;
+        QTest::newRow("a drawing ended by </p>, a textarea's markup lost")
+            << drawingEnded << QStringLiteral("<p>Rates</p><p><b>kept as typed</b></p><p>after</p>") << false;
+        QTest::newRow("a formula ended by </br>, a textarea's markup lost")
+            << QStringLiteral("<p>a<math><mrow></br><textarea><i>x</i></textarea>")
+            << QStringLiteral("<p>a</p><p><i>x</i></p>") << false;
         // A dialog's start tag closes an open paragraph, as a div's does: a div in the dialog stays in it, hidden.
         const QString consent = QStringLiteral("<p>We use cookies.<dialog><div>Accept all</div></dialog>Thanks.");
         QTest::newRow("a paragraph closed by a dialog, its div left out")

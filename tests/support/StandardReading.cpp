@@ -11,6 +11,8 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -219,11 +221,23 @@ bool isUnknownNamed(const GumboElement& element, const char* name) {
     return QByteArray(tag.data, qsizetype(tag.length)).compare(name, Qt::CaseInsensitive) == 0;
 }
 
-Seen tagContentOf(const GumboElement& element, Seen seen);
+// The dialogs of a page gumbo read as standardPage() wrote it: elements of a tag of the same rules, which stand where
+// the page's dialogs do.
+struct Dialogs {
+    GumboTag tag = GUMBO_TAG_UNKNOWN;
+    std::vector<unsigned> starts; // in the page, in order
+
+    bool holds(const GumboElement& element) const {
+        return element.tag == tag && element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+               std::binary_search(starts.begin(), starts.end(), element.start_pos.offset);
+    }
+};
+
+Seen tagContentOf(const GumboElement& element, Seen seen, const Dialogs* dialogs);
 
 // What becomes of the text in element, which stands where text is `seen` so. What a style makes invisible, a
 // descendant may make visible again; what display: none hides, none.
-Seen contentOf(const GumboElement& element, Seen seen) {
+Seen contentOf(const GumboElement& element, Seen seen, const Dialogs* dialogs) {
     if (seen == Seen::Hidden || seen == Seen::Unchecked)
         return seen;
     // A drawing's or formula's text the view shows by design, also where a browser draws none of it.
@@ -232,14 +246,17 @@ Seen contentOf(const GumboElement& element, Seen seen) {
     const StyleSeen style = styleSeen(element);
     if (gumbo_get_attribute(&element.attributes, "hidden") || style.displayNone)
         return Seen::Hidden;
-    const Seen byTag = tagContentOf(element, Seen::Shown);
+    const Seen byTag = tagContentOf(element, Seen::Shown, dialogs);
     if (byTag != Seen::Shown)
         return byTag;
     return style.visible ? (*style.visible ? Seen::Shown : Seen::Invisible) : seen;
 }
 
 // What the element's tag makes of the text in it, which stands where text is `seen` so (shown).
-Seen tagContentOf(const GumboElement& element, Seen seen) {
+Seen tagContentOf(const GumboElement& element, Seen seen, const Dialogs* dialogs) {
+    // A dialog is drawn only when open, which without scripts only its open attribute makes it.
+    if (dialogs && dialogs->holds(element))
+        return gumbo_get_attribute(&element.attributes, "open") ? Seen::Shown : Seen::Hidden;
     switch (element.tag) {
     // Not displayed by a browser's own style sheet.
     case GUMBO_TAG_SCRIPT:
@@ -261,9 +278,7 @@ Seen tagContentOf(const GumboElement& element, Seen seen) {
     case GUMBO_TAG_SELECT:
         return gumbo_get_attribute(&element.attributes, "multiple") ? Seen::Unchecked : seen;
     default:
-        return isUnknownNamed(element, "dialog") && !gumbo_get_attribute(&element.attributes, "open")
-                   ? Seen::Hidden
-                   : Seen::Shown;
+        return Seen::Shown;
     }
 }
 
@@ -443,7 +458,36 @@ const GumboVector* childrenOf(const GumboNode* node) {
     return nullptr;
 }
 
-QList<Shown> texts(const GumboNode* root, bool browser, const char* page = nullptr, bool* partsMoved = nullptr);
+// Whether node is text that holds no markup, whatever it holds: a comment, or the text of a script, style, textarea,
+// title and the like, or of all that follows a plaintext start tag.
+bool isLiteral(const GumboNode* node) {
+    if (node->type == GUMBO_NODE_COMMENT || node->type == GUMBO_NODE_CDATA)
+        return true;
+    if (node->type != GUMBO_NODE_TEXT || !node->parent || node->parent->type != GUMBO_NODE_ELEMENT)
+        return false;
+    const GumboElement& parent = node->parent->v.element;
+    if (parent.tag_namespace == GUMBO_NAMESPACE_HTML)
+        switch (parent.tag) {
+        case GUMBO_TAG_SCRIPT:
+        case GUMBO_TAG_STYLE:
+        case GUMBO_TAG_TEXTAREA:
+        case GUMBO_TAG_TITLE:
+        case GUMBO_TAG_XMP:
+        case GUMBO_TAG_IFRAME:
+        case GUMBO_TAG_NOEMBED:
+        case GUMBO_TAG_NOFRAMES:
+            return true;
+        default:
+            break;
+        }
+    for (const GumboNode* n = node->parent; n && n->type == GUMBO_NODE_ELEMENT; n = n->parent)
+        if (n->v.element.tag == GUMBO_TAG_PLAINTEXT && n->v.element.tag_namespace == GUMBO_NAMESPACE_HTML)
+            return true;
+    return false;
+}
+
+QList<Shown> texts(const GumboNode* root, bool browser, const char* page = nullptr, bool* partsMoved = nullptr,
+                   const Dialogs* dialogs = nullptr);
 
 // Where markup the standard drops (an end tag with nothing open to end, a second <body>, a doctype in
 // mid-page) stood in a run of text: its start, or npos.
@@ -495,20 +539,18 @@ void addPieces(const GumboNode* node, const GumboNode* row, const DrawnAt& at, b
 // The texts of the tree in tree order; with `browser`, those a browser without scripts shows and, marked hidden,
 // those it hides. With the `page` the tree was read from, texts with dropped markup inside come in pieces
 // (addPieces). A stack rather than recursion: pages nest thousands deep.
-QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* partsMoved) {
+QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* partsMoved, const Dialogs* dialogs) {
     struct Place {
         const GumboNode* node;
         const GumboNode* row;
         Seen seen;
         DrawnAt at;
         bool fostered;
-        unsigned dialogEnd; // see below
-        Seen afterDialog;
     };
     QList<Shown> out;
-    std::vector<Place> stack{{root, nullptr, Seen::Shown, {}, false, ~0U, Seen::Shown}};
+    std::vector<Place> stack{{root, nullptr, Seen::Shown, {}, false}};
     while (!stack.empty()) {
-        auto [node, row, seen, at, fostered, dialogEnd, afterDialog] = std::move(stack.back());
+        auto [node, row, seen, at, fostered] = std::move(stack.back());
         stack.pop_back();
         if (seen == Seen::Unchecked)
             continue;
@@ -517,11 +559,9 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
             continue;
         }
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
-            // Text with no markup in it: an xmp's, and all that follows a plaintext start tag, also where the
-            // formatting elements open before it were opened again inside it.
-            bool raw = node->parent->type == GUMBO_NODE_ELEMENT && node->parent->v.element.tag == GUMBO_TAG_XMP;
-            for (const GumboNode* n = node->parent; n && n->type == GUMBO_NODE_ELEMENT && !raw; n = n->parent)
-                raw = n->v.element.tag == GUMBO_TAG_PLAINTEXT && n->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+            // Text with no markup in it: an xmp's, a textarea's and the like, and all that follows a plaintext start
+            // tag, also where the formatting elements open before it were opened again inside it.
+            const bool raw = isLiteral(node);
             const std::string_view source(node->v.text.original_text.data, node->v.text.original_text.length);
             if (page && node->type == GUMBO_NODE_TEXT && !raw &&
                 markupAt(source, 0) != std::string_view::npos) {
@@ -536,7 +576,7 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
             continue; // comments; white space does not count
         const Seen around = seen;
         if (node != root && browser)
-            seen = contentOf(node->v.element, seen);
+            seen = contentOf(node->v.element, seen, dialogs);
         // Of a select's content, the options not chosen are hidden, the chosen ones shown in its place (standsFor),
         // and what stands between options unchecked: libxml2, which reads HTML 4, may end a select elsewhere in
         // garbled markup (in a quoted value, say), and what a browser holds in the select it then shows.
@@ -583,18 +623,6 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
         if (table && partsMoved && table->drawsPartsElsewhere())
             *partsMoved = true;
         unsigned tableAfter = ~0U; // where the first table after the child starts in the page
-        // gumbo reads HTML from before dialogs: where a button is open in one, it ignores the dialog's end tag, which
-        // ends the dialog (and the button) for a browser. What stands past that end tag is seen as what is around the
-        // dialog.
-        if (browser && page && seen == Seen::Hidden && node->type == GUMBO_NODE_ELEMENT &&
-            isUnknownNamed(node->v.element, "dialog")) {
-            for (const char* at = page + node->v.element.start_pos.offset; *at && at - page < dialogEnd; ++at)
-                if (qstrnicmp(at, "</dialog", 8) == 0) {
-                    dialogEnd = unsigned(at - page);
-                    afterDialog = around;
-                    break;
-                }
-        }
         for (unsigned i = children->length; i-- > 0;) {
             const auto* child = static_cast<const GumboNode*>(children->data[i]);
             DrawnAt childAt = at;
@@ -603,12 +631,8 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
             // What stands before a table in the tree but after its start in the page was moved out of it.
             const bool element = child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE;
             const unsigned start = element ? child->v.element.start_pos.offset : child->v.text.start_pos.offset;
-            // Past the dialog's end: once, where the page crosses it; below that, as anywhere.
-            const bool pastDialog = start > dialogEnd;
-            Seen childSeen = pastDialog                         ? afterDialog
-                             : closed && child != summary ? Seen::Hidden
-                                                          : seen;
-            if (select && !pastDialog) {
+            Seen childSeen = closed && child != summary ? Seen::Hidden : seen;
+            if (select) {
                 const bool option = element && child->v.element.tag == GUMBO_TAG_OPTION;
                 const bool group = element && child->v.element.tag == GUMBO_TAG_OPTGROUP && node == select;
                 childSeen = option ? (std::find(chosen.begin(), chosen.end(), child) != chosen.end() ? Seen::Unchecked
@@ -616,8 +640,7 @@ QList<Shown> texts(const GumboNode* root, bool browser, const char* page, bool* 
                             : group ? seen
                                     : Seen::Unchecked;
             }
-            stack.push_back({child, row, childSeen, std::move(childAt), fostered || start > tableAfter,
-                             pastDialog ? ~0U : dialogEnd, afterDialog});
+            stack.push_back({child, row, childSeen, std::move(childAt), fostered || start > tableAfter});
             if (element && child->v.element.tag == GUMBO_TAG_TABLE)
                 tableAfter = std::min(tableAfter, start);
         }
@@ -724,54 +747,147 @@ ReadingCheck checkReading(QStringView html) {
     return compareReading(html, htmlsanitiser::sanitise(html));
 }
 
-// gumbo reads HTML from before dialogs: to the standard, a <dialog> start tag closes a paragraph open in button scope,
-// as <div> does, and to gumbo it does not (a <div> in the dialog then closes that paragraph, dialog and all, and its
-// text stands outside the dialog). The page gumbo reads has "</p>" before each dialog start tag it reads as an HTML
-// element: that closes the paragraph as the dialog's start tag does, and where none is open it makes an empty one,
-// which holds no text.
-QByteArray withParagraphsClosedAtDialogs(const QByteArray& page) {
-    std::vector<unsigned> dialogs;
-    {
+// Where the page holds a tag of this name (letters, in lower case) as the tokenizer might read one.
+bool holdsTag(QByteArrayView page, QByteArrayView name) {
+    for (qsizetype at = page.indexOf('<'); at >= 0; at = page.indexOf('<', at + 1)) {
+        const qsizetype from = at + 1 + (at + 1 < page.size() && page[at + 1] == '/' ? 1 : 0);
+        if (page.sliced(from).startsWith(name) || page.sliced(from, std::min(name.size(), page.size() - from))
+                                                          .compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Where text of the page stands that the tokenizer reads as no tag, whatever it holds: comments, attribute values (in
+// a start or end tag, which counts whole), the text of a script, style, textarea, title and the like (the text of
+// other elements holds no "</" and a letter but where markup was dropped).
+std::vector<std::pair<unsigned, unsigned>> noTagSpans(const GumboNode* document) {
+    std::vector<std::pair<unsigned, unsigned>> spans;
+    std::vector<const GumboNode*> stack{document};
+    while (!stack.empty()) {
+        const GumboNode* node = stack.back();
+        stack.pop_back();
+        if (isLiteral(node))
+            spans.emplace_back(node->v.text.start_pos.offset,
+                               node->v.text.start_pos.offset + unsigned(node->v.text.original_text.length));
+        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+            const GumboElement& element = node->v.element;
+            // (But the tag's own "<".)
+            if (element.original_tag.length > 0)
+                spans.emplace_back(element.start_pos.offset + 1,
+                                   element.start_pos.offset + unsigned(element.original_tag.length));
+            if (element.original_end_tag.length > 0)
+                spans.emplace_back(element.end_pos.offset + 1,
+                                   element.end_pos.offset + unsigned(element.original_end_tag.length));
+        }
+        if (const GumboVector* children = childrenOf(node))
+            for (unsigned i = 0; i < children->length; ++i)
+                stack.push_back(static_cast<const GumboNode*>(children->data[i]));
+    }
+    std::sort(spans.begin(), spans.end());
+    return spans;
+}
+
+// The page as gumbo reads it as the standard does, of the same bytes but for tags written otherwise, each of as many
+// characters, so that every offset stays the page's; and the page's dialogs in it.
+// - gumbo reads HTML from before dialogs: a dialog is an element it does not know, whose start tag closes no
+//   paragraph, and whose end tag it ignores where an element such as a div or button stands open in the dialog (and
+//   what follows stays in the dialog, hidden). The standard reads both as those of a header or section: the start tag
+//   closes a paragraph open in button scope, the end tag ends the dialog where it is in scope, all inside it with it.
+//   So each dialog's start tag (of an element of HTML) and each "</dialog" the tokenizer reads as a tag is written
+//   with the name of such an element of six letters that the page holds no tag of (header, footer, hgroup, figure).
+// - gumbo reads "</p>" and "</br>" in a drawing or formula as ordinary end tags (an HTML p or br put in the foreign
+//   element, which stays open), where the standard now ends the drawing or formula there and reads them as HTML: the
+//   first is written "<p/>" or "<br/>" (a paragraph opened where one ends, holding no text either way) and the page
+//   read again, until none is left.
+QByteArray standardPage(const QByteArray& original, Dialogs& dialogs) {
+    QByteArray page = original;
+    const std::array<std::pair<const char*, GumboTag>, 4> names{
+        {{"header", GUMBO_TAG_HEADER}, {"footer", GUMBO_TAG_FOOTER}, {"hgroup", GUMBO_TAG_HGROUP},
+         {"figure", GUMBO_TAG_FIGURE}}};
+    const auto name = std::find_if(names.begin(), names.end(), [&](const auto& n) { return !holdsTag(original, n.first); });
+    const auto& [blockName, blockTag] = name == names.end() ? names.front() : *name;
+    dialogs = Dialogs{blockTag, {}};
+    for (bool renamed = false;;) {
         const Tree tree = read(page);
+        std::vector<unsigned> starts;
+        unsigned foreignEnd = ~0U;
         std::vector<const GumboNode*> stack{tree->document};
         while (!stack.empty()) {
             const GumboNode* node = stack.back();
             stack.pop_back();
             const GumboVector* children = childrenOf(node);
-            if (!children)
-                continue;
-            if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
-                isUnknownNamed(node->v.element, "dialog")) {
-                const unsigned at = node->v.element.start_pos.offset;
-                if (at < unsigned(page.size()) && page[at] == '<')
-                    dialogs.push_back(at);
+            if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML) {
+                const GumboElement& element = node->v.element;
+                const unsigned at = element.start_pos.offset;
+                if (isUnknownNamed(element, "dialog") && element.original_tag.length > 0)
+                    starts.push_back(at);
+                if ((element.tag == GUMBO_TAG_P || element.tag == GUMBO_TAG_BR) &&
+                    (node->parse_flags & GUMBO_INSERTION_CONVERTED_FROM_END_TAG) != 0 && node->parent &&
+                    node->parent->type == GUMBO_NODE_ELEMENT &&
+                    node->parent->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+                    foreignEnd = std::min(foreignEnd, at);
             }
+            if (children)
+                for (unsigned i = 0; i < children->length; ++i)
+                    stack.push_back(static_cast<const GumboNode*>(children->data[i]));
+        }
+        if (!starts.empty() || !renamed) {
+            renamed = true;
+            for (const unsigned at : starts)
+                if (QByteArrayView(page).sliced(at).startsWith('<'))
+                    std::memcpy(page.data() + at + 1, blockName, 6);
+            const std::vector<std::pair<unsigned, unsigned>> spans = noTagSpans(tree->document);
+            for (qsizetype at = page.indexOf("</"); at >= 0; at = page.indexOf("</", at + 2)) {
+                const QByteArrayView rest = QByteArrayView(page).sliced(at + 2);
+                if (rest.size() < 6 || rest.first(6).compare("dialog", Qt::CaseInsensitive) != 0 ||
+                    (rest.size() > 6 && !QChar::isSpace(rest[6]) && rest[6] != '/' && rest[6] != '>'))
+                    continue;
+                const auto span = std::upper_bound(spans.begin(), spans.end(), std::pair(unsigned(at), ~0U));
+                if (span != spans.begin() && std::prev(span)->second > unsigned(at))
+                    continue; // text, a comment or a tag's attributes
+                std::memcpy(page.data() + at + 2, blockName, 6);
+            }
+            if (!starts.empty())
+                continue;
+        }
+        if (foreignEnd == ~0U)
+            break;
+        const QByteArrayView at = QByteArrayView(page).sliced(foreignEnd);
+        if (at.size() >= 4 && at.first(4).compare("</p>", Qt::CaseInsensitive) == 0)
+            std::memcpy(page.data() + foreignEnd, "<p/>", 4);
+        else if (at.size() >= 5 && at.first(5).compare("</br>", Qt::CaseInsensitive) == 0)
+            std::memcpy(page.data() + foreignEnd, "<br/>", 5);
+        else
+            break; // an end tag written otherwise ("</p >"): read as gumbo reads it
+    }
+    // The dialogs as the last reading has them.
+    const Tree tree = read(page);
+    std::vector<const GumboNode*> stack{tree->document};
+    while (!stack.empty()) {
+        const GumboNode* node = stack.back();
+        stack.pop_back();
+        if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == blockTag &&
+            QByteArrayView(original).sliced(node->v.element.start_pos.offset).first(std::min<qsizetype>(
+                7, original.size() - node->v.element.start_pos.offset)).compare("<dialog", Qt::CaseInsensitive) == 0)
+            dialogs.starts.push_back(node->v.element.start_pos.offset);
+        if (const GumboVector* children = childrenOf(node))
             for (unsigned i = 0; i < children->length; ++i)
                 stack.push_back(static_cast<const GumboNode*>(children->data[i]));
-        }
     }
-    if (dialogs.empty())
-        return page;
-    std::sort(dialogs.begin(), dialogs.end());
-    QByteArray out;
-    out.reserve(page.size() + 4 * qsizetype(dialogs.size()));
-    unsigned from = 0;
-    for (const unsigned at : dialogs) {
-        out += QByteArrayView(page).sliced(from, at - from);
-        out += "</p>";
-        from = at;
-    }
-    out += QByteArrayView(page).sliced(from);
-    return out;
+    std::sort(dialogs.starts.begin(), dialogs.starts.end());
+    return page;
 }
 
 ReadingCheck compareReading(QStringView html, QStringView shownHtml) {
-    const QByteArray page = withParagraphsClosedAtDialogs(html.toUtf8());
+    const QByteArray original = html.toUtf8();
+    Dialogs dialogs;
+    const QByteArray page = standardPage(original, dialogs);
     const Tree browser = read(page);
     // Where a table has parts drawn elsewhere, the text the standard moves out of it may stand, as libxml2 reads the
     // page, in such a part: it is placed, not lost, wherever the rewriter shows it.
     bool partsMoved = false;
-    QList<Shown> expected = texts(browser->document, true, page.constData(), &partsMoved);
+    QList<Shown> expected = texts(browser->document, true, page.constData(), &partsMoved, &dialogs);
     std::stable_sort(expected.begin(), expected.end(),
                      [](const Shown& a, const Shown& b) { return a.offset < b.offset; });
     QList<Shown> drawn = expected;
@@ -785,10 +901,10 @@ ReadingCheck compareReading(QStringView html, QStringView shownHtml) {
         shown += normaliseShown(text.text);
 
     // A table whose parts libxml2 nests otherwise than a browser (a body inside its foot) is shown in the page's order.
-    const ReadingCheck asDrawn = match(page, drawn, shown, partsMoved);
+    const ReadingCheck asDrawn = match(original, drawn, shown, partsMoved);
     if (asDrawn.passed || !partsMoved)
         return asDrawn;
-    const ReadingCheck asInPage = match(page, expected, shown, partsMoved);
+    const ReadingCheck asInPage = match(original, expected, shown, partsMoved);
     return asInPage.passed ? asInPage : asDrawn;
 }
 

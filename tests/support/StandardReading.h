@@ -10,8 +10,11 @@
 // (network::decodeText: its byte order mark, else the charset its meta tag declares, else what its bytes look
 // like); both readings read that text.
 //
-// gumbo reads HTML as the standard had it before dialogs: where the standard now ends an open paragraph at a <dialog>
-// start tag, gumbo is given a "</p>" before it (StandardReading.cpp), so that it builds the standard's tree.
+// gumbo reads HTML as the standard had it some years ago: a dialog as an element it does not know (whose start tag
+// ends no paragraph, whose end tag a div or button inside it holds off), and "</p>" and "</br>" in a drawing or
+// formula as end tags that leave the drawing open. The page gumbo reads is written so that it builds the standard's
+// tree of today, of the same length (StandardReading.cpp: each dialog's tags named as a header's, whose rules are a
+// dialog's now; those end tags written "<p/>" and "<br/>").
 //
 // The browser's texts are the page's text nodes in the order they stand in the source (the standard moves text
 // that stands in a table outside any cell to before the table, which is placement, not loss), but that a table's
