@@ -120,6 +120,7 @@ enum Trait : std::uint16_t {
     kReopensNot = 1 << 11,  // a browser opens the marks active again for what follows its start tag, not at it
     kEndsInScope = 1 << 12, // its end tag ends it where it is in scope to a browser (see Reading::endInScope())
     kScope = 1 << 13,       // an element of HTML that bounds the scope of those inside it
+    kEndsParagraph = 1 << 14, // its start tag ends a paragraph in scope to a browser (see Reading::endBefore())
 };
 constexpr int kDefaultPriority = 100;
 
@@ -156,6 +157,10 @@ Traits traitsOf(std::string_view name)
             "figure footer h1 h2 h3 h4 h5 h6 header hgroup li listing main menu nav ol p pre search section summary ul",
             kEndsInScope);
         add("applet caption html marquee object table td template th", kScope);
+        add("address article aside blockquote center dd details dialog dir div dl dt fieldset figcaption figure "
+            "footer form h1 h2 h3 h4 h5 h6 header hgroup hr li listing main menu nav ol p plaintext pre search section "
+            "summary ul xmp",
+            kEndsParagraph);
         add("address article aside base basefont bgsound blockquote body caption center col colgroup dd details "
             "dialog dir div dl dt fieldset figcaption figure footer form frame frameset h1 h2 h3 h4 h5 h6 head header "
             "hgroup hr html iframe li link listing main menu meta nav noembed noframes ol p param plaintext pre rb rp "
@@ -1053,6 +1058,7 @@ private:
                      xmlStrEqual(m_context->name, name))
                 m_context->name = m_context->nameTab[m_context->nameNr - 1] = element;
         }
+        endBefore(element);
         reopenBefore(element);
         m_sax.startElement(ctx, element, attributes);
         // libxml2 has put the element on its stack of names.
@@ -1390,6 +1396,36 @@ private:
             m_sax.startElement(m_context, mark.name, attributes.data());
             push(mark.name, traitsOf(reinterpret_cast<const char*>(mark.name)), Content::Html, false, mark.order);
         }
+    }
+
+    // A browser ends a paragraph at the start tag of a block, and a button at a button's, where it is in scope (for a
+    // paragraph, no button between); libxml2 ends it only where it is the last element open, and holds it open
+    // around the rest where an inline element stands open in it: a hidden paragraph, or a button in a dialog not
+    // open, then hides what follows. Before an element that libxml2 has put on its stack of names and not yet in its
+    // tree, the element is ended, with all inside it, as a browser ends it. Each element is ended once, so this costs
+    // the elements ended.
+    void endBefore(const xmlChar* element)
+    {
+        const int count = m_context->nameNr;
+        const std::string_view name(reinterpret_cast<const char*>(element));
+        const bool button = name == "button";
+        if (count <= 1 || (!button && (traitsOf(name).flags & kEndsParagraph) == 0))
+            return;
+        keepStep(count - 1);
+        const auto topmost = [this](std::string_view other) {
+            const auto found = m_topmost.find(other);
+            return found == m_topmost.end() ? -1 : found->second;
+        };
+        const int at = topmost(button ? "button" : "p");
+        if (at < 0 || m_open.size() != std::size_t(count - 1) || m_open.back().content != Content::Html ||
+            m_open.back().scope >= at || (!button && topmost("button") > at))
+            return;
+        const xmlChar* const held = m_context->nameTab[count - 1];
+        m_context->nameNr = count - 1;
+        m_context->name = m_context->nameTab[count - 2];
+        while (int(m_open.size()) > at && !m_halted && m_context->nameNr == int(m_open.size()))
+            endCurrent();
+        pushName(held);
     }
 
     // Before an inline element that libxml2 has put on its stack of names and not yet in its tree, the marks still

@@ -344,6 +344,28 @@ private slots:
         QCOMPARE(shownLines(html), shown);
     }
 
+    // A block's start tag ends a paragraph, and a button's a button, where a browser finds it in scope, also with an
+    // inline element open inside it: what follows is no longer hidden with a hidden paragraph, or with a dialog
+    // that the paragraph or button held.
+    void startTagsEndAParagraphOrButton_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a block in a hidden paragraph") << QStringLiteral("<p hidden><span>note<div>Rates</div>apply")
+                                                       << QStringLiteral("Rates|apply");
+        QTest::newRow("a button in a dialog in a button")
+            << QStringLiteral("<button>Decline<dialog><p>Cookies<button>Accept</button>")
+            << QStringLiteral("Decline Accept");
+        QTest::newRow("a paragraph in a button in a paragraph") << QStringLiteral("<p>a<button>b<p>c")
+                                                                << QStringLiteral("a b|c");
+    }
+    void startTagsEndAParagraphOrButton()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(shownLines(html), shown);
+    }
+
     // "<!-->" is a whole comment to a browser, where libxml2 reads one up to the next "-->", and the markup it read so
     // is read apart: a select, script or textarea that markup leaves open goes on past that "-->" to a browser, up to
     // its own end, and what follows it is read as it follows it.
