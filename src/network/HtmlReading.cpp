@@ -1058,8 +1058,7 @@ private:
                      xmlStrEqual(m_context->name, name))
                 m_context->name = m_context->nameTab[m_context->nameNr - 1] = element;
         }
-        endBefore(element);
-        reopenBefore(element);
+        beforeElement(element, attributes);
         m_sax.startElement(ctx, element, attributes);
         // libxml2 has put the element on its stack of names.
         const int count = m_context->nameNr;
@@ -1398,56 +1397,73 @@ private:
         }
     }
 
+    // What a browser does at a start tag before it puts the element in its tree, where libxml2 has put the element
+    // on its stack of names, and not yet in its tree: below the element on that stack, the drawings and formulas
+    // that the element ends are ended (endForeign()), then a paragraph or button that it ends (endBefore()), and
+    // the marks still active are opened again (reopenBefore()).
+    void beforeElement(const xmlChar* element, const xmlChar** attributes)
+    {
+        const int count = m_context->nameNr;
+        if (count <= 1)
+            return;
+        keepStep(count - 1);
+        if (m_open.size() != std::size_t(count - 1))
+            return;
+        const std::string_view name(reinterpret_cast<const char*>(element));
+        const Traits traits = traitsOf(name);
+        const xmlChar* const held = m_context->nameTab[count - 1];
+        m_context->nameNr = count - 1;
+        m_context->name = m_context->nameTab[count - 2];
+        if (!readsHtml(m_open.back().content, name, traits) && endsForeign(name, traits, attributes))
+            endForeign();
+        endBefore(name);
+        reopenBefore(name);
+        pushName(held);
+    }
+
+    // A browser ends the drawings and formulas that an element of HTML stands in (up to the nearest element of HTML,
+    // or part of a drawing or formula that holds HTML), where libxml2 holds them open: they are ended, so that what
+    // follows stands where a browser puts it, not in a part of a drawing the view does not show (a script, a template,
+    // a title). Each element is ended once, so this costs the same at any depth.
+    void endForeign()
+    {
+        while (!m_open.empty() && isForeign(m_open.back().content) && !m_halted &&
+               m_context->nameNr == int(m_open.size()))
+            endCurrent();
+        breakOut(); // where libxml2's stack was not this one's
+    }
+
     // A browser ends a paragraph at the start tag of a block, and a button at a button's, where it is in scope (for a
     // paragraph, no button between); libxml2 ends it only where it is the last element open, and holds it open
     // around the rest where an inline element stands open in it: a hidden paragraph, or a button in a dialog not
-    // open, then hides what follows. Before an element that libxml2 has put on its stack of names and not yet in its
-    // tree, the element is ended, with all inside it, as a browser ends it. Each element is ended once, so this costs
-    // the elements ended.
-    void endBefore(const xmlChar* element)
+    // open, then hides what follows. Each element is ended once, so this costs the elements ended.
+    void endBefore(std::string_view name)
     {
-        const int count = m_context->nameNr;
-        const std::string_view name(reinterpret_cast<const char*>(element));
         const bool button = name == "button";
-        if (count <= 1 || (!button && (traitsOf(name).flags & kEndsParagraph) == 0))
+        if (m_open.empty() || (!button && (traitsOf(name).flags & kEndsParagraph) == 0))
             return;
-        keepStep(count - 1);
         const auto topmost = [this](std::string_view other) {
             const auto found = m_topmost.find(other);
             return found == m_topmost.end() ? -1 : found->second;
         };
         const int at = topmost(button ? "button" : "p");
-        if (at < 0 || m_open.size() != std::size_t(count - 1) || m_open.back().content != Content::Html ||
-            m_open.back().scope >= at || (!button && topmost("button") > at))
+        if (at < 0 || m_open.back().content != Content::Html || m_open.back().scope >= at ||
+            (!button && topmost("button") > at))
             return;
-        const xmlChar* const held = m_context->nameTab[count - 1];
-        m_context->nameNr = count - 1;
-        m_context->name = m_context->nameTab[count - 2];
         while (int(m_open.size()) > at && !m_halted && m_context->nameNr == int(m_open.size()))
             endCurrent();
-        pushName(held);
     }
 
-    // Before an inline element that libxml2 has put on its stack of names and not yet in its tree, the marks still
-    // active are opened again, below it on the stack, as a browser opens them before it (a link before a link ends the
-    // link active first).
-    void reopenBefore(const xmlChar* element)
+    // Before an inline element the marks still active are opened again, as a browser opens them before it (a link
+    // before a link ends the link active first).
+    void reopenBefore(std::string_view name)
     {
-        const int count = m_context->nameNr;
-        if (count <= 0 || m_active.empty())
-            return;
-        keepStep(count - 1);
-        const std::string_view name(reinterpret_cast<const char*>(element));
-        if (m_open.empty() || m_open.size() != std::size_t(count - 1) || m_open.back().content != Content::Html ||
+        if (m_active.empty() || m_open.empty() || m_open.back().content != Content::Html ||
             (traitsOf(name).flags & kReopensNot) != 0)
             return;
         if (name == "a")
             dropActive(name);
-        const xmlChar* const held = m_context->nameTab[count - 1];
-        m_context->nameNr = count - 1;
-        m_context->name = m_context->nameTab[count - 2];
         reopenActive();
-        pushName(held);
     }
 
     // An end tag of a mark that no element open holds: a browser ends the mark of its name last active (as the
@@ -1737,14 +1753,10 @@ private:
             return;
         if (name != "br" && name != "p")
             return;
-        if (!m_open.empty() && isForeign(m_open.back().content)) {
-            // A drawing's script or style that libxml2 reads as text ends with the drawing, and libxml2 reads what
-            // follows as markup again.
-            const bool text = (m_open.back().flags & kLibxmlText) != 0;
-            breakOut();
-            if (text)
-                endCurrent();
-        }
+        // (A drawing's script or style that libxml2 reads as text ends with the drawing, and libxml2 reads what
+        // follows as markup again.)
+        if (!m_open.empty() && isForeign(m_open.back().content))
+            endForeign();
         if (!open) // (libxml2 lets one go by where an element of a higher priority holds its paragraph open)
             emptyElement(name == "br" ? BAD_CAST "br" : BAD_CAST "p");
     }
@@ -1780,7 +1792,7 @@ private:
     {
         keepStep(m_context->nameNr);
         if (!m_open.empty() && isForeign(m_open.back().content) && endsForeign(name, traitsOf(name), nullptr))
-            breakOut();
+            endForeign();
     }
 
     // Where in the page libxml2's input stands at at.

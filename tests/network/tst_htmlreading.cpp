@@ -62,7 +62,8 @@ class TestHtmlReading : public QObject {
 private slots:
     // A drawing or formula left open (an icon's svg, a formula) ends where a browser ends it, so that what follows
     // is read as HTML: a textarea's text as it was typed, a script's as none. What libxml2 holds open around the
-    // rest of the page, a browser has ended.
+    // rest of the page, a browser has ended, and the reading ends it: what follows stands outside it, also where it
+    // is a part the view does not show (a template, a title).
     void drawingsEndWhereABrowserEndsThem_data()
     {
         QTest::addColumn<QString>("html");
@@ -91,6 +92,8 @@ private slots:
                               "<textarea><i>y</i></textarea>")
             << QStringLiteral("a|b|x|<i>y</i>");
         // libxml2 reads a quoted ">" as the value's, and the page holds nothing after that tag.
+        QTest::newRow("a formula's template ended by a paragraph") << QStringLiteral("<p>a<math><template>b<p>rest")
+                                                                  << QStringLiteral("a|rest");
         QTest::newRow("a second body whose attribute holds >")
             << QStringLiteral("<body><p>a</p><b><body title=\"1 > 0\">") << QStringLiteral("a");
     }
@@ -137,10 +140,10 @@ private slots:
             << QStringLiteral("<math><annotation-xml encoding=\"Text/HTML\"><p>a</p></annotation-xml>"
                               "<textarea><i>x</i></textarea>")
             << elements;
-        QTest::newRow("a paragraph in another annotation")
+        QTest::newRow("a paragraph in another annotation, which it ends")
             << QStringLiteral("<math><annotation-xml encoding=\"image/svg+xml\"><p>a</p></annotation-xml>"
                               "<textarea><i>x</i></textarea>")
-            << typed;
+            << QStringLiteral("a|<i>x</i>");
         QTest::newRow("a drawing in an annotation")
             << QStringLiteral("<math><annotation-xml><svg><foreignObject><p>a</p></foreignObject></svg>"
                               "</annotation-xml><textarea><i>x</i></textarea>")
