@@ -478,11 +478,16 @@ qsizetype rawTextEnd(QByteArrayView element, QByteArrayView rest)
     return -1;
 }
 
-// What a browser reads on past the end of markup, that a start tag in markup opened: a select, or an element holding
-// text up to its end tag (a script, style, textarea, template and the like). Its name (empty: none), and the rest of
-// markup is its content.
-QByteArrayView leftOpen(QByteArrayView markup, bool inTable)
+// What a browser reads on past the end of markup, that start tags in markup opened: a select, or an element holding
+// text up to its end tag (a script, style, textarea, template and the like), whose name is given (empty: none), the
+// rest of markup its content; and tables, of which those left open are counted.
+struct LeftOpen {
+    QByteArrayView element;
+    int tables = 0;
+};
+LeftOpen leftOpen(QByteArrayView markup, bool inTable)
 {
+    LeftOpen open;
     for (qsizetype at = markup.indexOf('<'); at >= 0 && at < markup.size(); at = markup.indexOf('<', at)) {
         const char next = at + 1 < markup.size() ? markup[at + 1] : '\0';
         if (markup.sliced(at).startsWith("<!--")) {
@@ -490,23 +495,60 @@ QByteArrayView leftOpen(QByteArrayView markup, bool inTable)
         } else if (next == '!' || next == '?' || (next == '/' && !isTagStart(markup, at))) {
             const qsizetype end = markup.indexOf('>', at + 1);
             at = end < 0 ? markup.size() : end + 1;
-        } else if (std::isalpha((unsigned char)next) == 0 || next == '/') {
-            at = next == '/' ? markupEnd(markup, at) : at + 1;
+        } else if (next == '/') {
+            if (open.tables > 0 && tagAt(markup, at, "table", true))
+                --open.tables;
+            at = markupEnd(markup, at);
+        } else if (std::isalpha((unsigned char)next) == 0) {
+            ++at;
         } else {
             qsizetype name = at + 1;
             while (!isTagEnd(markup, name))
                 ++name;
             const QByteArrayView element = markup.sliced(at + 1, name - at - 1);
+            if (element.compare("table", Qt::CaseInsensitive) == 0)
+                ++open.tables;
             at = markupEnd(markup, at);
             const QByteArrayView rest = markup.sliced(at);
-            const qsizetype end = element.compare("select", Qt::CaseInsensitive) == 0 ? selectEnd(rest, inTable)
-                                                                                      : rawTextEnd(element, rest);
-            if (end >= rest.size())
-                return element;
+            const qsizetype end = element.compare("select", Qt::CaseInsensitive) == 0
+                                      ? selectEnd(rest, inTable || open.tables > 0)
+                                      : rawTextEnd(element, rest);
+            if (end >= rest.size()) {
+                open.element = element;
+                return open;
+            }
             at += std::max<qsizetype>(end, 0);
         }
     }
-    return {};
+    return open;
+}
+
+// Just past the end tag that ends the tables open at the start of text, from on (the text of scripts and the like
+// passed over); the end of text when they never end.
+qsizetype tablesEnd(QByteArrayView text, qsizetype from, int tables)
+{
+    for (qsizetype at = text.indexOf('<', from); at >= 0; at = text.indexOf('<', at)) {
+        if (text.sliced(at).startsWith("<!--")) {
+            at = commentEnd(text, at);
+        } else if (tagAt(text, at, "table", true)) {
+            at = markupEnd(text, at);
+            if (--tables == 0)
+                return at;
+        } else if (isTagStart(text, at)) {
+            const bool start = text[at + 1] != '/';
+            qsizetype name = at + 1;
+            while (!isTagEnd(text, name))
+                ++name;
+            const QByteArrayView element = text.sliced(at + 1, name - at - 1);
+            tables += start && element.compare("table", Qt::CaseInsensitive) == 0 ? 1 : 0;
+            at = markupEnd(text, at);
+            if (start)
+                at += std::max<qsizetype>(rawTextEnd(element, text.sliced(at)), 0);
+        } else {
+            ++at;
+        }
+    }
+    return text.size();
 }
 
 // The attributes any part of the program reads of the page's tree (the rewriter, its tables and lists, and this
@@ -908,9 +950,8 @@ private:
     // it read is markup a browser shows, that "-->" as text included.
     void hideMarkup(const xmlChar* value)
     {
-        const std::string_view text(reinterpret_cast<const char*>(value));
-        const std::size_t skip = text.starts_with('>') ? 1 : text.starts_with("->") ? 2 : 0;
-        if (skip == 0)
+        std::string_view text(reinterpret_cast<const char*>(value));
+        if (!text.starts_with('>') && !text.starts_with("->"))
             return;
         xmlNode* const comment =
             m_context->node ? m_context->node->last : m_context->myDoc ? m_context->myDoc->last : nullptr;
@@ -918,17 +959,40 @@ private:
             return;
         const xmlParserInputPtr input = m_context->input;
         const bool bang = input->cur - input->base >= 4 && std::memcmp(input->cur - 4, "--!>", 4) == 0;
+        // libxml2 leaves out of a comment's text the controls XML does not allow, which a browser reads: the text is
+        // the page's, found before the comment's end by what libxml2 kept of it.
+        const xmlChar* const end = input->cur - (bang ? 4 : 3);
+        const xmlChar* start = end;
+        std::size_t kept = text.size();
+        const auto dropped = [](xmlChar c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
+        while (start > input->base && (kept > 0 || dropped(start[-1]))) {
+            if (kept > 0 && start[-1] == xmlChar(text[kept - 1]))
+                --kept;
+            else if (!dropped(start[-1]))
+                break;
+            --start;
+        }
+        if (kept == 0 && start - input->base >= 4 && std::memcmp(start - 4, "<!--", 4) == 0)
+            text = std::string_view(reinterpret_cast<const char*>(start), std::size_t(end - start));
+        const std::size_t skip = text.starts_with('>') ? 1 : text.starts_with("->") ? 2 : 0;
+        if (skip == 0)
+            return;
         QByteArray markup(text.data() + skip, qsizetype(text.size() - skip));
         markup += bang ? "--!>" : "-->";
         keepStep(m_context->nameNr);
         // A select, script, textarea or the like that the markup opens and leaves open goes on past libxml2's "-->"
         // to a browser, up to its own end: that much of the page is the markup's too, and libxml2 reads on after it.
-        const QByteArrayView open = leftOpen(markup, tablesOpen() > 0);
-        if (!open.isEmpty() && input->cur < input->end) {
+        // So do the tables it leaves open, in which a select ends at a cell.
+        const LeftOpen open = leftOpen(markup, tablesOpen() > 0);
+        if ((!open.element.isEmpty() || open.tables > 0) && input->cur < input->end) {
             const QByteArrayView after(input->cur, input->end - input->cur);
-            const qsizetype end = open.compare("select", Qt::CaseInsensitive) == 0
-                                      ? selectEnd(after, tablesOpen() > 0)
-                                      : std::max<qsizetype>(rawTextEnd(open, after), 0);
+            qsizetype end = 0;
+            if (open.element.compare("select", Qt::CaseInsensitive) == 0)
+                end = selectEnd(after, tablesOpen() > 0 || open.tables > 0);
+            else if (!open.element.isEmpty())
+                end = std::max<qsizetype>(rawTextEnd(open.element, after), 0);
+            if (open.tables > 0)
+                end = tablesEnd(after, end, open.tables);
             markup += after.first(end);
             input->cur += end;
             seenUpTo(input->cur);

@@ -370,8 +370,9 @@ private slots:
     }
 
     // "<!-->" is a whole comment to a browser, where libxml2 reads one up to the next "-->", and the markup it read so
-    // is read apart: a select, script or textarea that markup leaves open goes on past that "-->" to a browser, up to
-    // its own end, and what follows it is read as it follows it.
+    // is read apart: a select, script, textarea or table that markup leaves open goes on past that "-->" to a
+    // browser, up to its own end, and what follows it is read as it follows it. The markup is the page's, every
+    // character of it.
     void whatAnEmptyCommentsMarkupLeavesOpen_data()
     {
         QTest::addColumn<QString>("html");
@@ -381,6 +382,11 @@ private slots:
         QTest::newRow("a script") << QStringLiteral("<p>a<!--><script>x<!-->y</script>z") << QStringLiteral("az");
         QTest::newRow("a textarea") << QStringLiteral("<p>a<!--><textarea>x<!-->y</textarea>z")
                                     << QStringLiteral("a|x<!-->y|z");
+        QTest::newRow("a table, where a cell ends a select")
+            << QStringLiteral("<p>a<!--><table><tr><td>-->b<select><td>Rates</table>")
+            << QStringLiteral("a|-->b|Rates");
+        QTest::newRow("a control, which libxml2 leaves out of comments") << QStringLiteral("<p>a<!--><\vb-->c")
+                                                                         << QStringLiteral("a<b-->c");
     }
     void whatAnEmptyCommentsMarkupLeavesOpen()
     {
