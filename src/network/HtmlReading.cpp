@@ -1256,14 +1256,15 @@ private:
         const auto [topmost, added] = m_topmost.try_emplace(n, at);
         const int below = added ? -1 : std::exchange(topmost->second, at);
         const int priority = traits.endPriority;
-        // A cell or caption is a marker in a table only; a browser ignores its start tag elsewhere.
-        const bool marker = (traits.flags & kMarker) != 0 &&
-                            (tablesOpen() > 0 || (n != "td" && n != "th" && n != "caption"));
+        // A cell or caption is a marker, and bounds a scope, in a table only; a browser ignores its start tag
+        // elsewhere.
+        const bool ignored = tablesOpen() == 0 && (n == "td" || n == "th" || n == "caption");
+        const bool marker = (traits.flags & kMarker) != 0 && !ignored;
         const std::size_t reopenFrom = marker || (traits.flags & kTablePart) != 0 ? m_active.size()
                                        : m_open.empty()                           ? 0
                                                                                   : m_open.back().reopenFrom;
         // A drawing's or formula's parts a browser reads HTML in bound a scope too.
-        const bool scope = (traits.flags & kScope) != 0 || content == Content::HtmlPart ||
+        const bool scope = ((traits.flags & kScope) != 0 && !ignored) || content == Content::HtmlPart ||
                            content == Content::MathText || content == Content::Annotation;
         m_open.push_back(Open{n, content, tablesOpen() + (table ? 1 : 0), below, traits.flags,
                               priority > kDefaultPriority, marker, order != 0 ? order : ++m_order, reopenFrom,

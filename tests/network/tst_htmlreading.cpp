@@ -339,6 +339,8 @@ private slots:
         QTest::newRow("a hidden heading") << QStringLiteral("<h2 hidden><div>x</h2>shown") << QStringLiteral("shown");
         QTest::newRow("a cell between") << QStringLiteral("<section hidden><table><tr><td><div>x</section>y</table>z")
                                         << QString();
+        QTest::newRow("a cell outside a table, which a browser ignores")
+            << QStringLiteral("<dialog><td>Accept</dialog>Paying off a loan") << QStringLiteral("Paying off a loan");
     }
     void blocksEndPastADiv()
     {
