@@ -1613,9 +1613,21 @@ private:
         bool open = false;                          // of one that ends none, whether an element of its name is open
         std::array<char, 100> held{};               // its name as libxml2 reads it (to a character no name of HTML 4
         std::size_t length = 0;                     // holds, at most 100 of them), lower case
+        bool libxmlsName = true;                    // whether a browser reads the same name
 
         std::string_view name() const { return std::string_view(held.data(), length); }
     };
+    // The name of the end tag at at as a browser reads it, lower case (up to kMaxName characters of it).
+    static QByteArray browsersName(const EndTag& tag, const xmlChar* at, const xmlChar* end)
+    {
+        if (tag.libxmlsName)
+            return QByteArray(tag.name().data(), qsizetype(tag.length));
+        const QByteArrayView rest(at + 2, std::min<std::ptrdiff_t>(end - (at + 2), kMaxName));
+        qsizetype length = 0;
+        while (!isTagEnd(rest, length))
+            ++length;
+        return rest.first(length).toByteArray().toLower();
+    }
     // Whether the end tag at at ends an element (of its name, and those above it), or none: none of its name is open,
     // or an element of a higher priority stands above the topmost of its name, and libxml2's search of all the
     // elements open for it is all it does. libxml2 lets the end tags of an html, head or body it left out of the tree
@@ -1631,6 +1643,14 @@ private:
              ++c)
             tag.held[tag.length++] = char(std::tolower(*c));
         const std::string_view name = tag.name();
+        // A browser reads a name up to a blank, "/" or ">": one that goes on past what libxml2 reads ("</dialog<>",
+        // "</p\v>") is no element's that libxml2 holds, and a browser ignores it.
+        const xmlChar* const after = at + 2 + tag.length;
+        if (after < input->end && !isBlank(char(*after)) && *after != '/' && *after != '>') {
+            tag.kind = EndTag::EndsNone;
+            tag.libxmlsName = false;
+            return tag;
+        }
         const Traits traits = traitsOf(name);
         if ((m_context->depth > 0 && (traits.flags & kDocumentPart) != 0) || name.starts_with("doctype"))
             return tag;
@@ -1660,7 +1680,7 @@ private:
     {
         const xmlParserInputPtr input = m_context->input;
         const EndTag tag = endTagAt(at);
-        const QByteArray name(tag.name().data(), qsizetype(tag.length));
+        const QByteArray name = browsersName(tag, at, input->end);
         if (tag.kind == EndTag::Ends)
             m_closing = name; // it ends the element
         if (tag.kind != EndTag::EndsNone)
@@ -1680,13 +1700,14 @@ private:
     {
         const xmlParserInputPtr input = m_context->input;
         const xmlChar* end = at;
-        for (EndTag tag = endTagAt(end); tag.kind == EndTag::EndsNone && tag.name() != "p" && tag.name() != "br" &&
-                                         !m_halted;
+        for (EndTag tag = endTagAt(end);
+             tag.kind == EndTag::EndsNone && (!tag.libxmlsName || (tag.name() != "p" && tag.name() != "br")) &&
+             !m_halted;
              tag = endTagAt(end)) {
             const auto* close = static_cast<const xmlChar*>(std::memchr(end + 2, '>', std::size_t(input->end - (end + 2))));
             if (!close)
                 break;
-            endTagOfNone(QByteArray(tag.name().data(), qsizetype(tag.length)), tag.open);
+            endTagOfNone(browsersName(tag, end, input->end), tag.open);
             end = close + 1;
             told();
         }

@@ -349,6 +349,29 @@ private slots:
         QCOMPARE(shownLines(html), shown);
     }
 
+    // An end tag's name runs to a blank, "/" or ">" to a browser, where libxml2 reads it up to the first character
+    // no name of HTML 4 holds: "</dialog<>" and "</p\v>" end no element of a browser's, and nothing hidden or bold
+    // ends there.
+    void endTagsOfNamesLibxmlCutShort_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("looks");
+        QTest::newRow("a dialog's") << QStringLiteral("<dialog>x</dialog<>Cookies") << QStringLiteral("Cookies")
+                                    << QStringLiteral("hidden");
+        QTest::newRow("a paragraph's") << QStringLiteral("<p>Rates</p\v>apply<p>x") << QStringLiteral("Ratesapply")
+                                       << QString();
+        QTest::newRow("a mark's") << QStringLiteral("<p><b>Rates</b\"x\"> apply") << QStringLiteral("apply")
+                                  << QStringLiteral("b");
+    }
+    void endTagsOfNamesLibxmlCutShort()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QFETCH(QString, looks);
+        QCOMPARE(looksOf(html, text), looks);
+    }
+
     // A block's start tag ends a paragraph, and a button's a button, where a browser finds it in scope, also with an
     // inline element open inside it: what follows is no longer hidden with a hidden paragraph, or with a dialog
     // that the paragraph or button held.
