@@ -171,6 +171,12 @@ private slots:
         QTest::newRow("a dialog's end tag in a cell, what follows left out") << dialogCell << QString() << true;
         QTest::newRow("a dialog's end tag in a cell, what follows shown")
             << dialogCell << QStringLiteral("<p>z</p>") << false;
+        // An end tag ends no element of another name, also of names neither reader knows.
+        const QString customElements = QStringLiteral("<p>a<rate-note hidden>note</rate-table>b");
+        QTest::newRow("an end tag of another name, what follows left out")
+            << customElements << QStringLiteral("<p>a</p>") << true;
+        QTest::newRow("an end tag of another name, what follows shown")
+            << customElements << QStringLiteral("<p>a b</p>") << false;
         // "</p>" and "</br>" in a drawing end it: a textarea after them holds its text as typed.
         const QString drawingEnded =
             QStringLiteral("<div>Rates<svg><g></p><textarea><b>kept as typed</b></textarea></g></svg> after</div>");

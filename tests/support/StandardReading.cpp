@@ -788,6 +788,95 @@ std::vector<std::pair<unsigned, unsigned>> noTagSpans(const GumboNode* document)
     return spans;
 }
 
+// Whether an element is of the standard's special category (which an end tag of another name does not pass).
+bool isSpecial(const GumboNode* node) {
+    const GumboElement& element = node->v.element;
+    if (element.tag_namespace == GUMBO_NAMESPACE_MATHML)
+        return element.tag == GUMBO_TAG_MI || element.tag == GUMBO_TAG_MO || element.tag == GUMBO_TAG_MN ||
+               element.tag == GUMBO_TAG_MS || element.tag == GUMBO_TAG_MTEXT || element.tag == GUMBO_TAG_ANNOTATION_XML;
+    if (element.tag_namespace == GUMBO_NAMESPACE_SVG)
+        return element.tag == GUMBO_TAG_FOREIGNOBJECT || element.tag == GUMBO_TAG_DESC || element.tag == GUMBO_TAG_TITLE;
+    static const std::vector<GumboTag> special = [] {
+        std::vector<GumboTag> tags;
+        for (const char* name :
+             {"address", "applet", "area", "article", "aside", "base", "basefont", "bgsound", "blockquote", "body", "br",
+              "button", "caption", "center", "col", "colgroup", "dd", "details", "dir", "div", "dl", "dt", "embed",
+              "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset", "h1", "h2", "h3", "h4", "h5",
+              "h6", "head", "header", "hgroup", "hr", "html", "iframe", "img", "input", "keygen", "li", "link",
+              "listing", "main", "marquee", "menu", "meta", "nav", "noembed", "noframes", "noscript", "object", "ol",
+              "p", "param", "plaintext", "pre", "script", "section", "select", "source", "style", "summary", "table",
+              "tbody", "td", "template", "textarea", "tfoot", "th", "thead", "title", "tr", "track", "ul", "wbr",
+              "xmp"})
+            if (const GumboTag tag = gumbo_tag_enum(name); tag != GUMBO_TAG_UNKNOWN)
+                tags.push_back(tag);
+        return tags;
+    }();
+    return std::find(special.begin(), special.end(), element.tag) != special.end();
+}
+
+// An element's name as the page writes it, lower case.
+QByteArray nameOf(const GumboElement& element) {
+    GumboStringPiece name = element.original_tag;
+    gumbo_tag_from_original_text(&name);
+    return QByteArray(name.data, qsizetype(name.length)).toLower();
+}
+
+// gumbo takes every element it does not know for one another's (its tags' number, which they share): an end tag of a
+// name it does not know ends the nearest element of any name it does not know, where the standard ignores it unless an
+// element of its own name stands open before any of its special category. Where gumbo ends an element at such an end
+// tag that the standard ignores, the end tag is written "<!" instead of "</", a comment to both; answers whether one
+// was (the first such in the page).
+bool ignoreUnknownEndTag(QByteArray& page, const GumboNode* document,
+                         const std::vector<std::pair<unsigned, unsigned>>& noTags) {
+    for (qsizetype at = page.indexOf("</"); at >= 0; at = page.indexOf("</", at + 2)) {
+        qsizetype end = at + 2;
+        while (end < page.size() && !QChar::isSpace(uchar(page[end])) && page[end] != '/' && page[end] != '>')
+            ++end;
+        const QByteArray name = page.mid(at + 2, end - at - 2).toLower();
+        if (name.isEmpty() || !std::isalpha(uchar(name[0])) || gumbo_tag_enum(name.constData()) != GUMBO_TAG_UNKNOWN)
+            continue;
+        const auto span = std::upper_bound(noTags.begin(), noTags.end(), std::pair(unsigned(at), ~0U));
+        if (span != noTags.begin() && std::prev(span)->second > unsigned(at))
+            continue;
+        // The elements open at the end tag, outermost first, and whether gumbo ends one there.
+        std::vector<const GumboNode*> open;
+        bool ended = false;
+        for (const GumboNode* node = document; node;) {
+            const GumboVector* children = childrenOf(node);
+            const GumboNode* inner = nullptr;
+            for (unsigned i = 0; children && i < children->length; ++i) {
+                const auto* child = static_cast<const GumboNode*>(children->data[i]);
+                if (child->type != GUMBO_NODE_ELEMENT)
+                    continue;
+                // (One that the parser made, html, head, body, starts where it was made, and may end nowhere.)
+                const GumboElement& element = child->v.element;
+                if (element.start_pos.offset <= unsigned(at) &&
+                    (element.end_pos.offset >= unsigned(at) || element.end_pos.offset == 0))
+                    inner = child;
+            }
+            if (inner) {
+                open.push_back(inner);
+                ended = ended || inner->v.element.end_pos.offset == unsigned(at);
+            }
+            node = inner;
+        }
+        bool ignored = true;
+        for (auto node = open.rbegin(); node != open.rend(); ++node) {
+            if ((*node)->v.element.original_tag.length > 0 && nameOf((*node)->v.element) == name) {
+                ignored = false;
+                break;
+            }
+            if ((*node)->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && isSpecial(*node))
+                break;
+        }
+        if (ignored && ended) {
+            page[at + 1] = '!';
+            return true;
+        }
+    }
+    return false;
+}
+
 // The page as gumbo reads it as the standard does, of the same bytes but for tags written otherwise, each of as many
 // characters, so that every offset stays the page's; and the page's dialogs in it.
 // - gumbo reads HTML from before dialogs: a dialog is an element it does not know, whose start tag closes no
@@ -800,6 +889,7 @@ std::vector<std::pair<unsigned, unsigned>> noTagSpans(const GumboNode* document)
 //   element, which stays open), where the standard now ends the drawing or formula there and reads them as HTML: the
 //   first is written "<p/>" or "<br/>" (a paragraph opened where one ends, holding no text either way) and the page
 //   read again, until none is left.
+// - gumbo ends elements it does not know at end tags of other names (ignoreUnknownEndTag()).
 QByteArray standardPage(const QByteArray& original, Dialogs& dialogs) {
     QByteArray page = original;
     const std::array<std::pair<const char*, GumboTag>, 4> names{
@@ -851,8 +941,11 @@ QByteArray standardPage(const QByteArray& original, Dialogs& dialogs) {
             if (!starts.empty())
                 continue;
         }
-        if (foreignEnd == ~0U)
+        if (foreignEnd == ~0U) {
+            if (ignoreUnknownEndTag(page, tree->document, noTagSpans(tree->document)))
+                continue;
             break;
+        }
         const QByteArrayView at = QByteArrayView(page).sliced(foreignEnd);
         if (at.size() >= 4 && at.first(4).compare("</p>", Qt::CaseInsensitive) == 0)
             std::memcpy(page.data() + foreignEnd, "<p/>", 4);
