@@ -121,6 +121,7 @@ enum Trait : std::uint16_t {
     kEndsInScope = 1 << 12, // its end tag ends it where it is in scope to a browser (see Reading::endInScope())
     kScope = 1 << 13,       // an element of HTML that bounds the scope of those inside it
     kEndsParagraph = 1 << 14, // its start tag ends a paragraph in scope to a browser (see Reading::endBefore())
+    kSpecial = 1 << 15,       // of the standard's special category, which a mark's end tag does not end
 };
 constexpr int kDefaultPriority = 100;
 
@@ -161,6 +162,12 @@ Traits traitsOf(std::string_view name)
             "footer form h1 h2 h3 h4 h5 h6 header hgroup hr li listing main menu nav ol p plaintext pre search section "
             "summary ul xmp",
             kEndsParagraph);
+        add("address applet area article aside base basefont bgsound blockquote body br button caption center col "
+            "colgroup dd details dialog dir div dl dt embed fieldset figcaption figure footer form frame frameset h1 "
+            "h2 h3 h4 h5 h6 head header hgroup hr html iframe img input keygen li link listing main marquee menu meta "
+            "nav noembed noframes noscript object ol p param plaintext pre script search section select source style "
+            "summary table tbody td template textarea tfoot th thead title tr track ul wbr xmp",
+            kSpecial);
         add("address article aside base basefont bgsound blockquote body caption center col colgroup dd details "
             "dialog dir div dl dt fieldset figcaption figure footer form frame frameset h1 h2 h3 h4 h5 h6 head header "
             "hgroup hr html iframe li link listing main menu meta nav noembed noframes ol p param plaintext pre rb rp "
@@ -800,6 +807,7 @@ public:
                     (!reading.m_closing.isEmpty() && xmlStrEqual(name, BAD_CAST reading.m_closing.constData()));
                 if (last && input->cur > input->base && input->cur[-1] == '>') {
                     reading.m_closing.clear();
+                    reading.m_hidingBlocksAt = count - 1;
                     reading.passOver(input->cur, count - 1);
                 } else if (reading.offsetOf(input->cur) == reading.m_nextAt) {
                     // Ended by the tag libxml2 is about to read (a paragraph by a body), which may be passed over
@@ -928,8 +936,10 @@ private:
             return;
         }
         flushText();
-        if (std::any_of(text, text + length, [](xmlChar c) { return !isBlank(char(c)); }))
+        if (std::any_of(text, text + length, [](xmlChar c) { return !isBlank(char(c)); })) {
+            reopenBlocks();
             reopenActive();
+        }
         m_sax.characters(m_context, text, length);
     }
 
@@ -1245,6 +1255,7 @@ private:
         std::uint32_t order;   // of the page's start tags, its (of a mark opened again, that of the one it stands for)
         std::size_t reopenFrom; // the marks of m_active from this one on are opened again in it (reopenActive())
         int scope;              // the element that bounds the scope of what it holds, at or below it; -1: none
+        const xmlNode* node;    // in libxml2's tree
     };
 
     // Puts an element that libxml2 has put on its stack of names on this one. order: of a mark opened again, that of
@@ -1268,7 +1279,7 @@ private:
                            content == Content::MathText || content == Content::Annotation;
         m_open.push_back(Open{n, content, tablesOpen() + (table ? 1 : 0), below, traits.flags,
                               priority > kDefaultPriority, marker, order != 0 ? order : ++m_order, reopenFrom,
-                              scope ? at : m_open.empty() ? -1 : m_open.back().scope});
+                              scope ? at : m_open.empty() ? -1 : m_open.back().scope, m_context->node});
         if (priority > kDefaultPriority) {
             m_outranked.push_back(m_outranking);
             for (std::size_t i = 0; i < kPriorities.size(); ++i)
@@ -1378,7 +1389,7 @@ private:
     {
         std::vector<std::pair<QByteArray, QByteArray>> out;
         QByteArray dir, href, color, face, size;
-        bool hidden = false, styled = false;
+        bool hidden = false, opened = false, styled = false;
         for (const xmlAttr* a = node->properties; a; a = a->next) {
             const std::string_view name(reinterpret_cast<const char*>(a->name));
             const auto value = [a](qsizetype most) {
@@ -1388,6 +1399,7 @@ private:
                 return text.size() <= most ? text : QByteArray();
             };
             hidden = hidden || name == "hidden";
+            opened = opened || name == "open";
             styled = styled || name == "style";
             if (name == "dir" && dir.isEmpty())
                 dir = value(8);
@@ -1398,6 +1410,8 @@ private:
         }
         if (hidden)
             out.emplace_back("hidden", "");
+        if (opened)
+            out.emplace_back("open", "");
         if (!dir.isEmpty())
             out.emplace_back("dir", dir);
         if (styled) {
@@ -1479,6 +1493,7 @@ private:
         const xmlChar* const held = m_context->nameTab[count - 1];
         m_context->nameNr = count - 1;
         m_context->name = m_context->nameTab[count - 2];
+        reopenBlocks();
         if (!readsHtml(m_open.back().content, name, traits) && endsForeign(name, traits, attributes))
             endForeign();
         endBefore(name);
@@ -1541,6 +1556,55 @@ private:
                 m_active.erase(m_active.begin() + std::ptrdiff_t(i));
                 return;
             }
+    }
+
+    // A mark's end tag ends the blocks inside it (the standard's special elements: a dialog, a section, an item) to
+    // libxml2, where a browser keeps them open and moves them out of the mark (the standard's adoption agency): what
+    // follows stands in the innermost of them, no longer in the mark. Where one of them hides what it holds (a dialog
+    // not open, one marked hidden), libxml2 would show what follows: copies of the blocks are opened again once
+    // libxml2 has ended them, of what hides (hidden, open, the style's meaning) and their direction, so that what
+    // follows is hidden as to a browser. The others, whose copies would only set what follows apart, are not.
+    void keepHidingBlocks(std::string_view name)
+    {
+        m_hidingBlocks.clear();
+        const auto found = m_topmost.find(name);
+        if (found == m_topmost.end() || (traitsOf(name).flags & kFormatting) == 0)
+            return;
+        bool hides = false;
+        for (std::size_t i = std::size_t(found->second) + 1; i < m_open.size(); ++i) {
+            const Open& open = m_open[i];
+            if ((open.flags & kSpecial) == 0 || open.content != Content::Html || !open.node ||
+                open.node->type != XML_ELEMENT_NODE)
+                continue;
+            hides = hides || tree::isHidden(open.node, tree::kindOf(open.node), false);
+            Active block{reinterpret_cast<const xmlChar*>(open.name.data()), open.order, activeAttributes(open.node), {}};
+            m_hidingBlocks.push_back(std::move(block));
+        }
+        if (!hides)
+            m_hidingBlocks.clear();
+    }
+    // Called before libxml2 puts text or an element in its tree, once it has ended the mark.
+    void reopenBlocks()
+    {
+        if (m_hidingBlocks.empty())
+            return;
+        const std::vector<Active> blocks = std::exchange(m_hidingBlocks, {});
+        keepStep(m_context->nameNr);
+        if (std::exchange(m_hidingBlocksAt, -1) != m_context->nameNr || m_open.size() != std::size_t(m_context->nameNr))
+            return;
+        for (const Active& block : blocks) {
+            std::vector<const xmlChar*> attributes;
+            for (const auto& [name, value] : block.attributes) {
+                attributes.push_back(reinterpret_cast<const xmlChar*>(name.constData()));
+                attributes.push_back(reinterpret_cast<const xmlChar*>(value.constData()));
+            }
+            attributes.push_back(nullptr);
+            attributes.push_back(nullptr);
+            if (!pushName(block.name))
+                return;
+            m_sax.startElement(m_context, block.name, attributes.data());
+            push(block.name, traitsOf(reinterpret_cast<const char*>(block.name)), Content::Html, false);
+        }
     }
 
     // Puts name on libxml2's stack of names, as libxml2 puts a start tag's; false (and libxml2 stopped) when memory ran
@@ -1681,8 +1745,10 @@ private:
         const xmlParserInputPtr input = m_context->input;
         const EndTag tag = endTagAt(at);
         const QByteArray name = browsersName(tag, at, input->end);
-        if (tag.kind == EndTag::Ends)
+        if (tag.kind == EndTag::Ends) {
             m_closing = name; // it ends the element
+            keepHidingBlocks(tag.name());
+        }
         if (tag.kind != EndTag::EndsNone)
             return;
         const auto* close = static_cast<const xmlChar*>(std::memchr(at + 2, '>', std::size_t(input->end - (at + 2))));
@@ -2222,6 +2288,8 @@ private:
     bool m_halted = false; // libxml2 was stopped
     std::vector<Open> m_open; // in step with libxml2's stack of the names of the elements it holds open
     std::vector<Active> m_active; // the marks a browser keeps active that libxml2 ended, in the order the page opened
+    std::vector<Active> m_hidingBlocks; // blocks to open again once libxml2 has ended a mark (keepHidingBlocks())
+    int m_hidingBlocksAt = -1;          // the elements libxml2 holds open then
     std::uint32_t m_order = 0;    // of the last start tag
     qsizetype m_ownEndTagAt = -1; // where the end tag that libxml2 ended a mark of its name at last ends
     qsizetype m_reopenedHrefBytes = 0;

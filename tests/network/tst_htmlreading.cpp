@@ -191,7 +191,8 @@ private slots:
     // A mark that HTML 4 ends at a paragraph (b, i, u, s, strike, tt, big, small), at the end of the element it stands
     // in, or at the end tag of a mark opened inside it, stays active to a browser up to its own end tag, and what it
     // wraps so shows its look: a price struck, a note bold, a word italic. A cell is no part of the marks around its
-    // table, and what the page ends stays ended.
+    // table, and what the page ends stays ended. A mark's end tag ends it, not the blocks inside it, which hold what
+    // follows (hidden, where a dialog does).
     void marksReachWhatABrowserKeepsThemActiveOver_data()
     {
         QTest::addColumn<QString>("html");
@@ -233,6 +234,10 @@ private slots:
             << QStringLiteral("top") << QString();
         QTest::newRow("a hidden mark") << QStringLiteral("<p><b hidden>x</p>secret<p>shown</b>")
                                        << QStringLiteral("secret") << QStringLiteral("hidden");
+        QTest::newRow("a dialog in a mark past its end tag")
+            << QStringLiteral("<b><dialog>Accept</b>Cookies") << QStringLiteral("Cookies") << QStringLiteral("hidden");
+        QTest::newRow("a paragraph in a mark past its end tag")
+            << QStringLiteral("<b><p>Rates</b> apply") << QStringLiteral("apply") << QString();
         QTest::newRow("a mark styled bold")
             << QStringLiteral("<p><span>a<font style=\"FONT-WEIGHT: 700; color: red\">x</p>bold")
             << QStringLiteral("bold") << QStringLiteral("b");
