@@ -1256,6 +1256,8 @@ private:
         std::size_t reopenFrom; // the marks of m_active from this one on are opened again in it (reopenActive())
         int scope;              // the element that bounds the scope of what it holds, at or below it; -1: none
         const xmlNode* node;    // in libxml2's tree
+        int tableContext;       // the part of a table's structure (table, row group, row) or cell around it, at or
+                                // below it, that is nearest; -1: none
     };
 
     // Puts an element that libxml2 has put on its stack of names on this one. order: of a mark opened again, that of
@@ -1279,7 +1281,12 @@ private:
                            content == Content::MathText || content == Content::Annotation;
         m_open.push_back(Open{n, content, tablesOpen() + (table ? 1 : 0), below, traits.flags,
                               priority > kDefaultPriority, marker, order != 0 ? order : ++m_order, reopenFrom,
-                              scope ? at : m_open.empty() ? -1 : m_open.back().scope, m_context->node});
+                              scope ? at : m_open.empty() ? -1 : m_open.back().scope, m_context->node,
+                              (traits.flags & kTablePart) != 0 || (marker && n != "template" && n != "object" &&
+                                                                   n != "applet" && n != "marquee")
+                                  ? at
+                              : m_open.empty() ? -1
+                                               : m_open.back().tableContext});
         if (priority > kDefaultPriority) {
             m_outranked.push_back(m_outranking);
             for (std::size_t i = 0; i < kPriorities.size(); ++i)
@@ -1496,6 +1503,7 @@ private:
         reopenBlocks();
         if (!readsHtml(m_open.back().content, name, traits) && endsForeign(name, traits, attributes))
             endForeign();
+        endInTable(name);
         endBefore(name);
         reopenBefore(name);
         pushName(held);
@@ -1511,6 +1519,22 @@ private:
                m_context->nameNr == int(m_open.size()))
             endCurrent();
         breakOut(); // where libxml2's stack was not this one's
+    }
+
+    // In a table, outside its cells, a browser puts an element that is not of the table's structure before the table,
+    // and ends it at the next cell, row or row group of the table; libxml2 puts the cell in it. A dialog there, not
+    // open, then hides the cell. So the elements above the table's structure are ended before such a start tag.
+    void endInTable(std::string_view name)
+    {
+        static constexpr std::array<std::string_view, 9> kParts{"caption", "col",   "colgroup", "tbody", "td",
+                                                                 "tfoot",   "th",    "thead",    "tr"};
+        if (m_open.empty() || std::find(kParts.begin(), kParts.end(), name) == kParts.end())
+            return;
+        const int at = m_open.back().tableContext;
+        if (at < 0 || (m_open[std::size_t(at)].flags & kTablePart) == 0)
+            return;
+        while (int(m_open.size()) > at + 1 && !m_halted && m_context->nameNr == int(m_open.size()))
+            endCurrent();
     }
 
     // A browser ends a paragraph at the start tag of a block, and a button at a button's, where it is in scope (for a

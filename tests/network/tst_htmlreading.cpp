@@ -378,8 +378,8 @@ private slots:
     }
 
     // A block's start tag ends a paragraph, and a button's a button, where a browser finds it in scope, also with an
-    // inline element open inside it: what follows is no longer hidden with a hidden paragraph, or with a dialog
-    // that the paragraph or button held.
+    // inline element open inside it, and a cell's or row's start tag what stands open in a table outside its cells:
+    // what follows is no longer hidden with a hidden paragraph, or with a dialog that held it.
     void startTagsEndAParagraphOrButton_data()
     {
         QTest::addColumn<QString>("html");
@@ -391,6 +391,8 @@ private slots:
             << QStringLiteral("Decline Accept");
         QTest::newRow("a paragraph in a button in a paragraph") << QStringLiteral("<p>a<button>b<p>c")
                                                                 << QStringLiteral("a b|c");
+        QTest::newRow("a cell after a dialog in a table") << QStringLiteral("<table><dialog><td>Rates</table>")
+                                                          << QStringLiteral("Rates");
     }
     void startTagsEndAParagraphOrButton()
     {
