@@ -807,8 +807,7 @@ public:
                     (!reading.m_closing.isEmpty() && xmlStrEqual(name, BAD_CAST reading.m_closing.constData()));
                 if (last && input->cur > input->base && input->cur[-1] == '>') {
                     reading.m_closing.clear();
-                    reading.m_hidingBlocksAt = count - 1;
-                    reading.passOver(input->cur, count - 1);
+                    reading.passOver(input->cur, count - 1 + reading.reopenBlocks(count));
                 } else if (reading.offsetOf(input->cur) == reading.m_nextAt) {
                     // Ended by the tag libxml2 is about to read (a paragraph by a body), which may be passed over
                     // once libxml2 has ended all that it ends.
@@ -936,10 +935,8 @@ private:
             return;
         }
         flushText();
-        if (std::any_of(text, text + length, [](xmlChar c) { return !isBlank(char(c)); })) {
-            reopenBlocks();
+        if (std::any_of(text, text + length, [](xmlChar c) { return !isBlank(char(c)); }))
             reopenActive();
-        }
         m_sax.characters(m_context, text, length);
     }
 
@@ -1500,7 +1497,6 @@ private:
         const xmlChar* const held = m_context->nameTab[count - 1];
         m_context->nameNr = count - 1;
         m_context->name = m_context->nameTab[count - 2];
-        reopenBlocks();
         if (!readsHtml(m_open.back().content, name, traits) && endsForeign(name, traits, attributes))
             endForeign();
         endInTable(name);
@@ -1585,7 +1581,7 @@ private:
     // A mark's end tag ends the blocks inside it (the standard's special elements: a dialog, a section, an item) to
     // libxml2, where a browser keeps them open and moves them out of the mark (the standard's adoption agency): what
     // follows stands in the innermost of them, no longer in the mark. Where one of them hides what it holds (a dialog
-    // not open, one marked hidden), libxml2 would show what follows: copies of the blocks are opened again once
+    // not open, one marked hidden), libxml2 would show what follows: copies of the blocks are opened again where
     // libxml2 has ended them, of what hides (hidden, open, the style's meaning) and their direction, so that what
     // follows is hidden as to a browser. The others, whose copies would only set what follows apart, are not.
     void keepHidingBlocks(std::string_view name)
@@ -1607,15 +1603,17 @@ private:
         if (!hides)
             m_hidingBlocks.clear();
     }
-    // Called before libxml2 puts text or an element in its tree, once it has ended the mark.
-    void reopenBlocks()
+    // Called where libxml2 has ended the mark in its tree, its name still the last of the count on its stack of names
+    // (libxml2 takes it off next): the copies are put below it on that stack. Answers how many.
+    int reopenBlocks(int count)
     {
-        if (m_hidingBlocks.empty())
-            return;
         const std::vector<Active> blocks = std::exchange(m_hidingBlocks, {});
-        keepStep(m_context->nameNr);
-        if (std::exchange(m_hidingBlocksAt, -1) != m_context->nameNr || m_open.size() != std::size_t(m_context->nameNr))
-            return;
+        if (blocks.empty() || count < 2 || m_context->nameNr != count || m_open.size() != std::size_t(count - 1))
+            return 0;
+        const xmlChar* const mark = m_context->nameTab[count - 1];
+        m_context->nameNr = count - 1;
+        m_context->name = m_context->nameTab[count - 2];
+        int opened = 0;
         for (const Active& block : blocks) {
             std::vector<const xmlChar*> attributes;
             for (const auto& [name, value] : block.attributes) {
@@ -1625,10 +1623,13 @@ private:
             attributes.push_back(nullptr);
             attributes.push_back(nullptr);
             if (!pushName(block.name))
-                return;
+                break;
             m_sax.startElement(m_context, block.name, attributes.data());
             push(block.name, traitsOf(reinterpret_cast<const char*>(block.name)), Content::Html, false);
+            ++opened;
         }
+        pushName(mark);
+        return opened;
     }
 
     // Puts name on libxml2's stack of names, as libxml2 puts a start tag's; false (and libxml2 stopped) when memory ran
@@ -2313,7 +2314,6 @@ private:
     std::vector<Open> m_open; // in step with libxml2's stack of the names of the elements it holds open
     std::vector<Active> m_active; // the marks a browser keeps active that libxml2 ended, in the order the page opened
     std::vector<Active> m_hidingBlocks; // blocks to open again once libxml2 has ended a mark (keepHidingBlocks())
-    int m_hidingBlocksAt = -1;          // the elements libxml2 holds open then
     std::uint32_t m_order = 0;    // of the last start tag
     qsizetype m_ownEndTagAt = -1; // where the end tag that libxml2 ended a mark of its name at last ends
     qsizetype m_reopenedHrefBytes = 0;
