@@ -2415,14 +2415,21 @@ xmlDocPtr read(QByteArray bytes, int level, bool& readToEnd, int tables, Stop& s
     const int lastTables = reading->lastTables();
     const QByteArray textLeft = reading->textLeft();
     reading.reset();
+    // Text before the page's first element, and markup hidden in a comment outside its root element, are what a
+    // browser reads into the body: at its start (in the page's order), or, after the root element, at its end.
+    const bool outside = std::any_of(hidden.begin(), hidden.end(), [](const Reading::HiddenMarkup& h) {
+        return !h.comment->parent || h.comment->parent->type != XML_ELEMENT_NODE;
+    });
+    if (!doc && !textLeft.isEmpty())
+        doc = htmlNewDocNoDtD(nullptr, nullptr);
+    xmlNode* const root = doc ? xmlDocGetRootElement(doc) : nullptr;
+    xmlNode* const body = doc && (outside || !textLeft.isEmpty()) ? bodyOf(doc) : nullptr;
+    xmlNode* const bodyStart = body ? body->children : nullptr;
     if (!textLeft.isEmpty()) {
-        if (!doc)
-            doc = htmlNewDocNoDtD(nullptr, nullptr);
-        xmlNode* const body = doc ? bodyOf(doc) : nullptr;
         xmlNode* const text = body ? xmlNewDocTextLen(doc, reinterpret_cast<const xmlChar*>(textLeft.constData()),
                                                       int(textLeft.size()))
                                    : nullptr;
-        if (!text || !xmlAddChild(body, text)) {
+        if (!text || !(bodyStart ? xmlAddPrevSibling(bodyStart, text) : xmlAddChild(body, text))) {
             xmlFreeNode(text);
             readToEnd = false;
         }
@@ -2430,7 +2437,16 @@ xmlDocPtr read(QByteArray bytes, int level, bool& readToEnd, int tables, Stop& s
     if (!doc)
         return doc;
     for (const Reading::HiddenMarkup& h : hidden) {
-        if (stop.stopped() || !insertMarkup(doc, h.markup, level, h.comment, nullptr, h.tables, stop))
+        xmlNode* at = h.comment;
+        xmlNode* parent = nullptr;
+        if (body && (!h.comment->parent || h.comment->parent->type != XML_ELEMENT_NODE)) {
+            bool beforeRoot = false;
+            for (const xmlNode* n = h.comment->next; n && !beforeRoot; n = n->next)
+                beforeRoot = n == root;
+            at = beforeRoot ? bodyStart : nullptr;
+            parent = body;
+        }
+        if (stop.stopped() || !insertMarkup(doc, h.markup, level, at, parent, h.tables, stop))
             readToEnd = false;
         xmlUnlinkNode(h.comment);
         xmlFreeNode(h.comment);

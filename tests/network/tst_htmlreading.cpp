@@ -404,7 +404,7 @@ private slots:
     // "<!-->" is a whole comment to a browser, where libxml2 reads one up to the next "-->", and the markup it read so
     // is read apart: a select, script, textarea or table that markup leaves open goes on past that "-->" to a
     // browser, up to its own end, and what follows it is read as it follows it. The markup is the page's, every
-    // character of it.
+    // character of it, in the body where the comment stands outside any element.
     void whatAnEmptyCommentsMarkupLeavesOpen_data()
     {
         QTest::addColumn<QString>("html");
@@ -419,6 +419,7 @@ private slots:
             << QStringLiteral("a|-->b|Rates");
         QTest::newRow("a control, which libxml2 leaves out of comments") << QStringLiteral("<p>a<!--><\vb-->c")
                                                                          << QStringLiteral("a<b-->c");
+        QTest::newRow("after text, before any element") << QStringLiteral("<<!-->-->") << QStringLiteral("<-->");
     }
     void whatAnEmptyCommentsMarkupLeavesOpen()
     {
