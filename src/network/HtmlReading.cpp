@@ -1465,19 +1465,9 @@ private:
         std::vector<Active> reopened(std::make_move_iterator(m_active.begin() + std::ptrdiff_t(from)),
                                      std::make_move_iterator(m_active.end()));
         m_active.resize(from);
-        for (const Active& mark : reopened) {
-            std::vector<const xmlChar*> attributes;
-            for (const auto& [name, value] : mark.attributes) {
-                attributes.push_back(reinterpret_cast<const xmlChar*>(name.constData()));
-                attributes.push_back(reinterpret_cast<const xmlChar*>(value.constData()));
-            }
-            attributes.push_back(nullptr);
-            attributes.push_back(nullptr);
-            if (!pushName(mark.name))
+        for (const Active& mark : reopened)
+            if (!openCopy(mark, mark.order))
                 return;
-            m_sax.startElement(m_context, mark.name, attributes.data());
-            push(mark.name, traitsOf(reinterpret_cast<const char*>(mark.name)), Content::Html, false, mark.order);
-        }
     }
 
     // What a browser does at a start tag before it puts the element in its tree, where libxml2 has put the element
@@ -1566,6 +1556,25 @@ private:
         reopenActive();
     }
 
+    // Opens a copy of an element (a mark or a block) in the element libxml2 holds open last, on libxml2's stack of
+    // names and this one; order: of a mark, that of the one it stands for (0: a new one's). False where memory ran
+    // out, and libxml2 stopped.
+    bool openCopy(const Active& element, std::uint32_t order)
+    {
+        std::vector<const xmlChar*> attributes;
+        for (const auto& [name, value] : element.attributes) {
+            attributes.push_back(reinterpret_cast<const xmlChar*>(name.constData()));
+            attributes.push_back(reinterpret_cast<const xmlChar*>(value.constData()));
+        }
+        attributes.push_back(nullptr);
+        attributes.push_back(nullptr);
+        if (!pushName(element.name))
+            return false;
+        m_sax.startElement(m_context, element.name, attributes.data());
+        push(element.name, traitsOf(reinterpret_cast<const char*>(element.name)), Content::Html, false, order);
+        return true;
+    }
+
     // An end tag of a mark that no element open holds: a browser ends the mark of its name last active (as the
     // standard's adoption agency does when the mark is no longer open).
     void dropActive(std::string_view name)
@@ -1615,17 +1624,8 @@ private:
         m_context->name = m_context->nameTab[count - 2];
         int opened = 0;
         for (const Active& block : blocks) {
-            std::vector<const xmlChar*> attributes;
-            for (const auto& [name, value] : block.attributes) {
-                attributes.push_back(reinterpret_cast<const xmlChar*>(name.constData()));
-                attributes.push_back(reinterpret_cast<const xmlChar*>(value.constData()));
-            }
-            attributes.push_back(nullptr);
-            attributes.push_back(nullptr);
-            if (!pushName(block.name))
+            if (!openCopy(block, 0))
                 break;
-            m_sax.startElement(m_context, block.name, attributes.data());
-            push(block.name, traitsOf(reinterpret_cast<const char*>(block.name)), Content::Html, false);
             ++opened;
         }
         pushName(mark);
