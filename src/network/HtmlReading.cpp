@@ -113,7 +113,7 @@ enum Trait : std::uint16_t {
     kLibxmlText = 1 << 5,   // libxml2 reads what it holds as its text, up to its end tag
     kEndedByBody = 1 << 6,  // libxml2 ends it at a body's start tag
     kDocumentPart = 1 << 7, // html, head, body, whose end tags libxml2 lets go by when it left a start tag out
-    kFormatting = 1 << 8,   // a mark a browser keeps active past the elements that end it (see Reading::keepActive())
+    kFormatting = 1 << 8,   // a mark a browser keeps active past the elements that end it (see Reading::Active)
     kMarker = 1 << 9,       // in a table (or anywhere, but for cells and captions): the marks active around it do not
                             // reach into it, and those it ended stay in it
     kTablePart = 1 << 10,   // of a table's structure: the marks active around it do not reach into it

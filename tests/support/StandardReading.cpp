@@ -751,8 +751,7 @@ ReadingCheck checkReading(QStringView html) {
 bool holdsTag(QByteArrayView page, QByteArrayView name) {
     for (qsizetype at = page.indexOf('<'); at >= 0; at = page.indexOf('<', at + 1)) {
         const qsizetype from = at + 1 + (at + 1 < page.size() && page[at + 1] == '/' ? 1 : 0);
-        if (page.sliced(from).startsWith(name) || page.sliced(from, std::min(name.size(), page.size() - from))
-                                                          .compare(name, Qt::CaseInsensitive) == 0)
+        if (page.size() - from >= name.size() && page.sliced(from, name.size()).compare(name, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
