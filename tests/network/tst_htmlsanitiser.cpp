@@ -524,8 +524,12 @@ private slots:
         // The marks written for the view take no line of their own and keep the spaces around them one; an override
         // goes on after a block inside it, not into the block.
         QTest::newRow("an override around a block, and spaces inside one")
-            << QStringLiteral("<p>a<bdo dir=rtl><p>inner</p>after</bdo><p>x <bdo dir=rtl> <b>abc</b> </bdo> y")
+            << QStringLiteral("<div>a<bdo dir=rtl><p>inner</p>after</bdo></div><p>x <bdo dir=rtl> <b>abc</b> </bdo> y")
             << QString::fromUtf16(u"a\ninner\n\u2067\u202Eafter\u202C\u2069\nx \u2067\u202Eabc\u202C\u2069 y");
+        // A paragraph's start tag ends the paragraph around the override, and the override with it.
+        QTest::newRow("an override in a paragraph a block ends")
+            << QStringLiteral("<p>a<bdo dir=rtl><p>inner</p>after</bdo>")
+            << QStringLiteral("a\ninner\nafter");
         QTest::newRow("quotation marks beside spaces")
             << QStringLiteral("<p>He said <q> pay <q>now</q> </q>.")
             << QString::fromUtf16(u"He said \u201C pay \u2018now\u2019 \u201D.");
@@ -1934,7 +1938,9 @@ private slots:
         QTest::newRow("an override isolated from the figures after it")
             << u"<p>Second: <bdo dir=rtl>xyz</bdo> 5678 after</p>"_s << u"Second: zyx 5678 after"_s;
         QTest::newRow("a block in an override")
-            << u"<p>a <bdo dir=rtl>ABC<p>in it</p>GHI</bdo> z"_s << u"a CBA / in it (rtl) / IHG z"_s;
+            << u"<div>a <bdo dir=rtl>ABC<p>in it</p>GHI</bdo> z</div>"_s << u"a CBA / in it (rtl) / IHG z"_s;
+        QTest::newRow("an override a paragraph ends")
+            << u"<p>a <bdo dir=rtl>ABC<p>in it</p>GHI</bdo> z"_s << u"a CBA / in it / GHI z"_s;
         QTest::newRow("an override in an override")
             << u"<p><bdo dir=rtl>ab <bdo dir=ltr>cd</bdo> ef</bdo></p>"_s << u"fe cd ba"_s;
         QTest::newRow("a bdo without a dir, in a left-to-right page")
