@@ -9,6 +9,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
@@ -101,6 +102,12 @@ QByteArray numberedCharacter(char32_t value)
     if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         value = 0xFFFD;
     return QString::fromUcs4(&value, 1).toUtf8();
+}
+
+// Whether an element of that name is a heading (h1 to h6).
+bool isHeading(std::string_view name)
+{
+    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
 }
 
 // What the reading needs to know of an element by its name (as libxml2 gives it, in lower case), found once a tag.
@@ -792,6 +799,7 @@ public:
             const int count = reading.m_context->nameNr;
             reading.keepStep(count);
             reading.ending(name);
+            reading.headingEnding(name);
             reading.keepStep(count - 1);
             reading.m_sax.endElement(ctx, name);
             // Elements closed at the page's end are not read there: the place of the last thing read stays.
@@ -1117,9 +1125,13 @@ private:
         }
         // libxml2 reads a tag's name up to the first character no name of HTML 4 holds, a browser up to a blank,
         // "/" or ">": what the browser reads is some element it does not know, and it shows what that holds.
+        // The name read is this tag's only where it goes on from libxml2's by the one character renameTag() took:
+        // libxml2 lets a misplaced html, head or body tag go by without starting it, and the name read of it is no
+        // later tag's (a title after "<htmlÿ>" in the body is a title still).
         const QByteArray tagName = std::exchange(m_tagName, QByteArray());
+        const auto libxmlsName = QByteArrayView(reinterpret_cast<const char*>(name));
         const xmlChar* element = name;
-        if (!tagName.isEmpty()) {
+        if (tagName.size() == libxmlsName.size() + 1 && tagName.startsWith(libxmlsName)) {
             // libxml2 reads on in the element as in one it does not know (not as a script's or style's text).
             element = xmlDictLookup(m_context->dict, reinterpret_cast<const xmlChar*>(tagName.constData()),
                                     int(tagName.size()));
@@ -1266,21 +1278,23 @@ private:
         const auto [topmost, added] = m_topmost.try_emplace(n, at);
         const int below = added ? -1 : std::exchange(topmost->second, at);
         const int priority = traits.endPriority;
-        // A cell or caption is a marker, and bounds a scope, in a table only; a browser ignores its start tag
-        // elsewhere.
-        const bool ignored = tablesOpen() == 0 && (n == "td" || n == "th" || n == "caption");
+        // A cell or caption is a marker, and bounds a scope, and a row or row group is of a table's structure, in a
+        // table only; a browser ignores their start tags elsewhere.
+        const bool ignored = tablesOpen() == 0 && (n == "td" || n == "th" || n == "caption" ||
+                                                   (n != "table" && (traits.flags & kTablePart) != 0));
         const bool marker = (traits.flags & kMarker) != 0 && !ignored;
-        const std::size_t reopenFrom = marker || (traits.flags & kTablePart) != 0 ? m_active.size()
-                                       : m_open.empty()                           ? 0
-                                                                                  : m_open.back().reopenFrom;
+        const bool tablePart = (traits.flags & kTablePart) != 0 && !ignored;
+        const std::size_t reopenFrom = marker || tablePart ? m_active.size()
+                                       : m_open.empty()    ? 0
+                                                           : m_open.back().reopenFrom;
         // A drawing's or formula's parts a browser reads HTML in bound a scope too.
         const bool scope = ((traits.flags & kScope) != 0 && !ignored) || content == Content::HtmlPart ||
                            content == Content::MathText || content == Content::Annotation;
         m_open.push_back(Open{n, content, tablesOpen() + (table ? 1 : 0), below, traits.flags,
                               priority > kDefaultPriority, marker, order != 0 ? order : ++m_order, reopenFrom,
                               scope ? at : m_open.empty() ? -1 : m_open.back().scope, m_context->node,
-                              (traits.flags & kTablePart) != 0 || (marker && n != "template" && n != "object" &&
-                                                                   n != "applet" && n != "marquee")
+                              tablePart || (marker && n != "template" && n != "object" && n != "applet" &&
+                                            n != "marquee")
                                   ? at
                               : m_open.empty() ? -1
                                                : m_open.back().tableContext});
@@ -1489,10 +1503,65 @@ private:
         m_context->name = m_context->nameTab[count - 2];
         if (!readsHtml(m_open.back().content, name, traits) && endsForeign(name, traits, attributes))
             endForeign();
+        reopenHeading(name);
         endInTable(name);
         endBefore(name);
+        endHeading(name);
         reopenBefore(name);
         pushName(held);
+    }
+
+    // libxml2, reading HTML 4, ends a heading at the start tag of a paragraph, an item, a form, a table or a fieldset,
+    // where a browser holds these in the heading: a "</h1>" further on then ends nothing to libxml2, where to a
+    // browser it ends all that the heading holds, a dialog not open among them, which would hide the rest of the page.
+    // libxml2 is about to end the element it holds open last: a heading it ends so is kept, with the name of the
+    // start tag it ends it at, to be opened again around that tag's element (reopenHeading()). libxml2 then stands on
+    // that tag's "<", and not on one right after an end tag, whose elements it may be ending.
+    void headingEnding(const xmlChar* name)
+    {
+        m_endedHeading = {};
+        const xmlParserInputPtr input = m_context->input;
+        xmlNode* const node = m_context->node;
+        if (!m_closing.isEmpty() || m_open.empty() || m_open.size() != std::size_t(m_context->nameNr) ||
+            m_open.back().content != Content::Html || !isHeading(reinterpret_cast<const char*>(name)) || !node ||
+            node->type != XML_ELEMENT_NODE || !xmlStrEqual(node->name, name) || !input || !input->cur ||
+            input->cur <= input->base || input->end - input->cur < 2 || input->cur[0] != '<' ||
+            std::isalpha(input->cur[1]) == 0)
+            return;
+        const QByteArrayView before(input->cur - std::min<std::ptrdiff_t>(input->cur - input->base, kMaxTagLookBack),
+                                    input->cur);
+        if (before.endsWith('>') && before.sliced(std::max<qsizetype>(before.lastIndexOf('<'), 0)).startsWith("</"))
+            return;
+        const QByteArrayView rest(input->cur, input->end - input->cur);
+        qsizetype length = 1;
+        while (length < rest.size() && length <= kMaxName && !isTagEnd(rest, length))
+            ++length;
+        m_endedHeading = {node, rest.sliced(1, length - 1).toByteArray().toLower()};
+    }
+    // Opens the heading libxml2 ended at the start tag of element again, the same element of its tree, where libxml2
+    // ended nothing else after it: the element goes into it, as a browser puts it there.
+    void reopenHeading(std::string_view element)
+    {
+        const auto [heading, tag] = std::exchange(m_endedHeading, {});
+        if (!heading || tag != QByteArrayView(element.data(), qsizetype(element.size())) || isHeading(element) ||
+            !m_context->node || heading->parent != m_context->node || m_context->node->last != heading ||
+            !pushName(heading->name))
+            return;
+        if (nodePush(m_context, heading) < 0) {
+            m_halted = true;
+            xmlStopParser(m_context);
+            return;
+        }
+        push(heading->name, traitsOf(reinterpret_cast<const char*>(heading->name)), Content::Html, false);
+    }
+
+    // A browser ends a heading at another heading's start tag where it is the element open last (once a paragraph in
+    // it has ended); libxml2 holds the one inside the other, which a heading marked hidden then hides.
+    void endHeading(std::string_view element)
+    {
+        if (isHeading(element) && !m_open.empty() && isHeading(m_open.back().name) &&
+            m_open.back().content == Content::Html && m_context->nameNr == int(m_open.size()))
+            endCurrent();
     }
 
     // A browser ends the drawings and formulas that an element of HTML stands in (up to the nearest element of HTML,
@@ -2294,6 +2363,7 @@ private:
         keepStep(m_context->nameNr);
         m_lastTables = tablesOpen();
         m_tagName.clear();
+        m_endedHeading = {};
         if (!std::exchange(m_leftOutBody, false))
             endBogusEndTag();
     }
@@ -2329,6 +2399,11 @@ private:
     bool m_leftOutBody = false; // a body's start tag was passed over last
     qsizetype m_nextAt = -1;    // where libxml2 was to read next when the reading last looked
     QByteArray m_tagName; // of the tag libxml2 reads now, as a browser reads it
+    // A heading libxml2 ended at a start tag, and that tag's name (headingEnding()), until its element starts.
+    struct EndedHeading {
+        xmlNode* node = nullptr;
+        QByteArray before;
+    } m_endedHeading;
     qsizetype m_lastSeen = 0;
     xmlNode* m_lastNode = nullptr;
     int m_lastTables = 0;

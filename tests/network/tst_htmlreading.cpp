@@ -354,10 +354,11 @@ private slots:
         QCOMPARE(shownLines(html), shown);
     }
 
-    // An end tag's name runs to a blank, "/" or ">" to a browser, where libxml2 reads it up to the first character
-    // no name of HTML 4 holds: "</dialog<>" and "</p\v>" end no element of a browser's, and nothing hidden or bold
-    // ends there.
-    void endTagsOfNamesLibxmlCutShort_data()
+    // A tag's name runs to a blank, "/" or ">" to a browser, where libxml2 reads it up to the first character no name
+    // of HTML 4 holds: "</dialog<>" and "</p\v>" end no element of a browser's, and nothing hidden or bold ends there.
+    // A misplaced html, head or body tag, which libxml2 lets go by, lends its name to no tag after it: a title or style
+    // in the body stays hidden.
+    void tagsOfNamesLibxmlCutShort_data()
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("text");
@@ -368,8 +369,14 @@ private slots:
                                        << QString();
         QTest::newRow("a mark's") << QStringLiteral("<p><b>Rates</b\"x\"> apply") << QStringLiteral("apply")
                                   << QStringLiteral("b");
+        QTest::newRow("a misplaced html tag's, then a title")
+            << QStringLiteral("<p>Rates<html\u00FF\u00FF><title>Loan help</title>") << QStringLiteral("Loan help")
+            << QStringLiteral("hidden");
+        QTest::newRow("a second body's, then a style")
+            << QStringLiteral("<body><p>Rates<body\u00FF><style>p { color: red }</style>")
+            << QStringLiteral("color") << QStringLiteral("hidden");
     }
-    void endTagsOfNamesLibxmlCutShort()
+    void tagsOfNamesLibxmlCutShort()
     {
         QFETCH(QString, html);
         QFETCH(QString, text);
@@ -393,8 +400,44 @@ private slots:
                                                                 << QStringLiteral("a b|c");
         QTest::newRow("a cell after a dialog in a table") << QStringLiteral("<table><dialog><td>Rates</table>")
                                                           << QStringLiteral("Rates");
+        QTest::newRow("a row and a cell outside any table, which a browser ignores")
+            << QStringLiteral("<tr><dialog><td>We use cookies</dialog>Paying off a loan")
+            << QStringLiteral("Paying off a loan");
     }
     void startTagsEndAParagraphOrButton()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(shownLines(html), shown);
+    }
+
+    // A heading holds the paragraph, item, form, fieldset or table after its start tag to a browser (libxml2 ends it
+    // there), so that its end tag ends a dialog opened after them, and it ends at another heading's start tag (libxml2
+    // holds the one in the other): what follows is not hidden with a dialog or a hidden heading.
+    void headingsHoldWhatABrowserHoldsInThem_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a paragraph, then a dialog")
+            << QStringLiteral("<h1>Paying off early<p>Save interest<dialog>We use cookies</h1><p>The balance falls")
+            << QStringLiteral("Paying off early|Save interest|The balance falls");
+        QTest::newRow("an item") << QStringLiteral("<h2><li>Fees<dialog>We use cookies</h2>Rates")
+                                 << QStringLiteral("Fees|Rates");
+        QTest::newRow("a form") << QStringLiteral("<h3><form>Rates<dialog>We use cookies</h3>Fees")
+                                << QStringLiteral("Rates|Fees");
+        QTest::newRow("a fieldset") << QStringLiteral("<h3><fieldset>Rates<dialog>We use cookies</h3>Fees")
+                                    << QStringLiteral("Rates|Fees");
+        QTest::newRow("a table, then a dialog")
+            << QStringLiteral("<h1><table><tr><td>Rate</table><dialog>We use cookies</h1>Fees")
+            << QStringLiteral("Rate|Fees");
+        QTest::newRow("a hidden heading, then another") << QStringLiteral("<h1 hidden>Draft<h2>Rates</h2>")
+                                                        << QStringLiteral("Rates");
+        QTest::newRow("guard: a paragraph after a hidden heading's end tag")
+            << QStringLiteral("<h1 hidden>Draft</h1><p>Rates") << QStringLiteral("Rates");
+        QTest::newRow("guard: a paragraph after a div's end tag ended a hidden heading")
+            << QStringLiteral("<div><h1 hidden>Draft</div><p>Rates") << QStringLiteral("Rates");
+    }
+    void headingsHoldWhatABrowserHoldsInThem()
     {
         QFETCH(QString, html);
         QFETCH(QString, shown);
