@@ -105,8 +105,12 @@ struct GumboFree {
 };
 using Tree = std::unique_ptr<GumboOutput, GumboFree>;
 
+// gumbo keeps a copy of the elements open with each parse error it records: a page that leaves thousands of tags
+// open and then closes thousands of others would cost gigabytes of errors. None is read, so none is recorded.
 Tree read(const QByteArray& utf8) {
-    return Tree(gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), std::size_t(utf8.size())));
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    return Tree(gumbo_parse_with_options(&options, utf8.constData(), std::size_t(utf8.size())));
 }
 
 // What a browser without scripts does with the text in an element.
