@@ -1995,7 +1995,8 @@ private:
         const std::string_view endName(name.constData(), std::size_t(name.size()));
         if (!open)
             dropActive(endName);
-        else if (endInScope(endName))
+        // A heading's end tag ends a heading of any level to a browser, libxml2's one of its own.
+        if ((open || isHeading(endName)) && endInScope(endName))
             return;
         if (name != "br" && name != "p")
             return;
@@ -2010,20 +2011,23 @@ private:
     // libxml2 ignores the end tag of a block (a dialog, a section, a list, a quotation) where a div holds it open, of
     // a higher priority than its own; a browser ends it, the div and all inside it, where it is in scope: no table,
     // cell or caption (nor object, template, or a part of a drawing or formula that holds HTML) stands between, and
-    // for an item no list, for a paragraph no button. Else what follows stays in it: hidden, with a dialog not open
-    // or what the page hides. Answers whether it ended it. Each element is ended once, so this costs the elements
+    // for an item no list, for a paragraph no button; a heading's end tag ends the heading of any level open last.
+    // Else what follows stays in it: hidden, with a dialog not open or what the page hides. Answers whether it ended
+    // it. Each element is ended once, so this costs the elements
     // ended.
     bool endInScope(std::string_view name)
     {
-        const auto found = m_topmost.find(name);
-        if (found == m_topmost.end() || (traitsOf(name).flags & kEndsInScope) == 0 || m_open.empty() ||
-            m_open.size() != std::size_t(m_context->nameNr))
-            return false;
-        const int at = found->second;
         const auto topmost = [this](std::string_view other) {
             const auto element = m_topmost.find(other);
             return element == m_topmost.end() ? -1 : element->second;
         };
+        int at = topmost(name);
+        if (isHeading(name))
+            for (const std::string_view heading : {"h1", "h2", "h3", "h4", "h5", "h6"})
+                at = std::max(at, topmost(heading));
+        if (at < 0 || (traitsOf(name).flags & kEndsInScope) == 0 || m_open.empty() ||
+            m_open.size() != std::size_t(m_context->nameNr))
+            return false;
         if (m_open.back().scope >= at || (name == "li" && std::max(topmost("ol"), topmost("ul")) > at) ||
             (name == "p" && topmost("button") > at))
             return false;

@@ -412,8 +412,9 @@ private slots:
     }
 
     // A heading holds the paragraph, item, form, fieldset or table after its start tag to a browser (libxml2 ends it
-    // there), so that its end tag ends a dialog opened after them, and it ends at another heading's start tag (libxml2
-    // holds the one in the other): what follows is not hidden with a dialog or a hidden heading.
+    // there), so that its end tag ends a dialog opened after them; it ends at another heading's start tag (libxml2
+    // holds the one in the other), and at the end tag of a heading of another level (which libxml2 ignores): what
+    // follows is not hidden with a dialog or a hidden heading.
     void headingsHoldWhatABrowserHoldsInThem_data()
     {
         QTest::addColumn<QString>("html");
@@ -432,6 +433,11 @@ private slots:
             << QStringLiteral("Rate|Fees");
         QTest::newRow("a hidden heading, then another") << QStringLiteral("<h1 hidden>Draft<h2>Rates</h2>")
                                                         << QStringLiteral("Rates");
+        QTest::newRow("another level's end tag") << QStringLiteral("<h1 hidden>Draft</h2><p>Rates")
+                                                 << QStringLiteral("Rates");
+        QTest::newRow("another level's end tag, a dialog in the heading")
+            << QStringLiteral("<h1>Paying off early<dialog>We use cookies</h2><p>The balance falls")
+            << QStringLiteral("Paying off early|The balance falls");
         QTest::newRow("guard: a paragraph after a hidden heading's end tag")
             << QStringLiteral("<h1 hidden>Draft</h1><p>Rates") << QStringLiteral("Rates");
         QTest::newRow("guard: a paragraph after a div's end tag ended a hidden heading")
