@@ -8,9 +8,9 @@
 //
 // The characters of a quoted or unquoted attribute value of a start tag do not count, unless the value holds a "<"
 // (what a reader might take for markup always counts), is one the page shows as text (alt, value and label: a
-// picture's alt text, a control's value, an option's label) or comes after the first kFreeValues of its tag: the parser
-// walks the attributes of a tag for each new one, so a tag of many costs it their number squared, and far more when
-// long values lie between them in memory.
+// picture's alt text, a control's value, an option's label) or comes after the first kFreeValues of its tag: an honest
+// tag has a few, and the reading goes over every byte of a tag's attributes to read them as a browser does, so a tag
+// of thousands is content like any other.
 
 #include <QStringView>
 
