@@ -2013,8 +2013,7 @@ private:
     // cell or caption (nor object, template, or a part of a drawing or formula that holds HTML) stands between, and
     // for an item no list, for a paragraph no button; a heading's end tag ends the heading of any level open last.
     // Else what follows stays in it: hidden, with a dialog not open or what the page hides. Answers whether it ended
-    // it. Each element is ended once, so this costs the elements
-    // ended.
+    // it. Each element is ended once, so this costs the elements ended.
     bool endInScope(std::string_view name)
     {
         const auto topmost = [this](std::string_view other) {
