@@ -195,15 +195,21 @@ QString gridsOf(QTextDocument& document)
     return grids.join(QStringLiteral(" ; "));
 }
 
+// Lays the page out as the view would, rewritten, at a width of 800.
+void layOut(QTextDocument& document, const QString& html)
+{
+    document.setHtml(htmlsanitiser::sanitise(html));
+    document.setTextWidth(800);
+    (void)document.size(); // laid out
+}
+
 // The lines of a document laid out at a width as they read on screen, left to right (each character where its glyph
 // stands; line separators and format characters left out), " / " between them, and "(rtl)" after each of a block
 // whose base direction is right to left.
 QString visualLines(const QString& html)
 {
     QTextDocument document;
-    document.setHtml(htmlsanitiser::sanitise(html));
-    document.setTextWidth(800);
-    (void)document.size(); // laid out
+    layOut(document, html);
     QStringList lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
@@ -284,9 +290,7 @@ private:
 QString lookOfWord(const QString& html)
 {
     QTextDocument document;
-    document.setHtml(htmlsanitiser::sanitise(html));
-    document.setTextWidth(800);
-    (void)document.size(); // laid out
+    layOut(document, html);
     QStringList look;
     const QTextCursor found = document.find(u"word"_s);
     if (found.isNull())
@@ -840,8 +844,7 @@ private slots:
         QFETCH(QString, html);
         QFETCH(bool, afterRightToLeft);
         QTextDocument document;
-        document.setHtml(htmlsanitiser::sanitise(html));
-        document.setTextWidth(800);
+        layOut(document, html);
         auto* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
         QVERIFY(table);
         const QRectF placed = document.documentLayout()->frameBoundingRect(table);
