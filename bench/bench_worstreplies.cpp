@@ -30,7 +30,7 @@
 // Pages whose reading once cost the square of their depth or of a tag's attributes (readingBodies()) are shown as the
 // others are, and then what reading their content costs the rewriting thread, in milliseconds and in yardsticks,
 // beside what honest notes of as many characters cost it, read, and read and laid out (within twice that); --reading
-// prints those figures alone, showing no window.
+// prints those figures alone, showing only the ordinary pages, for the view's settings.
 // Run: build-release/bench/bench_worstreplies [--only TEXT | --quit | --honest | --paint | --behind | --reading]...
 //      [--repeat N]
 // With --keep DIR the bodies are shown --repeat times and each page shown is written to DIR; --judge DIR later (on a
@@ -318,12 +318,14 @@ QList<std::pair<const char*, QByteArray>> desktopBodies(qint64 size)
 // libxml2 searches all open elements for at every tag: a body's start tag where one is open (and the same written
 // "<body/>", or after a paragraph that it ends), end tags of elements a block holds open, end tags at the start of a
 // drawing's script (whose text libxml2 reads on to its end tag after any other markup). The reading passes those
-// over. And a tag of as many attributes as the content bound reads, which libxml2 compares pairwise.
+// over, "</doctype>" too. A tag of as many attributes as the content bound reads, which libxml2 compares pairwise, also
+// where a browser reads no tag and libxml2 one. And empty comments alone, whose markup outside the page's root was
+// once placed by a walk over the nodes after each.
 QList<std::pair<const char*, QByteArray>> readingBodies(qint64 size)
 {
     const QByteArray fontLine = "<font size=2>Fixed the rounding of the last payment.<br>";
     QByteArray attributes = "<p";
-    for (int i = 0; attributes.size() < size - 8; ++i)
+    for (int i = 0; attributes.size() < size - 16; ++i)
         attributes += " a" + QByteArray::number(i, 36);
     return {
         {"<svg> <g> groups", filled("<p>top</p><svg>", "<g>", size - 12) + "x<p>END</p>"},
@@ -338,6 +340,13 @@ QList<std::pair<const char*, QByteArray>> readingBodies(qint64 size)
         {"<svg> script's </i>s",
          filled("<svg>" + QByteArray("<g>").repeated(size / 2 / 3) + "<script>", "</i>", size)},
         {"a tag's attributes", attributes + ">x</p>"},
+        // The same tag where a browser reads none but libxml2 reads one: in an end tag's quoted value, after a "<?"
+        // of no name, in a drawing's title.
+        {"attributes in </x a=\">", "</x a=\">" + attributes + ">\">x"},
+        {"attributes after <?", "<?\"" + attributes + ">x"},
+        {"attributes in <svg><title>", "<svg><title>" + attributes + ">x"},
+        {"<!-->-->s", filled("", "<!-->-->", size)},
+        {"<div>s, </doctype>s", filled(QByteArray("<div>").repeated(size / 2 / 5), "</doctype>", size)},
     };
 }
 
@@ -362,14 +371,10 @@ QList<Case> cases()
         return ("<p>" + QByteArray(size / htmlsanitiser::kMaxBlocks - 7, 'a') + "</p>")
             .repeated(htmlsanitiser::kMaxBlocks - 1);
     };
-    const QByteArray cells =
-        "<table>" +
-        ("<tr>" + QByteArray("<td>" + QByteArray(page / htmlsanitiser::kMaxCells - 10, 'a') + "</td>").repeated(8) +
-         "</tr>")
-            .repeated(htmlsanitiser::kMaxCells / 8) +
-        "</table>";
-    // The same grid, its first column a span of two rows on every other row.
     const QByteArray cell = "<td>" + QByteArray(page / htmlsanitiser::kMaxCells - 10, 'a') + "</td>";
+    const QByteArray cells = "<table>" + ("<tr>" + cell.repeated(8) + "</tr>").repeated(htmlsanitiser::kMaxCells / 8) +
+                             "</table>";
+    // The same grid, its first column a span of two rows on every other row.
     const QByteArray spannedCells =
         "<table>" +
         ("<tr><td rowspan=2>" + cell.mid(4) + cell.repeated(7) + "</tr><tr>" + cell.repeated(7) + "</tr>")
@@ -377,12 +382,9 @@ QList<Case> cases()
         "</table>";
     // The same grid inside three layout tables of one cell each, as e-mails and portals nest a receipt: the table
     // levels the rewriter keeps, each of which doubles what its cells' shaping counts.
-    const QByteArray fourDeep =
-        QByteArray("<table border=1><tr><td>").repeated(3) + "<table border=1>" +
-        ("<tr>" + QByteArray("<td>" + QByteArray(page / htmlsanitiser::kMaxCells - 9, 'a') + "</td>").repeated(8) +
-         "</tr>")
-            .repeated((htmlsanitiser::kMaxCells - 3) / 8) +
-        "</table>";
+    const QByteArray fourDeep = QByteArray("<table border=1><tr><td>").repeated(3) + "<table border=1>" +
+                                ("<tr>" + cell.repeated(8) + "</tr>").repeated((htmlsanitiser::kMaxCells - 3) / 8) +
+                                "</table>";
     QByteArray deep;
     for (int i = 0; i < htmlsanitiser::kMaxDepth / 2; ++i)
         deep += "<ul><li>x";
@@ -549,12 +551,18 @@ const char* windowName(Window window)
 // Runs the event loop until done() holds and the window thread has then been idle (no gap over 50 ms) for
 // quietMs, or until the time limit; answers the longest gap between two ticks of a 10 ms timer, -1 when done()
 // never held.
-// The processor time of the window thread, in milliseconds.
-qint64 windowCpuMs()
+// The processor time of this thread, in nanoseconds.
+qint64 threadCpuNs()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The processor time of the window thread, in milliseconds.
+qint64 windowCpuMs()
+{
+    return threadCpuNs() / 1'000'000;
 }
 
 // The most processor time the window thread spent in one longestStall() since this was last reset.
@@ -889,13 +897,6 @@ QuitTime quitTime(const char* body)
 // A page's reading may cost that many times what honest notes of as many characters cost.
 constexpr double kReadingLimit = 2;
 
-// The processor time of this thread, in nanoseconds.
-qint64 threadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // Honest version notes (testsupport::honestNotes, which are sized in bytes) of as many characters as given, give or
 // take a list item's.

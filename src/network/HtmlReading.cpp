@@ -24,6 +24,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -648,21 +649,24 @@ qsizetype mendAttributes(char* bytes, qsizetype size, qsizetype from, std::vecto
 // browser and to libxml2), and, past the first kMaxAttributes of the tag, one whose name nothing reads. libxml2 then
 // holds the attributes a browser reads, but for those no part of the program reads, and never one the page does not
 // have.
-void mendStartTags(QByteArray& page)
+void mendStartTags(char* const bytes, const qsizetype size)
 {
-    char* const bytes = page.data();
-    const qsizetype size = page.size();
     const QByteArrayView view(bytes, size);
     std::vector<QByteArray> names;
     for (qsizetype at = view.indexOf('<'); at >= 0 && at < size; at = view.indexOf('<', at)) {
         const char next = at + 1 < size ? bytes[at + 1] : '\0';
         if (view.sliced(at).startsWith("<!--")) {
             at = commentEnd(view, at);
+        } else if (next == '?' && !(at + 2 < size && (std::isalpha((unsigned char)bytes[at + 2]) != 0 ||
+                                                      bytes[at + 2] == '_' || bytes[at + 2] == ':' ||
+                                                      (unsigned char)bytes[at + 2] >= 0x80))) {
+            at += 2; // no processing instruction to libxml2, which reads on after "<?"
         } else if (next == '!' || next == '?' || (next == '/' && !isTagStart(view, at))) {
             const qsizetype end = view.indexOf('>', at + 1); // a comment to a browser
             at = end < 0 ? size : end + 1;
         } else if (next == '/') {
-            at = markupEnd(view, at);
+            const qsizetype end = view.indexOf('>', at + 2); // libxml2 ends an end tag at its first ">"
+            at = end < 0 ? size : end + 1;
         } else if (std::isalpha((unsigned char)next) != 0) {
             qsizetype name = at + 1;
             while (!isTagEnd(view, name))
@@ -1169,6 +1173,29 @@ private:
             readRawText(name);
         else if (html && tagName.isEmpty() && browserName == "select")
             endSelect();
+        else if (!html && tagName.isEmpty() && (traits.flags & kRawText) != 0)
+            mendForeignText(browserName, traits);
+    }
+
+    // In a drawing or formula, libxml2 reads as markup what mendStartTags() took for the text of a title, textarea
+    // and the like (of a script, what follows its first end tag): the start tags there are mended now.
+    void mendForeignText(std::string_view element, Traits traits)
+    {
+        const xmlParserInputPtr input = m_context->input;
+        if (!writable())
+            return;
+        const qsizetype close = *input->cur == '>' ? 1 : input->cur[0] == '/' && input->cur[1] == '>' ? 2 : 0;
+        if (close == 0)
+            return;
+        auto* const text = const_cast<xmlChar*>(input->cur) + close;
+        const QByteArrayView rest(text, input->end - text);
+        const qsizetype end = rawTextEnd(QByteArrayView(element.data(), qsizetype(element.size())), rest);
+        qsizetype from = 0;
+        if ((traits.flags & kLibxmlText) != 0 && close == 1) // (one written "<x/>" libxml2 has ended)
+            from = element == "script" ? scriptEndTag(rest, 0) : end;
+        if (from < 0 || from >= end)
+            return;
+        mendStartTags(reinterpret_cast<char*>(text) + from, end - from);
     }
 
     // How a browser reads the start tags in an element: as HTML, or as the elements of a drawing (SVG) or formula
@@ -1810,7 +1837,7 @@ private:
             return tag;
         }
         const Traits traits = traitsOf(name);
-        if ((m_context->depth > 0 && (traits.flags & kDocumentPart) != 0) || name.starts_with("doctype"))
+        if (m_context->depth > 0 && (traits.flags & kDocumentPart) != 0)
             return tag;
         const auto found = m_topmost.find(name);
         const int topmost = found == m_topmost.end() ? -1 : found->second;
@@ -1847,6 +1874,8 @@ private:
             return;
         const auto* close = static_cast<const xmlChar*>(std::memchr(at + 2, '>', std::size_t(input->end - (at + 2))));
         const_cast<xmlChar*>(at)[1] = '!';
+        if (xmlStrncasecmp(at + 2, BAD_CAST "doctype", 7) == 0)
+            const_cast<xmlChar*>(at)[2] = ' '; // not a doctype's "<!doctype"
         m_passedOver = PassedOver{offsetOf(at), offsetOf(close ? close : input->end), name, tag.open};
     }
 
@@ -2472,7 +2501,7 @@ const int kMaxMarkupLevels = 8; // markup hidden in markup hidden: a comment's m
 // answers true, the reading ends where it stands, readToEnd false.
 xmlDocPtr read(QByteArray bytes, int level, bool& readToEnd, int tables, Stop& stop)
 {
-    mendStartTags(bytes);
+    mendStartTags(bytes.data(), bytes.size());
     const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> context(htmlNewParserCtxt(),
                                                                                 &htmlFreeParserCtxt);
     if (!context || !context->sax) {
@@ -2514,14 +2543,16 @@ xmlDocPtr read(QByteArray bytes, int level, bool& readToEnd, int tables, Stop& s
     }
     if (!doc)
         return doc;
+    // The comments outside the root element that stand before it, found in one walk.
+    std::unordered_set<const xmlNode*> beforeRoot;
+    if (body && root)
+        for (const xmlNode* n = doc->children; n && n != root; n = n->next)
+            beforeRoot.insert(n);
     for (const Reading::HiddenMarkup& h : hidden) {
         xmlNode* at = h.comment;
         xmlNode* parent = nullptr;
         if (body && (!h.comment->parent || h.comment->parent->type != XML_ELEMENT_NODE)) {
-            bool beforeRoot = false;
-            for (const xmlNode* n = h.comment->next; n && !beforeRoot; n = n->next)
-                beforeRoot = n == root;
-            at = beforeRoot ? bodyStart : nullptr;
+            at = beforeRoot.contains(h.comment) ? bodyStart : nullptr;
             parent = body;
         }
         if (stop.stopped() || !insertMarkup(doc, h.markup, level, at, parent, h.tables, stop))
