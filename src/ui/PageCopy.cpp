@@ -4,7 +4,6 @@
 #include "ui/PageLayout.h"
 
 #include <QHash>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
@@ -371,10 +370,11 @@ QString withListsInParts(const QString& page)
                 break;
             }
             [[fallthrough]];
-        case Tag::ItemEnd:
         case Tag::Other:
-            if (!open.isEmpty() && tag.kind != Tag::ItemEnd && !isInlineTag(tag.name))
+            if (!open.isEmpty() && !isInlineTag(tag.name))
                 open.last().textOnly = false;
+            break;
+        case Tag::ItemEnd:
             break;
         }
         previous = tag.kind;

@@ -8,8 +8,9 @@
 // which holds the same characters in the same places as the view's, so the view's selection selects the same text.
 // Reading every format of a copy costs the window thread less than showing the page: that document leaves out the
 // anchor names, and reads a long list in which Qt draws no numbers as lists of 100 items one after another (Qt's
-// reader pays for a list with the square of its items), written out again as one; a selection of all of the page is
-// written from it as it stands, without copying it into a fragment.
+// reader pays for a list with the square of its items), written out as those lists one after another with no margins
+// between them, so that it shows as one; a selection of all of the page is written from it as it stands, without
+// copying it into a fragment.
 // - None of the characters the rewriter adds for the layout alone (the word joiner before a figure, the zero width
 //   space in a long word) are copied: a spreadsheet would read a figure with them as text. The page's own stay.
 // - Plain text, as a browser writes a page's text (the HTML standard's rendered text, innerText), without its blank
