@@ -46,9 +46,10 @@ QByteArray fromC1(unsigned char c)
 // XML_PARSE_HUGE lifts the parser's limit of 256 elements open at once, at which it would stop reading the page
 // without a word: hand-written pages leave inline tags open (a <font> at the start of every paragraph), and libxml2
 // keeps each open, nesting the rest of the page ever deeper, where a browser reads on. The tree is walked without
-// recursion and the writer keeps kMaxDepth levels, so depth costs a node's memory and no stack; what a deep page costs
-// the parse grows with its depth times its end tags, bounded by the content bound (PageContent.h) like a tag's many
-// attributes.
+// recursion and the writer keeps kMaxDepth levels, so depth costs a node's memory and no stack. The searches libxml2
+// makes over all it holds open (an end tag that ends nothing, a second body) are passed over before it makes them,
+// and a tag's attributes that nothing reads are left out before it compares them pairwise, so a tag costs the same at
+// any depth.
 // HTML_PARSE_RECOVER keeps a name that is no XML name ("<m:->") from turning off the handlers, after which libxml2
 // would read the rest of the page without telling its text.
 const int kParseOptions = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC |
@@ -96,6 +97,12 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+// Whether libxml2 reads c as part of a tag's or attribute's name (HTML 4's name characters, in ASCII).
+bool isLibxmlNameCharacter(unsigned char c)
+{
+    return std::isalnum(c) != 0 || c == ':' || c == '-' || c == '_' || c == '.';
+}
+
 // The character a number reference stands for, in UTF-8, as a browser decodes it: the number of no character (0, a
 // surrogate, past the last) is the replacement character.
 QByteArray numberedCharacter(char32_t value)
@@ -109,6 +116,14 @@ QByteArray numberedCharacter(char32_t value)
 bool isHeading(std::string_view name)
 {
     return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+}
+
+// Whether libxml2, reading HTML 4, ends an element of that name at the start tag of a block a browser holds in it (a
+// paragraph, an item, a form, a table, a fieldset, a list): a heading, preformatted text, an address or a list.
+bool endedAtBlocksItHolds(std::string_view name)
+{
+    return isHeading(name) || name == "pre" || name == "listing" || name == "address" || name == "ul" ||
+           name == "ol" || name == "dl" || name == "menu" || name == "dir";
 }
 
 // What the reading needs to know of an element by its name (as libxml2 gives it, in lower case), found once a tag.
@@ -585,9 +600,7 @@ bool libxmlReadsName(QByteArrayView name)
     if (name.isEmpty() || name.size() > kMaxAttributeName ||
         !(std::isalpha((unsigned char)name[0]) != 0 || name[0] == '_' || name[0] == ':' || name[0] == '.'))
         return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum((unsigned char)c) != 0 || c == '_' || c == ':' || c == '.' || c == '-';
-    });
+    return std::all_of(name.begin(), name.end(), [](char c) { return isLibxmlNameCharacter((unsigned char)c); });
 }
 
 // Mends, in the bytes libxml2 is to read, the attributes of the start tag whose name ends at from (see
@@ -803,7 +816,7 @@ public:
             const int count = reading.m_context->nameNr;
             reading.keepStep(count);
             reading.ending(name);
-            reading.headingEnding(name);
+            reading.blockEnding(name);
             reading.keepStep(count - 1);
             reading.m_sax.endElement(ctx, name);
             // Elements closed at the page's end are not read there: the place of the last thing read stays.
@@ -1388,8 +1401,7 @@ private:
             if (*p != '/' || p[-1] != '<' || std::size_t(cur - 1 - (p + 1)) < length)
                 continue;
             const xmlChar after = p[1 + length];
-            if (xmlStrncasecmp(p + 1, name, int(length)) == 0 && !(std::isalnum(after) != 0 || after == ':' ||
-                                                                   after == '-' || after == '_' || after == '.')) {
+            if (xmlStrncasecmp(p + 1, name, int(length)) == 0 && !isLibxmlNameCharacter(after)) {
                 m_ownEndTagAt = at;
                 return false;
             }
@@ -1501,7 +1513,7 @@ private:
             return;
         const Open& top = m_open.back();
         const std::size_t from = top.reopenFrom;
-        if (from >= m_active.size() || top.content != Content::Html || (top.flags & (kRawText | kLibxmlText)) != 0)
+        if (from >= m_active.size() || top.content != Content::Html || (top.flags & kRawText) != 0)
             return;
         std::vector<Active> reopened(std::make_move_iterator(m_active.begin() + std::ptrdiff_t(from)),
                                      std::make_move_iterator(m_active.end()));
@@ -1530,7 +1542,7 @@ private:
         m_context->name = m_context->nameTab[count - 2];
         if (!readsHtml(m_open.back().content, name, traits) && endsForeign(name, traits, attributes))
             endForeign();
-        reopenHeading(name);
+        reopenEndedBlock(name);
         endInTable(name);
         endBefore(name);
         endHeading(name);
@@ -1538,19 +1550,21 @@ private:
         pushName(held);
     }
 
-    // libxml2, reading HTML 4, ends a heading at the start tag of a paragraph, an item, a form, a table or a fieldset,
-    // where a browser holds these in the heading: a "</h1>" further on then ends nothing to libxml2, where to a
-    // browser it ends all that the heading holds, a dialog not open among them, which would hide the rest of the page.
-    // libxml2 is about to end the element it holds open last: a heading it ends so is kept, with the name of the
-    // start tag it ends it at, to be opened again around that tag's element (reopenHeading()). libxml2 then stands on
-    // that tag's "<", and not on one right after an end tag, whose elements it may be ending.
-    void headingEnding(const xmlChar* name)
+    // libxml2, reading HTML 4, ends a heading (or preformatted text, an address, a list) at the start tag of a
+    // paragraph, an item, a form, a table or a fieldset, where a browser holds these in it: a "</h1>" further on then
+    // ends nothing to libxml2, where to a browser it ends all that the heading holds, a dialog not open among them,
+    // which would hide the rest of the page. libxml2 is about to end the element it holds open last: one it ends so
+    // is kept, with the name of the start tag it ends it at, to be opened again around that tag's element
+    // (reopenEndedBlock()). libxml2 then stands on that tag's "<", and not on one right after an end tag, whose
+    // elements it may be ending.
+    void blockEnding(const xmlChar* name)
     {
-        m_endedHeading = {};
+        m_endedBlock = {};
         const xmlParserInputPtr input = m_context->input;
         xmlNode* const node = m_context->node;
         if (!m_closing.isEmpty() || m_open.empty() || m_open.size() != std::size_t(m_context->nameNr) ||
-            m_open.back().content != Content::Html || !isHeading(reinterpret_cast<const char*>(name)) || !node ||
+            m_open.back().content != Content::Html || !endedAtBlocksItHolds(reinterpret_cast<const char*>(name)) ||
+            !node ||
             node->type != XML_ELEMENT_NODE || !xmlStrEqual(node->name, name) || !input || !input->cur ||
             input->cur <= input->base || input->end - input->cur < 2 || input->cur[0] != '<' ||
             std::isalpha(input->cur[1]) == 0)
@@ -1563,23 +1577,24 @@ private:
         qsizetype length = 1;
         while (length < rest.size() && length <= kMaxName && !isTagEnd(rest, length))
             ++length;
-        m_endedHeading = {node, rest.sliced(1, length - 1).toByteArray().toLower()};
+        m_endedBlock = {node, rest.sliced(1, length - 1).toByteArray().toLower()};
     }
-    // Opens the heading libxml2 ended at the start tag of element again, the same element of its tree, where libxml2
-    // ended nothing else after it: the element goes into it, as a browser puts it there.
-    void reopenHeading(std::string_view element)
+    // Opens the block libxml2 ended at the start tag of element again, the same element of its tree, where libxml2
+    // ended nothing else after it: the element goes into it, as a browser puts it there (but a heading's start tag
+    // ends a heading to a browser too).
+    void reopenEndedBlock(std::string_view element)
     {
-        const auto [heading, tag] = std::exchange(m_endedHeading, {});
-        if (!heading || tag != QByteArrayView(element.data(), qsizetype(element.size())) || isHeading(element) ||
-            !m_context->node || heading->parent != m_context->node || m_context->node->last != heading ||
-            !pushName(heading->name))
+        const auto [block, tag] = std::exchange(m_endedBlock, {});
+        if (!block || tag != QByteArrayView(element.data(), qsizetype(element.size())) ||
+            (isHeading(element) && isHeading(reinterpret_cast<const char*>(block->name))) || !m_context->node ||
+            block->parent != m_context->node || m_context->node->last != block || !pushName(block->name))
             return;
-        if (nodePush(m_context, heading) < 0) {
+        if (nodePush(m_context, block) < 0) {
             m_halted = true;
             xmlStopParser(m_context);
             return;
         }
-        push(heading->name, traitsOf(reinterpret_cast<const char*>(heading->name)), Content::Html, false);
+        push(block->name, traitsOf(reinterpret_cast<const char*>(block->name)), Content::Html, false);
     }
 
     // A browser ends a heading at another heading's start tag where it is the element open last (once a paragraph in
@@ -1823,8 +1838,7 @@ private:
         const xmlParserInputPtr input = m_context->input;
         if (input->end - at < 3 || at[0] != '<' || at[1] != '/' || std::isalpha(at[2]) == 0)
             return tag;
-        for (const xmlChar* c = at + 2; c < input->end && tag.length < tag.held.size() &&
-                                        (std::isalnum(*c) != 0 || *c == ':' || *c == '-' || *c == '_' || *c == '.');
+        for (const xmlChar* c = at + 2; c < input->end && tag.length < tag.held.size() && isLibxmlNameCharacter(*c);
              ++c)
             tag.held[tag.length++] = char(std::tolower(*c));
         const std::string_view name = tag.name();
@@ -1921,7 +1935,7 @@ private:
         const xmlParserInputPtr input = m_context->input;
         if (input->end - at < 6 ||
             QByteArrayView(at + 1, 4).compare("body", Qt::CaseInsensitive) != 0 ||
-            (!isBlank(char(at[5])) && at[5] != '>' && at[5] != '/') || at[5] == '\f')
+            (!isBlank(char(at[5])) && at[5] != '>' && at[5] != '/'))
             return;
         if (m_open.empty() || (m_open.back().flags & kEndedByBody) != 0)
             return;
@@ -1938,18 +1952,14 @@ private:
     const xmlChar* startTagEnd(const xmlChar* p, bool& selfClosing) const
     {
         const xmlChar* const end = m_context->input->end;
-        const auto blank = [](xmlChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-        const auto nameCharacter = [](xmlChar c) {
-            return std::isalnum(c) != 0 || c == ':' || c == '-' || c == '_' || c == '.';
-        };
         const auto skipBlanks = [&] {
-            while (p < end && blank(*p))
+            while (p < end && isBlank(char(*p)))
                 ++p;
         };
         skipBlanks();
         while (p < end && *p != '>' && !(*p == '/' && p + 1 < end && p[1] == '>')) {
             if (std::isalpha(*p) != 0 || *p == '_' || *p == ':' || *p == '.') {
-                while (p < end && nameCharacter(*p))
+                while (p < end && isLibxmlNameCharacter(*p))
                     ++p;
                 skipBlanks();
                 if (p < end && *p == '=') {
@@ -1962,12 +1972,12 @@ private:
                             return nullptr;
                         p = quote + 1;
                     } else {
-                        while (p < end && *p != '>' && !blank(*p))
+                        while (p < end && *p != '>' && !isBlank(char(*p)))
                             ++p;
                     }
                 }
             } else {
-                while (p < end && !blank(*p) && *p != '>' && !(*p == '/' && p + 1 < end && p[1] == '>'))
+                while (p < end && !isBlank(char(*p)) && *p != '>' && !(*p == '/' && p + 1 < end && p[1] == '>'))
                     ++p;
             }
             skipBlanks();
@@ -2111,18 +2121,7 @@ private:
         if (close == 0)
             return;
         const QByteArrayView rest(input->cur + close, input->end - (input->cur + close));
-        qsizetype length = rest.size();
-        if (element == "script") {
-            length = scriptEnd(rest);
-        } else if (element == "template") {
-            length = templateEnd(rest);
-        } else if (element != "plaintext") {
-            for (qsizetype at = rest.indexOf("</"); at >= 0; at = rest.indexOf("</", at + 2))
-                if (tagAt(rest, at, element, true)) {
-                    length = at;
-                    break;
-                }
-        }
+        const qsizetype length = rawTextEnd(QByteArrayView(element.data(), qsizetype(element.size())), rest);
         if (length < close)
             return;
         if (element == "textarea" || element == "title") {
@@ -2333,9 +2332,7 @@ private:
     {
         const xmlParserInputPtr input = m_context->input;
         const xmlChar* start = input->cur;
-        while (start > input->base && input->cur - start < kMaxName &&
-               (std::isalnum(start[-1]) != 0 || start[-1] == ':' || start[-1] == '_' || start[-1] == '.' ||
-                start[-1] == '-'))
+        while (start > input->base && input->cur - start < kMaxName && isLibxmlNameCharacter(start[-1]))
             --start;
         if (start == input->cur || start == input->base || start[-1] != '<' || std::isalpha(*start) == 0)
             return;
@@ -2395,7 +2392,7 @@ private:
         keepStep(m_context->nameNr);
         m_lastTables = tablesOpen();
         m_tagName.clear();
-        m_endedHeading = {};
+        m_endedBlock = {};
         if (!std::exchange(m_leftOutBody, false))
             endBogusEndTag();
     }
@@ -2431,11 +2428,11 @@ private:
     bool m_leftOutBody = false; // a body's start tag was passed over last
     qsizetype m_nextAt = -1;    // where libxml2 was to read next when the reading last looked
     QByteArray m_tagName; // of the tag libxml2 reads now, as a browser reads it
-    // A heading libxml2 ended at a start tag, and that tag's name (headingEnding()), until its element starts.
-    struct EndedHeading {
+    // A block libxml2 ended at a start tag, and that tag's name (blockEnding()), until its element starts.
+    struct EndedBlock {
         xmlNode* node = nullptr;
         QByteArray before;
-    } m_endedHeading;
+    } m_endedBlock;
     qsizetype m_lastSeen = 0;
     xmlNode* m_lastNode = nullptr;
     int m_lastTables = 0;

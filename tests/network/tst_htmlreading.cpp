@@ -414,8 +414,8 @@ private slots:
     // A heading holds the paragraph, item, form, fieldset or table after its start tag to a browser (libxml2 ends it
     // there), so that its end tag ends a dialog opened after them; it ends at another heading's start tag (libxml2
     // holds the one in the other), and at the end tag of a heading of another level (which libxml2 ignores): what
-    // follows is not hidden with a dialog or a hidden heading.
-    void headingsHoldWhatABrowserHoldsInThem_data()
+    // follows is not hidden with a dialog or a hidden heading. So do preformatted text, an address and a list.
+    void blocksHoldWhatABrowserHoldsInThem_data()
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("shown");
@@ -438,12 +438,21 @@ private slots:
         QTest::newRow("another level's end tag, a dialog in the heading")
             << QStringLiteral("<h1>Paying off early<dialog>We use cookies</h2><p>The balance falls")
             << QStringLiteral("Paying off early|The balance falls");
+        QTest::newRow("hidden preformatted text, a table in it")
+            << QStringLiteral("<pre hidden>Draft<table><tr><td>Rate</table></pre>Fees") << QStringLiteral("Fees");
+        QTest::newRow("a hidden address, a list in it")
+            << QStringLiteral("<address hidden>Old office<ul><li>Main St</ul></address>Fees") << QStringLiteral("Fees");
+        QTest::newRow("preformatted text styled away, a fieldset in it")
+            << QStringLiteral("<pre style=\"display:none\">Draft<fieldset>Rate</fieldset></pre>Fees")
+            << QStringLiteral("Fees");
+        QTest::newRow("guard: a list, a heading in it")
+            << QStringLiteral("<ul hidden>Draft<h2>Rates</h2></ul>Fees") << QStringLiteral("Fees");
         QTest::newRow("guard: a paragraph after a hidden heading's end tag")
             << QStringLiteral("<h1 hidden>Draft</h1><p>Rates") << QStringLiteral("Rates");
         QTest::newRow("guard: a paragraph after a div's end tag ended a hidden heading")
             << QStringLiteral("<div><h1 hidden>Draft</div><p>Rates") << QStringLiteral("Rates");
     }
-    void headingsHoldWhatABrowserHoldsInThem()
+    void blocksHoldWhatABrowserHoldsInThem()
     {
         QFETCH(QString, html);
         QFETCH(QString, shown);
