@@ -286,6 +286,42 @@ QByteArray decodedText(QByteArrayView raw, bool inAttribute)
 }
 
 // The attributes of a start tag's bytes (from its name on, up to its ">"): each name, lower case, and its value.
+// Where the attribute that starts at at (neither a blank nor "/") stands in tag, as the standard's tokenizer reads it:
+// its name runs to a blank, "/", ">" or "=" (but for its first character), its value to a blank or ">", or, quoted,
+// to its quote.
+struct AttributeSpan {
+    qsizetype nameEnd = 0;
+    qsizetype value = -1;   // where its value starts (past a quote), -1: it has none
+    qsizetype valueEnd = 0; // where its value ends (at its closing quote)
+    qsizetype end = 0;      // just past it
+};
+AttributeSpan attributeAt(QByteArrayView tag, qsizetype at)
+{
+    AttributeSpan span;
+    for (++at; at < tag.size() && !isBlank(tag[at]) && tag[at] != '/' && tag[at] != '>' && tag[at] != '=';)
+        ++at;
+    span.nameEnd = span.end = at;
+    qsizetype eq = at;
+    while (eq < tag.size() && isBlank(tag[eq]))
+        ++eq;
+    if (eq >= tag.size() || tag[eq] != '=')
+        return span;
+    for (at = eq + 1; at < tag.size() && isBlank(tag[at]);)
+        ++at;
+    if (at < tag.size() && (tag[at] == '"' || tag[at] == '\'')) {
+        const qsizetype close = tag.indexOf(tag[at], at + 1);
+        span.value = at + 1;
+        span.valueEnd = close < 0 ? tag.size() : close;
+        span.end = close < 0 ? tag.size() : close + 1;
+    } else {
+        span.value = at;
+        while (at < tag.size() && !isBlank(tag[at]) && tag[at] != '>')
+            ++at;
+        span.valueEnd = span.end = at;
+    }
+    return span;
+}
+
 std::vector<std::pair<QByteArray, QByteArray>> tagAttributes(QByteArrayView tag)
 {
     std::vector<std::pair<QByteArray, QByteArray>> attributes;
@@ -297,31 +333,11 @@ std::vector<std::pair<QByteArray, QByteArray>> tagAttributes(QByteArrayView tag)
             ++at;
             continue;
         }
-        const qsizetype name = at;
-        for (++at; at < tag.size() && !isBlank(tag[at]) && tag[at] != '/' && tag[at] != '>' && tag[at] != '='; ++at) {
-        }
-        const qsizetype nameEnd = at;
-        QByteArray value;
-        qsizetype eq = at;
-        while (eq < tag.size() && isBlank(tag[eq]))
-            ++eq;
-        if (eq < tag.size() && tag[eq] == '=') {
-            at = eq + 1;
-            while (at < tag.size() && isBlank(tag[at]))
-                ++at;
-            if (at < tag.size() && (tag[at] == '"' || tag[at] == '\'')) {
-                const qsizetype close = tag.indexOf(tag[at], at + 1);
-                const qsizetype end = close < 0 ? tag.size() : close;
-                value = decodedText(tag.sliced(at + 1, end - at - 1), true);
-                at = end + 1;
-            } else {
-                const qsizetype from = at;
-                while (at < tag.size() && !isBlank(tag[at]) && tag[at] != '>')
-                    ++at;
-                value = decodedText(tag.sliced(from, at - from), true);
-            }
-        }
-        attributes.emplace_back(tag.sliced(name, nameEnd - name).toByteArray().toLower(), std::move(value));
+        const AttributeSpan span = attributeAt(tag, at);
+        attributes.emplace_back(tag.sliced(at, span.nameEnd - at).toByteArray().toLower(),
+                                span.value < 0 ? QByteArray()
+                                               : decodedText(tag.sliced(span.value, span.valueEnd - span.value), true));
+        at = span.end;
     }
     return attributes;
 }
@@ -620,27 +636,10 @@ qsizetype mendAttributes(char* bytes, qsizetype size, qsizetype from, std::vecto
             bytes[at++] = ' ';
             continue;
         }
-        // A name runs to a blank, "/", ">" or "=" (but for its first character), its value to a blank or ">", or,
-        // quoted, to its quote.
         const qsizetype start = at;
-        for (++at; at < size && !isBlank(bytes[at]) && bytes[at] != '/' && bytes[at] != '>' && bytes[at] != '=';)
-            ++at;
-        const QByteArray name = QByteArray(bytes + start, at - start).toLower();
-        qsizetype value = at;
-        while (value < size && isBlank(bytes[value]))
-            ++value;
-        if (value < size && bytes[value] == '=') {
-            for (++value; value < size && isBlank(bytes[value]);)
-                ++value;
-            if (value < size && (bytes[value] == '"' || bytes[value] == '\'')) {
-                const auto* close = static_cast<const char*>(std::memchr(bytes + value + 1, bytes[value],
-                                                                         std::size_t(size - value - 1)));
-                at = close ? close - bytes + 1 : size;
-            } else {
-                for (at = value; at < size && !isBlank(bytes[at]) && bytes[at] != '>';)
-                    ++at;
-            }
-        }
+        const AttributeSpan span = attributeAt(QByteArrayView(bytes, size), at);
+        at = span.end;
+        const QByteArray name = QByteArray(bytes + start, span.nameEnd - start).toLower();
         const bool read = std::binary_search(kAttributesRead.begin(), kAttributesRead.end(),
                                              std::string_view(name.constData(), std::size_t(name.size())));
         if (!libxmlReadsName(name) || std::find(names.begin(), names.end(), name) != names.end() ||
