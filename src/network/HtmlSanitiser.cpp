@@ -1133,14 +1133,13 @@ bool Writer::enter(const xmlNode* node, bool caption)
         m_isolatesDue = true;
     }
     if (m_invisible) {
-        // Nothing of it is drawn but the descendants it makes visible again; a table's rows and cells keep their
-        // places, empty, so that the cells after them stay in their columns.
-        const bool tablePart =
-            rule.kind == Kind::Keep && (rule.out == Out::Tr || rule.out == Out::Td || rule.out == Out::Th) &&
-            !m_open.empty() && (top() == Out::Table || top() == Out::Tr || m_open.back().implied);
+        // Nothing of it is drawn but the descendants it makes visible again. A block keeps its place, empty where it
+        // holds nothing visible, as a browser lays it out all the same: what follows stays on a line of its own, an
+        // item keeps its number, a cell its column, and an item made visible again stays in its list.
+        const bool block = rule.kind == Kind::Keep && !isInline(rule.out) && rule.out != Out::Br && rule.out != Out::Hr;
         if (rule.kind == Kind::Stand)
             return false;
-        if (!tablePart && rule.kind != Kind::Unwrap)
+        if (!block && rule.kind != Kind::Unwrap)
             return true;
     }
     if (rule.kind == Kind::Quote) {
@@ -1231,7 +1230,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     const bool cell = *placed == Out::Td || *placed == Out::Th;
     const lists::Numbering numbering =
-        *placed == Out::Ol ? lists::numberingOf(node, !m_inMath.empty(), m_pace) : lists::Numbering{};
+        *placed == Out::Ol ? lists::numberingOf(node, !m_inMath.empty(), m_invisible, m_pace) : lists::Numbering{};
     if (given(0))
         return false;
     // An item's number goes beside its first line: into its first paragraph or heading, else before the block.
@@ -1261,6 +1260,8 @@ bool Writer::enter(const xmlNode* node, bool caption)
         list.numbering = numbering;
     } else if (*placed == Out::Li && m_open[m_open.size() - 2].numbering.byWriter()) {
         m_number = m_open[m_open.size() - 2].numbering.next(node);
+        if (m_invisible)
+            m_number.clear(); // its marker is as invisible as the item, which keeps its number all the same
     }
     if (*placed == Out::Table)
         tables::lookAhead(node, !m_inMath.empty(), m_spans.back(), m_pace);

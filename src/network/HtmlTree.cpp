@@ -374,11 +374,7 @@ InlineStyle styleOf(const xmlNode* element, Pace* pace)
     return InlineStyle{};
 }
 
-// What a browser does not draw, with all it holds: an element with the hidden attribute, or styled display: none. A
-// browser's style sheet gives the attribute that meaning on HTML elements alone, so in a drawing or formula it counts
-// only on the markup at which a browser ends them (see Kind::Foreign); their styles are not read. An element that HTML
-// reads as empty holds nothing, where libxml2, which reads HTML 4, gives it what follows as its content: that stays.
-bool isHidden(const xmlNode* node, Kind kind, bool inForeign, Pace* pace)
+std::optional<bool> hiddenByMarkup(const xmlNode* node, Kind kind, bool inForeign)
 {
     if (kind == Kind::Foreign || (inForeign && kind != Kind::Keep && !named(node, {"font", "nobr", "span"})))
         return false;
@@ -387,9 +383,15 @@ bool isHidden(const xmlNode* node, Kind kind, bool inForeign, Pace* pace)
     // A dialog is drawn only when open, which without scripts only its open attribute makes it.
     if (!inForeign && named(node, {"dialog"}) && !xmlHasProp(node, reinterpret_cast<const xmlChar*>("open")))
         return true;
-    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next)
-        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>("hidden")) == 0)
-            return true;
+    if (hasAttribute(node, "hidden"))
+        return true;
+    return std::nullopt;
+}
+
+bool isHidden(const xmlNode* node, Kind kind, bool inForeign, Pace* pace)
+{
+    if (const auto hidden = hiddenByMarkup(node, kind, inForeign))
+        return *hidden;
     return styleOf(node, pace).displayNone.value_or(false);
 }
 

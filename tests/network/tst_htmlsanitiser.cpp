@@ -1291,6 +1291,11 @@ private slots:
         // After "<!-->" libxml2 reads the rest apart from the page; there too the select ends at the next cell.
         QTest::newRow("a select after an empty comment in a cell")
             << QStringLiteral("<table><tr><td>a<!--><select><td>b</table><p>after") << QStringLiteral("a|b|after");
+        // A block that a style makes invisible still stands where it is: what a descendant makes visible again is on
+        // a line of its own, and so is the text after it.
+        QTest::newRow("a hidden block around visible text")
+            << QStringLiteral("x<div style=\"visibility:hidden\"><span style=\"visibility:visible\">b</span></div>y")
+            << QStringLiteral("x|b|y");
     }
     void pagesShowWhatABrowserShows()
     {
@@ -1537,6 +1542,15 @@ private slots:
             << QStringLiteral("<ol start=5><li><li><ul><li>x</ul><li>y</ol>") << QStringLiteral("5.|6.|x|7. y");
         QTest::newRow("text in the list is no item") << QStringLiteral("<ol start=2>Note<li>a</ol>")
                                                      << QStringLiteral("Note|2. a");
+        // An item that a style makes invisible keeps its number, which is not shown, as its marker takes its style.
+        QTest::newRow("an invisible item") << QStringLiteral("<ol><li>one<li style=\"visibility:hidden\">two<li>three</ol>")
+                                           << QStringLiteral("1. one|3. three");
+        QTest::newRow("an invisible item from a start")
+            << QStringLiteral("<ol start=4><li>one<li style=\"visibility:hidden\">two<li>three</ol>")
+            << QStringLiteral("4. one|6. three");
+        QTest::newRow("items of an invisible list, one visible again")
+            << QStringLiteral("<ol style=\"visibility:hidden\"><li>one<li style=\"visibility:visible\">two</ol>")
+            << QStringLiteral("2. two");
     }
     void listsAreNumberedAsABrowserNumbersThem()
     {
@@ -1906,6 +1920,9 @@ private slots:
         QTest::newRow("visible again")
             << u"<div style=\"visibility: hidden\">a <span style=\"visibility: visible\">word</span></div>"_s
             << u"block"_s;
+        QTest::newRow("an item visible again in an invisible list")
+            << u"<ul style=\"visibility: hidden\"><li style=\"visibility: visible\">word</ul>"_s
+            << u"block list disc"_s;
         QTest::newRow("not visible again under display none")
             << u"<div style=\"display: none\">a <span style=\"visibility: visible\">word</span></div>"_s
             << u"not shown"_s;
