@@ -1514,10 +1514,11 @@ void Writer::putChar(char32_t c)
     }
 }
 
-// The document sets preformatted text and code in its fixed-pitch font.
+// The document sets preformatted text and code in its fixed-pitch font. Code's element is written only where its
+// content comes (reopenLooks), after the text is counted: the look it carries counts as well.
 bool Writer::fixedPitch() const
 {
-    return inside(Out::Pre) || m_openLooks[std::size_t(Look::Mono)] > 0;
+    return inside(Out::Pre) || (m_carriedLooks & (1U << unsigned(Look::Mono))) != 0;
 }
 
 // A character the view shows that the page does not hold (a quotation mark), where the content goes on; counted and

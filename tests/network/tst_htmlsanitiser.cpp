@@ -98,6 +98,13 @@ public:
     }
 };
 
+// A fixed-pitch font that lacks the letter b, which comes from a fallback font (font 1); the view's own font draws
+// every letter.
+class FixedPitchLacksB : public htmlsanitiser::Fonts {
+public:
+    Drawn drawn(char32_t c, bool fixedPitch) const override { return Drawn{fixedPitch && c == u'b' ? 1 : 0, false}; }
+};
+
 // count different pictures from U+1F400 on, written one after the other.
 QString differentPictures(int count)
 {
@@ -944,6 +951,33 @@ private slots:
         // A page cut by the count ends in an ellipsis.
         const qsizetype inPage = counted.isEmpty() ? countDifferentPictures(html) : html.count(counted);
         QCOMPARE(text.trimmed().endsWith(u'\u2026'), shown < inPage);
+    }
+
+    // Text in the fixed-pitch font is counted in that font, in preformatted text and in the inline elements drawn in
+    // it alike: there every letter b comes from a fallback font, so that each letter of "abab..." starts a run. The
+    // first letter costs nothing, each one after it 1: 80,001 of 100,000 are shown.
+    void fixedPitchTextIsShapedInItsFont_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("pre") << u"pre"_s << 80001;
+        QTest::newRow("code") << u"code"_s << 80001;
+        QTest::newRow("tt") << u"tt"_s << 80001;
+        QTest::newRow("kbd") << u"kbd"_s << 80001;
+        QTest::newRow("samp") << u"samp"_s << 80001;
+        QTest::newRow("span, in the view's font") << u"span"_s << 100000;
+    }
+    void fixedPitchTextIsShapedInItsFont()
+    {
+        QFETCH(QString, tag);
+        QFETCH(int, shown);
+        const FixedPitchLacksB fonts;
+        const QString html = "<p><" + tag + '>' + u"ab"_s.repeated(50000) + "</" + tag + '>';
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html, &fonts));
+        const QString text = document.toPlainText();
+        QCOMPARE(int(text.count(u'a') + text.count(u'b')), shown);
+        QCOMPARE(text.trimmed().endsWith(u'\u2026'), shown < 100000);
     }
 
     // The layout shapes a run of a script the view's font lacks in the fallback font it takes for the script, spaces
