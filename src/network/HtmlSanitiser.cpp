@@ -490,6 +490,7 @@ private:
         Out tag = Out::B;
         std::size_t entered = 0; // its element's place in m_entered
         quint32 serial = 0;      // of the element last written for it
+        QString attributes;      // its element's (an id), written where it is written first
     };
 
     Out top() const { return m_open.back().tag; }
@@ -542,7 +543,7 @@ private:
     void endRowGroup();
     bool widenRow(int columns);
     quint32 openInline(Out tag, const QString& attributes);
-    void carry(quint8 looks, std::optional<Out> own);
+    void carry(quint8 looks, std::optional<Out> own, const QString& attributes);
     void reopenLooks();
     void reopenLink();
     void reopenIsolates();
@@ -1106,7 +1107,14 @@ bool Writer::enter(const xmlNode* node, bool caption)
         m_entered.back().wasInvisible = std::exchange(m_invisible, !*style.visible);
     }
     const std::optional<Out> own = rule.kind == Kind::Keep ? std::optional<Out>(rule.out) : std::nullopt;
-    carry(looksOf(own ? lookOf(*own) : std::nullopt, style), own);
+    const std::optional<Look> ownLook = own ? lookOf(*own) : std::nullopt;
+    const quint8 looks = looksOf(ownLook, style);
+    // Its id marks its place: written with the first look it carries, or, where an element around it carries its
+    // look already, on the element written itself.
+    const QString ownAttributes = ownLook ? attributesOf(node, *own) : QString();
+    const quint8 ownBit = ownLook ? quint8(1U << unsigned(*ownLook)) : 0;
+    const bool writtenItself = !ownAttributes.isEmpty() && (looks & ownBit) && (m_carriedLooks & ownBit);
+    carry(looks, own, writtenItself ? QString() : ownAttributes);
     // The direction its dir attribute sets for what it holds: the base direction of a block's text, and an isolate of
     // it around an inline element's text (in a bdo, an override too), as a browser's default style has it.
     const bool bdo = rule.kind == Kind::Bdo && named(node, {"bdo"});
@@ -1178,7 +1186,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
     Out tag = rule.out;
     Entered& entered = m_entered.back();
     // An element that gives a look is written where content comes inside it (reopenLooks), once for each look.
-    if (lookOf(tag))
+    if (lookOf(tag) && !writtenItself)
         return true;
     if (isInline(tag)) {
         const bool nestedLink = tag == Out::A && (inside(Out::A) || !m_link.isEmpty());
@@ -1282,14 +1290,16 @@ quint32 Writer::openInline(Out tag, const QString& attributes)
     return open(tag, attributes);
 }
 
-void Writer::carry(quint8 looks, std::optional<Out> own)
+void Writer::carry(quint8 looks, std::optional<Out> own, const QString& attributes)
 {
+    bool first = true;
     for (std::size_t at = 0; at < kLooks; ++at) {
         const quint8 bit = quint8(1U << at);
         if (!(looks & bit) || (m_carriedLooks & bit))
             continue;
         const Look look = Look(at);
-        m_carried.push_back({look, own && lookOf(*own) == look ? *own : tagOf(look), m_entered.size() - 1});
+        m_carried.push_back({look, own && lookOf(*own) == look ? *own : tagOf(look), m_entered.size() - 1, 0,
+                             std::exchange(first, false) ? attributes : QString()});
         m_carriedLooks |= bit;
         m_looksDue = true;
     }
@@ -1323,7 +1333,7 @@ void Writer::reopenLooks()
             continue;
         if (m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth) || !spend())
             return;
-        carried.serial = openInline(carried.tag, QString());
+        carried.serial = openInline(carried.tag, std::exchange(carried.attributes, QString()));
     }
 }
 

@@ -592,6 +592,37 @@ private slots:
         QCOMPARE(anchor, kept);
     }
 
+    // An element's id marks its place for a link to it, on an element that gives a look as on any other: where its
+    // look is written first, or as itself where an element around it gives that look already. The id stands once.
+    void anIdOnAMarkIsKept_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("written"); // a part of the rewritten page
+        QTest::newRow("bold") << u"<p><a href=\"#k\">go</a> <b id=\"k\">Key</b>"_s << u"<b id=\"k\">Key</b>"_s;
+        QTest::newRow("code") << u"<p><code id=\"k\">Key</code>"_s << u"<code id=\"k\">Key</code>"_s;
+        QTest::newRow("inside a mark of the same look")
+            << u"<p><b>A <strong id=\"k\">Key</strong></b>"_s << u"<b>A <strong id=\"k\">Key</strong></b>"_s;
+        QTest::newRow("around blocks, once")
+            << u"<i id=\"k\"><div>Key</div><div>Two</div></i>"_s
+            << u"<div><i id=\"k\">Key</i></div><div><i>Two</i></div>"_s;
+    }
+    void anIdOnAMarkIsKept()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, written);
+        const QString rewritten = htmlsanitiser::sanitise(html);
+        QVERIFY2(rewritten.contains(written), qPrintable(rewritten));
+        QTextDocument document;
+        document.setHtml(rewritten);
+        // QTextDocument names the anchor on the first character after it: what a link to it scrolls to.
+        QStringList anchored;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().anchorNames().contains(u"k"_s))
+                    anchored << block.text().mid(it.fragment().position() - block.position(), 3);
+        QCOMPARE(anchored, QStringList{u"Key"_s});
+    }
+
     void linksAroundBlocksLinkTheirText_data()
     {
         QTest::addColumn<QString>("html");
