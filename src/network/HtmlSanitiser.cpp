@@ -1090,18 +1090,25 @@ bool Writer::enter(const xmlNode* node, bool caption)
     m_entered.back().setDirection = m_setDirection;
     m_entered.back().baseDirection = m_baseDirection;
     const Rule rule = ruleFor(node->name);
-    if (isHidden(node, rule.kind, !m_inMath.empty(), m_pace) || given(0))
+    // Its style is read once, for whether it is drawn and what it gives what it holds: not at all where its markup
+    // says it is not drawn. A drawing's or formula's styles are not read but for whether the markup at which a
+    // browser ends them is drawn (see tree::isHidden).
+    const bool inForeign = !m_inMath.empty();
+    const std::optional<bool> hidden = hiddenByMarkup(node, rule.kind, inForeign);
+    const bool styleRead = !hidden || (!*hidden && !inForeign && rule.kind != Kind::Foreign);
+    const InlineStyle read = styleRead ? styleOf(node, m_pace) : InlineStyle{};
+    if (hidden.value_or(read.displayNone.value_or(false)) || given(0))
         return false;
     if (rule.kind == Kind::Foreign) {
         m_entered.back().foreignRoot = true;
         m_inMath.push_back(named(node, {"math"}));
         return true;
     }
-    if (rule.kind == Kind::Drop || (!m_inMath.empty() && isUnshownPart(node, m_inMath.back())))
+    if (rule.kind == Kind::Drop || (inForeign && isUnshownPart(node, m_inMath.back())))
         return false;
     // What an inline style says: whether what the element holds is visible, and the looks it gives it. A drawing's or
     // formula's styles are not read.
-    const InlineStyle style = m_inMath.empty() ? styleOf(node, m_pace) : InlineStyle{};
+    const InlineStyle style = inForeign ? InlineStyle{} : read;
     if (style.visible && *style.visible == m_invisible) {
         m_entered.back().visibility = true;
         m_entered.back().wasInvisible = std::exchange(m_invisible, !*style.visible);

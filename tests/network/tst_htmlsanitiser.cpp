@@ -1700,9 +1700,9 @@ private slots:
         QTest::newRow("a table of 20,000 rows") << "<table>" + u"<tr><td>a"_s.repeated(20000) << 700;
         // Its items read ahead to count them (an item and its text: 16 each, 312 asks) and 10,000 written (some 166).
         QTest::newRow("a list of 20,000 items from 3") << "<ol start=3>" + u"<li>a"_s.repeated(20000) << 400;
-        // Its style read twice, whether hidden and what it looks like: 2,000,000 bytes each, 488 asks.
+        // Its style read once, for whether hidden and what it looks like: 2,000,000 bytes, 244 asks.
         QTest::newRow("a style of 2,000,000 characters")
-            << "<p style=\"color: red; " + QString(2000000, u'x') + "\">a" << 400;
+            << "<p style=\"color: red; " + QString(2000000, u'x') + "\">a" << 200;
         QTest::newRow("a text of 200,000 characters") << "<p>" + QString(200000, u'a') << 150;
     }
     void aWriteStopsWhereItIsAsked()
