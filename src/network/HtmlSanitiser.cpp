@@ -508,6 +508,21 @@ private:
         m_pictured = false;
         m_afterPicture = false;
     }
+    // A block is opened (afterBlock false) or closed: what comes next starts a block of text anew.
+    void startBlock(bool afterBlock)
+    {
+        m_inlines = 0;
+        m_run = 0;
+        m_lineStart = true;
+        m_pendingSpace = false;
+        m_atBlockStart = true;
+        m_afterBlock = afterBlock;
+        ++m_blockSerial;
+        m_isolatesDue = true;
+        m_lastChar = u' ';
+        m_apartAfter = false;
+        startShaping();
+    }
     bool countItem();
     void putNumber();
     void openImplied(Out tag);
@@ -547,6 +562,15 @@ private:
     void reopenLooks();
     void reopenLink();
     void reopenIsolates();
+    // Before content, where it is placed: the item's number, then the looks, link and isolates around it that the block
+    // does not hold yet.
+    void beforeContent()
+    {
+        putNumber();
+        reopenLooks();
+        reopenLink();
+        reopenIsolates();
+    }
     QString directionAttribute(char direction) const;
     bool placeContent(bool forInline = true);
     std::optional<Out> placeBlock(Out tag, int span);
@@ -557,6 +581,14 @@ private:
     bool spaceJoins(char32_t next, bool fixedPitch);
     void put(QStringView text);
     void putChar(char32_t c);
+    // The space pending before what is written next; a line may break there.
+    void putSpace()
+    {
+        m_out += u' ';
+        m_lastChar = u' ';
+        m_pendingSpace = false;
+        m_run = 0;
+    }
     bool fixedPitch() const;
     bool putMark(char16_t c);
     bool putControl(char16_t c);
@@ -675,21 +707,10 @@ quint32 Writer::open(Out tag, const QString& attributes)
         m_spans.emplace_back();
     } else if (tag == Out::Tr)
         m_tables.startRow();
-    if (!isInline(tag)) {
-        m_inlines = 0;
-        m_run = 0;
-        m_lineStart = true;
-        m_pendingSpace = false;
-        m_atBlockStart = true;
-        m_afterBlock = false;
-        ++m_blockSerial;
-        m_isolatesDue = true;
-        m_lastChar = u' ';
-        m_apartAfter = false;
-        startShaping();
-    } else {
+    if (!isInline(tag))
+        startBlock(false);
+    else
         m_newRun = true;
-    }
     return m_serial;
 }
 
@@ -726,21 +747,10 @@ void Writer::closeTop()
     m_out += "</"_L1;
     m_out += QLatin1StringView(kOutNames[std::size_t(tag)]);
     m_out += u'>';
-    if (!isInline(tag)) {
-        m_inlines = 0;
-        m_run = 0;
-        m_lineStart = true;
-        m_pendingSpace = false;
-        m_atBlockStart = true;
-        m_afterBlock = true;
-        ++m_blockSerial;
-        m_isolatesDue = true;
-        m_lastChar = u' ';
-        m_apartAfter = false;
-        startShaping();
-    } else {
+    if (!isInline(tag))
+        startBlock(true);
+    else
         m_newRun = true;
-    }
 }
 
 void Writer::closeThrough(quint32 serial)
@@ -1199,10 +1209,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
         const bool nestedLink = tag == Out::A && (inside(Out::A) || !m_link.isEmpty());
         if (!placeContent())
             return false;
-        putNumber();
-        reopenLooks();
-        reopenLink();
-        reopenIsolates();
+        beforeContent();
         if (nestedLink || m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth))
             return true;
         const QString attributes = attributesOf(node, tag);
@@ -1286,13 +1293,9 @@ bool Writer::enter(const xmlNode* node, bool caption)
 quint32 Writer::openInline(Out tag, const QString& attributes)
 {
     apartAfter(u'a'); // what the element holds is taken for a word
-    if (m_pendingSpace) {
-        // The space before an element stands outside it, as a link's underline would otherwise show.
-        m_out += u' ';
-        m_lastChar = u' ';
-        m_pendingSpace = false;
-        m_run = 0;
-    }
+    // The space before an element stands outside it, as a link's underline would otherwise show.
+    if (m_pendingSpace)
+        putSpace();
     ++m_inlines;
     return open(tag, attributes);
 }
@@ -1545,19 +1548,13 @@ bool Writer::putMark(char16_t c)
     apartAfter(c);
     if (!placeContent())
         return false;
-    putNumber();
-    reopenLooks();
-    reopenLink();
-    reopenIsolates();
+    beforeContent();
     const bool fixed = fixedPitch();
     const bool spaceApart = m_pendingSpace && !spaceJoins(c, fixed);
     if ((spaceApart && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
         return false;
-    if (std::exchange(m_pendingSpace, false)) {
-        m_out += u' ';
-        m_lastChar = u' ';
-        m_run = 0;
-    }
+    if (m_pendingSpace)
+        putSpace();
     if (++m_run > kMaxRunChars) {
         putLayout(0x200B);
         m_run = 1;
@@ -1581,11 +1578,8 @@ bool Writer::putControl(char16_t c)
     if ((space && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
         return false;
     if (space) {
-        m_out += u' ';
-        m_lastChar = u' ';
-        m_pendingSpace = false;
+        putSpace();
         m_spaceWritten = true;
-        m_run = 0;
     }
     putLayout(c);
     return true;
@@ -1622,10 +1616,7 @@ void Writer::text(QStringView text)
             if (!lineEnd && ++m_run <= kMaxRunChars) {
                 if (!placed && !(placed = placeContent()))
                     return;
-                putNumber();
-                reopenLooks();
-                reopenLink();
-                reopenIsolates();
+                beforeContent();
                 if (!spend())
                     return;
                 putChar(c);
@@ -1658,22 +1649,14 @@ void Writer::text(QStringView text)
         apartAfter(c);
         if (!placed && !(placed = placeContent()))
             return;
-        putNumber();
-        reopenLooks();
-        reopenLink();
-        reopenIsolates();
+        beforeContent();
         // The space before the character is drawn in a font too: unless it joins the run of the characters around
         // it, it is a run of its own.
         const bool spaceApart = m_pendingSpace && !spaceJoins(c, fixedPitch);
         if ((spaceApart && !countShaping(u' ', fixedPitch)) || !countShaping(c, fixedPitch) || !spend())
             return;
-        if (m_pendingSpace) {
-            m_out += u' ';
-            m_lastChar = u' ';
-        m_lastChar = u' ';
-            m_pendingSpace = false;
-            m_run = 0;
-        }
+        if (m_pendingSpace)
+            putSpace();
         if (++m_run > kMaxRunChars) {
             putLayout(0x200B);
             m_run = 1;

@@ -10,37 +10,45 @@
 
 namespace htmlsanitiser::tree {
 
+namespace {
+
+// The element's first attribute of the name, compared without case (a browser keeps the first of a name); null where
+// it has none.
+const xmlAttr* findAttribute(const xmlNode* node, const char* name)
+{
+    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next)
+        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>(name)) == 0)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
 std::optional<QString> attribute(const xmlNode* node, const char* name, std::size_t maxBytes)
 {
-    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
-        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>(name)) != 0)
-            continue;
-        // Measured where it stands, no further than the bound, before it is copied.
-        if (a->children != nullptr && a->children->next == nullptr && a->children->type == XML_TEXT_NODE &&
-            a->children->content != nullptr &&
-            maxBytes != std::numeric_limits<std::size_t>::max() &&
-            strnlen(reinterpret_cast<const char*>(a->children->content), maxBytes + 1) > maxBytes)
-            return std::nullopt;
-        xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
-        const char* bytes = reinterpret_cast<const char*>(value);
-        if (bytes != nullptr && maxBytes != std::numeric_limits<std::size_t>::max() &&
-            strnlen(bytes, maxBytes + 1) > maxBytes) {
-            xmlFree(value);
-            return std::nullopt;
-        }
-        QString text = QString::fromUtf8(bytes).trimmed();
+    const xmlAttr* a = findAttribute(node, name);
+    if (a == nullptr)
+        return std::nullopt;
+    // Measured where it stands, no further than the bound, before it is copied.
+    if (a->children != nullptr && a->children->next == nullptr && a->children->type == XML_TEXT_NODE &&
+        a->children->content != nullptr && maxBytes != std::numeric_limits<std::size_t>::max() &&
+        strnlen(reinterpret_cast<const char*>(a->children->content), maxBytes + 1) > maxBytes)
+        return std::nullopt;
+    xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
+    const char* bytes = reinterpret_cast<const char*>(value);
+    if (bytes != nullptr && maxBytes != std::numeric_limits<std::size_t>::max() &&
+        strnlen(bytes, maxBytes + 1) > maxBytes) {
         xmlFree(value);
-        return text;
+        return std::nullopt;
     }
-    return std::nullopt;
+    QString text = QString::fromUtf8(bytes).trimmed();
+    xmlFree(value);
+    return text;
 }
 
 bool hasAttribute(const xmlNode* node, const char* name)
 {
-    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next)
-        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>(name)) == 0)
-            return true;
-    return false;
+    return findAttribute(node, name) != nullptr;
 }
 
 bool isOneOf(const QString& value, std::initializer_list<QLatin1StringView> allowed, Qt::CaseSensitivity cs)
@@ -359,19 +367,17 @@ InlineStyle readStyle(const char* text, Pace* pace)
 
 InlineStyle styleOf(const xmlNode* element, Pace* pace)
 {
-    for (const xmlAttr* a = element->properties; a != nullptr; a = a->next) {
-        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>("style")) != 0)
-            continue;
-        // The value as libxml2 holds it, read where it stands: a style may be long.
-        if (a->children != nullptr && a->children->next == nullptr && a->children->type == XML_TEXT_NODE &&
-            a->children->content != nullptr)
-            return readStyle(reinterpret_cast<const char*>(a->children->content), pace);
-        xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
-        const InlineStyle style = readStyle(value ? reinterpret_cast<const char*>(value) : "", pace);
-        xmlFree(value);
-        return style;
-    }
-    return InlineStyle{};
+    const xmlAttr* a = findAttribute(element, "style");
+    if (a == nullptr)
+        return InlineStyle{};
+    // The value as libxml2 holds it, read where it stands: a style may be long.
+    if (a->children != nullptr && a->children->next == nullptr && a->children->type == XML_TEXT_NODE &&
+        a->children->content != nullptr)
+        return readStyle(reinterpret_cast<const char*>(a->children->content), pace);
+    xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
+    const InlineStyle style = readStyle(value ? reinterpret_cast<const char*>(value) : "", pace);
+    xmlFree(value);
+    return style;
 }
 
 std::optional<bool> hiddenByMarkup(const xmlNode* node, Kind kind, bool inForeign)
