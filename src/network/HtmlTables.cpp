@@ -244,8 +244,6 @@ const xmlNode* Order::arrive(const xmlNode* node)
         return node;
     m_arrived.insert(node);
     for (std::size_t i = 0; i < captions.size(); ++i) {
-        if (m_pace)
-            m_pace->spend(Pace::kNodeUnits);
         m_next.insert(captions[i], i + 1 < captions.size() ? captions[i + 1] : node);
         m_parent.insert(captions[i], node->parent);
         m_moved.insert(captions[i]);

@@ -335,7 +335,8 @@ InlineStyle readStyle(const char* text, Pace* pace)
         } else if (c == '/' && text[at + 1] == '*') {
             inComment = true;
             ++at;
-            declaration += ' ';
+            if (declaration.size() < kMostRead)
+                declaration += ' ';
         } else if (c == ';' && nesting == 0) {
             declarations.read(declaration);
             declaration.clear();
