@@ -445,8 +445,8 @@ private:
     struct Open {
         Out tag = Out::P;
         quint32 serial = 0;
-        bool implied = false; // opened to hold content that stood directly in a list, table or row
-        bool leaf = false;    // a div opened for text straight in a block that holds blocks (see placeContent)
+        bool implied = false; // opened to hold content that stood directly in a list, table or row, or a div for text
+                              // straight in a block that holds blocks (see placeContent)
         int children = 0;     // columns a row reaches (spans from above included), items of a list
         int rows = 0;         // of a table
         int columns = 0;      // of a table: as many as its widest row has cells
@@ -462,15 +462,13 @@ private:
         bool link = false; // a link whose text may stand in several blocks
         bool foreignRoot = false; // a drawing or formula
         bool rowGroup = false; // thead, tbody or tfoot
-        bool quote = false;
-        char16_t closeMark = 0;   // a closing quotation mark, written for the view after the content
+        bool quote = false;       // its closing quotation mark is written for the view after the content
         bool isolated = false;    // it set an isolate (m_isolates) around what it holds
         bool block = false;       // a block of the page (m_blocksIn)
         char setDirection = 0;    // m_setDirection and m_baseDirection before it
         char baseDirection = 0;
         bool control = false;     // a control, whose text the next word does not join
-        bool visibility = false;  // it sets what is visible of what it holds
-        bool wasInvisible = false; // what was before it
+        bool visibility = false;  // it turns what is visible of what it holds (m_invisible) the other way
     };
     // A direction isolate (an inline element with a dir, bdi) or override (bdo, in an isolate) around what an element
     // holds: written, for the view alone, before its first content in each block where its own inline content stands
@@ -494,6 +492,8 @@ private:
     };
 
     Out top() const { return m_open.back().tag; }
+    // A div opened for text straight in a block that holds blocks: a block of text, as a paragraph is.
+    static bool isLeafDiv(const Open& open) { return open.implied && open.tag == Out::Div; }
     bool inside(Out tag) const { return m_openTags[std::size_t(tag)] > 0; }
     int count(Out tag) const { return m_openTags[std::size_t(tag)]; }
 
@@ -929,7 +929,7 @@ bool Writer::placeContent(bool forInline)
         implied = Out::Td;
         break;
     default:
-        if (!forInline || (!m_open.empty() && (isInline(top()) || isLeafBlock(top()) || m_open.back().leaf)))
+        if (!forInline || (!m_open.empty() && (isInline(top()) || isLeafBlock(top()) || isLeafDiv(m_open.back()))))
             return true;
         // Text straight in a block that holds blocks (an item, a cell) takes the base direction set around it in a
         // div of its own: QTextDocument's reader would give the direction of a block that holds blocks to the block
@@ -945,7 +945,6 @@ bool Writer::placeContent(bool forInline)
                 return false;
             open(Out::Div, directionAttribute(m_baseDirection));
             m_open.back().implied = true;
-            m_open.back().leaf = true;
             return true;
         }
         implied = Out::P;
@@ -963,7 +962,7 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
 {
     while (!m_open.empty() && isInline(top()))
         closeTop();
-    while (!m_open.empty() && (isLeafBlock(top()) || m_open.back().leaf))
+    while (!m_open.empty() && (isLeafBlock(top()) || isLeafDiv(m_open.back())))
         closeTop();
     // An item ends the item or cell opened for content before it; a cell ends no row opened for cells before it, as
     // cells with no row around them share one.
@@ -1121,7 +1120,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
     const InlineStyle style = inForeign ? InlineStyle{} : read;
     if (style.visible && *style.visible == m_invisible) {
         m_entered.back().visibility = true;
-        m_entered.back().wasInvisible = std::exchange(m_invisible, !*style.visible);
+        m_invisible = !m_invisible;
     }
     const std::optional<Out> own = rule.kind == Kind::Keep ? std::optional<Out>(rule.out) : std::nullopt;
     const std::optional<Look> ownLook = own ? lookOf(*own) : std::nullopt;
@@ -1168,9 +1167,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
             return true;
     }
     if (rule.kind == Kind::Quote) {
-        Entered& entered = m_entered.back();
-        entered.quote = true;
-        entered.closeMark = m_quotes % 2 == 0 ? u'\u201D' : u'\u2019';
+        m_entered.back().quote = true;
         putMark(m_quotes++ % 2 == 0 ? u'\u201C' : u'\u2018');
         return !m_stopped;
     }
@@ -1365,7 +1362,7 @@ void Writer::leave()
     const Entered entered = m_entered.back();
     m_entered.pop_back();
     if (entered.visibility)
-        m_invisible = entered.wasInvisible;
+        m_invisible = !m_invisible;
     m_setDirection = entered.setDirection;
     m_baseDirection = entered.baseDirection;
     if (entered.block) {
@@ -1384,10 +1381,12 @@ void Writer::leave()
         m_inMath.pop_back();
     if (entered.rowGroup)
         endRowGroup();
-    if (entered.quote)
+    if (entered.quote) {
+        // Its closing mark, of the kind its opening one was: single inside another quotation.
         --m_quotes;
-    if (entered.closeMark != 0 && !m_stopped)
-        putMark(entered.closeMark);
+        if (!m_stopped)
+            putMark(m_quotes % 2 == 0 ? u'\u201D' : u'\u2019');
+    }
     if (entered.isolated) {
         const Isolate isolate = m_isolates.back();
         m_isolates.pop_back();
