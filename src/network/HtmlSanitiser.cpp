@@ -1249,7 +1249,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     const bool cell = *placed == Out::Td || *placed == Out::Th;
     const lists::Numbering numbering =
-        *placed == Out::Ol ? lists::numberingOf(node, !m_inMath.empty(), m_invisible, m_pace) : lists::Numbering{};
+        *placed == Out::Ol ? lists::numberingOf(node, inForeign, m_invisible, m_pace) : lists::Numbering{};
     if (given(0))
         return false;
     // An item's number goes beside its first line: into its first paragraph or heading, else before the block.
@@ -1283,7 +1283,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
             m_number.clear(); // its marker is as invisible as the item, which keeps its number all the same
     }
     if (*placed == Out::Table)
-        tables::lookAhead(node, !m_inMath.empty(), m_spans.back(), m_pace);
+        tables::lookAhead(node, inForeign, m_spans.back(), m_pace);
     return *placed != Out::Hr;
 }
 

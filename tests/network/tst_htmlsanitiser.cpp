@@ -597,7 +597,7 @@ private slots:
     void anIdOnAMarkIsKept_data()
     {
         QTest::addColumn<QString>("html");
-        QTest::addColumn<QString>("written"); // a part of the rewritten page
+        QTest::addColumn<QString>("written"); // what the rewritten page holds
         QTest::newRow("bold") << u"<p><a href=\"#k\">go</a> <b id=\"k\">Key</b>"_s << u"<b id=\"k\">Key</b>"_s;
         QTest::newRow("code") << u"<p><code id=\"k\">Key</code>"_s << u"<code id=\"k\">Key</code>"_s;
         QTest::newRow("inside a mark of the same look")
@@ -1608,8 +1608,9 @@ private slots:
         QTest::newRow("text in the list is no item") << QStringLiteral("<ol start=2>Note<li>a</ol>")
                                                      << QStringLiteral("Note|2. a");
         // An item that a style makes invisible keeps its number, which is not shown, as its marker takes its style.
-        QTest::newRow("an invisible item") << QStringLiteral("<ol><li>one<li style=\"visibility:hidden\">two<li>three</ol>")
-                                           << QStringLiteral("1. one|3. three");
+        QTest::newRow("an invisible item")
+            << QStringLiteral("<ol><li>one<li style=\"visibility:hidden\">two<li>three</ol>")
+            << QStringLiteral("1. one|3. three");
         QTest::newRow("an invisible item from a start")
             << QStringLiteral("<ol start=4><li>one<li style=\"visibility:hidden\">two<li>three</ol>")
             << QStringLiteral("4. one|6. three");
