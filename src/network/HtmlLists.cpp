@@ -21,7 +21,7 @@ QString Numbering::next(const xmlNode* item)
     return shown;
 }
 
-Numbering numberingOf(const xmlNode* list, bool inForeign, Pace* pace)
+Numbering numberingOf(const xmlNode* list, bool inForeign, bool invisible, Pace* pace)
 {
     Numbering numbering;
     numbering.type = numeralsOf(list).value_or(u'1');
@@ -29,19 +29,25 @@ Numbering numberingOf(const xmlNode* list, bool inForeign, Pace* pace)
     const bool reversed = hasAttribute(list, "reversed");
     int items = 0;
     bool valued = false;
+    bool unseen = false; // an item is invisible
     forEachElement(list, [&](const xmlNode* inner) {
         const Kind kind = kindOf(inner);
-        if (kind == Kind::Drop || isHidden(inner, kind, inForeign, pace) ||
-            named(inner, {"ol", "ul", "menu", "dir"}))
+        if (kind == Kind::Drop || named(inner, {"ol", "ul", "menu", "dir"}))
+            return false;
+        // Its style read once, for whether it is drawn and whether visible.
+        const std::optional<bool> hidden = hiddenByMarkup(inner, kind, inForeign);
+        const InlineStyle style = hidden ? InlineStyle{} : styleOf(inner, pace);
+        if (hidden.value_or(style.displayNone.value_or(false)))
             return false;
         if (named(inner, {"li"})) {
             ++items;
             // An item's own type numbers it in other letters or numerals than the list's, which QTextDocument ignores.
             valued = valued || integerAttribute(inner, "value").has_value() || numeralsOf(inner);
+            unseen = unseen || (inForeign ? invisible : !style.visible.value_or(!invisible));
         }
         return true;
     }, pace);
-    if ((start && *start != 1) || reversed || valued || items > kMaxListItems) {
+    if ((start && *start != 1) || reversed || valued || unseen || items > kMaxListItems) {
         numbering.step = reversed ? -1 : 1;
         numbering.number = start ? *start : reversed ? items : 1;
     }

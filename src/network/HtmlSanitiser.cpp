@@ -445,8 +445,8 @@ private:
     struct Open {
         Out tag = Out::P;
         quint32 serial = 0;
-        bool implied = false; // opened to hold content that stood directly in a list, table or row
-        bool leaf = false;    // a div opened for text straight in a block that holds blocks (see placeContent)
+        bool implied = false; // opened to hold content that stood directly in a list, table or row, or a div for text
+                              // straight in a block that holds blocks (see placeContent)
         int children = 0;     // columns a row reaches (spans from above included), items of a list
         int rows = 0;         // of a table
         int columns = 0;      // of a table: as many as its widest row has cells
@@ -462,15 +462,13 @@ private:
         bool link = false; // a link whose text may stand in several blocks
         bool foreignRoot = false; // a drawing or formula
         bool rowGroup = false; // thead, tbody or tfoot
-        bool quote = false;
-        char16_t closeMark = 0;   // a closing quotation mark, written for the view after the content
+        bool quote = false;       // its closing quotation mark is written for the view after the content
         bool isolated = false;    // it set an isolate (m_isolates) around what it holds
         bool block = false;       // a block of the page (m_blocksIn)
         char setDirection = 0;    // m_setDirection and m_baseDirection before it
         char baseDirection = 0;
         bool control = false;     // a control, whose text the next word does not join
-        bool visibility = false;  // it sets what is visible of what it holds
-        bool wasInvisible = false; // what was before it
+        bool visibility = false;  // it turns what is visible of what it holds (m_invisible) the other way
     };
     // A direction isolate (an inline element with a dir, bdi) or override (bdo, in an isolate) around what an element
     // holds: written, for the view alone, before its first content in each block where its own inline content stands
@@ -490,9 +488,12 @@ private:
         Out tag = Out::B;
         std::size_t entered = 0; // its element's place in m_entered
         quint32 serial = 0;      // of the element last written for it
+        QString attributes;      // its element's (an id), written where it is written first
     };
 
     Out top() const { return m_open.back().tag; }
+    // A div opened for text straight in a block that holds blocks: a block of text, as a paragraph is.
+    static bool isLeafDiv(const Open& open) { return open.implied && open.tag == Out::Div; }
     bool inside(Out tag) const { return m_openTags[std::size_t(tag)] > 0; }
     int count(Out tag) const { return m_openTags[std::size_t(tag)]; }
 
@@ -506,6 +507,21 @@ private:
         m_picture = kPictureKeyBasis;
         m_pictured = false;
         m_afterPicture = false;
+    }
+    // A block is opened (afterBlock false) or closed: what comes next starts a block of text anew.
+    void startBlock(bool afterBlock)
+    {
+        m_inlines = 0;
+        m_run = 0;
+        m_lineStart = true;
+        m_pendingSpace = false;
+        m_atBlockStart = true;
+        m_afterBlock = afterBlock;
+        ++m_blockSerial;
+        m_isolatesDue = true;
+        m_lastChar = u' ';
+        m_apartAfter = false;
+        startShaping();
     }
     bool countItem();
     void putNumber();
@@ -542,10 +558,19 @@ private:
     void endRowGroup();
     bool widenRow(int columns);
     quint32 openInline(Out tag, const QString& attributes);
-    void carry(quint8 looks, std::optional<Out> own);
+    void carry(quint8 looks, std::optional<Out> own, const QString& attributes);
     void reopenLooks();
     void reopenLink();
     void reopenIsolates();
+    // Before content, where it is placed: the item's number, then the looks, link and isolates around it that the block
+    // does not hold yet.
+    void beforeContent()
+    {
+        putNumber();
+        reopenLooks();
+        reopenLink();
+        reopenIsolates();
+    }
     QString directionAttribute(char direction) const;
     bool placeContent(bool forInline = true);
     std::optional<Out> placeBlock(Out tag, int span);
@@ -556,6 +581,14 @@ private:
     bool spaceJoins(char32_t next, bool fixedPitch);
     void put(QStringView text);
     void putChar(char32_t c);
+    // The space pending before what is written next; a line may break there.
+    void putSpace()
+    {
+        m_out += u' ';
+        m_lastChar = u' ';
+        m_pendingSpace = false;
+        m_run = 0;
+    }
     bool fixedPitch() const;
     bool putMark(char16_t c);
     bool putControl(char16_t c);
@@ -674,21 +707,10 @@ quint32 Writer::open(Out tag, const QString& attributes)
         m_spans.emplace_back();
     } else if (tag == Out::Tr)
         m_tables.startRow();
-    if (!isInline(tag)) {
-        m_inlines = 0;
-        m_run = 0;
-        m_lineStart = true;
-        m_pendingSpace = false;
-        m_atBlockStart = true;
-        m_afterBlock = false;
-        ++m_blockSerial;
-        m_isolatesDue = true;
-        m_lastChar = u' ';
-        m_apartAfter = false;
-        startShaping();
-    } else {
+    if (!isInline(tag))
+        startBlock(false);
+    else
         m_newRun = true;
-    }
     return m_serial;
 }
 
@@ -725,21 +747,10 @@ void Writer::closeTop()
     m_out += "</"_L1;
     m_out += QLatin1StringView(kOutNames[std::size_t(tag)]);
     m_out += u'>';
-    if (!isInline(tag)) {
-        m_inlines = 0;
-        m_run = 0;
-        m_lineStart = true;
-        m_pendingSpace = false;
-        m_atBlockStart = true;
-        m_afterBlock = true;
-        ++m_blockSerial;
-        m_isolatesDue = true;
-        m_lastChar = u' ';
-        m_apartAfter = false;
-        startShaping();
-    } else {
+    if (!isInline(tag))
+        startBlock(true);
+    else
         m_newRun = true;
-    }
 }
 
 void Writer::closeThrough(quint32 serial)
@@ -918,7 +929,7 @@ bool Writer::placeContent(bool forInline)
         implied = Out::Td;
         break;
     default:
-        if (!forInline || (!m_open.empty() && (isInline(top()) || isLeafBlock(top()) || m_open.back().leaf)))
+        if (!forInline || (!m_open.empty() && (isInline(top()) || isLeafBlock(top()) || isLeafDiv(m_open.back()))))
             return true;
         // Text straight in a block that holds blocks (an item, a cell) takes the base direction set around it in a
         // div of its own: QTextDocument's reader would give the direction of a block that holds blocks to the block
@@ -934,7 +945,6 @@ bool Writer::placeContent(bool forInline)
                 return false;
             open(Out::Div, directionAttribute(m_baseDirection));
             m_open.back().implied = true;
-            m_open.back().leaf = true;
             return true;
         }
         implied = Out::P;
@@ -952,7 +962,7 @@ std::optional<Out> Writer::placeBlock(Out tag, int span)
 {
     while (!m_open.empty() && isInline(top()))
         closeTop();
-    while (!m_open.empty() && (isLeafBlock(top()) || m_open.back().leaf))
+    while (!m_open.empty() && (isLeafBlock(top()) || isLeafDiv(m_open.back())))
         closeTop();
     // An item ends the item or cell opened for content before it; a cell ends no row opened for cells before it, as
     // cells with no row around them share one.
@@ -1089,24 +1099,38 @@ bool Writer::enter(const xmlNode* node, bool caption)
     m_entered.back().setDirection = m_setDirection;
     m_entered.back().baseDirection = m_baseDirection;
     const Rule rule = ruleFor(node->name);
-    if (isHidden(node, rule.kind, !m_inMath.empty(), m_pace) || given(0))
+    // Its style is read once, for whether it is drawn and what it gives what it holds: not at all where its markup
+    // says it is not drawn. A drawing's or formula's styles are not read but for whether the markup at which a
+    // browser ends them is drawn (see tree::isHidden).
+    const bool inForeign = !m_inMath.empty();
+    const std::optional<bool> hidden = hiddenByMarkup(node, rule.kind, inForeign);
+    const bool styleRead = !hidden || (!*hidden && !inForeign && rule.kind != Kind::Foreign);
+    const InlineStyle read = styleRead ? styleOf(node, m_pace) : InlineStyle{};
+    if (hidden.value_or(read.displayNone.value_or(false)) || given(0))
         return false;
     if (rule.kind == Kind::Foreign) {
         m_entered.back().foreignRoot = true;
         m_inMath.push_back(named(node, {"math"}));
         return true;
     }
-    if (rule.kind == Kind::Drop || (!m_inMath.empty() && isUnshownPart(node, m_inMath.back())))
+    if (rule.kind == Kind::Drop || (inForeign && isUnshownPart(node, m_inMath.back())))
         return false;
     // What an inline style says: whether what the element holds is visible, and the looks it gives it. A drawing's or
     // formula's styles are not read.
-    const InlineStyle style = m_inMath.empty() ? styleOf(node, m_pace) : InlineStyle{};
+    const InlineStyle style = inForeign ? InlineStyle{} : read;
     if (style.visible && *style.visible == m_invisible) {
         m_entered.back().visibility = true;
-        m_entered.back().wasInvisible = std::exchange(m_invisible, !*style.visible);
+        m_invisible = !m_invisible;
     }
     const std::optional<Out> own = rule.kind == Kind::Keep ? std::optional<Out>(rule.out) : std::nullopt;
-    carry(looksOf(own ? lookOf(*own) : std::nullopt, style), own);
+    const std::optional<Look> ownLook = own ? lookOf(*own) : std::nullopt;
+    const quint8 looks = looksOf(ownLook, style);
+    // Its id marks its place: written with the first look it carries, or, where an element around it carries its
+    // look already, on the element written itself.
+    const QString ownAttributes = ownLook ? attributesOf(node, *own) : QString();
+    const quint8 ownBit = ownLook ? quint8(1U << unsigned(*ownLook)) : 0;
+    const bool writtenItself = !ownAttributes.isEmpty() && (looks & ownBit) && (m_carriedLooks & ownBit);
+    carry(looks, own, writtenItself ? QString() : ownAttributes);
     // The direction its dir attribute sets for what it holds: the base direction of a block's text, and an isolate of
     // it around an inline element's text (in a bdo, an override too), as a browser's default style has it.
     const bool bdo = rule.kind == Kind::Bdo && named(node, {"bdo"});
@@ -1133,20 +1157,17 @@ bool Writer::enter(const xmlNode* node, bool caption)
         m_isolatesDue = true;
     }
     if (m_invisible) {
-        // Nothing of it is drawn but the descendants it makes visible again; a table's rows and cells keep their
-        // places, empty, so that the cells after them stay in their columns.
-        const bool tablePart =
-            rule.kind == Kind::Keep && (rule.out == Out::Tr || rule.out == Out::Td || rule.out == Out::Th) &&
-            !m_open.empty() && (top() == Out::Table || top() == Out::Tr || m_open.back().implied);
+        // Nothing of it is drawn but the descendants it makes visible again. A block keeps its place, empty where it
+        // holds nothing visible, as a browser lays it out all the same: what follows stays on a line of its own, an
+        // item keeps its number, a cell its column, and an item made visible again stays in its list.
+        const bool block = rule.kind == Kind::Keep && !isInline(rule.out) && rule.out != Out::Br && rule.out != Out::Hr;
         if (rule.kind == Kind::Stand)
             return false;
-        if (!tablePart && rule.kind != Kind::Unwrap)
+        if (!block && rule.kind != Kind::Unwrap)
             return true;
     }
     if (rule.kind == Kind::Quote) {
-        Entered& entered = m_entered.back();
-        entered.quote = true;
-        entered.closeMark = m_quotes % 2 == 0 ? u'\u201D' : u'\u2019';
+        m_entered.back().quote = true;
         putMark(m_quotes++ % 2 == 0 ? u'\u201C' : u'\u2018');
         return !m_stopped;
     }
@@ -1179,16 +1200,13 @@ bool Writer::enter(const xmlNode* node, bool caption)
     Out tag = rule.out;
     Entered& entered = m_entered.back();
     // An element that gives a look is written where content comes inside it (reopenLooks), once for each look.
-    if (lookOf(tag))
+    if (lookOf(tag) && !writtenItself)
         return true;
     if (isInline(tag)) {
         const bool nestedLink = tag == Out::A && (inside(Out::A) || !m_link.isEmpty());
         if (!placeContent())
             return false;
-        putNumber();
-        reopenLooks();
-        reopenLink();
-        reopenIsolates();
+        beforeContent();
         if (nestedLink || m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth))
             return true;
         const QString attributes = attributesOf(node, tag);
@@ -1231,7 +1249,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
     }
     const bool cell = *placed == Out::Td || *placed == Out::Th;
     const lists::Numbering numbering =
-        *placed == Out::Ol ? lists::numberingOf(node, !m_inMath.empty(), m_pace) : lists::Numbering{};
+        *placed == Out::Ol ? lists::numberingOf(node, inForeign, m_invisible, m_pace) : lists::Numbering{};
     if (given(0))
         return false;
     // An item's number goes beside its first line: into its first paragraph or heading, else before the block.
@@ -1261,34 +1279,34 @@ bool Writer::enter(const xmlNode* node, bool caption)
         list.numbering = numbering;
     } else if (*placed == Out::Li && m_open[m_open.size() - 2].numbering.byWriter()) {
         m_number = m_open[m_open.size() - 2].numbering.next(node);
+        if (m_invisible)
+            m_number.clear(); // its marker is as invisible as the item, which keeps its number all the same
     }
     if (*placed == Out::Table)
-        tables::lookAhead(node, !m_inMath.empty(), m_spans.back(), m_pace);
+        tables::lookAhead(node, inForeign, m_spans.back(), m_pace);
     return *placed != Out::Hr;
 }
 
 quint32 Writer::openInline(Out tag, const QString& attributes)
 {
     apartAfter(u'a'); // what the element holds is taken for a word
-    if (m_pendingSpace) {
-        // The space before an element stands outside it, as a link's underline would otherwise show.
-        m_out += u' ';
-        m_lastChar = u' ';
-        m_pendingSpace = false;
-        m_run = 0;
-    }
+    // The space before an element stands outside it, as a link's underline would otherwise show.
+    if (m_pendingSpace)
+        putSpace();
     ++m_inlines;
     return open(tag, attributes);
 }
 
-void Writer::carry(quint8 looks, std::optional<Out> own)
+void Writer::carry(quint8 looks, std::optional<Out> own, const QString& attributes)
 {
+    bool first = true;
     for (std::size_t at = 0; at < kLooks; ++at) {
         const quint8 bit = quint8(1U << at);
         if (!(looks & bit) || (m_carriedLooks & bit))
             continue;
         const Look look = Look(at);
-        m_carried.push_back({look, own && lookOf(*own) == look ? *own : tagOf(look), m_entered.size() - 1});
+        m_carried.push_back({look, own && lookOf(*own) == look ? *own : tagOf(look), m_entered.size() - 1, 0,
+                             std::exchange(first, false) ? attributes : QString()});
         m_carriedLooks |= bit;
         m_looksDue = true;
     }
@@ -1322,7 +1340,7 @@ void Writer::reopenLooks()
             continue;
         if (m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth) || !spend())
             return;
-        carried.serial = openInline(carried.tag, QString());
+        carried.serial = openInline(carried.tag, std::exchange(carried.attributes, QString()));
     }
 }
 
@@ -1344,7 +1362,7 @@ void Writer::leave()
     const Entered entered = m_entered.back();
     m_entered.pop_back();
     if (entered.visibility)
-        m_invisible = entered.wasInvisible;
+        m_invisible = !m_invisible;
     m_setDirection = entered.setDirection;
     m_baseDirection = entered.baseDirection;
     if (entered.block) {
@@ -1363,10 +1381,12 @@ void Writer::leave()
         m_inMath.pop_back();
     if (entered.rowGroup)
         endRowGroup();
-    if (entered.quote)
+    if (entered.quote) {
+        // Its closing mark, of the kind its opening one was: single inside another quotation.
         --m_quotes;
-    if (entered.closeMark != 0 && !m_stopped)
-        putMark(entered.closeMark);
+        if (!m_stopped)
+            putMark(m_quotes % 2 == 0 ? u'\u201D' : u'\u2019');
+    }
     if (entered.isolated) {
         const Isolate isolate = m_isolates.back();
         m_isolates.pop_back();
@@ -1513,10 +1533,11 @@ void Writer::putChar(char32_t c)
     }
 }
 
-// The document sets preformatted text and code in its fixed-pitch font.
+// The document sets preformatted text and code in its fixed-pitch font. Code's element is written only where its
+// content comes (reopenLooks), after the text is counted: the look it carries counts as well.
 bool Writer::fixedPitch() const
 {
-    return inside(Out::Pre) || m_openLooks[std::size_t(Look::Mono)] > 0;
+    return inside(Out::Pre) || (m_carriedLooks & (1U << unsigned(Look::Mono))) != 0;
 }
 
 // A character the view shows that the page does not hold (a quotation mark), where the content goes on; counted and
@@ -1526,19 +1547,13 @@ bool Writer::putMark(char16_t c)
     apartAfter(c);
     if (!placeContent())
         return false;
-    putNumber();
-    reopenLooks();
-    reopenLink();
-    reopenIsolates();
+    beforeContent();
     const bool fixed = fixedPitch();
     const bool spaceApart = m_pendingSpace && !spaceJoins(c, fixed);
     if ((spaceApart && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
         return false;
-    if (std::exchange(m_pendingSpace, false)) {
-        m_out += u' ';
-        m_lastChar = u' ';
-        m_run = 0;
-    }
+    if (m_pendingSpace)
+        putSpace();
     if (++m_run > kMaxRunChars) {
         putLayout(0x200B);
         m_run = 1;
@@ -1562,11 +1577,8 @@ bool Writer::putControl(char16_t c)
     if ((space && !countShaping(u' ', fixed)) || !countShaping(c, fixed) || !spend())
         return false;
     if (space) {
-        m_out += u' ';
-        m_lastChar = u' ';
-        m_pendingSpace = false;
+        putSpace();
         m_spaceWritten = true;
-        m_run = 0;
     }
     putLayout(c);
     return true;
@@ -1603,10 +1615,7 @@ void Writer::text(QStringView text)
             if (!lineEnd && ++m_run <= kMaxRunChars) {
                 if (!placed && !(placed = placeContent()))
                     return;
-                putNumber();
-                reopenLooks();
-                reopenLink();
-                reopenIsolates();
+                beforeContent();
                 if (!spend())
                     return;
                 putChar(c);
@@ -1639,22 +1648,14 @@ void Writer::text(QStringView text)
         apartAfter(c);
         if (!placed && !(placed = placeContent()))
             return;
-        putNumber();
-        reopenLooks();
-        reopenLink();
-        reopenIsolates();
+        beforeContent();
         // The space before the character is drawn in a font too: unless it joins the run of the characters around
         // it, it is a run of its own.
         const bool spaceApart = m_pendingSpace && !spaceJoins(c, fixedPitch);
         if ((spaceApart && !countShaping(u' ', fixedPitch)) || !countShaping(c, fixedPitch) || !spend())
             return;
-        if (m_pendingSpace) {
-            m_out += u' ';
-            m_lastChar = u' ';
-        m_lastChar = u' ';
-            m_pendingSpace = false;
-            m_run = 0;
-        }
+        if (m_pendingSpace)
+            putSpace();
         if (++m_run > kMaxRunChars) {
             putLayout(0x200B);
             m_run = 1;

@@ -129,9 +129,12 @@ void lookAhead(const xmlNode* table, bool inForeign, CellSpans& into, Pace* pace
         node = node == table ? nullptr : node->next;
     }
     endGroup();
-    // The columns a cell starts in before each column, so that a span's are counted at once.
-    std::vector<int> before(std::size_t(kMaxRowCells) + 1, 0);
-    for (std::size_t column = 0; column < starts.size(); ++column)
+    if (spanning.empty())
+        return;
+    // The columns a cell starts in before each column, so that a span's are counted at once; no span reaches past the
+    // widest row.
+    std::vector<int> before(std::size_t(widest) + 1, 0);
+    for (std::size_t column = 0; column < std::size_t(widest); ++column)
         before[column + 1] = before[column] + (starts[column] ? 1 : 0);
     for (const Spanning& s : spanning)
         into.columns.insert(s.cell, before[std::size_t(s.end)] - before[std::size_t(s.first)]);
@@ -241,8 +244,6 @@ const xmlNode* Order::arrive(const xmlNode* node)
         return node;
     m_arrived.insert(node);
     for (std::size_t i = 0; i < captions.size(); ++i) {
-        if (m_pace)
-            m_pace->spend(Pace::kNodeUnits);
         m_next.insert(captions[i], i + 1 < captions.size() ? captions[i + 1] : node);
         m_parent.insert(captions[i], node->parent);
         m_moved.insert(captions[i]);

@@ -10,37 +10,45 @@
 
 namespace htmlsanitiser::tree {
 
+namespace {
+
+// The element's first attribute of the name, compared without case (a browser keeps the first of a name); null where
+// it has none.
+const xmlAttr* findAttribute(const xmlNode* node, const char* name)
+{
+    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next)
+        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>(name)) == 0)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
 std::optional<QString> attribute(const xmlNode* node, const char* name, std::size_t maxBytes)
 {
-    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
-        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>(name)) != 0)
-            continue;
-        // Measured where it stands, no further than the bound, before it is copied.
-        if (a->children != nullptr && a->children->next == nullptr && a->children->type == XML_TEXT_NODE &&
-            a->children->content != nullptr &&
-            maxBytes != std::numeric_limits<std::size_t>::max() &&
-            strnlen(reinterpret_cast<const char*>(a->children->content), maxBytes + 1) > maxBytes)
-            return std::nullopt;
-        xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
-        const char* bytes = reinterpret_cast<const char*>(value);
-        if (bytes != nullptr && maxBytes != std::numeric_limits<std::size_t>::max() &&
-            strnlen(bytes, maxBytes + 1) > maxBytes) {
-            xmlFree(value);
-            return std::nullopt;
-        }
-        QString text = QString::fromUtf8(bytes).trimmed();
+    const xmlAttr* a = findAttribute(node, name);
+    if (a == nullptr)
+        return std::nullopt;
+    // Measured where it stands, no further than the bound, before it is copied.
+    if (a->children != nullptr && a->children->next == nullptr && a->children->type == XML_TEXT_NODE &&
+        a->children->content != nullptr && maxBytes != std::numeric_limits<std::size_t>::max() &&
+        strnlen(reinterpret_cast<const char*>(a->children->content), maxBytes + 1) > maxBytes)
+        return std::nullopt;
+    xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
+    const char* bytes = reinterpret_cast<const char*>(value);
+    if (bytes != nullptr && maxBytes != std::numeric_limits<std::size_t>::max() &&
+        strnlen(bytes, maxBytes + 1) > maxBytes) {
         xmlFree(value);
-        return text;
+        return std::nullopt;
     }
-    return std::nullopt;
+    QString text = QString::fromUtf8(bytes).trimmed();
+    xmlFree(value);
+    return text;
 }
 
 bool hasAttribute(const xmlNode* node, const char* name)
 {
-    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next)
-        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>(name)) == 0)
-            return true;
-    return false;
+    return findAttribute(node, name) != nullptr;
 }
 
 bool isOneOf(const QString& value, std::initializer_list<QLatin1StringView> allowed, Qt::CaseSensitivity cs)
@@ -327,7 +335,8 @@ InlineStyle readStyle(const char* text, Pace* pace)
         } else if (c == '/' && text[at + 1] == '*') {
             inComment = true;
             ++at;
-            declaration += ' ';
+            if (declaration.size() < kMostRead)
+                declaration += ' ';
         } else if (c == ';' && nesting == 0) {
             declarations.read(declaration);
             declaration.clear();
@@ -359,26 +368,20 @@ InlineStyle readStyle(const char* text, Pace* pace)
 
 InlineStyle styleOf(const xmlNode* element, Pace* pace)
 {
-    for (const xmlAttr* a = element->properties; a != nullptr; a = a->next) {
-        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>("style")) != 0)
-            continue;
-        // The value as libxml2 holds it, read where it stands: a style may be long.
-        if (a->children != nullptr && a->children->next == nullptr && a->children->type == XML_TEXT_NODE &&
-            a->children->content != nullptr)
-            return readStyle(reinterpret_cast<const char*>(a->children->content), pace);
-        xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
-        const InlineStyle style = readStyle(value ? reinterpret_cast<const char*>(value) : "", pace);
-        xmlFree(value);
-        return style;
-    }
-    return InlineStyle{};
+    const xmlAttr* a = findAttribute(element, "style");
+    if (a == nullptr)
+        return InlineStyle{};
+    // The value as libxml2 holds it, read where it stands: a style may be long.
+    if (a->children != nullptr && a->children->next == nullptr && a->children->type == XML_TEXT_NODE &&
+        a->children->content != nullptr)
+        return readStyle(reinterpret_cast<const char*>(a->children->content), pace);
+    xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
+    const InlineStyle style = readStyle(value ? reinterpret_cast<const char*>(value) : "", pace);
+    xmlFree(value);
+    return style;
 }
 
-// What a browser does not draw, with all it holds: an element with the hidden attribute, or styled display: none. A
-// browser's style sheet gives the attribute that meaning on HTML elements alone, so in a drawing or formula it counts
-// only on the markup at which a browser ends them (see Kind::Foreign); their styles are not read. An element that HTML
-// reads as empty holds nothing, where libxml2, which reads HTML 4, gives it what follows as its content: that stays.
-bool isHidden(const xmlNode* node, Kind kind, bool inForeign, Pace* pace)
+std::optional<bool> hiddenByMarkup(const xmlNode* node, Kind kind, bool inForeign)
 {
     if (kind == Kind::Foreign || (inForeign && kind != Kind::Keep && !named(node, {"font", "nobr", "span"})))
         return false;
@@ -387,9 +390,15 @@ bool isHidden(const xmlNode* node, Kind kind, bool inForeign, Pace* pace)
     // A dialog is drawn only when open, which without scripts only its open attribute makes it.
     if (!inForeign && named(node, {"dialog"}) && !xmlHasProp(node, reinterpret_cast<const xmlChar*>("open")))
         return true;
-    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next)
-        if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>("hidden")) == 0)
-            return true;
+    if (hasAttribute(node, "hidden"))
+        return true;
+    return std::nullopt;
+}
+
+bool isHidden(const xmlNode* node, Kind kind, bool inForeign, Pace* pace)
+{
+    if (const auto hidden = hiddenByMarkup(node, kind, inForeign))
+        return *hidden;
     return styleOf(node, pace).displayNone.value_or(false);
 }
 

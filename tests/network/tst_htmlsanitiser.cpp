@@ -98,6 +98,13 @@ public:
     }
 };
 
+// A fixed-pitch font that lacks the letter b, which comes from a fallback font (font 1); the view's own font draws
+// every letter.
+class FixedPitchLacksB : public htmlsanitiser::Fonts {
+public:
+    Drawn drawn(char32_t c, bool fixedPitch) const override { return Drawn{fixedPitch && c == u'b' ? 1 : 0, false}; }
+};
+
 // count different pictures from U+1F400 on, written one after the other.
 QString differentPictures(int count)
 {
@@ -585,6 +592,37 @@ private slots:
         QCOMPARE(anchor, kept);
     }
 
+    // An element's id marks its place for a link to it, on an element that gives a look as on any other: where its
+    // look is written first, or as itself where an element around it gives that look already. The id stands once.
+    void anIdOnAMarkIsKept_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("written"); // what the rewritten page holds
+        QTest::newRow("bold") << u"<p><a href=\"#k\">go</a> <b id=\"k\">Key</b>"_s << u"<b id=\"k\">Key</b>"_s;
+        QTest::newRow("code") << u"<p><code id=\"k\">Key</code>"_s << u"<code id=\"k\">Key</code>"_s;
+        QTest::newRow("inside a mark of the same look")
+            << u"<p><b>A <strong id=\"k\">Key</strong></b>"_s << u"<b>A <strong id=\"k\">Key</strong></b>"_s;
+        QTest::newRow("around blocks, once")
+            << u"<i id=\"k\"><div>Key</div><div>Two</div></i>"_s
+            << u"<div><i id=\"k\">Key</i></div><div><i>Two</i></div>"_s;
+    }
+    void anIdOnAMarkIsKept()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, written);
+        const QString rewritten = htmlsanitiser::sanitise(html);
+        QVERIFY2(rewritten.contains(written), qPrintable(rewritten));
+        QTextDocument document;
+        document.setHtml(rewritten);
+        // QTextDocument names the anchor on the first character after it: what a link to it scrolls to.
+        QStringList anchored;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().anchorNames().contains(u"k"_s))
+                    anchored << block.text().mid(it.fragment().position() - block.position(), 3);
+        QCOMPARE(anchored, QStringList{u"Key"_s});
+    }
+
     void linksAroundBlocksLinkTheirText_data()
     {
         QTest::addColumn<QString>("html");
@@ -946,6 +984,33 @@ private slots:
         QCOMPARE(text.trimmed().endsWith(u'\u2026'), shown < inPage);
     }
 
+    // Text in the fixed-pitch font is counted in that font, in preformatted text and in the inline elements drawn in
+    // it alike: there every letter b comes from a fallback font, so that each letter of "abab..." starts a run. The
+    // first letter costs nothing, each one after it 1: 80,001 of 100,000 are shown.
+    void fixedPitchTextIsShapedInItsFont_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("pre") << u"pre"_s << 80001;
+        QTest::newRow("code") << u"code"_s << 80001;
+        QTest::newRow("tt") << u"tt"_s << 80001;
+        QTest::newRow("kbd") << u"kbd"_s << 80001;
+        QTest::newRow("samp") << u"samp"_s << 80001;
+        QTest::newRow("span, in the view's font") << u"span"_s << 100000;
+    }
+    void fixedPitchTextIsShapedInItsFont()
+    {
+        QFETCH(QString, tag);
+        QFETCH(int, shown);
+        const FixedPitchLacksB fonts;
+        const QString html = "<p><" + tag + '>' + u"ab"_s.repeated(50000) + "</" + tag + '>';
+        QTextDocument document;
+        document.setHtml(htmlsanitiser::sanitise(html, &fonts));
+        const QString text = document.toPlainText();
+        QCOMPARE(int(text.count(u'a') + text.count(u'b')), shown);
+        QCOMPARE(text.trimmed().endsWith(u'\u2026'), shown < 100000);
+    }
+
     // The layout shapes a run of a script the view's font lacks in the fallback font it takes for the script, spaces
     // included; Han it finds character by character, and the space between comes from the view's font.
     void aSpaceBetweenWordsOfAFallbackFontIsShapedWithThem_data()
@@ -1291,6 +1356,11 @@ private slots:
         // After "<!-->" libxml2 reads the rest apart from the page; there too the select ends at the next cell.
         QTest::newRow("a select after an empty comment in a cell")
             << QStringLiteral("<table><tr><td>a<!--><select><td>b</table><p>after") << QStringLiteral("a|b|after");
+        // A block that a style makes invisible still stands where it is: what a descendant makes visible again is on
+        // a line of its own, and so is the text after it.
+        QTest::newRow("a hidden block around visible text")
+            << QStringLiteral("x<div style=\"visibility:hidden\"><span style=\"visibility:visible\">b</span></div>y")
+            << QStringLiteral("x|b|y");
     }
     void pagesShowWhatABrowserShows()
     {
@@ -1537,6 +1607,16 @@ private slots:
             << QStringLiteral("<ol start=5><li><li><ul><li>x</ul><li>y</ol>") << QStringLiteral("5.|6.|x|7. y");
         QTest::newRow("text in the list is no item") << QStringLiteral("<ol start=2>Note<li>a</ol>")
                                                      << QStringLiteral("Note|2. a");
+        // An item that a style makes invisible keeps its number, which is not shown, as its marker takes its style.
+        QTest::newRow("an invisible item")
+            << QStringLiteral("<ol><li>one<li style=\"visibility:hidden\">two<li>three</ol>")
+            << QStringLiteral("1. one|3. three");
+        QTest::newRow("an invisible item from a start")
+            << QStringLiteral("<ol start=4><li>one<li style=\"visibility:hidden\">two<li>three</ol>")
+            << QStringLiteral("4. one|6. three");
+        QTest::newRow("items of an invisible list, one visible again")
+            << QStringLiteral("<ol style=\"visibility:hidden\"><li>one<li style=\"visibility:visible\">two</ol>")
+            << QStringLiteral("2. two");
     }
     void listsAreNumberedAsABrowserNumbersThem()
     {
@@ -1621,9 +1701,9 @@ private slots:
         QTest::newRow("a table of 20,000 rows") << "<table>" + u"<tr><td>a"_s.repeated(20000) << 700;
         // Its items read ahead to count them (an item and its text: 16 each, 312 asks) and 10,000 written (some 166).
         QTest::newRow("a list of 20,000 items from 3") << "<ol start=3>" + u"<li>a"_s.repeated(20000) << 400;
-        // Its style read twice, whether hidden and what it looks like: 2,000,000 bytes each, 488 asks.
+        // Its style read once, for whether hidden and what it looks like: 2,000,000 bytes, 244 asks.
         QTest::newRow("a style of 2,000,000 characters")
-            << "<p style=\"color: red; " + QString(2000000, u'x') + "\">a" << 400;
+            << "<p style=\"color: red; " + QString(2000000, u'x') + "\">a" << 200;
         QTest::newRow("a text of 200,000 characters") << "<p>" + QString(200000, u'a') << 150;
     }
     void aWriteStopsWhereItIsAsked()
@@ -1906,6 +1986,9 @@ private slots:
         QTest::newRow("visible again")
             << u"<div style=\"visibility: hidden\">a <span style=\"visibility: visible\">word</span></div>"_s
             << u"block"_s;
+        QTest::newRow("an item visible again in an invisible list")
+            << u"<ul style=\"visibility: hidden\"><li style=\"visibility: visible\">word</ul>"_s
+            << u"block list disc"_s;
         QTest::newRow("not visible again under display none")
             << u"<div style=\"display: none\">a <span style=\"visibility: visible\">word</span></div>"_s
             << u"not shown"_s;
