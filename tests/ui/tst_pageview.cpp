@@ -59,8 +59,8 @@ class TestPageView : public QObject {
 
     QUrl page(const QString& path) const { return network::serverUrl(path); }
 
-    // The HTML of every rewrite that started. A page of "<p>held</p>" holds the rewriting thread until release(),
-    // so that the pages after it wait.
+    // The HTML of every rewrite that started. A page of "<p>held</p>" (or alsoHeld) holds the rewriting thread until
+    // release(), so that the pages after it wait.
     QMutex m_startedLock;
     QStringList m_started;
     QSemaphore m_gate;
@@ -71,14 +71,14 @@ class TestPageView : public QObject {
         const QMutexLocker lock(&m_startedLock);
         return m_started;
     }
-    void countRewrites(const QString& throwFor = QString())
+    void countRewrites(const QString& throwFor = QString(), const QString& alsoHeld = QString())
     {
-        PageView::setRewriteProbe([this, throwFor](const QString& html) {
+        PageView::setRewriteProbe([this, throwFor, alsoHeld](const QString& html) {
             {
                 const QMutexLocker lock(&m_startedLock);
                 m_started.append(html);
             }
-            if (html == kHeld)
+            if (html == kHeld || (!alsoHeld.isEmpty() && html == alsoHeld))
                 m_gate.acquire();
             if (!throwFor.isEmpty() && html == throwFor)
                 throw std::bad_alloc();
@@ -596,7 +596,9 @@ private slots:
         // A page whose reading was long for its size: a drawing of groups nested 80,000 deep, up to the content bound.
         const QString costly = QStringLiteral("<p>top</p><svg>") + QStringLiteral("<g>").repeated(80000) +
                                QStringLiteral("x<p>END</p>");
-        countRewrites();
+        // Its rewrite is held until the view no longer wants it, so that however fast the machine, the page is not
+        // read to its end before that; then it stops at the reading's first asks.
+        countRewrites(QString(), costly);
         auto view = std::make_unique<PageView>();
         view->showHtml(costly, page(QStringLiteral("/costly")));
         QTRY_COMPARE(started().size(), 1);
@@ -607,6 +609,7 @@ private slots:
             view->showHtml(QStringLiteral("<p>next</p>"), page(QStringLiteral("/next")));
         else
             view->stop();
+        m_gate.release();
         QTRY_VERIFY_WITH_TIMEOUT(!PageView::rewriteRunning(), testsupport::kReplyWaitMs);
         QCOMPARE(PageView::rewritesGivenUp(), givenUp + 1);
         if (how == QLatin1String("show"))
