@@ -320,7 +320,9 @@ QList<std::pair<const char*, QByteArray>> desktopBodies(qint64 size)
 // drawing's script (whose text libxml2 reads on to its end tag after any other markup). The reading passes those
 // over, "</doctype>" too. A tag of as many attributes as the content bound reads, which libxml2 compares pairwise, also
 // where a browser reads no tag and libxml2 one. And empty comments alone, whose markup outside the page's root was
-// once placed by a walk over the nodes after each.
+// once placed by a walk over the nodes after each. In a drawing or formula, xmps or templates left open, the text of
+// each once searched to the page's end; marks that libxml2 ends at one long end tag, which it once looked back over
+// for each.
 QList<std::pair<const char*, QByteArray>> readingBodies(qint64 size)
 {
     const QByteArray fontLine = "<font size=2>Fixed the rounding of the last payment.<br>";
@@ -347,6 +349,9 @@ QList<std::pair<const char*, QByteArray>> readingBodies(qint64 size)
         {"attributes in <svg><title>", "<svg><title>" + attributes + ">x"},
         {"<!-->-->s", filled("", "<!-->-->", size)},
         {"<div>s, </doctype>s", filled(QByteArray("<div>").repeated(size / 2 / 5), "</doctype>", size)},
+        {"<svg>, <xmp>s", filled("<svg>", "<xmp>a", size)},
+        {"<math>, <template>s", filled("<math>", "<template>a", size)},
+        {"<b>s, a long </i>", filled("<i>", "<b>", size - 4100) + "z</i" + QByteArray(4000, ' ') + ">end"},
     };
 }
 

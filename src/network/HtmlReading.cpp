@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QSet>
 #include <QString>
 
 #include <libxml/HTMLparser.h>
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -524,6 +526,83 @@ qsizetype rawTextEnd(QByteArrayView element, QByteArrayView rest)
     return -1;
 }
 
+// rawTextEnd() over one page's bytes, answered from what an earlier search found where that holds. In a drawing or
+// formula the text of a textarea, an xmp or a template is markup, mended as libxml2 reads each start tag: without
+// this, a page of thousands of them left open would search the rest of the page for every one.
+class RawTextEnds {
+public:
+    qsizetype find(QByteArrayView element, QByteArrayView rest)
+    {
+        const char* const at = rest.data();
+        const char* const end = rest.data() + rest.size();
+        const bool nested = element.compare("template", Qt::CaseInsensitive) == 0;
+        if (nested) {
+            // One found in a template's search, up to its own end tag.
+            const auto known = m_templates.find(at);
+            if (known != m_templates.end() && known->second.bytesEnd == end)
+                return known->second.end - at;
+        } else if (element.compare("script", Qt::CaseInsensitive) != 0) {
+            // Up to the first end tag of its name: the same for every start after the search's and before that tag.
+            for (const Found& found : m_found)
+                if (found.bytesEnd == end && found.from <= at && at <= found.end &&
+                    element.compare(found.element, Qt::CaseInsensitive) == 0 &&
+                    (found.end == end || tagAt(rest, found.end - at, found.element.data(), true)))
+                    return found.end - at;
+        }
+        const qsizetype length = nested ? templateEnd(rest) : rawTextEnd(element, rest);
+        if (length >= 0 && !nested && element.compare("script", Qt::CaseInsensitive) != 0) {
+            const QByteArray name = element.toByteArray().toLower();
+            const auto same = std::find_if(m_found.begin(), m_found.end(),
+                                           [&](const Found& found) { return found.element == name; });
+            const Found found{name, at, at + length, end};
+            if (same == m_found.end())
+                m_found.push_back(found);
+            else
+                *same = found;
+        }
+        return length;
+    }
+
+private:
+    // Where a template ends to a browser, as templateEnd() finds it, and where each template inside it ends too.
+    qsizetype templateEnd(QByteArrayView rest)
+    {
+        const char* const end = rest.data() + rest.size();
+        std::vector<const char*> open; // the text of each template open inside, from its start tag's ">"
+        for (qsizetype at = rest.indexOf('<'); at >= 0; at = rest.indexOf('<', at + 1)) {
+            if (tagAt(rest, at, "template", false)) {
+                // Known only where its start tag holds no "<": a search from its text would not see that one.
+                const qsizetype text = markupEnd(rest, at);
+                const qsizetype inside = rest.sliced(at + 1, text - at - 1).indexOf('<');
+                open.push_back(inside < 0 ? rest.data() + text : nullptr);
+            } else if (tagAt(rest, at, "template", true)) {
+                if (open.empty())
+                    return at;
+                if (open.back() != nullptr)
+                    m_templates[open.back()] = {rest.data() + at, end};
+                open.pop_back();
+            }
+        }
+        for (const char* const text : open)
+            if (text != nullptr)
+                m_templates[text] = {end, end};
+        return rest.size();
+    }
+
+    struct Found {
+        QByteArray element;   // in lower case
+        const char* from;     // where the search started
+        const char* end;      // its end tag, or the bytes' end
+        const char* bytesEnd; // of the bytes searched
+    };
+    std::vector<Found> m_found; // the last search of each element's name
+    struct Ended {
+        const char* end;
+        const char* bytesEnd;
+    };
+    std::unordered_map<const char*, Ended> m_templates;
+};
+
 // What a browser reads on past the end of markup, that start tags in markup opened: a select, or an element holding
 // text up to its end tag (a script, style, textarea, template and the like), whose name is given (empty: none), the
 // rest of markup its content; and tables, of which those left open are counted.
@@ -661,7 +740,7 @@ qsizetype mendAttributes(char* bytes, qsizetype size, qsizetype from, std::vecto
 // browser and to libxml2), and, past the first kMaxAttributes of the tag, one whose name nothing reads. libxml2 then
 // holds the attributes a browser reads, but for those no part of the program reads, and never one the page does not
 // have.
-void mendStartTags(char* const bytes, const qsizetype size)
+void mendStartTags(char* const bytes, const qsizetype size, RawTextEnds* ends = nullptr)
 {
     const QByteArrayView view(bytes, size);
     std::vector<QByteArray> names;
@@ -686,7 +765,7 @@ void mendStartTags(char* const bytes, const qsizetype size)
             const QByteArrayView element = view.sliced(at + 1, name - at - 1);
             at = mendAttributes(bytes, size, name, names);
             // The text these hold, up to their end tag, has no tags.
-            const qsizetype text = rawTextEnd(element, view.sliced(at));
+            const qsizetype text = ends ? ends->find(element, view.sliced(at)) : rawTextEnd(element, view.sliced(at));
             at += std::max<qsizetype>(text, 0);
         } else {
             ++at;
@@ -1201,13 +1280,13 @@ private:
             return;
         auto* const text = const_cast<xmlChar*>(input->cur) + close;
         const QByteArrayView rest(text, input->end - text);
-        const qsizetype end = rawTextEnd(QByteArrayView(element.data(), qsizetype(element.size())), rest);
+        const qsizetype end = m_rawTextEnds.find(QByteArrayView(element.data(), qsizetype(element.size())), rest);
         qsizetype from = 0;
         if ((traits.flags & kLibxmlText) != 0 && close == 1) // (one written "<x/>" libxml2 has ended)
             from = element == "script" ? scriptEndTag(rest, 0) : end;
         if (from < 0 || from >= end)
             return;
-        mendStartTags(reinterpret_cast<char*>(text) + from, end - from);
+        mendStartTags(reinterpret_cast<char*>(text) + from, end - from, &m_rawTextEnds);
     }
 
     // How a browser reads the start tags in an element: as HTML, or as the elements of a drawing (SVG) or formula
@@ -1393,19 +1472,24 @@ private:
         const qsizetype at = offsetOf(cur);
         if (cur <= input->base || cur[-1] != '>' || at == m_ownEndTagAt)
             return true;
-        const std::size_t length = std::strlen(reinterpret_cast<const char*>(name));
-        for (const xmlChar* p = cur - 2; p > input->base && cur - p < kMaxTagLookBack; --p) {
-            if (*p == '>')
-                return true;
-            if (*p != '/' || p[-1] != '<' || std::size_t(cur - 1 - (p + 1)) < length)
-                continue;
-            const xmlChar after = p[1 + length];
-            if (xmlStrncasecmp(p + 1, name, int(length)) == 0 && !isLibxmlNameCharacter(after)) {
-                m_ownEndTagAt = at;
-                return false;
+        // libxml2 ends all the marks it ends here at once: the names of the end tags before it are found once.
+        if (at != m_endTagsAt) {
+            m_endTagsAt = at;
+            m_endTagNames.clear();
+            for (const xmlChar* p = cur - 2; p > input->base && cur - p < kMaxTagLookBack && *p != '>'; --p) {
+                if (*p != '/' || p[-1] != '<')
+                    continue;
+                const xmlChar* end = p + 1;
+                while (end < cur - 1 && isLibxmlNameCharacter(*end))
+                    ++end;
+                if (end > p + 1)
+                    m_endTagNames.insert(QByteArray(reinterpret_cast<const char*>(p + 1), end - p - 1).toLower());
             }
         }
-        return true;
+        if (!m_endTagNames.contains(QByteArray(reinterpret_cast<const char*>(name)).toLower()))
+            return true;
+        m_ownEndTagAt = at;
+        return false;
     }
 
     // libxml2 is about to end the element it holds open last (of that name): a mark it ends where a browser keeps it
@@ -1568,9 +1652,15 @@ private:
             input->cur <= input->base || input->end - input->cur < 2 || input->cur[0] != '<' ||
             std::isalpha(input->cur[1]) == 0)
             return;
-        const QByteArrayView before(input->cur - std::min<std::ptrdiff_t>(input->cur - input->base, kMaxTagLookBack),
-                                    input->cur);
-        if (before.endsWith('>') && before.sliced(std::max<qsizetype>(before.lastIndexOf('<'), 0)).startsWith("</"))
+        // Where libxml2 ends several elements at one tag, whether an end tag comes right before it is found once.
+        if (const qsizetype at = offsetOf(input->cur); at != m_afterEndTagAt) {
+            const QByteArrayView before(
+                input->cur - std::min<std::ptrdiff_t>(input->cur - input->base, kMaxTagLookBack), input->cur);
+            m_afterEndTagAt = at;
+            m_afterEndTag =
+                before.endsWith('>') && before.sliced(std::max<qsizetype>(before.lastIndexOf('<'), 0)).startsWith("</");
+        }
+        if (m_afterEndTag)
             return;
         const QByteArrayView rest(input->cur, input->end - input->cur);
         qsizetype length = 1;
@@ -2408,12 +2498,17 @@ private:
     const xmlStructuredErrorFunc m_outerError;
     void* const m_outerErrorContext;
     Stop& m_stop;
+    RawTextEnds m_rawTextEnds;
     bool m_halted = false; // libxml2 was stopped
     std::vector<Open> m_open; // in step with libxml2's stack of the names of the elements it holds open
     std::vector<Active> m_active; // the marks a browser keeps active that libxml2 ended, in the order the page opened
     std::vector<Active> m_hidingBlocks; // blocks to open again once libxml2 has ended a mark (keepHidingBlocks())
     std::uint32_t m_order = 0;    // of the last start tag
     qsizetype m_ownEndTagAt = -1; // where the end tag that libxml2 ended a mark of its name at last ends
+    qsizetype m_endTagsAt = -1;   // where libxml2 stood when the end tags' names just before it were found
+    QSet<QByteArray> m_endTagNames; // in lower case
+    qsizetype m_afterEndTagAt = -1; // where libxml2 stood when it was found whether an end tag comes right before it
+    bool m_afterEndTag = false;
     qsizetype m_reopenedHrefBytes = 0;
     std::unordered_map<std::string_view, int> m_topmost; // of the elements of each name open, the topmost
     // For each priority of kPriorities, the topmost element open of a higher one, -1: none; and what each element

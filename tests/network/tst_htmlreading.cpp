@@ -298,6 +298,17 @@ private slots:
         QTest::newRow("the first of two of a name")
             << QStringLiteral("<p>a<span style=\"color: red\" style=\"display: none\">word</span>b")
             << QStringLiteral("awordb");
+        // In a drawing or formula, the text of these is markup, whose tags are read so as libxml2 reaches them: also
+        // past others of their kind, whose ends are found once.
+        QTest::newRow("past a drawing's xmps")
+            << QStringLiteral("<p>a<svg><xmp><xmp><textarea><xmp><p s#yle=\"x : Hidden\">spacer</p>b")
+            << QStringLiteral("a|spacer|b");
+        QTest::newRow("past a formula's templates")
+            << QStringLiteral("<p>a<math><template><template><span s#yle=\"x : Hidden\">spacer</span>b")
+            << QStringLiteral("aspacerb");
+        QTest::newRow("past a formula's ended templates")
+            << QStringLiteral("<p>a<math><template><template></template><span s#yle=\"x : Hidden\">spacer</span>b")
+            << QStringLiteral("aspacerb");
     }
     void attributesAsABrowserReadsThem()
     {
