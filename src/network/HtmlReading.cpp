@@ -1709,18 +1709,25 @@ private:
         const auto found = m_topmost.find(name);
         if (found == m_topmost.end() || (traitsOf(name).flags & kFormatting) == 0)
             return;
-        bool hides = false;
-        for (std::size_t i = std::size_t(found->second) + 1; i < m_open.size(); ++i) {
-            const Open& open = m_open[i];
-            if ((open.flags & kSpecial) == 0 || open.content != Content::Html || !open.node ||
-                open.node->type != XML_ELEMENT_NODE)
-                continue;
-            hides = hides || tree::isHidden(open.node, tree::kindOf(open.node), false);
-            Active block{reinterpret_cast<const xmlChar*>(open.name.data()), open.order, activeAttributes(open.node), {}};
-            m_hidingBlocks.push_back(std::move(block));
-        }
-        if (!hides)
-            m_hidingBlocks.clear();
+        const auto block = [](const Open& open) {
+            return (open.flags & kSpecial) != 0 && open.content == Content::Html && open.node &&
+                   open.node->type == XML_ELEMENT_NODE;
+        };
+        // Most blocks a mark ends hide nothing ("<b><p>"): their markup answers first, and a style is read only where
+        // it does not; no copies are made unless one hides.
+        const std::size_t from = std::size_t(found->second) + 1;
+        const auto hides = [&block](const Open& open) {
+            if (!block(open))
+                return false;
+            const std::optional<bool> hidden = tree::hiddenByMarkup(open.node, tree::kindOf(open.node), false);
+            return hidden ? *hidden : tree::styleOf(open.node).displayNone.value_or(false);
+        };
+        if (std::none_of(m_open.begin() + std::ptrdiff_t(from), m_open.end(), hides))
+            return;
+        for (std::size_t i = from; i < m_open.size(); ++i)
+            if (block(m_open[i]))
+                m_hidingBlocks.push_back(Active{reinterpret_cast<const xmlChar*>(m_open[i].name.data()),
+                                                m_open[i].order, activeAttributes(m_open[i].node), {}});
     }
     // Called where libxml2 has ended the mark in its tree, its name still the last of the count on its stack of names
     // (libxml2 takes it off next): the copies are put below it on that stack. Answers how many.

@@ -236,6 +236,17 @@ private slots:
                                        << QStringLiteral("secret") << QStringLiteral("hidden");
         QTest::newRow("a dialog in a mark past its end tag")
             << QStringLiteral("<b><dialog>Accept</b>Cookies") << QStringLiteral("Cookies") << QStringLiteral("hidden");
+        QTest::newRow("a block styled hidden in a mark past its end tag")
+            << QStringLiteral("<b><div style=\"display:none\">Draft</b>Fees") << QStringLiteral("Fees")
+            << QStringLiteral("hidden");
+        QTest::newRow("a block styled hidden inside a shown one in a mark past its end tag")
+            << QStringLiteral("<b><div style=\"color:red\"><section style=\"display:none\">Draft</b>Fees")
+            << QStringLiteral("Fees") << QStringLiteral("hidden");
+        QTest::newRow("an open dialog in a mark past its end tag")
+            << QStringLiteral("<b><dialog open>Accept</b>Cookies") << QStringLiteral("Cookies") << QString();
+        QTest::newRow("an open dialog styled shown in a mark past its end tag")
+            << QStringLiteral("<b><dialog open style=\"display:block\">Accept</b>Cookies") << QStringLiteral("Cookies")
+            << QString();
         QTest::newRow("a paragraph in a mark past its end tag")
             << QStringLiteral("<b><p>Rates</b> apply") << QStringLiteral("apply") << QString();
         QTest::newRow("a mark styled bold")
