@@ -1277,9 +1277,7 @@ private:
     // one holds. Each element is ended once, so this costs the same at any depth.
     void breakOut()
     {
-        std::size_t from = m_open.size();
-        while (from > 0 && isForeign(m_open[from - 1].content))
-            --from;
+        const std::size_t from = foreignFrom();
         const Content content = from > 0 ? m_open[from - 1].content : Content::Html;
         for (std::size_t i = from; i < m_open.size(); ++i)
             m_open[i].content = content;
@@ -1314,8 +1312,8 @@ private:
     {
         const std::string_view n(reinterpret_cast<const char*>(name));
         const int at = int(m_open.size());
-        const auto [topmost, added] = m_topmost.try_emplace(n, at);
-        const int below = added ? -1 : std::exchange(topmost->second, at);
+        const auto [entry, added] = m_topmost.try_emplace(n, at);
+        const int below = added ? -1 : std::exchange(entry->second, at);
         const int priority = traits.endPriority;
         // A cell or caption is a marker, and bounds a scope, and a row or row group is of a table's structure, in a
         // table only; a browser ignores their start tags elsewhere.
@@ -1367,6 +1365,23 @@ private:
 
     // The tables open around what libxml2 reads now, as this stack has it.
     int tablesOpen() const { return m_open.empty() ? m_tablesAround : m_open.back().tables; }
+
+    // Of the elements open of that name, the topmost's place on this stack; -1: none is open.
+    int topmost(std::string_view name) const
+    {
+        const auto found = m_topmost.find(name);
+        return found == m_topmost.end() ? -1 : found->second;
+    }
+
+    // Where the drawings and formulas open last, up to the nearest element of HTML or HTML part of one, start on this
+    // stack (its size: none is open last).
+    std::size_t foreignFrom() const
+    {
+        std::size_t from = m_open.size();
+        while (from > 0 && isForeign(m_open[from - 1].content))
+            --from;
+        return from;
+    }
 
     // A mark (b, i, s, u, tt, small, big, font, a and the like) that libxml2 ended where a browser keeps it active: at
     // a start tag that libxml2, reading HTML 4, ends it at ("<b><p>" ends the b), or at the end of an element around it
@@ -1611,9 +1626,7 @@ private:
     // a title). Each element is ended once, so this costs the same at any depth.
     void endForeign()
     {
-        while (!m_open.empty() && isForeign(m_open.back().content) && !m_halted &&
-               m_context->nameNr == int(m_open.size()))
-            endCurrent();
+        endDownTo(int(foreignFrom()));
         breakOut(); // where libxml2's stack was not this one's
     }
 
@@ -1629,8 +1642,7 @@ private:
         const int at = m_open.back().tableContext;
         if (at < 0 || (m_open[std::size_t(at)].flags & kTablePart) == 0)
             return;
-        while (int(m_open.size()) > at + 1 && !m_halted && m_context->nameNr == int(m_open.size()))
-            endCurrent();
+        endDownTo(at + 1);
     }
 
     // A browser ends a paragraph at the start tag of a block, and a button at a button's, where it is in scope (for a
@@ -1640,18 +1652,9 @@ private:
     void endBefore(std::string_view name)
     {
         const bool button = name == "button";
-        if (m_open.empty() || (!button && (traitsOf(name).flags & kEndsParagraph) == 0))
-            return;
-        const auto topmost = [this](std::string_view other) {
-            const auto found = m_topmost.find(other);
-            return found == m_topmost.end() ? -1 : found->second;
-        };
-        const int at = topmost(button ? "button" : "p");
-        if (at < 0 || m_open.back().content != Content::Html || m_open.back().scope >= at ||
-            (!button && topmost("button") > at))
-            return;
-        while (int(m_open.size()) > at && !m_halted && m_context->nameNr == int(m_open.size()))
-            endCurrent();
+        if ((button || (traitsOf(name).flags & kEndsParagraph) != 0) && !m_open.empty() &&
+            m_open.back().content == Content::Html)
+            endInScope(button ? "button" : "p");
     }
 
     // Before an inline element the marks still active are opened again, as a browser opens them before it (a link
@@ -1706,8 +1709,8 @@ private:
     void keepHidingBlocks(std::string_view name)
     {
         m_hidingBlocks.clear();
-        const auto found = m_topmost.find(name);
-        if (found == m_topmost.end() || (traitsOf(name).flags & kFormatting) == 0)
+        const int mark = topmost(name);
+        if (mark < 0 || (traitsOf(name).flags & kFormatting) == 0)
             return;
         const auto block = [](const Open& open) {
             return (open.flags & kSpecial) != 0 && open.content == Content::Html && open.node &&
@@ -1715,7 +1718,7 @@ private:
         };
         // Most blocks a mark ends hide nothing ("<b><p>"): their markup answers first, and a style is read only where
         // it does not; no copies are made unless one hides.
-        const std::size_t from = std::size_t(found->second) + 1;
+        const std::size_t from = std::size_t(mark) + 1;
         const auto hides = [&block](const Open& open) {
             if (!block(open))
                 return false;
@@ -1859,19 +1862,18 @@ private:
         const Traits traits = traitsOf(name);
         if (m_context->depth > 0 && (traits.flags & kDocumentPart) != 0)
             return tag;
-        const auto found = m_topmost.find(name);
-        const int topmost = found == m_topmost.end() ? -1 : found->second;
-        if (topmost >= 0) {
-            if (reinterpret_cast<const char*>(m_context->nameTab[topmost]) != m_open[std::size_t(topmost)].name.data())
+        const int top = topmost(name);
+        if (top >= 0) {
+            if (reinterpret_cast<const char*>(m_context->nameTab[top]) != m_open[std::size_t(top)].name.data())
                 return tag;
             const auto level = std::find(kPriorities.begin(), kPriorities.end(), traits.endPriority);
-            if (level == kPriorities.end() || m_outranking[std::size_t(level - kPriorities.begin())] < topmost) {
+            if (level == kPriorities.end() || m_outranking[std::size_t(level - kPriorities.begin())] < top) {
                 tag.kind = EndTag::Ends;
                 return tag;
             }
         }
         tag.kind = EndTag::EndsNone;
-        tag.open = topmost >= 0;
+        tag.open = top >= 0;
         return tag;
     }
 
@@ -2061,10 +2063,6 @@ private:
     // it. Each element is ended once, so this costs the elements ended.
     bool endInScope(std::string_view name)
     {
-        const auto topmost = [this](std::string_view other) {
-            const auto element = m_topmost.find(other);
-            return element == m_topmost.end() ? -1 : element->second;
-        };
         int at = topmost(name);
         if (isHeading(name))
             for (const std::string_view heading : {"h1", "h2", "h3", "h4", "h5", "h6"})
@@ -2075,9 +2073,16 @@ private:
         if (m_open.back().scope >= at || (name == "li" && std::max(topmost("ol"), topmost("ul")) > at) ||
             (name == "p" && topmost("button") > at))
             return false;
-        while (int(m_open.size()) > at && !m_halted && m_context->nameNr == int(m_open.size()))
-            endCurrent();
+        endDownTo(at);
         return true;
+    }
+
+    // Ends the elements libxml2 holds open last, as libxml2 ends them, until size of them are left open (or libxml2
+    // stops, or its stack is no longer this one).
+    void endDownTo(int size)
+    {
+        while (int(m_open.size()) > size && !m_halted && m_context->nameNr == int(m_open.size()))
+            endCurrent();
     }
 
     // A body or head start tag that libxml2 leaves out of the tree (one is open already, or the head is no longer
