@@ -127,7 +127,7 @@ bool endedAtBlocksItHolds(std::string_view name)
 }
 
 // What the reading needs to know of an element by its name (as libxml2 gives it, in lower case), found once a tag.
-enum Trait : std::uint16_t {
+enum Trait : std::uint32_t {
     kEndsForeign = 1 << 0,  // its start tag ends a drawing or formula it stands in, to a browser
     kRawText = 1 << 1,      // it holds text up to its end tag to a browser, markup included (a template, hidden)
     kSvgHtmlPart = 1 << 2,  // of a drawing, a part a browser reads HTML in
@@ -145,11 +145,13 @@ enum Trait : std::uint16_t {
     kScope = 1 << 13,       // an element of HTML that bounds the scope of those inside it
     kEndsParagraph = 1 << 14, // its start tag ends a paragraph in scope to a browser (see Reading::endBefore())
     kSpecial = 1 << 15,       // of the standard's special category, which a mark's end tag does not end
+    kEndsInTable = 1 << 16,   // in a table, outside its cells, its start tag ends what stands above the table's
+                              // structure to a browser (see Reading::endInTable())
 };
 constexpr int kDefaultPriority = 100;
 
 struct Traits {
-    std::uint16_t flags = 0;
+    std::uint32_t flags = 0;
     std::int16_t endPriority = kDefaultPriority; // libxml2's (see Reading::push())
 };
 
@@ -157,7 +159,7 @@ Traits traitsOf(std::string_view name)
 {
     static const std::unordered_map<std::string_view, Traits> table = [] {
         std::unordered_map<std::string_view, Traits> traits;
-        const auto add = [&traits](std::string_view names, std::uint16_t flag) {
+        const auto add = [&traits](std::string_view names, std::uint32_t flag) {
             for (std::size_t at = 0; at < names.size();) {
                 const std::size_t end = std::min(names.find(' ', at), names.size());
                 traits[names.substr(at, end - at)].flags |= flag;
@@ -191,6 +193,7 @@ Traits traitsOf(std::string_view name)
             "nav noembed noframes noscript object ol p param plaintext pre script search section select source style "
             "summary table tbody td template textarea tfoot th thead title tr track ul wbr xmp",
             kSpecial);
+        add("caption col colgroup tbody td tfoot th thead tr", kEndsInTable);
         add("address article aside base basefont bgsound blockquote body caption center col colgroup dd details "
             "dialog dir div dl dt fieldset figcaption figure footer form frame frameset h1 h2 h3 h4 h5 h6 head header "
             "hgroup hr html iframe li link listing main menu meta nav noembed noframes ol p param plaintext pre rb rp "
@@ -1157,15 +1160,15 @@ private:
                      xmlStrEqual(m_context->name, name))
                 m_context->name = m_context->nameTab[m_context->nameNr - 1] = element;
         }
-        beforeElement(element, attributes);
+        const std::string_view browserName(reinterpret_cast<const char*>(element));
+        const Traits traits = traitsOf(browserName);
+        beforeElement(browserName, traits, attributes);
         m_sax.startElement(ctx, element, attributes);
         // libxml2 has put the element on its stack of names.
         const int count = m_context->nameNr;
         if (count <= 0)
             return;
         keepStep(count - 1);
-        const std::string_view browserName(reinterpret_cast<const char*>(element));
-        const Traits traits = traitsOf(browserName);
         const Content around = m_open.empty() ? Content::Html : m_open.back().content;
         Content content = Content::Html;
         bool html = true; // an element of HTML to a browser
@@ -1295,7 +1298,7 @@ private:
         Content content;       // of the start tags in it (of one a browser has ended, those of the one it went back to)
         int tables;            // open around what it holds, itself included
         int sameName;          // the element of the same name open below it, -1: none
-        std::uint16_t flags;   // its Traits'
+        std::uint32_t flags;   // its Traits'
         bool outranks;         // whether its end tag's priority is above the default
         bool endsMarks;        // whether the marks it ended end with it (a marker of the standard's)
         std::uint32_t order;   // of the page's start tags, its (of a mark opened again, that of the one it stands for)
@@ -1541,7 +1544,7 @@ private:
     // on its stack of names, and not yet in its tree: below the element on that stack, the drawings and formulas
     // that the element ends are ended (endForeign()), then a paragraph or button that it ends (endBefore()), and
     // the marks still active are opened again (reopenBefore()).
-    void beforeElement(const xmlChar* element, const xmlChar** attributes)
+    void beforeElement(std::string_view name, Traits traits, const xmlChar** attributes)
     {
         const int count = m_context->nameNr;
         if (count <= 1)
@@ -1549,18 +1552,16 @@ private:
         keepStep(count - 1);
         if (m_open.size() != std::size_t(count - 1))
             return;
-        const std::string_view name(reinterpret_cast<const char*>(element));
-        const Traits traits = traitsOf(name);
         const xmlChar* const held = m_context->nameTab[count - 1];
         m_context->nameNr = count - 1;
         m_context->name = m_context->nameTab[count - 2];
         if (!readsHtml(m_open.back().content, name, traits) && endsForeign(name, traits, attributes))
             endForeign();
         reopenEndedBlock(name);
-        endInTable(name);
-        endBefore(name);
+        endInTable(traits);
+        endBefore(name, traits);
         endHeading(name);
-        reopenBefore(name);
+        reopenBefore(name, traits);
         pushName(held);
     }
 
@@ -1633,11 +1634,9 @@ private:
     // In a table, outside its cells, a browser puts an element that is not of the table's structure before the table,
     // and ends it at the next cell, row or row group of the table; libxml2 puts the cell in it. A dialog there, not
     // open, then hides the cell. So the elements above the table's structure are ended before such a start tag.
-    void endInTable(std::string_view name)
+    void endInTable(Traits traits)
     {
-        static constexpr std::array<std::string_view, 9> kParts{"caption", "col",   "colgroup", "tbody", "td",
-                                                                 "tfoot",   "th",    "thead",    "tr"};
-        if (m_open.empty() || std::find(kParts.begin(), kParts.end(), name) == kParts.end())
+        if (m_open.empty() || (traits.flags & kEndsInTable) == 0)
             return;
         const int at = m_open.back().tableContext;
         if (at < 0 || (m_open[std::size_t(at)].flags & kTablePart) == 0)
@@ -1649,20 +1648,20 @@ private:
     // paragraph, no button between); libxml2 ends it only where it is the last element open, and holds it open
     // around the rest where an inline element stands open in it: a hidden paragraph, or a button in a dialog not
     // open, then hides what follows. Each element is ended once, so this costs the elements ended.
-    void endBefore(std::string_view name)
+    void endBefore(std::string_view name, Traits traits)
     {
         const bool button = name == "button";
-        if ((button || (traitsOf(name).flags & kEndsParagraph) != 0) && !m_open.empty() &&
+        if ((button || (traits.flags & kEndsParagraph) != 0) && !m_open.empty() &&
             m_open.back().content == Content::Html)
             endInScope(button ? "button" : "p");
     }
 
     // Before an inline element the marks still active are opened again, as a browser opens them before it (a link
     // before a link ends the link active first).
-    void reopenBefore(std::string_view name)
+    void reopenBefore(std::string_view name, Traits traits)
     {
         if (m_active.empty() || m_open.empty() || m_open.back().content != Content::Html ||
-            (traitsOf(name).flags & kReopensNot) != 0)
+            (traits.flags & kReopensNot) != 0)
             return;
         if (name == "a")
             dropActive(name);

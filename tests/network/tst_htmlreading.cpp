@@ -411,6 +411,12 @@ private slots:
                                                                 << QStringLiteral("a b|c");
         QTest::newRow("a cell after a dialog in a table") << QStringLiteral("<table><dialog><td>Rates</table>")
                                                           << QStringLiteral("Rates");
+        QTest::newRow("a row after a dialog in a table") << QStringLiteral("<table><dialog><tr><td>Rates</table>")
+                                                         << QStringLiteral("Rates");
+        QTest::newRow("a caption after a dialog in a table")
+            << QStringLiteral("<table><dialog><caption>Rates</caption><tr><td>3%</table>") << QStringLiteral("Rates|3%");
+        QTest::newRow("a row group after a dialog in a table")
+            << QStringLiteral("<table><dialog><tbody><tr><td>Rates</table>") << QStringLiteral("Rates");
         QTest::newRow("a row and a cell outside any table, which a browser ignores")
             << QStringLiteral("<tr><dialog><td>We use cookies</dialog>Paying off a loan")
             << QStringLiteral("Paying off a loan");
