@@ -962,7 +962,9 @@ private:
             return;
         }
         flushText();
-        if (std::any_of(text, text + length, [](xmlChar c) { return !isBlank(char(c)); }))
+        // Most text stands where no mark is to be opened again: it is searched for a character that is no blank only
+        // where one is.
+        if (reopensActive() && std::any_of(text, text + length, [](xmlChar c) { return !isBlank(char(c)); }))
             reopenActive();
         m_sax.characters(m_context, text, length);
     }
@@ -1521,17 +1523,23 @@ private:
         return out;
     }
 
+    // Whether there are marks still active to open again where libxml2 is to put what comes next (reopenActive()).
+    bool reopensActive() const
+    {
+        if (m_halted || m_open.empty() || m_open.size() != std::size_t(m_context->nameNr))
+            return false;
+        const Open& top = m_open.back();
+        return top.reopenFrom < m_active.size() && top.content == Content::Html && (top.flags & kRawText) == 0;
+    }
+
     // Opens the marks still active where libxml2 is to put what comes next (text, or an inline element), as a browser
     // opens them again: a copy of each, in the order the page opened them, inside the element libxml2 holds open last,
     // on libxml2's stack of names and this one. Not in a drawing or formula, nor in a script's or style's text.
     void reopenActive()
     {
-        if (m_halted || m_open.empty() || m_open.size() != std::size_t(m_context->nameNr))
+        if (!reopensActive())
             return;
-        const Open& top = m_open.back();
-        const std::size_t from = top.reopenFrom;
-        if (from >= m_active.size() || top.content != Content::Html || (top.flags & kRawText) != 0)
-            return;
+        const std::size_t from = m_open.back().reopenFrom;
         std::vector<Active> reopened(std::make_move_iterator(m_active.begin() + std::ptrdiff_t(from)),
                                      std::make_move_iterator(m_active.end()));
         m_active.resize(from);
