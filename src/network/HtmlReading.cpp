@@ -129,7 +129,7 @@ bool endedAtBlocksItHolds(std::string_view name)
 }
 
 // What the reading needs to know of an element by its name (as libxml2 gives it, in lower case), found once a tag.
-enum Trait : std::uint16_t {
+enum Trait : std::uint32_t {
     kEndsForeign = 1 << 0,  // its start tag ends a drawing or formula it stands in, to a browser
     kRawText = 1 << 1,      // it holds text up to its end tag to a browser, markup included (a template, hidden)
     kSvgHtmlPart = 1 << 2,  // of a drawing, a part a browser reads HTML in
@@ -147,11 +147,13 @@ enum Trait : std::uint16_t {
     kScope = 1 << 13,       // an element of HTML that bounds the scope of those inside it
     kEndsParagraph = 1 << 14, // its start tag ends a paragraph in scope to a browser (see Reading::endBefore())
     kSpecial = 1 << 15,       // of the standard's special category, which a mark's end tag does not end
+    kEndsInTable = 1 << 16,   // in a table, outside its cells, its start tag ends what stands above the table's
+                              // structure to a browser (see Reading::endInTable())
 };
 constexpr int kDefaultPriority = 100;
 
 struct Traits {
-    std::uint16_t flags = 0;
+    std::uint32_t flags = 0;
     std::int16_t endPriority = kDefaultPriority; // libxml2's (see Reading::push())
 };
 
@@ -159,7 +161,7 @@ Traits traitsOf(std::string_view name)
 {
     static const std::unordered_map<std::string_view, Traits> table = [] {
         std::unordered_map<std::string_view, Traits> traits;
-        const auto add = [&traits](std::string_view names, std::uint16_t flag) {
+        const auto add = [&traits](std::string_view names, std::uint32_t flag) {
             for (std::size_t at = 0; at < names.size();) {
                 const std::size_t end = std::min(names.find(' ', at), names.size());
                 traits[names.substr(at, end - at)].flags |= flag;
@@ -193,6 +195,7 @@ Traits traitsOf(std::string_view name)
             "nav noembed noframes noscript object ol p param plaintext pre script search section select source style "
             "summary table tbody td template textarea tfoot th thead title tr track ul wbr xmp",
             kSpecial);
+        add("caption col colgroup tbody td tfoot th thead tr", kEndsInTable);
         add("address article aside base basefont bgsound blockquote body caption center col colgroup dd details "
             "dialog dir div dl dt fieldset figcaption figure footer form frame frameset h1 h2 h3 h4 h5 h6 head header "
             "hgroup hr html iframe li link listing main menu meta nav noembed noframes ol p param plaintext pre rb rp "
@@ -1038,7 +1041,9 @@ private:
             return;
         }
         flushText();
-        if (std::any_of(text, text + length, [](xmlChar c) { return !isBlank(char(c)); }))
+        // Most text stands where no mark is to be opened again: it is searched for a character that is no blank only
+        // where one is.
+        if (reopensActive() && std::any_of(text, text + length, [](xmlChar c) { return !isBlank(char(c)); }))
             reopenActive();
         m_sax.characters(m_context, text, length);
     }
@@ -1236,15 +1241,15 @@ private:
                      xmlStrEqual(m_context->name, name))
                 m_context->name = m_context->nameTab[m_context->nameNr - 1] = element;
         }
-        beforeElement(element, attributes);
+        const std::string_view browserName(reinterpret_cast<const char*>(element));
+        const Traits traits = traitsOf(browserName);
+        beforeElement(browserName, traits, attributes);
         m_sax.startElement(ctx, element, attributes);
         // libxml2 has put the element on its stack of names.
         const int count = m_context->nameNr;
         if (count <= 0)
             return;
         keepStep(count - 1);
-        const std::string_view browserName(reinterpret_cast<const char*>(element));
-        const Traits traits = traitsOf(browserName);
         const Content around = m_open.empty() ? Content::Html : m_open.back().content;
         Content content = Content::Html;
         bool html = true; // an element of HTML to a browser
@@ -1356,9 +1361,7 @@ private:
     // one holds. Each element is ended once, so this costs the same at any depth.
     void breakOut()
     {
-        std::size_t from = m_open.size();
-        while (from > 0 && isForeign(m_open[from - 1].content))
-            --from;
+        const std::size_t from = foreignFrom();
         const Content content = from > 0 ? m_open[from - 1].content : Content::Html;
         for (std::size_t i = from; i < m_open.size(); ++i)
             m_open[i].content = content;
@@ -1376,7 +1379,7 @@ private:
         Content content;       // of the start tags in it (of one a browser has ended, those of the one it went back to)
         int tables;            // open around what it holds, itself included
         int sameName;          // the element of the same name open below it, -1: none
-        std::uint16_t flags;   // its Traits'
+        std::uint32_t flags;   // its Traits'
         bool outranks;         // whether its end tag's priority is above the default
         bool endsMarks;        // whether the marks it ended end with it (a marker of the standard's)
         std::uint32_t order;   // of the page's start tags, its (of a mark opened again, that of the one it stands for)
@@ -1393,8 +1396,8 @@ private:
     {
         const std::string_view n(reinterpret_cast<const char*>(name));
         const int at = int(m_open.size());
-        const auto [topmost, added] = m_topmost.try_emplace(n, at);
-        const int below = added ? -1 : std::exchange(topmost->second, at);
+        const auto [entry, added] = m_topmost.try_emplace(n, at);
+        const int below = added ? -1 : std::exchange(entry->second, at);
         const int priority = traits.endPriority;
         // A cell or caption is a marker, and bounds a scope, and a row or row group is of a table's structure, in a
         // table only; a browser ignores their start tags elsewhere.
@@ -1446,6 +1449,23 @@ private:
 
     // The tables open around what libxml2 reads now, as this stack has it.
     int tablesOpen() const { return m_open.empty() ? m_tablesAround : m_open.back().tables; }
+
+    // Of the elements open of that name, the topmost's place on this stack; -1: none is open.
+    int topmost(std::string_view name) const
+    {
+        const auto found = m_topmost.find(name);
+        return found == m_topmost.end() ? -1 : found->second;
+    }
+
+    // Where the drawings and formulas open last, up to the nearest element of HTML or HTML part of one, start on this
+    // stack (its size: none is open last).
+    std::size_t foreignFrom() const
+    {
+        std::size_t from = m_open.size();
+        while (from > 0 && isForeign(m_open[from - 1].content))
+            --from;
+        return from;
+    }
 
     // A mark (b, i, s, u, tt, small, big, font, a and the like) that libxml2 ended where a browser keeps it active: at
     // a start tag that libxml2, reading HTML 4, ends it at ("<b><p>" ends the b), or at the end of an element around it
@@ -1587,17 +1607,23 @@ private:
         return out;
     }
 
+    // Whether there are marks still active to open again where libxml2 is to put what comes next (reopenActive()).
+    bool reopensActive() const
+    {
+        if (m_halted || m_open.empty() || m_open.size() != std::size_t(m_context->nameNr))
+            return false;
+        const Open& top = m_open.back();
+        return top.reopenFrom < m_active.size() && top.content == Content::Html && (top.flags & kRawText) == 0;
+    }
+
     // Opens the marks still active where libxml2 is to put what comes next (text, or an inline element), as a browser
     // opens them again: a copy of each, in the order the page opened them, inside the element libxml2 holds open last,
     // on libxml2's stack of names and this one. Not in a drawing or formula, nor in a script's or style's text.
     void reopenActive()
     {
-        if (m_halted || m_open.empty() || m_open.size() != std::size_t(m_context->nameNr))
+        if (!reopensActive())
             return;
-        const Open& top = m_open.back();
-        const std::size_t from = top.reopenFrom;
-        if (from >= m_active.size() || top.content != Content::Html || (top.flags & kRawText) != 0)
-            return;
+        const std::size_t from = m_open.back().reopenFrom;
         std::vector<Active> reopened(std::make_move_iterator(m_active.begin() + std::ptrdiff_t(from)),
                                      std::make_move_iterator(m_active.end()));
         m_active.resize(from);
@@ -1610,7 +1636,7 @@ private:
     // on its stack of names, and not yet in its tree: below the element on that stack, the drawings and formulas
     // that the element ends are ended (endForeign()), then a paragraph or button that it ends (endBefore()), and
     // the marks still active are opened again (reopenBefore()).
-    void beforeElement(const xmlChar* element, const xmlChar** attributes)
+    void beforeElement(std::string_view name, Traits traits, const xmlChar** attributes)
     {
         const int count = m_context->nameNr;
         if (count <= 1)
@@ -1618,18 +1644,16 @@ private:
         keepStep(count - 1);
         if (m_open.size() != std::size_t(count - 1))
             return;
-        const std::string_view name(reinterpret_cast<const char*>(element));
-        const Traits traits = traitsOf(name);
         const xmlChar* const held = m_context->nameTab[count - 1];
         m_context->nameNr = count - 1;
         m_context->name = m_context->nameTab[count - 2];
         if (!readsHtml(m_open.back().content, name, traits) && endsForeign(name, traits, attributes))
             endForeign();
         reopenEndedBlock(name);
-        endInTable(name);
-        endBefore(name);
+        endInTable(traits);
+        endBefore(name, traits);
         endHeading(name);
-        reopenBefore(name);
+        reopenBefore(name, traits);
         pushName(held);
     }
 
@@ -1701,55 +1725,41 @@ private:
     // a title). Each element is ended once, so this costs the same at any depth.
     void endForeign()
     {
-        while (!m_open.empty() && isForeign(m_open.back().content) && !m_halted &&
-               m_context->nameNr == int(m_open.size()))
-            endCurrent();
+        endDownTo(int(foreignFrom()));
         breakOut(); // where libxml2's stack was not this one's
     }
 
     // In a table, outside its cells, a browser puts an element that is not of the table's structure before the table,
     // and ends it at the next cell, row or row group of the table; libxml2 puts the cell in it. A dialog there, not
     // open, then hides the cell. So the elements above the table's structure are ended before such a start tag.
-    void endInTable(std::string_view name)
+    void endInTable(Traits traits)
     {
-        static constexpr std::array<std::string_view, 9> kParts{"caption", "col",   "colgroup", "tbody", "td",
-                                                                 "tfoot",   "th",    "thead",    "tr"};
-        if (m_open.empty() || std::find(kParts.begin(), kParts.end(), name) == kParts.end())
+        if (m_open.empty() || (traits.flags & kEndsInTable) == 0)
             return;
         const int at = m_open.back().tableContext;
         if (at < 0 || (m_open[std::size_t(at)].flags & kTablePart) == 0)
             return;
-        while (int(m_open.size()) > at + 1 && !m_halted && m_context->nameNr == int(m_open.size()))
-            endCurrent();
+        endDownTo(at + 1);
     }
 
     // A browser ends a paragraph at the start tag of a block, and a button at a button's, where it is in scope (for a
     // paragraph, no button between); libxml2 ends it only where it is the last element open, and holds it open
     // around the rest where an inline element stands open in it: a hidden paragraph, or a button in a dialog not
     // open, then hides what follows. Each element is ended once, so this costs the elements ended.
-    void endBefore(std::string_view name)
+    void endBefore(std::string_view name, Traits traits)
     {
         const bool button = name == "button";
-        if (m_open.empty() || (!button && (traitsOf(name).flags & kEndsParagraph) == 0))
-            return;
-        const auto topmost = [this](std::string_view other) {
-            const auto found = m_topmost.find(other);
-            return found == m_topmost.end() ? -1 : found->second;
-        };
-        const int at = topmost(button ? "button" : "p");
-        if (at < 0 || m_open.back().content != Content::Html || m_open.back().scope >= at ||
-            (!button && topmost("button") > at))
-            return;
-        while (int(m_open.size()) > at && !m_halted && m_context->nameNr == int(m_open.size()))
-            endCurrent();
+        if ((button || (traits.flags & kEndsParagraph) != 0) && !m_open.empty() &&
+            m_open.back().content == Content::Html)
+            endInScope(button ? "button" : "p");
     }
 
     // Before an inline element the marks still active are opened again, as a browser opens them before it (a link
     // before a link ends the link active first).
-    void reopenBefore(std::string_view name)
+    void reopenBefore(std::string_view name, Traits traits)
     {
         if (m_active.empty() || m_open.empty() || m_open.back().content != Content::Html ||
-            (traitsOf(name).flags & kReopensNot) != 0)
+            (traits.flags & kReopensNot) != 0)
             return;
         if (name == "a")
             dropActive(name);
@@ -1796,21 +1806,28 @@ private:
     void keepHidingBlocks(std::string_view name)
     {
         m_hidingBlocks.clear();
-        const auto found = m_topmost.find(name);
-        if (found == m_topmost.end() || (traitsOf(name).flags & kFormatting) == 0)
+        const int mark = topmost(name);
+        if (mark < 0 || (traitsOf(name).flags & kFormatting) == 0)
             return;
-        bool hides = false;
-        for (std::size_t i = std::size_t(found->second) + 1; i < m_open.size(); ++i) {
-            const Open& open = m_open[i];
-            if ((open.flags & kSpecial) == 0 || open.content != Content::Html || !open.node ||
-                open.node->type != XML_ELEMENT_NODE)
-                continue;
-            hides = hides || tree::isHidden(open.node, tree::kindOf(open.node), false);
-            Active block{reinterpret_cast<const xmlChar*>(open.name.data()), open.order, activeAttributes(open.node), {}};
-            m_hidingBlocks.push_back(std::move(block));
-        }
-        if (!hides)
-            m_hidingBlocks.clear();
+        const auto block = [](const Open& open) {
+            return (open.flags & kSpecial) != 0 && open.content == Content::Html && open.node &&
+                   open.node->type == XML_ELEMENT_NODE;
+        };
+        // Most blocks a mark ends hide nothing ("<b><p>"): their markup answers first, and a style is read only where
+        // it does not; no copies are made unless one hides.
+        const std::size_t from = std::size_t(mark) + 1;
+        const auto hides = [&block](const Open& open) {
+            if (!block(open))
+                return false;
+            const std::optional<bool> hidden = tree::hiddenByMarkup(open.node, tree::kindOf(open.node), false);
+            return hidden ? *hidden : tree::styleOf(open.node).displayNone.value_or(false);
+        };
+        if (std::none_of(m_open.begin() + std::ptrdiff_t(from), m_open.end(), hides))
+            return;
+        for (std::size_t i = from; i < m_open.size(); ++i)
+            if (block(m_open[i]))
+                m_hidingBlocks.push_back(Active{reinterpret_cast<const xmlChar*>(m_open[i].name.data()),
+                                                m_open[i].order, activeAttributes(m_open[i].node), {}});
     }
     // Called where libxml2 has ended the mark in its tree, its name still the last of the count on its stack of names
     // (libxml2 takes it off next): the copies are put below it on that stack. Answers how many.
@@ -1942,19 +1959,18 @@ private:
         const Traits traits = traitsOf(name);
         if (m_context->depth > 0 && (traits.flags & kDocumentPart) != 0)
             return tag;
-        const auto found = m_topmost.find(name);
-        const int topmost = found == m_topmost.end() ? -1 : found->second;
-        if (topmost >= 0) {
-            if (reinterpret_cast<const char*>(m_context->nameTab[topmost]) != m_open[std::size_t(topmost)].name.data())
+        const int top = topmost(name);
+        if (top >= 0) {
+            if (reinterpret_cast<const char*>(m_context->nameTab[top]) != m_open[std::size_t(top)].name.data())
                 return tag;
             const auto level = std::find(kPriorities.begin(), kPriorities.end(), traits.endPriority);
-            if (level == kPriorities.end() || m_outranking[std::size_t(level - kPriorities.begin())] < topmost) {
+            if (level == kPriorities.end() || m_outranking[std::size_t(level - kPriorities.begin())] < top) {
                 tag.kind = EndTag::Ends;
                 return tag;
             }
         }
         tag.kind = EndTag::EndsNone;
-        tag.open = topmost >= 0;
+        tag.open = top >= 0;
         return tag;
     }
 
@@ -2144,10 +2160,6 @@ private:
     // it. Each element is ended once, so this costs the elements ended.
     bool endInScope(std::string_view name)
     {
-        const auto topmost = [this](std::string_view other) {
-            const auto element = m_topmost.find(other);
-            return element == m_topmost.end() ? -1 : element->second;
-        };
         int at = topmost(name);
         if (isHeading(name))
             for (const std::string_view heading : {"h1", "h2", "h3", "h4", "h5", "h6"})
@@ -2158,9 +2170,16 @@ private:
         if (m_open.back().scope >= at || (name == "li" && std::max(topmost("ol"), topmost("ul")) > at) ||
             (name == "p" && topmost("button") > at))
             return false;
-        while (int(m_open.size()) > at && !m_halted && m_context->nameNr == int(m_open.size()))
-            endCurrent();
+        endDownTo(at);
         return true;
+    }
+
+    // Ends the elements libxml2 holds open last, as libxml2 ends them, until size of them are left open (or libxml2
+    // stops, or its stack is no longer this one).
+    void endDownTo(int size)
+    {
+        while (int(m_open.size()) > size && !m_halted && m_context->nameNr == int(m_open.size()))
+            endCurrent();
     }
 
     // A body or head start tag that libxml2 leaves out of the tree (one is open already, or the head is no longer

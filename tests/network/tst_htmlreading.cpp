@@ -236,6 +236,17 @@ private slots:
                                        << QStringLiteral("secret") << QStringLiteral("hidden");
         QTest::newRow("a dialog in a mark past its end tag")
             << QStringLiteral("<b><dialog>Accept</b>Cookies") << QStringLiteral("Cookies") << QStringLiteral("hidden");
+        QTest::newRow("a block styled hidden in a mark past its end tag")
+            << QStringLiteral("<b><div style=\"display:none\">Draft</b>Fees") << QStringLiteral("Fees")
+            << QStringLiteral("hidden");
+        QTest::newRow("a block styled hidden inside a shown one in a mark past its end tag")
+            << QStringLiteral("<b><div style=\"color:red\"><section style=\"display:none\">Draft</b>Fees")
+            << QStringLiteral("Fees") << QStringLiteral("hidden");
+        QTest::newRow("an open dialog in a mark past its end tag")
+            << QStringLiteral("<b><dialog open>Accept</b>Cookies") << QStringLiteral("Cookies") << QString();
+        QTest::newRow("an open dialog styled shown in a mark past its end tag")
+            << QStringLiteral("<b><dialog open style=\"display:block\">Accept</b>Cookies") << QStringLiteral("Cookies")
+            << QString();
         QTest::newRow("a paragraph in a mark past its end tag")
             << QStringLiteral("<b><p>Rates</b> apply") << QStringLiteral("apply") << QString();
         QTest::newRow("a mark styled bold")
@@ -411,6 +422,12 @@ private slots:
                                                                 << QStringLiteral("a b|c");
         QTest::newRow("a cell after a dialog in a table") << QStringLiteral("<table><dialog><td>Rates</table>")
                                                           << QStringLiteral("Rates");
+        QTest::newRow("a row after a dialog in a table") << QStringLiteral("<table><dialog><tr><td>Rates</table>")
+                                                         << QStringLiteral("Rates");
+        QTest::newRow("a caption after a dialog in a table")
+            << QStringLiteral("<table><dialog><caption>Rates</caption><tr><td>3%</table>") << QStringLiteral("Rates|3%");
+        QTest::newRow("a row group after a dialog in a table")
+            << QStringLiteral("<table><dialog><tbody><tr><td>Rates</table>") << QStringLiteral("Rates");
         QTest::newRow("a row and a cell outside any table, which a browser ignores")
             << QStringLiteral("<tr><dialog><td>We use cookies</dialog>Paying off a loan")
             << QStringLiteral("Paying off a loan");
