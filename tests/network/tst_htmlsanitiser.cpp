@@ -1617,6 +1617,14 @@ private slots:
         QTest::newRow("items of an invisible list, one visible again")
             << QStringLiteral("<ol style=\"visibility:hidden\"><li>one<li style=\"visibility:visible\">two</ol>")
             << QStringLiteral("2. two");
+        // An item is invisible in what a style makes invisible around it, inside its list, as well.
+        QTest::newRow("an item in an invisible block of its list")
+            << QStringLiteral("<ol><li>one</li><div style=\"visibility:hidden\"><li>two</li></div><li>three</ol>")
+            << QStringLiteral("1. one|3. three");
+        // An item whose content alone is invisible shows its number, on a line of its own.
+        QTest::newRow("an item of invisible content")
+            << QStringLiteral("<ol><li>one<li><span style=\"visibility:hidden\">two</span><li>three</ol>")
+            << QStringLiteral("1. one|2.|3. three");
     }
     void listsAreNumberedAsABrowserNumbersThem()
     {
