@@ -1100,12 +1100,12 @@ bool Writer::enter(const xmlNode* node, bool caption)
     m_entered.back().baseDirection = m_baseDirection;
     const Rule rule = ruleFor(node->name);
     // Its style is read once, for whether it is drawn and what it gives what it holds: not at all where its markup
-    // says it is not drawn. A drawing's or formula's styles are not read but for whether the markup at which a
-    // browser ends them is drawn (see tree::isHidden).
+    // alone says whether it is drawn (an element HTML reads as empty gives what libxml2 nests in it nothing). A
+    // drawing's or formula's styles are not read but for whether the markup at which a browser ends them is drawn
+    // (see tree::isHidden).
     const bool inForeign = !m_inMath.empty();
     const std::optional<bool> hidden = hiddenByMarkup(node, rule.kind, inForeign);
-    const bool styleRead = !hidden || (!*hidden && !inForeign && rule.kind != Kind::Foreign);
-    const InlineStyle read = styleRead ? styleOf(node, m_pace) : InlineStyle{};
+    const InlineStyle read = !hidden ? styleOf(node, m_pace) : InlineStyle{};
     if (hidden.value_or(read.displayNone.value_or(false)) || given(0))
         return false;
     if (rule.kind == Kind::Foreign) {

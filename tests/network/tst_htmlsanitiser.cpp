@@ -2003,6 +2003,11 @@ private slots:
         QTest::newRow("an e-mail's preheader")
             << u"<div style=\"display:none;font-size:1px;max-height:0;overflow:hidden\">word</div>x"_s
             << u"not shown"_s;
+        // An element HTML reads as empty holds nothing, where libxml2 gives it what follows: its style is not that of
+        // what follows.
+        QTest::newRow("an invisible embed") << u"x <embed style=\"visibility: hidden\">word y"_s << u"inline"_s;
+        QTest::newRow("a bold line break chance") << u"x <wbr style=\"font-weight: bold\">word y"_s << u"inline"_s;
+        QTest::newRow("an italic track") << u"x <track style=\"font-style: italic\">word y"_s << u"inline"_s;
     }
     void inlineStylesThatCarryMeaningAreRead()
     {
