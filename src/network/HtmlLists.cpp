@@ -35,9 +35,8 @@ Numbering numberingOf(const xmlNode* list, bool inForeign, bool invisible, Pace*
         if (kind == Kind::Drop || named(inner, {"ol", "ul", "menu", "dir"}))
             return false;
         // Its style read once, for whether it is drawn and whether visible.
-        const std::optional<bool> hidden = hiddenByMarkup(inner, kind, inForeign);
-        const InlineStyle style = hidden ? InlineStyle{} : styleOf(inner, pace);
-        if (hidden.value_or(style.displayNone.value_or(false)))
+        const std::optional<InlineStyle> style = drawnStyle(inner, kind, inForeign, pace);
+        if (!style)
             return false;
         if (named(inner, {"li"})) {
             ++items;
@@ -46,7 +45,7 @@ Numbering numberingOf(const xmlNode* list, bool inForeign, bool invisible, Pace*
         }
         // Any visibility in the list, on an item, around it or in it: an item in an invisible block is invisible with
         // its number, and one whose content is all invisible would be written empty, which QTextDocument drops.
-        unseen = unseen || invisible || style.visible.has_value();
+        unseen = unseen || invisible || style->visible.has_value();
         return true;
     }, pace);
     if ((start && *start != 1) || reversed || valued || unseen || items > kMaxListItems) {

@@ -1102,11 +1102,10 @@ bool Writer::enter(const xmlNode* node, bool caption)
     // Its style is read once, for whether it is drawn and what it gives what it holds: not at all where its markup
     // alone says whether it is drawn (an element HTML reads as empty gives what libxml2 nests in it nothing). A
     // drawing's or formula's styles are not read but for whether the markup at which a browser ends them is drawn
-    // (see tree::isHidden).
+    // (see tree::drawnStyle).
     const bool inForeign = !m_inMath.empty();
-    const std::optional<bool> hidden = hiddenByMarkup(node, rule.kind, inForeign);
-    const InlineStyle read = !hidden ? styleOf(node, m_pace) : InlineStyle{};
-    if (hidden.value_or(read.displayNone.value_or(false)) || given(0))
+    const std::optional<InlineStyle> drawn = drawnStyle(node, rule.kind, inForeign, m_pace);
+    if (!drawn || given(0))
         return false;
     if (rule.kind == Kind::Foreign) {
         m_entered.back().foreignRoot = true;
@@ -1117,7 +1116,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
         return false;
     // What an inline style says: whether what the element holds is visible, and the looks it gives it. A drawing's or
     // formula's styles are not read.
-    const InlineStyle style = inForeign ? InlineStyle{} : read;
+    const InlineStyle style = inForeign ? InlineStyle{} : *drawn;
     if (style.visible && *style.visible == m_invisible) {
         m_entered.back().visibility = true;
         m_invisible = !m_invisible;
