@@ -1052,21 +1052,25 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
     }
     if (const auto id = attribute(node, "id"); id && isName(*id))
         add("id"_L1, *id);
-    const bool aligned = isLeafBlock(tag) || tag == Out::Div || tag == Out::Td || tag == Out::Th;
-    const auto align = centred || named(node, {"center"}) ? std::optional<QString>(u"center"_s)
-                                                         : attribute(node, "align");
-    if (aligned && align &&
-        isOneOf(*align, {"left"_L1, "right"_L1, "center"_L1, "justify"_L1}, Qt::CaseInsensitive))
-        add("align"_L1, align->toLower());
-    if ((tag == Out::Td || tag == Out::Th) && span > 1)
+    // An inline element (each bold or italic word of a page among them) carries nothing more: no other attribute is
+    // looked up for it.
+    if (isInline(tag))
+        return out;
+    const bool cell = tag == Out::Td || tag == Out::Th;
+    if (isLeafBlock(tag) || tag == Out::Div || cell) {
+        const auto align = centred || named(node, {"center"}) ? std::optional<QString>(u"center"_s)
+                                                             : attribute(node, "align");
+        if (align && isOneOf(*align, {"left"_L1, "right"_L1, "center"_L1, "justify"_L1}, Qt::CaseInsensitive))
+            add("align"_L1, align->toLower());
+    }
+    if (cell && span > 1)
         add("colspan"_L1, QString::number(span));
-    if ((tag == Out::Td || tag == Out::Th) && rows > 1)
+    if (cell && rows > 1)
         add("rowspan"_L1, QString::number(rows));
-    if (const auto valign = attribute(node, "valign");
-        (tag == Out::Td || tag == Out::Th) && valign &&
-        isOneOf(*valign, {"top"_L1, "middle"_L1, "bottom"_L1}, Qt::CaseInsensitive))
+    if (const auto valign = cell ? attribute(node, "valign") : std::nullopt;
+        valign && isOneOf(*valign, {"top"_L1, "middle"_L1, "bottom"_L1}, Qt::CaseInsensitive))
         add("valign"_L1, valign->toLower());
-    else if ((tag == Out::Td || tag == Out::Th) && rows > 1)
+    else if (cell && rows > 1)
         add("valign"_L1, "middle"_L1); // a browser centres a cell in its rows, where QTextDocument sets it at the top
     if (tag == Out::Ol && numbered) {
         add("type"_L1, "none"_L1); // the writer numbers the items
@@ -1086,8 +1090,8 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
     // A browser sets a table at the start of the line, on the right where the direction is right to left.
     if (tag == Out::Table && m_setDirection == 'R')
         add("align"_L1, "right"_L1);
-    if (const auto border = attribute(node, "border");
-        tag == Out::Table && border && !border->isEmpty() &&
+    if (const auto border = tag == Out::Table ? attribute(node, "border") : std::nullopt;
+        border && !border->isEmpty() &&
         std::any_of(border->begin(), border->end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
         add("border"_L1, "1"_L1);
     return out;
@@ -1208,7 +1212,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
         beforeContent();
         if (nestedLink || m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth))
             return true;
-        const QString attributes = attributesOf(node, tag);
+        const QString attributes = ownLook ? ownAttributes : attributesOf(node, tag);
         if (tag == Out::A && attributes.isEmpty())
             return true; // a link that leads nowhere safe is its text
         if (!spend())
