@@ -716,7 +716,7 @@ quint32 Writer::open(Out tag, const QString& attributes)
 
 void Writer::openImplied(Out tag)
 {
-    open(tag, tag == Out::P ? directionAttribute(m_baseDirection) : QString());
+    open(tag, tag == Out::P || tag == Out::Div ? directionAttribute(m_baseDirection) : QString());
     m_open.back().implied = true;
 }
 
@@ -943,8 +943,7 @@ bool Writer::placeContent(bool forInline)
         if (!m_afterBlock) {
             if (!spend())
                 return false;
-            open(Out::Div, directionAttribute(m_baseDirection));
-            m_open.back().implied = true;
+            openImplied(Out::Div);
             return true;
         }
         implied = Out::P;
@@ -1137,7 +1136,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
     // The direction its dir attribute sets for what it holds: the base direction of a block's text, and an isolate of
     // it around an inline element's text (in a bdo, an override too), as a browser's default style has it.
     const bool bdo = rule.kind == Kind::Bdo && named(node, {"bdo"});
-    std::optional<char> direction = m_inMath.empty() ? directionOf(node) : std::nullopt;
+    std::optional<char> direction = !inForeign ? directionOf(node) : std::nullopt;
     if (bdo && direction.value_or(0) == 0)
         direction = m_setDirection != 0 ? m_setDirection : 'L'; // an override of the direction around it
     else if (rule.kind == Kind::Bdo && !direction)
@@ -1162,11 +1161,11 @@ bool Writer::enter(const xmlNode* node, bool caption)
     if (m_invisible) {
         // Nothing of it is drawn but the descendants it makes visible again. A block keeps its place, empty where it
         // holds nothing visible, as a browser lays it out all the same: what follows stays on a line of its own, an
-        // item keeps its number, a cell its column, and an item made visible again stays in its list.
-        const bool block = rule.kind == Kind::Keep && !isInline(rule.out) && rule.out != Out::Br && rule.out != Out::Hr;
+        // item keeps its number, a cell its column, and an item made visible again stays in its list. A line break or
+        // rule is no such block.
         if (rule.kind == Kind::Stand)
             return false;
-        if (!block && rule.kind != Kind::Unwrap)
+        if (!(block && rule.out != Out::Br && rule.out != Out::Hr) && rule.kind != Kind::Unwrap)
             return true;
     }
     if (rule.kind == Kind::Quote) {
