@@ -29,22 +29,23 @@ Numbering numberingOf(const xmlNode* list, bool inForeign, bool invisible, Pace*
     const bool reversed = hasAttribute(list, "reversed");
     int items = 0;
     bool valued = false;
-    bool unseen = false; // an item is invisible
+    bool unseen = false; // an item, or some of what it holds, may be invisible
     forEachElement(list, [&](const xmlNode* inner) {
         const Kind kind = kindOf(inner);
         if (kind == Kind::Drop || named(inner, {"ol", "ul", "menu", "dir"}))
             return false;
         // Its style read once, for whether it is drawn and whether visible.
-        const std::optional<bool> hidden = hiddenByMarkup(inner, kind, inForeign);
-        const InlineStyle style = hidden ? InlineStyle{} : styleOf(inner, pace);
-        if (hidden.value_or(style.displayNone.value_or(false)))
+        const std::optional<InlineStyle> style = drawnStyle(inner, kind, inForeign, pace);
+        if (!style)
             return false;
         if (named(inner, {"li"})) {
             ++items;
             // An item's own type numbers it in other letters or numerals than the list's, which QTextDocument ignores.
             valued = valued || integerAttribute(inner, "value").has_value() || numeralsOf(inner);
-            unseen = unseen || (inForeign ? invisible : !style.visible.value_or(!invisible));
         }
+        // Any visibility in the list, on an item, around it or in it: an item in an invisible block is invisible with
+        // its number, and one whose content is all invisible would be written empty, which QTextDocument drops.
+        unseen = unseen || invisible || style->visible.has_value();
         return true;
     }, pace);
     if ((start && *start != 1) || reversed || valued || unseen || items > kMaxListItems) {

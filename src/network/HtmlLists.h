@@ -23,11 +23,12 @@ struct Numbering {
     QString next(const xmlNode* item);
 };
 
-// How a browser numbers the list: only the items it owns count, not those of lists inside it. A list with an item that
-// a style makes invisible is numbered by the writer too, which leaves that item's number out (its marker is invisible
-// with it) where QTextDocument would show it on an empty line.
+// How a browser numbers the list: only the items it owns count, not those of lists inside it. A list in which a style
+// sets the visibility of anything (an item, a block around items, an item's content) is numbered by the writer too,
+// which leaves an invisible item's number out (its marker is invisible with it) where QTextDocument would show it on
+// an empty line, and keeps the number of an item whose content is invisible, where QTextDocument drops the item.
 // inForeign: the list stands in a drawing or formula; invisible: what the list holds is not visible (visibility:
-// hidden) but where an item's own style makes it visible again. pace (when given) counts the walk over its items.
+// hidden) but where a style in it makes it visible again. pace (when given) counts the walk over its items.
 Numbering numberingOf(const xmlNode* list, bool inForeign, bool invisible, tree::Pace* pace = nullptr);
 
 // The numerals or letters a list's or an item's type asks for (1 a A i I), if it asks.

@@ -716,7 +716,7 @@ quint32 Writer::open(Out tag, const QString& attributes)
 
 void Writer::openImplied(Out tag)
 {
-    open(tag, tag == Out::P ? directionAttribute(m_baseDirection) : QString());
+    open(tag, tag == Out::P || tag == Out::Div ? directionAttribute(m_baseDirection) : QString());
     m_open.back().implied = true;
 }
 
@@ -943,8 +943,7 @@ bool Writer::placeContent(bool forInline)
         if (!m_afterBlock) {
             if (!spend())
                 return false;
-            open(Out::Div, directionAttribute(m_baseDirection));
-            m_open.back().implied = true;
+            openImplied(Out::Div);
             return true;
         }
         implied = Out::P;
@@ -1052,21 +1051,25 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
     }
     if (const auto id = attribute(node, "id"); id && isName(*id))
         add("id"_L1, *id);
-    const bool aligned = isLeafBlock(tag) || tag == Out::Div || tag == Out::Td || tag == Out::Th;
-    const auto align = centred || named(node, {"center"}) ? std::optional<QString>(u"center"_s)
-                                                         : attribute(node, "align");
-    if (aligned && align &&
-        isOneOf(*align, {"left"_L1, "right"_L1, "center"_L1, "justify"_L1}, Qt::CaseInsensitive))
-        add("align"_L1, align->toLower());
-    if ((tag == Out::Td || tag == Out::Th) && span > 1)
+    // An inline element (each bold or italic word of a page among them) carries nothing more: no other attribute is
+    // looked up for it.
+    if (isInline(tag))
+        return out;
+    const bool cell = tag == Out::Td || tag == Out::Th;
+    if (isLeafBlock(tag) || tag == Out::Div || cell) {
+        const auto align = centred || named(node, {"center"}) ? std::optional<QString>(u"center"_s)
+                                                             : attribute(node, "align");
+        if (align && isOneOf(*align, {"left"_L1, "right"_L1, "center"_L1, "justify"_L1}, Qt::CaseInsensitive))
+            add("align"_L1, align->toLower());
+    }
+    if (cell && span > 1)
         add("colspan"_L1, QString::number(span));
-    if ((tag == Out::Td || tag == Out::Th) && rows > 1)
+    if (cell && rows > 1)
         add("rowspan"_L1, QString::number(rows));
-    if (const auto valign = attribute(node, "valign");
-        (tag == Out::Td || tag == Out::Th) && valign &&
-        isOneOf(*valign, {"top"_L1, "middle"_L1, "bottom"_L1}, Qt::CaseInsensitive))
+    if (const auto valign = cell ? attribute(node, "valign") : std::nullopt;
+        valign && isOneOf(*valign, {"top"_L1, "middle"_L1, "bottom"_L1}, Qt::CaseInsensitive))
         add("valign"_L1, valign->toLower());
-    else if ((tag == Out::Td || tag == Out::Th) && rows > 1)
+    else if (cell && rows > 1)
         add("valign"_L1, "middle"_L1); // a browser centres a cell in its rows, where QTextDocument sets it at the top
     if (tag == Out::Ol && numbered) {
         add("type"_L1, "none"_L1); // the writer numbers the items
@@ -1086,8 +1089,8 @@ QString Writer::attributesOf(const xmlNode* node, Out tag, int span, bool number
     // A browser sets a table at the start of the line, on the right where the direction is right to left.
     if (tag == Out::Table && m_setDirection == 'R')
         add("align"_L1, "right"_L1);
-    if (const auto border = attribute(node, "border");
-        tag == Out::Table && border && !border->isEmpty() &&
+    if (const auto border = tag == Out::Table ? attribute(node, "border") : std::nullopt;
+        border && !border->isEmpty() &&
         std::any_of(border->begin(), border->end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
         add("border"_L1, "1"_L1);
     return out;
@@ -1100,13 +1103,12 @@ bool Writer::enter(const xmlNode* node, bool caption)
     m_entered.back().baseDirection = m_baseDirection;
     const Rule rule = ruleFor(node->name);
     // Its style is read once, for whether it is drawn and what it gives what it holds: not at all where its markup
-    // says it is not drawn. A drawing's or formula's styles are not read but for whether the markup at which a
-    // browser ends them is drawn (see tree::isHidden).
+    // alone says whether it is drawn (an element HTML reads as empty gives what libxml2 nests in it nothing). A
+    // drawing's or formula's styles are not read but for whether the markup at which a browser ends them is drawn
+    // (see tree::drawnStyle).
     const bool inForeign = !m_inMath.empty();
-    const std::optional<bool> hidden = hiddenByMarkup(node, rule.kind, inForeign);
-    const bool styleRead = !hidden || (!*hidden && !inForeign && rule.kind != Kind::Foreign);
-    const InlineStyle read = styleRead ? styleOf(node, m_pace) : InlineStyle{};
-    if (hidden.value_or(read.displayNone.value_or(false)) || given(0))
+    const std::optional<InlineStyle> drawn = drawnStyle(node, rule.kind, inForeign, m_pace);
+    if (!drawn || given(0))
         return false;
     if (rule.kind == Kind::Foreign) {
         m_entered.back().foreignRoot = true;
@@ -1117,7 +1119,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
         return false;
     // What an inline style says: whether what the element holds is visible, and the looks it gives it. A drawing's or
     // formula's styles are not read.
-    const InlineStyle style = inForeign ? InlineStyle{} : read;
+    const InlineStyle style = inForeign ? InlineStyle{} : *drawn;
     if (style.visible && *style.visible == m_invisible) {
         m_entered.back().visibility = true;
         m_invisible = !m_invisible;
@@ -1134,7 +1136,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
     // The direction its dir attribute sets for what it holds: the base direction of a block's text, and an isolate of
     // it around an inline element's text (in a bdo, an override too), as a browser's default style has it.
     const bool bdo = rule.kind == Kind::Bdo && named(node, {"bdo"});
-    std::optional<char> direction = m_inMath.empty() ? directionOf(node) : std::nullopt;
+    std::optional<char> direction = !inForeign ? directionOf(node) : std::nullopt;
     if (bdo && direction.value_or(0) == 0)
         direction = m_setDirection != 0 ? m_setDirection : 'L'; // an override of the direction around it
     else if (rule.kind == Kind::Bdo && !direction)
@@ -1159,11 +1161,11 @@ bool Writer::enter(const xmlNode* node, bool caption)
     if (m_invisible) {
         // Nothing of it is drawn but the descendants it makes visible again. A block keeps its place, empty where it
         // holds nothing visible, as a browser lays it out all the same: what follows stays on a line of its own, an
-        // item keeps its number, a cell its column, and an item made visible again stays in its list.
-        const bool block = rule.kind == Kind::Keep && !isInline(rule.out) && rule.out != Out::Br && rule.out != Out::Hr;
+        // item keeps its number, a cell its column, and an item made visible again stays in its list. A line break or
+        // rule is no such block.
         if (rule.kind == Kind::Stand)
             return false;
-        if (!block && rule.kind != Kind::Unwrap)
+        if (!(block && rule.out != Out::Br && rule.out != Out::Hr) && rule.kind != Kind::Unwrap)
             return true;
     }
     if (rule.kind == Kind::Quote) {
@@ -1209,7 +1211,7 @@ bool Writer::enter(const xmlNode* node, bool caption)
         beforeContent();
         if (nestedLink || m_inlines >= kMaxInlines || m_open.size() + 1 > std::size_t(kMaxDepth))
             return true;
-        const QString attributes = attributesOf(node, tag);
+        const QString attributes = ownLook ? ownAttributes : attributesOf(node, tag);
         if (tag == Out::A && attributes.isEmpty())
             return true; // a link that leads nowhere safe is its text
         if (!spend())

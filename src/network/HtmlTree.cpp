@@ -381,6 +381,10 @@ InlineStyle styleOf(const xmlNode* element, Pace* pace)
     return style;
 }
 
+namespace {
+
+// Whether the element's markup alone hides it (true) or shows it (false), as isHidden reads it; nothing where its
+// style says (display: none).
 std::optional<bool> hiddenByMarkup(const xmlNode* node, Kind kind, bool inForeign)
 {
     if (kind == Kind::Foreign || (inForeign && kind != Kind::Keep && !named(node, {"font", "nobr", "span"})))
@@ -395,11 +399,21 @@ std::optional<bool> hiddenByMarkup(const xmlNode* node, Kind kind, bool inForeig
     return std::nullopt;
 }
 
-bool isHidden(const xmlNode* node, Kind kind, bool inForeign, Pace* pace)
+} // namespace
+
+std::optional<InlineStyle> drawnStyle(const xmlNode* node, Kind kind, bool inForeign, Pace* pace)
 {
     if (const auto hidden = hiddenByMarkup(node, kind, inForeign))
-        return *hidden;
-    return styleOf(node, pace).displayNone.value_or(false);
+        return *hidden ? std::nullopt : std::optional<InlineStyle>(InlineStyle{});
+    const InlineStyle style = styleOf(node, pace);
+    if (style.displayNone.value_or(false))
+        return std::nullopt;
+    return style;
+}
+
+bool isHidden(const xmlNode* node, Kind kind, bool inForeign, Pace* pace)
+{
+    return !drawnStyle(node, kind, inForeign, pace);
 }
 
 } // namespace htmlsanitiser::tree

@@ -108,9 +108,10 @@ InlineStyle styleOf(const xmlNode* element, Pace* pace = nullptr);
 // only on the markup at which a browser ends them (see Kind::Foreign); their styles are not read. An element that HTML
 // reads as empty holds nothing, where libxml2, which reads HTML 4, gives it what follows as its content: that stays.
 bool isHidden(const xmlNode* node, Kind kind, bool inForeign, Pace* pace = nullptr);
-// Whether the element's markup alone hides it (true) or shows it (false), as isHidden reads it; nothing where its
-// style says (display: none), so that a caller who reads the style for more reads it once.
-std::optional<bool> hiddenByMarkup(const xmlNode* node, Kind kind, bool inForeign);
+// The element's style where a browser draws it (as isHidden reads it), so that a caller who reads the style for more
+// reads it once; nothing where it is not drawn. Its style is read only where its markup alone does not say whether it
+// is drawn: elsewhere (an element HTML reads as empty, a drawing or formula and most of what they hold) nothing is set.
+std::optional<InlineStyle> drawnStyle(const xmlNode* node, Kind kind, bool inForeign, Pace* pace = nullptr);
 
 // Calls visit for each element below root in tree order, going into those for which it answers true; no recursion,
 // however deep the tree. pace (when given) counts each node, and the walk ends once it says so.

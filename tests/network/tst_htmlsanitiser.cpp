@@ -1617,6 +1617,14 @@ private slots:
         QTest::newRow("items of an invisible list, one visible again")
             << QStringLiteral("<ol style=\"visibility:hidden\"><li>one<li style=\"visibility:visible\">two</ol>")
             << QStringLiteral("2. two");
+        // An item is invisible in what a style makes invisible around it, inside its list, as well.
+        QTest::newRow("an item in an invisible block of its list")
+            << QStringLiteral("<ol><li>one</li><div style=\"visibility:hidden\"><li>two</li></div><li>three</ol>")
+            << QStringLiteral("1. one|3. three");
+        // An item whose content alone is invisible shows its number, on a line of its own.
+        QTest::newRow("an item of invisible content")
+            << QStringLiteral("<ol><li>one<li><span style=\"visibility:hidden\">two</span><li>three</ol>")
+            << QStringLiteral("1. one|2.|3. three");
     }
     void listsAreNumberedAsABrowserNumbersThem()
     {
@@ -1995,6 +2003,11 @@ private slots:
         QTest::newRow("an e-mail's preheader")
             << u"<div style=\"display:none;font-size:1px;max-height:0;overflow:hidden\">word</div>x"_s
             << u"not shown"_s;
+        // An element HTML reads as empty holds nothing, where libxml2 gives it what follows: its style is not that of
+        // what follows.
+        QTest::newRow("an invisible embed") << u"x <embed style=\"visibility: hidden\">word y"_s << u"inline"_s;
+        QTest::newRow("a bold line break chance") << u"x <wbr style=\"font-weight: bold\">word y"_s << u"inline"_s;
+        QTest::newRow("an italic track") << u"x <track style=\"font-style: italic\">word y"_s << u"inline"_s;
     }
     void inlineStylesThatCarryMeaningAreRead()
     {
