@@ -1817,10 +1817,7 @@ private:
         // it does not; no copies are made unless one hides.
         const std::size_t from = std::size_t(mark) + 1;
         const auto hides = [&block](const Open& open) {
-            if (!block(open))
-                return false;
-            const std::optional<bool> hidden = tree::hiddenByMarkup(open.node, tree::kindOf(open.node), false);
-            return hidden ? *hidden : tree::styleOf(open.node).displayNone.value_or(false);
+            return block(open) && tree::isHidden(open.node, tree::kindOf(open.node), false);
         };
         if (std::none_of(m_open.begin() + std::ptrdiff_t(from), m_open.end(), hides))
             return;
